@@ -1,0 +1,20 @@
+# Tests: kelvanto_add_test(NAME <name> LABEL <area> SOURCES <files...> [LIBS <targets...>] [EXPORTS])
+# builds one GoogleTest program and registers it with CTest under its area label.
+# EXPORTS links the program with exported symbols, for tests that stand in for the host's
+# exported functions.
+find_package(GTest REQUIRED)
+
+function(kelvanto_add_test)
+    cmake_parse_arguments(ARG "EXPORTS" "NAME;LABEL;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+    add_executable(${ARG_NAME} ${ARG_SOURCES})
+    target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock kelvanto_test_main)
+    kelvanto_warnings(${ARG_NAME})
+    if(ARG_EXPORTS)
+        set_target_properties(${ARG_NAME} PROPERTIES ENABLE_EXPORTS ON)
+    endif()
+    add_test(NAME ${ARG_NAME} COMMAND ${ARG_NAME})
+    if(NOT ARG_TIMEOUT)
+        set(ARG_TIMEOUT 300)
+    endif()
+    set_tests_properties(${ARG_NAME} PROPERTIES LABELS "${ARG_LABEL}" TIMEOUT ${ARG_TIMEOUT})
+endfunction()
