@@ -1,0 +1,28 @@
+#pragma once
+// The scheduler of the running program: work runs on the JUCE message thread; frames tick at
+// 60 per second while anyone waits for one.
+
+#include "Scheduler.h"
+
+#include <memory>
+
+namespace kelvanto::runtime {
+
+class JuceScheduler final : public Scheduler {
+public:
+    JuceScheduler();
+    ~JuceScheduler() override;
+
+    void post(Work work) override;
+    ScheduledWork postAfter(Milliseconds delay, Work work) override;
+    ScheduledWork postAfterNextFrame(Work work) override;
+    Milliseconds now() const override;
+    ScheduledWork onEveryFrame(std::function<void(Milliseconds frameTime)> listener) override;
+
+private:
+    class FrameTicker;
+    std::unique_ptr<FrameTicker> frames_;
+    std::shared_ptr<bool> alive_;
+};
+
+}  // namespace kelvanto::runtime
