@@ -1,1 +1,185 @@
+#include "services/kelvanto_interop.h"
 
+#include "services/native_messaging.h"
+
+#include <juce_core/juce_core.h>
+
+#include <dlfcn.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <map>
+
+namespace kelvanto::interop {
+namespace {
+
+void* lookInRunningProgram(const char* name)
+{
+    static void* program = dlopen(nullptr, RTLD_NOW);
+    return program != nullptr ? dlsym(program, name) : nullptr;
+}
+
+struct HostHandle {
+    bool opened = false;
+    bool messagingStarted = false;
+    SymbolLookup lookup = nullptr;
+    // Each export, looked up once; a missing export stays null and its binding does nothing.
+    std::map<std::string, void*> bound;
+};
+
+HostHandle openRunningProgram()
+{
+    HostHandle h;
+    h.lookup = &lookInRunningProgram;
+    h.opened = dlopen(nullptr, RTLD_NOW) != nullptr;
+    juce::Logger::writeToLog(h.opened ? "script loaded juce lib" : "unable to load juce library");
+    return h;
+}
+
+HostHandle& hostHandle()
+{
+    static HostHandle handle = openRunningProgram();
+    return handle;
+}
+
+// The host handle; its first read starts the native messaging set-up.
+HostHandle& host()
+{
+    HostHandle& h = hostHandle();
+    if (!h.messagingStarted) {
+        h.messagingStarted = true;
+        if (h.opened)
+            initNativeMessaging();
+    }
+    return h;
+}
+
+template <typename Function>
+Function bind(const char* name)
+{
+    HostHandle& h = host();
+    auto found = h.bound.find(name);
+    if (found == h.bound.end()) {
+        void* symbol = h.opened && h.lookup != nullptr ? h.lookup(name) : nullptr;
+        if (h.opened && symbol == nullptr)
+            juce::Logger::writeToLog(juce::String("host function missing: ") + name);
+        found = h.bound.emplace(name, symbol).first;
+    }
+    return reinterpret_cast<Function>(found->second);
+}
+
+// Calls the host's export when it exists; a missing one does nothing.
+// What was handed over for a call that cannot be made goes back to the heap.
+void release(const char* text) { std::free(const_cast<char*>(text)); }
+void release(const uint8_t* bytes) { std::free(const_cast<uint8_t*>(bytes)); }
+template <typename Value>
+void release(Value) {}
+
+template <typename... Args>
+void call(const char* name, Args... args)
+{
+    if (auto function = bind<void (*)(Args...)>(name))
+        function(args...);
+    else
+        (release(args), ...);
+}
+
+// A malloc'ed NUL-terminated copy that the host takes over.
+const char* handOverText(const std::string& text)
+{
+    auto* copy = static_cast<char*>(std::malloc(text.size() + 1));
+    std::memcpy(copy, text.data(), text.size());
+    copy[text.size()] = '\0';
+    return copy;
+}
+
+// A malloc'ed copy of the bytes that the host takes over; a zero-byte allocation when empty.
+const uint8_t* handOverBytes(const Bytes& bytes)
+{
+    auto* copy = static_cast<uint8_t*>(std::malloc(bytes.empty() ? 1 : bytes.size()));
+    if (!bytes.empty())
+        std::memcpy(copy, bytes.data(), bytes.size());
+    return copy;
+}
+
+int32_t byteCount(const Bytes& bytes) { return static_cast<int32_t>(bytes.size()); }
+
+}  // namespace
+
+bool loadJuceLibrary() { return host().opened; }
+
+void* findHostSymbol(const char* name)
+{
+    HostHandle& h = host();
+    return h.opened && h.lookup != nullptr ? h.lookup(name) : nullptr;
+}
+
+void setSymbolLookupForTesting(SymbolLookup lookup, bool hostOpened)
+{
+    HostHandle& h = hostHandle();
+    h.messagingStarted = true;
+    h.lookup = lookup;
+    h.opened = hostOpened;
+    h.bound.clear();
+}
+
+bool bluetoothPermissionsGranted()
+{
+    auto function = bind<int32_t (*)()>("bluetoothPermissionsGranted");
+    return function != nullptr && function() == 1;
+}
+
+int32_t requestAndroidPermissions()
+{
+    auto function = bind<int32_t (*)()>("requestAndroidPermissions");
+    return function != nullptr ? function() : 0;
+}
+
+void requestSensors() { requestSensorsInJuce(); }
+void requestSensorsInJuce() { call("requestSensors"); }
+void stopRequestingDevices() { call("stopRequestingDevices"); }
+void performHandshake() { call("performHandshake"); }
+void setupDrumKit(const std::string& padsJson) { call("setupDrumKit", handOverText(padsJson)); }
+
+void setupDrumKitWithDevice(const std::string& padsJson, const std::string& deviceId)
+{
+    const char* pads = handOverText(padsJson);
+    const char* device = handOverText(deviceId);
+    call("setupDrumKitWithDevice", pads, device);
+}
+
+void setReverbDryWet(double wet) { call("setReverbDryWet", wet); }
+void sendMidiFile(const Bytes& data) { call("sendMidiFile", handOverBytes(data), byteCount(data)); }
+
+void sendMusicFiles(const std::optional<Bytes>& optionalTrack, const Bytes& mainTrack)
+{
+    const Bytes none;
+    const Bytes& optional = optionalTrack ? *optionalTrack : none;
+    const uint8_t* optionalCopy = handOverBytes(optional);
+    const uint8_t* mainCopy = handOverBytes(mainTrack);
+    call("sendMusicFiles", optionalCopy, byteCount(optional), mainCopy, byteCount(mainTrack));
+}
+
+void playSong() { call("playSong"); }
+void pauseSong() { call("pauseSong"); }
+void stopSong() { call("stopSong"); }
+void warmup() { call("warmup"); }
+void endWarmup() { call("endWarmup"); }
+void sendAssignmentStarted(int32_t note) { call("sendAssignmentStarted", note); }
+void sendAssignmentStopped() { call("sendAssignmentStopped"); }
+void sendDrumKitAssignment(const std::string& assignmentsJson) { call("sendDrumKitAssignment", handOverText(assignmentsJson)); }
+void setSongPosition(double seconds) { call("setSongPosition", seconds); }
+void setSongSection(double start, double duration) { call("setSongSection", start, duration); }
+void setVolume(int32_t type, double gain) { call("setVolume", type, gain); }
+void setPlaybackSpeed(double ratio) { call("setPlaybackSpeed", ratio); }
+void setSensorPlacement(bool isFoot, const std::string& deviceId) { call("setSensorPlacement", int32_t(isFoot ? 1 : 0), handOverText(deviceId)); }
+void prepareRecording() { call("prepareRecording"); }
+void startRecording() { call("startRecording"); }
+void stopRecording() { call("stopRecording"); }
+void playNote(int32_t note) { call("playNote", note); }
+void loadInstruments(const std::string& instrumentsJson) { call("loadInstruments", handOverText(instrumentsJson)); }
+void startBluetoothDiscovery() { call("startAndroidBluetoothDiscovery"); }
+void connectToBluetoothSensor(const std::string& id) { call("connectToAndroidBluetoothSensor", handOverText(id)); }
+void disconnectToBluetoothSensor(const std::string& id) { call("disconnectToAndroidBluetoothSensor", handOverText(id)); }
+
+}  // namespace kelvanto::interop

@@ -1,0 +1,45 @@
+#pragma once
+// The native port on which the host posts its events, and the routing of each message by name
+// to the state holder that owns it. Messages for a holder that does not exist are dropped.
+
+#include "services/host_message_targets.h"
+
+#include "runtime/PortMessage.h"
+
+#include <functional>
+
+namespace kelvanto {
+
+// References that app start-up (app-wide holders) and the play-along (per-song holders) fill.
+struct HostMessageReferences {
+    SensorsModelMessages* sensorsModel = nullptr;
+    UserModel* userModel = nullptr;
+    DrumKitModelMessages* drumKitModel = nullptr;
+    ElectronicDrumKitModel* electronicDrumKitModel = nullptr;
+    NotesModelMessages* notesModel = nullptr;
+    NoteHighwayModelMessages* noteHighwayModel = nullptr;
+    PlaybackModelMessages* playbackModel = nullptr;
+    DurationModelMessages* durationModel = nullptr;
+    BluetoothDevicesModelMessages* bluetoothDevicesModel = nullptr;
+};
+
+// The process's one set of references (used on the message thread only).
+HostMessageReferences& hostMessageReferences();
+
+// The root's holders while the root is on screen; the function returns null when it is not.
+void setRootHolders(std::function<RootHolders*()> root);
+
+// Hands the runtime API to the host, opens the receive port, gives its number to the host and
+// installs the method channel. Stops (logged) when the host refuses the API.
+void initNativeMessaging();
+
+// Installed at the end of the set-up; the method channel registers itself here.
+void setMethodChannelInstaller(std::function<void()> installer);
+
+// Routes one message (the port's listener). Never throws.
+void handleNativeMessage(const runtime::PortMessage& message);
+
+// Routes against explicit references and root, for tests.
+void routeNativeMessage(const runtime::PortMessage& message, HostMessageReferences& references, RootHolders* root);
+
+}  // namespace kelvanto

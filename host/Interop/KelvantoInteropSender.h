@@ -1,0 +1,36 @@
+#pragma once
+// Turns every engine event into one message on the app library's port. Stateless: any thread
+// may call it, and each call builds and posts its own message.
+
+#include "Interop/AndroidBluetoothListener.h"
+#include "Interop/DeviceListJson.h"
+#include "Interop/UserActionHandlerListener.h"
+
+#include <juce_core/juce_core.h>
+
+class KelvantoInteropSender : public AndroidBluetoothListener, public UserActionHandlerListener {
+public:
+    // Engine events.
+    void handleDrumkitLoaded(double progress);
+    void handleAvailableMidiDevicesUpdated(std::vector<DeviceListRow> devices);
+    void handleDevicesEmpty();
+    void handleHoverStateChanged(const juce::String& deviceAddress, int value, int pad);
+    void handleNoteOn(const juce::String& deviceAddress, int channel, int note, float velocity, double time);
+    void handleControllerMessage(const juce::String& deviceAddress, int channel, int controller, int value, double time);
+    void handleLogMessage(const juce::String& message);
+
+    // Song data and position relayed by the engine owner.
+    void sendBpmTempo(double bpm) override;
+    void startSendingMidi() override;
+    void addMidiData(int index, double start, double duration, int note, int velocity) override;
+    void sentAllMidi() override;
+    void musicTimeUpdated(double position, double total, double sectionPosition, double sectionDuration) override;
+    void startSendingTimeSignatures() override;
+    void addedTimeSignature(const TimeSignatureEvent& event) override;
+    void timeSignaturesSent() override;
+
+    void androidDeviceListUpdated(const juce::Array<AndroidBluetoothMidiDevice>& devices) override;
+
+    void stoppedAudioRecording(const juce::String& path);
+    void permissionRequested(bool granted);
+};
