@@ -46,20 +46,53 @@ void KelvantoSynthesiserVoice::endNote()
     samplePosition = 0.0;
 }
 
+float KelvantoSynthesiserVoice::interpolate(const float* fourFrames, float fraction)
+{
+    // Four-point cubic (Catmull-Rom) interpolation between the middle two frames.
+    const float x0 = fourFrames[0], x1 = fourFrames[1], x2 = fourFrames[2], x3 = fourFrames[3];
+    const float c1 = 0.5f * (x2 - x0);
+    const float c2 = x0 - 2.5f * x1 + 2.0f * x2 - 0.5f * x3;
+    const float c3 = 0.5f * (x3 - x0) + 1.5f * (x1 - x2);
+    return ((c3 * fraction + c2) * fraction + c1) * fraction + x1;
+}
+
+double KelvantoSynthesiserVoice::renderResampled(const float* sourceLeft, const float* sourceRight, float* outLeft,
+                                                 float* outRight, int numFrames, double position, double step,
+                                                 float leftLevel, float rightLevel)
+{
+    for (int i = 0; i < numFrames; ++i) {
+        const int index = static_cast<int>(position);
+        const auto f = static_cast<float>(position - index);
+        // Catmull-Rom weights of the four frames around the position, shared by both sides.
+        const float f2 = f * f, f3 = f2 * f;
+        const float w0 = -0.5f * f3 + f2 - 0.5f * f;
+        const float w1 = 1.5f * f3 - 2.5f * f2 + 1.0f;
+        const float w2 = -1.5f * f3 + 2.0f * f2 + 0.5f * f;
+        const float w3 = 0.5f * f3 - 0.5f * f2;
+        const float* l = sourceLeft + index - 1;
+        const float left = w0 * l[0] + w1 * l[1] + w2 * l[2] + w3 * l[3];
+        float right = left;
+        if (sourceRight != nullptr) {
+            const float* r = sourceRight + index - 1;
+            right = w0 * r[0] + w1 * r[1] + w2 * r[2] + w3 * r[3];
+        }
+        outLeft[i] += left * leftLevel;
+        outRight[i] += right * rightLevel;
+        position += step;
+    }
+    return position;
+}
+
 float KelvantoSynthesiserVoice::readFrame(const float* source, int endIndex) const
 {
     const int index = static_cast<int>(samplePosition);
     if (step == 1.0)
         return source[index];
 
-    // Four-point cubic (Catmull-Rom) interpolation; neighbours past either end repeat the edge frame.
-    const auto at = [source, endIndex](int i) { return source[std::clamp(i, 0, endIndex)]; };
-    const float x0 = at(index - 1), x1 = at(index), x2 = at(index + 1), x3 = at(index + 2);
-    const auto fraction = static_cast<float>(samplePosition - index);
-    const float c1 = 0.5f * (x2 - x0);
-    const float c2 = x0 - 2.5f * x1 + 2.0f * x2 - 0.5f * x3;
-    const float c3 = 0.5f * (x3 - x0) + 1.5f * (x1 - x2);
-    return ((c3 * fraction + c2) * fraction + c1) * fraction + x1;
+    // Neighbours past either end of the data repeat the edge frame.
+    const float frames[] = { source[std::clamp(index - 1, 0, endIndex)], source[std::clamp(index, 0, endIndex)],
+                             source[std::clamp(index + 1, 0, endIndex)], source[std::clamp(index + 2, 0, endIndex)] };
+    return interpolate(frames, static_cast<float>(samplePosition - index));
 }
 
 void KelvantoSynthesiserVoice::renderNextBlock(juce::AudioBuffer<float>& output, int startSample, int numSamples)
@@ -101,12 +134,30 @@ void KelvantoSynthesiserVoice::renderNextBlock(juce::AudioBuffer<float>& output,
         return;
     }
 
-    for (int i = 0; i < numSamples; ++i) {
+    const bool monoSource = sourceLeft == sourceRight;
+    // Resampling without a choke into a stereo output is the common case on devices that do not run
+    // at the engine rate.
+    const bool resamplingSteadily = step != 1.0 && !choking && outRight != nullptr;
+    int i = 0;
+    while (i < numSamples) {
+        if (resamplingSteadily && samplePosition >= 1.0) {
+            // Frames whose four neighbours all lie inside the data need no edge handling; the count
+            // is kept one short of the edge so that rounding never reads past it.
+            const double framesToEdge = (endIndex - 1 - samplePosition) / step;
+            const int steady = std::min(numSamples - i, std::max(0, static_cast<int>(framesToEdge) - 1));
+            samplePosition = renderResampled(sourceLeft, monoSource ? nullptr : sourceRight, outLeft + i,
+                                             outRight + i, steady, samplePosition, step, leftGain * gain,
+                                             rightGain * gain);
+            i += steady;
+            if (i == numSamples)
+                return;
+        }
+
         if (choking)
             chokeFade *= chokeFactor;
 
         const float left = readFrame(sourceLeft, endIndex);
-        const float right = readFrame(sourceRight, endIndex);
+        const float right = monoSource ? left : readFrame(sourceRight, endIndex);
         const auto fade = static_cast<float>(chokeFade);
         if (outRight != nullptr) {
             outLeft[i] += left * leftGain * gain * fade;
@@ -121,5 +172,6 @@ void KelvantoSynthesiserVoice::renderNextBlock(juce::AudioBuffer<float>& output,
             return;
         }
         samplePosition += step;
+        ++i;
     }
 }

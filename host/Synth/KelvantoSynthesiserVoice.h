@@ -34,6 +34,11 @@ public:
 private:
     void endNote();
     float readFrame(const float* source, int endIndex) const;
+    static float interpolate(const float* fourFrames, float fraction);
+    // Adds `numFrames` interpolated frames at constant levels; returns the position after them.
+    // sourceRight is null for a mono sound.
+    static double renderResampled(const float* sourceLeft, const float* sourceRight, float* outLeft, float* outRight,
+                                  int numFrames, double position, double step, float leftLevel, float rightLevel);
 
     const NoteLevels& levels;
     bool choking = false;
