@@ -185,7 +185,9 @@ void BM_KelvantoSynthOn48kHzDevice(benchmark::State& state)
 void BM_FluidSynth(benchmark::State& state)
 {
     const auto& w = workload();
-    FluidInstance fluid(soundFontPath, sampleRate, KelvantoSynth::voiceCount, true);
+    // libfluidsynth's voices are mono and its stereo drum samples take two each, so twice our voice
+    // count lets it sound as many strokes as our 128 stereo voices do.
+    FluidInstance fluid(soundFontPath, sampleRate, 2 * KelvantoSynth::voiceCount, true);
     if (!fluid.isReady()) {
         state.SkipWithError(("libfluidsynth cannot load " + soundFontPath).c_str());
         return;
@@ -218,8 +220,10 @@ void printSummary()
                 w.kit.sounds.size(), soundFontPath.c_str(), static_cast<double>(w.kit.flacBytes) / 1e6,
                 static_cast<double>(w.kit.decodedFrames) * 2 * sizeof(float) / 1e6);
     for (const auto& [name, f] : figures)
-        std::printf("%-40s %8.1f s of audio per CPU second   busy voices: %.1f on average, %d at most (of %d)\n",
-                    name.c_str(), f.realtimeFactor(), f.averageVoices(), f.peakVoices, KelvantoSynth::voiceCount);
+        std::printf("%-40s %8.1f s of audio per CPU second   busy voices: %.1f on average, %d at most\n",
+                    name.c_str(), f.realtimeFactor(), f.averageVoices(), f.peakVoices);
+    std::printf("(KelvantoSynth: %d stereo voices; libfluidsynth: %d mono voices, two per stereo drum sample)\n",
+                KelvantoSynth::voiceCount, 2 * KelvantoSynth::voiceCount);
     const auto ours = figures.find("KelvantoSynth");
     const auto theirs = figures.find("libfluidsynth");
     if (ours != figures.end() && theirs != figures.end() && theirs->second.realtimeFactor() > 0.0) {
