@@ -61,7 +61,9 @@ TEST(EmbeddedSampleCatalogue, ResourceNamesAreTheOriginalFileNamesWithDotsAndSpa
     for (int i = 0; i < BinaryData::namedResourceListSize; ++i)
     {
         if (const auto known = knownFiles.find(BinaryData::namedResourceList[i]); known != knownFiles.end())
+        {
             EXPECT_EQ(BinaryData::originalFilenames[i], known->second);
+        }
     }
 }
 
