@@ -3,12 +3,14 @@
 // the next free "Recording(N).wav"; 44100 Hz, one channel (the sampler's left side), 16 bit. The
 // audio thread only copies each block into a buffer; a background thread encodes and writes it.
 
+#include "Synth/BlockRecorder.h"
+
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <atomic>
 #include <memory>
 
-class Recorder {
+class Recorder : public BlockRecorder {
 public:
     static constexpr double sampleRate = 44100.0;
     static constexpr int bitsPerSample = 16;
@@ -17,7 +19,7 @@ public:
 
     // Recordings go to `documentsFolder`; left empty, to the user's documents folder.
     explicit Recorder(juce::File documentsFolder = {});
-    ~Recorder();
+    ~Recorder() override;
 
     Recorder(const Recorder&) = delete;
     Recorder& operator=(const Recorder&) = delete;
@@ -36,7 +38,7 @@ public:
 
     // Audio thread: hands one block (only channels[0] is recorded) to the active recording. A block
     // that finds the buffer full, because the disk fell behind, is dropped.
-    void write(const float* const* channels, int numFrames);
+    void write(const float* const* channels, int numFrames) override;
 
     // "Recording.wav", "Recording(2).wav", "Recording(3).wav" ...: the first that does not exist.
     static juce::File nextFreeRecordingFile(const juce::File& folder);
