@@ -11,8 +11,8 @@
 namespace kelvanto::app {
 
 struct Assignment {
-    std::optional<std::int64_t> id;
-    std::string deviceName;
+    std::optional<std::int64_t> id{};
+    std::string deviceName{};
     std::int64_t assignmentPartId = 0;  // the index of the zone
     std::int64_t midiNote = 0;
 

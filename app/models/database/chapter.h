@@ -13,12 +13,12 @@ namespace kelvanto::app {
 struct Chapter {
     std::int64_t id = 0;
     std::int64_t level = 0;
-    std::string title;
-    std::string description;
+    std::string title{};
+    std::string description{};
     double bpm = 0.0;
-    std::string timeSignatures;  // the song's time signatures joined with ", "
-    std::string songTitle;
-    std::string artist;
+    std::string timeSignatures{};  // the song's time signatures joined with ", "
+    std::string songTitle{};
+    std::string artist{};
     std::int64_t courseId = 0;  // required here although the column allows NULL
     std::int64_t hasVocals = 0;          // 1 or 0
     std::int64_t hasInstrumentals = 0;   // 1 or 0

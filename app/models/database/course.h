@@ -11,9 +11,9 @@ namespace kelvanto::app {
 struct Course {
     std::int64_t id = 0;
     std::int64_t level = 0;
-    std::string title;
-    std::string description;
-    std::string summary;
+    std::string title{};
+    std::string description{};
+    std::string summary{};
     std::int64_t chapterCount = 0;
     std::int64_t earnedTensionRods = 0;
     std::int64_t earnedDrumHeads = 0;

@@ -10,10 +10,10 @@
 namespace kelvanto::app {
 
 struct FailedRequest {
-    std::optional<std::int64_t> id;  // absent until stored; the queue order
-    std::string url;
-    std::string method;
-    std::optional<std::string> body;  // the JSON body
+    std::optional<std::int64_t> id{};  // absent until stored; the queue order
+    std::string url{};
+    std::string method{};
+    std::optional<std::string> body{};  // the JSON body
     std::int64_t type = 0;            // the index of the request's kind
 
     static FailedRequest fromJson(const ColumnMap& row);

@@ -10,8 +10,8 @@ namespace kelvanto::app {
 
 struct Library {
     std::int64_t id = 0;
-    std::string name;
-    std::string version;  // semantic version text
+    std::string name{};
+    std::string version{};  // semantic version text
 
     static Library fromJson(const ColumnMap& row);
     ColumnMap toJson() const;

@@ -11,7 +11,7 @@ namespace kelvanto::app {
 
 struct Pad {
     std::int64_t id = 0;
-    std::string type;  // "Foot", "HandRow1" or "HandRow2"
+    std::string type{};  // "Foot", "HandRow1" or "HandRow2"
     double pitch = 0.0;
     double ccPitch = 0.0;
     double yaw = 0.0;

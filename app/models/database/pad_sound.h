@@ -9,7 +9,7 @@
 namespace kelvanto::app {
 
 struct PadSound {
-    std::optional<std::int64_t> id;  // absent lets SQLite choose the id
+    std::optional<std::int64_t> id{};  // absent lets SQLite choose the id
     std::int64_t padId = 0;
     std::int64_t soundId = 0;
 

@@ -11,8 +11,8 @@ namespace kelvanto::app {
 
 struct Part {
     std::int64_t id = 0;
-    std::string imageFile;
-    std::string color;  // "#AARRGGBB"
+    std::string imageFile{};
+    std::string color{};  // "#AARRGGBB"
     std::int64_t libraryId = 0;
     std::int64_t soundId = 0;
 

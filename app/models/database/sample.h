@@ -13,7 +13,7 @@ struct Sample {
     std::int64_t id = 0;
     std::int64_t velocityMin = 0;
     std::int64_t velocityMax = 0;
-    std::string soundFile;
+    std::string soundFile{};
     std::int64_t partId = 0;
 
     ColumnMap toJson() const;

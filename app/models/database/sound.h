@@ -10,7 +10,7 @@ namespace kelvanto::app {
 
 struct Sound {
     std::int64_t id = 0;
-    std::string name;
+    std::string name{};
     std::int64_t midiNote = 0;
 
     ColumnMap toJson() const;
