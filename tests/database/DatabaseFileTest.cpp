@@ -8,8 +8,6 @@
 namespace kelvanto::testing {
 namespace {
 
-using app::DatabaseError;
-using app::DatabaseHandler;
 using ::testing::HasSubstr;
 
 const std::map<std::string, std::int64_t> seedCounts = {
@@ -25,7 +23,7 @@ std::map<std::string, std::int64_t> withCounts(std::map<std::string, std::int64_
     return counts;
 }
 
-void addAccountIndependentRows(app::SqliteDatabase& database)
+void addAccountIndependentRows(SqliteDatabase& database)
 {
     database.execute("INSERT INTO assignments (device_name, assignment_part_id, midi_note) VALUES (?, ?, ?)",
                      {"TD-17", 3, 38});
@@ -91,7 +89,7 @@ TEST_F(DatabaseFileTest, FileFromNewerVersionIsSetAsideAndBuiltAnew)
 
     const auto backup = DatabaseHandler::backupFileFor(databaseFile(), 7);
     ASSERT_TRUE(backup.existsAsFile());
-    auto kept = app::SqliteDatabase::open(backup.getFullPathName().toStdString());
+    auto kept = SqliteDatabase::open(backup.getFullPathName().toStdString());
     EXPECT_EQ(kept->userVersion(), 7);
     EXPECT_EQ(rowCount(*kept, "assignments"), 1);
     EXPECT_EQ(rowCount(*kept, "failed_requests"), 1);
@@ -108,7 +106,7 @@ class UnusableFileTest : public DatabaseFolderTest, public ::testing::WithParamI
 
 TEST_P(UnusableFileTest, EndsSetupWithClearErrorAndNoConnection)
 {
-    app::DatabaseHandler::Environment environment;
+    DatabaseHandler::Environment environment;
     environment.directory = GetParam().spoil(folder);
     DatabaseHandler::configure(environment);
     const auto file = environment.directory.getChildFile("kelvanto_database.db");
@@ -203,7 +201,7 @@ TEST_F(DatabaseFileTest, FailingResetEndsSetupWithItsError)
     DatabaseHandler::setupDatabaseNow();
     DatabaseHandler::deleteTablesNow(*DatabaseHandler::database());
     DatabaseHandler::closeForTesting();
-    app::DatabaseHandler::Environment environment;
+    DatabaseHandler::Environment environment;
     environment.directory = folder;
     environment.clearPreferences = [] { throw std::runtime_error("the preference file is read-only"); };
     DatabaseHandler::configure(environment);

@@ -13,9 +13,6 @@
 namespace kelvanto::testing {
 namespace {
 
-using app::ColumnMap;
-using app::DatabaseError;
-using app::DatabaseHandler;
 
 class DatabaseSeedTest : public DatabaseFolderTest {
 protected:
@@ -28,7 +25,7 @@ protected:
 
     ColumnMap rowWithId(const std::string& table, std::int64_t id)
     {
-        const auto rows = database->query("SELECT * FROM " + app::quotedIdentifier(table) + " WHERE id = ?", {id});
+        const auto rows = database->query("SELECT * FROM " + quotedIdentifier(table) + " WHERE id = ?", {id});
         return rows.empty() ? ColumnMap() : rows.front();
     }
 
@@ -40,7 +37,7 @@ protected:
         return list;
     }
 
-    std::shared_ptr<app::SqliteDatabase> database;
+    std::shared_ptr<SqliteDatabase> database;
 };
 
 struct SampleRow {
@@ -165,7 +162,7 @@ TEST_F(DatabaseSeedTest, EveryDrumSampleResolvesToAnEmbeddedResource)
     const std::set<std::string_view> catalogue(expectedSampleCatalogue.begin(), expectedSampleCatalogue.end());
     std::set<std::string> resolved;
     for (const auto& sample : database->query("SELECT sound_file FROM samples")) {
-        const auto name = app::sampleResourceName(sample["sound_file"].get<std::string>());
+        const auto name = sampleResourceName(sample["sound_file"].get<std::string>());
         if (name.find("metronome") != std::string::npos)
             continue;  // the host plays its clicks by fixed names
         EXPECT_TRUE(catalogue.contains(name)) << name;
@@ -189,7 +186,7 @@ TEST(SampleResourceName, FollowsTheEmbeddingRules)
         {"a___b", "a__b"},  // one pass only
     };
     for (const auto& [file, name] : cases)
-        EXPECT_EQ(app::sampleResourceName(file), name) << file;
+        EXPECT_EQ(sampleResourceName(file), name) << file;
 }
 
 TEST_F(DatabaseSeedTest, SeedOverTakenIdsFailsAtItsFirstInsert)
@@ -252,7 +249,7 @@ TEST_F(DatabaseSeedTest, DeleteTablesStopsAtFirstFailureKeepingWhatItEmptied)
 // A second library with its own kit, beside the seed: library 2 has sound 30, part 30 and
 // sample 300; kit 2 (library 2) has pad 20 playing sound 30 (pad sound 40); the built-in kit
 // gains pad 21, with no library, also playing sound 30 (pad sound 41); the user selects kit 1.
-void addSecondLibrary(app::SqliteDatabase& database)
+void addSecondLibrary(SqliteDatabase& database)
 {
     database.execute("INSERT INTO libraries VALUES (2, 'Jazz', '1.0.0')");
     database.execute("INSERT INTO sounds VALUES (30, 'Brush', 38)");

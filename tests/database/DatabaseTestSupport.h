@@ -29,32 +29,32 @@ protected:
         folder = juce::File::getSpecialLocation(juce::File::tempDirectory)
                      .getNonexistentChildFile("kelvanto-database-test", "", false);
         ASSERT_TRUE(folder.createDirectory().wasOk());
-        app::DatabaseHandler::closeForTesting();
+        DatabaseHandler::closeForTesting();
         configureHandler();
     }
 
     void TearDown() override
     {
-        app::DatabaseHandler::closeForTesting();
+        DatabaseHandler::closeForTesting();
         folder.deleteRecursively();
     }
 
     // Points the handler at the test folder and counts the signed-out reset's two calls.
     void configureHandler()
     {
-        app::DatabaseHandler::Environment environment;
+        DatabaseHandler::Environment environment;
         environment.directory = folder;
         environment.clearPreferences = [this] { ++preferencesCleared; };
         environment.removeTokenSet = [this] { ++tokenSetsRemoved; };
-        app::DatabaseHandler::configure(environment);
+        DatabaseHandler::configure(environment);
     }
 
     juce::File databaseFile() const { return folder.getChildFile("kelvanto_database.db"); }
 
     // A connection of the test's own, without the handler's settings.
-    std::shared_ptr<app::SqliteDatabase> openPlain() const
+    std::shared_ptr<SqliteDatabase> openPlain() const
     {
-        return app::SqliteDatabase::open(databaseFile().getFullPathName().toStdString());
+        return SqliteDatabase::open(databaseFile().getFullPathName().toStdString());
     }
 
     juce::File folder;
@@ -62,14 +62,14 @@ protected:
     int tokenSetsRemoved = 0;
 };
 
-inline std::int64_t rowCount(app::SqliteDatabase& database, const std::string& table)
+inline std::int64_t rowCount(SqliteDatabase& database, const std::string& table)
 {
-    return database.query("SELECT COUNT(*) AS count FROM " + app::quotedIdentifier(table))
+    return database.query("SELECT COUNT(*) AS count FROM " + quotedIdentifier(table))
         .front()["count"]
         .get<std::int64_t>();
 }
 
-inline std::map<std::string, std::int64_t> rowCounts(app::SqliteDatabase& database)
+inline std::map<std::string, std::int64_t> rowCounts(SqliteDatabase& database)
 {
     std::map<std::string, std::int64_t> counts;
     for (const auto& table : allTables)
@@ -77,7 +77,7 @@ inline std::map<std::string, std::int64_t> rowCounts(app::SqliteDatabase& databa
     return counts;
 }
 
-inline std::vector<std::string> columnNames(app::SqliteDatabase& database, const std::string& table)
+inline std::vector<std::string> columnNames(SqliteDatabase& database, const std::string& table)
 {
     std::vector<std::string> names;
     for (const auto& column : database.query("SELECT name FROM pragma_table_info(?)", {table}))

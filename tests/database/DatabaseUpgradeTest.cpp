@@ -6,10 +6,9 @@
 namespace kelvanto::testing {
 namespace {
 
-using app::DatabaseHandler;
 
 // One row in every table that existed at `version`, as that app version would have stored it.
-void fillRowsOfVersion(app::SqliteDatabase& database, int version)
+void fillRowsOfVersion(SqliteDatabase& database, int version)
 {
     database.execute("INSERT INTO libraries VALUES (1, 'Standard', '1.0')");
     database.execute("INSERT INTO sounds VALUES (1, 'Old Kick', 36)");

@@ -100,7 +100,7 @@ inline const std::vector<ExpectedTable>& expectedSchema()
 
 // Builds the schema that an app at `version` left behind: its tables with the columns that
 // existed then, later columns added the way that app version added them.
-inline void createSchemaOfVersion(app::SqliteDatabase& database, int version)
+inline void createSchemaOfVersion(SqliteDatabase& database, int version)
 {
     for (const auto& table : expectedSchema()) {
         if (table.createdInVersion > version)
@@ -125,7 +125,7 @@ inline void createSchemaOfVersion(app::SqliteDatabase& database, int version)
 // Checks every table's columns (name, declared type, NOT NULL, default, primary key) and foreign
 // keys against the expected schema, and that the file holds nothing else: no other table, index,
 // trigger or view.
-inline void expectCurrentSchema(app::SqliteDatabase& database)
+inline void expectCurrentSchema(SqliteDatabase& database)
 {
     std::vector<std::string> expectedNames;
     for (const auto& table : expectedSchema()) {
@@ -143,7 +143,7 @@ inline void expectCurrentSchema(app::SqliteDatabase& database)
             EXPECT_EQ(actual["name"], expected.name);
             EXPECT_EQ(actual["type"], expected.type);
             EXPECT_EQ(actual["notnull"], expected.notNull ? 1 : 0);
-            EXPECT_EQ(actual["dflt_value"], expected.defaultValue.empty() ? app::ColumnMap() : app::ColumnMap(expected.defaultValue));
+            EXPECT_EQ(actual["dflt_value"], expected.defaultValue.empty() ? ColumnMap() : ColumnMap(expected.defaultValue));
             EXPECT_EQ(actual["pk"], 0);
         }
         const auto keys = database.query("SELECT * FROM pragma_foreign_key_list(?) ORDER BY id DESC", {table.name});

@@ -23,7 +23,6 @@
 namespace kelvanto::testing {
 namespace {
 
-using namespace app;
 using ::testing::HasSubstr;
 
 DateTime utc(int year, int month, int day, int hour, int minute, int second, int microsecond = 0)

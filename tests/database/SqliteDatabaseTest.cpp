@@ -7,8 +7,6 @@
 namespace kelvanto::testing {
 namespace {
 
-using app::ColumnMap;
-using app::DatabaseError;
 using ::testing::HasSubstr;
 
 class SqliteDatabaseTest : public DatabaseFolderTest {
@@ -20,7 +18,7 @@ protected:
         database->execute("CREATE TABLE items (id INTEGER PRIMARY KEY, name TEXT, amount REAL, flag INTEGER)");
     }
 
-    std::shared_ptr<app::SqliteDatabase> database;
+    std::shared_ptr<SqliteDatabase> database;
 };
 
 TEST_F(SqliteDatabaseTest, ValuesStayDataWhateverTheyContain)
@@ -60,7 +58,7 @@ TEST_F(SqliteDatabaseTest, RefusesWhatCannotBeBoundOrNamed)
 
 TEST_F(SqliteDatabaseTest, TransactionKeepsAllOrNothing)
 {
-    EXPECT_THROW(app::runInTransaction(*database, app::TransactionKind::exclusive,
+    EXPECT_THROW(runInTransaction(*database, TransactionKind::exclusive,
                                        [&] {
                                            database->insert("items", ColumnMap{{"id", 1}});
                                            database->execute("ALTER TABLE items ADD COLUMN extra INTEGER");
@@ -73,7 +71,7 @@ TEST_F(SqliteDatabaseTest, TransactionKeepsAllOrNothing)
     EXPECT_EQ(columnNames(*database, "items").size(), 4u);
     EXPECT_EQ(database->userVersion(), 0);
 
-    const auto id = app::runInTransaction(*database, app::TransactionKind::immediate,
+    const auto id = runInTransaction(*database, TransactionKind::immediate,
                                           [&] { return database->insert("items", ColumnMap{{"name", "kept"}}); });
     EXPECT_EQ(database->query("SELECT name FROM items WHERE id = ?", {id}).front()["name"], "kept");
 }

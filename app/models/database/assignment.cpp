@@ -1,6 +1,6 @@
 #include "models/database/assignment.h"
 
-namespace kelvanto::app {
+namespace kelvanto {
 
 Assignment Assignment::fromJson(const ColumnMap& row)
 {
@@ -23,4 +23,4 @@ ColumnMap Assignment::toJson() const
     };
 }
 
-}  // namespace kelvanto::app
+}  // namespace kelvanto

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-namespace kelvanto::app {
+namespace kelvanto {
 
 struct Assignment {
     std::optional<std::int64_t> id{};
@@ -22,4 +22,4 @@ struct Assignment {
     bool operator==(const Assignment&) const = default;
 };
 
-}  // namespace kelvanto::app
+}  // namespace kelvanto

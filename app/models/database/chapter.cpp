@@ -1,6 +1,6 @@
 #include "models/database/chapter.h"
 
-namespace kelvanto::app {
+namespace kelvanto {
 
 Chapter Chapter::fromJson(const ColumnMap& row)
 {
@@ -55,4 +55,4 @@ std::string Chapter::coverArt(std::string_view baseUrl) const
            + "/album-art";
 }
 
-}  // namespace kelvanto::app
+}  // namespace kelvanto

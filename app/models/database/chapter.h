@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace kelvanto::app {
+namespace kelvanto {
 
 struct Chapter {
     std::int64_t id = 0;
@@ -39,4 +39,4 @@ struct Chapter {
     bool operator==(const Chapter&) const = default;
 };
 
-}  // namespace kelvanto::app
+}  // namespace kelvanto

@@ -2,7 +2,7 @@
 
 #include <limits>
 
-namespace kelvanto::app {
+namespace kelvanto {
 
 namespace {
 
@@ -124,4 +124,4 @@ ColumnMap columnValue(const std::optional<DateTime>& value)
     return value ? ColumnMap(value->toIso8601()) : ColumnMap(nullptr);
 }
 
-}  // namespace kelvanto::app
+}  // namespace kelvanto

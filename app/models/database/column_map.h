@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-namespace kelvanto::app {
+namespace kelvanto {
 
 // A row, keyed by column name, in column order.
 using ColumnMap = nlohmann::ordered_json;
@@ -55,4 +55,4 @@ ColumnMap columnValue(const std::optional<std::int64_t>& value);
 ColumnMap columnValue(const std::optional<std::string>& value);
 ColumnMap columnValue(const std::optional<DateTime>& value);
 
-}  // namespace kelvanto::app
+}  // namespace kelvanto

@@ -1,6 +1,6 @@
 #include "models/database/course.h"
 
-namespace kelvanto::app {
+namespace kelvanto {
 
 ColumnMap Course::toJson() const
 {
@@ -17,4 +17,4 @@ ColumnMap Course::toJson() const
     };
 }
 
-}  // namespace kelvanto::app
+}  // namespace kelvanto

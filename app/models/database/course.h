@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-namespace kelvanto::app {
+namespace kelvanto {
 
 struct Course {
     std::int64_t id = 0;
@@ -22,4 +22,4 @@ struct Course {
     ColumnMap toJson() const;
 };
 
-}  // namespace kelvanto::app
+}  // namespace kelvanto

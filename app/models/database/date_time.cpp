@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-namespace kelvanto::app {
+namespace kelvanto {
 
 namespace {
 
@@ -222,4 +222,4 @@ std::string DateTime::toIso8601() const
     return result;
 }
 
-}  // namespace kelvanto::app
+}  // namespace kelvanto

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace kelvanto::app {
+namespace kelvanto {
 
 struct DateTime {
     std::int32_t year = 1970;
@@ -33,4 +33,4 @@ struct DateTime {
     auto operator<=>(const DateTime&) const = default;
 };
 
-}  // namespace kelvanto::app
+}  // namespace kelvanto

@@ -1,6 +1,6 @@
 #include "models/database/difficulty.h"
 
-namespace kelvanto::app {
+namespace kelvanto {
 
 Difficulty Difficulty::fromJson(const ColumnMap& row)
 {
@@ -32,4 +32,4 @@ ChapterLevel Difficulty::level() const
     return ChapterLevel::challenging;
 }
 
-}  // namespace kelvanto::app
+}  // namespace kelvanto

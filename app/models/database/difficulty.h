@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-namespace kelvanto::app {
+namespace kelvanto {
 
 struct Difficulty {
     std::int64_t id = 0;
@@ -24,4 +24,4 @@ struct Difficulty {
     bool operator==(const Difficulty&) const = default;
 };
 
-}  // namespace kelvanto::app
+}  // namespace kelvanto

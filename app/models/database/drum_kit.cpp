@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-namespace kelvanto::app {
+namespace kelvanto {
 
 namespace {
 
@@ -62,4 +62,4 @@ ColumnMap DrumKit::toJson() const
     };
 }
 
-}  // namespace kelvanto::app
+}  // namespace kelvanto

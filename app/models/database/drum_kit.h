@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-namespace kelvanto::app {
+namespace kelvanto {
 
 struct DrumKit {
     std::optional<std::int64_t> id{};
@@ -32,4 +32,4 @@ struct DrumKit {
     bool operator==(const DrumKit&) const = default;
 };
 
-}  // namespace kelvanto::app
+}  // namespace kelvanto

@@ -1,6 +1,6 @@
 #include "models/database/failed_request.h"
 
-namespace kelvanto::app {
+namespace kelvanto {
 
 FailedRequest FailedRequest::fromJson(const ColumnMap& row)
 {
@@ -25,4 +25,4 @@ ColumnMap FailedRequest::toJson() const
     };
 }
 
-}  // namespace kelvanto::app
+}  // namespace kelvanto

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-namespace kelvanto::app {
+namespace kelvanto {
 
 struct FailedRequest {
     std::optional<std::int64_t> id{};  // absent until stored; the queue order
@@ -22,4 +22,4 @@ struct FailedRequest {
     bool operator==(const FailedRequest&) const = default;
 };
 
-}  // namespace kelvanto::app
+}  // namespace kelvanto

@@ -1,6 +1,6 @@
 #include "models/database/library.h"
 
-namespace kelvanto::app {
+namespace kelvanto {
 
 Library Library::fromJson(const ColumnMap& row)
 {
@@ -21,4 +21,4 @@ ColumnMap Library::toJson() const
     };
 }
 
-}  // namespace kelvanto::app
+}  // namespace kelvanto

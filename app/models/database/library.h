@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-namespace kelvanto::app {
+namespace kelvanto {
 
 struct Library {
     std::int64_t id = 0;
@@ -19,4 +19,4 @@ struct Library {
     bool operator==(const Library&) const = default;
 };
 
-}  // namespace kelvanto::app
+}  // namespace kelvanto

@@ -1,6 +1,6 @@
 #include "models/database/pad.h"
 
-namespace kelvanto::app {
+namespace kelvanto {
 
 ColumnMap Pad::toJson() const
 {
@@ -18,4 +18,4 @@ ColumnMap Pad::toJson() const
     };
 }
 
-}  // namespace kelvanto::app
+}  // namespace kelvanto

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-namespace kelvanto::app {
+namespace kelvanto {
 
 struct Pad {
     std::int64_t id = 0;
@@ -24,4 +24,4 @@ struct Pad {
     ColumnMap toJson() const;
 };
 
-}  // namespace kelvanto::app
+}  // namespace kelvanto

@@ -1,6 +1,6 @@
 #include "models/database/pad_sound.h"
 
-namespace kelvanto::app {
+namespace kelvanto {
 
 ColumnMap PadSound::toJson() const
 {
@@ -11,4 +11,4 @@ ColumnMap PadSound::toJson() const
     };
 }
 
-}  // namespace kelvanto::app
+}  // namespace kelvanto

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace kelvanto::app {
+namespace kelvanto {
 
 struct PadSound {
     std::optional<std::int64_t> id{};  // absent lets SQLite choose the id
@@ -16,4 +16,4 @@ struct PadSound {
     ColumnMap toJson() const;
 };
 
-}  // namespace kelvanto::app
+}  // namespace kelvanto

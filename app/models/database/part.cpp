@@ -1,6 +1,6 @@
 #include "models/database/part.h"
 
-namespace kelvanto::app {
+namespace kelvanto {
 
 ColumnMap Part::toJson() const
 {
@@ -13,4 +13,4 @@ ColumnMap Part::toJson() const
     };
 }
 
-}  // namespace kelvanto::app
+}  // namespace kelvanto

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-namespace kelvanto::app {
+namespace kelvanto {
 
 struct Part {
     std::int64_t id = 0;
@@ -19,4 +19,4 @@ struct Part {
     ColumnMap toJson() const;
 };
 
-}  // namespace kelvanto::app
+}  // namespace kelvanto

@@ -1,6 +1,6 @@
 #include "models/database/sample.h"
 
-namespace kelvanto::app {
+namespace kelvanto {
 
 ColumnMap Sample::toJson() const
 {
@@ -13,4 +13,4 @@ ColumnMap Sample::toJson() const
     };
 }
 
-}  // namespace kelvanto::app
+}  // namespace kelvanto

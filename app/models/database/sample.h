@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-namespace kelvanto::app {
+namespace kelvanto {
 
 struct Sample {
     std::int64_t id = 0;
@@ -19,4 +19,4 @@ struct Sample {
     ColumnMap toJson() const;
 };
 
-}  // namespace kelvanto::app
+}  // namespace kelvanto

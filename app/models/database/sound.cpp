@@ -1,6 +1,6 @@
 #include "models/database/sound.h"
 
-namespace kelvanto::app {
+namespace kelvanto {
 
 ColumnMap Sound::toJson() const
 {
@@ -11,4 +11,4 @@ ColumnMap Sound::toJson() const
     };
 }
 
-}  // namespace kelvanto::app
+}  // namespace kelvanto

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-namespace kelvanto::app {
+namespace kelvanto {
 
 struct Sound {
     std::int64_t id = 0;
@@ -16,4 +16,4 @@ struct Sound {
     ColumnMap toJson() const;
 };
 
-}  // namespace kelvanto::app
+}  // namespace kelvanto

@@ -1,6 +1,6 @@
 #include "models/database/user.h"
 
-namespace kelvanto::app {
+namespace kelvanto {
 
 User User::fromJson(const ColumnMap& row)
 {
@@ -33,4 +33,4 @@ ColumnMap User::toJson() const
     };
 }
 
-}  // namespace kelvanto::app
+}  // namespace kelvanto

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-namespace kelvanto::app {
+namespace kelvanto {
 
 struct User {
     std::optional<std::int64_t> id{};  // absent until stored
@@ -28,4 +28,4 @@ struct User {
     bool operator==(const User&) const = default;
 };
 
-}  // namespace kelvanto::app
+}  // namespace kelvanto

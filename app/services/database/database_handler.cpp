@@ -8,7 +8,7 @@
 #include <array>
 #include <cstdlib>
 
-namespace kelvanto::app {
+namespace kelvanto {
 
 namespace {
 
@@ -152,4 +152,4 @@ void DatabaseHandler::setupDatabaseNow()
     }
 }
 
-}  // namespace kelvanto::app
+}  // namespace kelvanto

@@ -11,7 +11,7 @@
 #include <memory>
 #include <string_view>
 
-namespace kelvanto::app {
+namespace kelvanto {
 
 class DatabaseHandler {
 public:
@@ -62,4 +62,4 @@ public:
     static void closeForTesting();
 };
 
-}  // namespace kelvanto::app
+}  // namespace kelvanto

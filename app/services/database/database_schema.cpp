@@ -5,7 +5,7 @@
 #include <array>
 #include <string_view>
 
-namespace kelvanto::app::database_schema {
+namespace kelvanto::database_schema {
 
 namespace {
 
@@ -162,4 +162,4 @@ void upgrade(SqliteDatabase& database, std::int64_t oldVersion)
         database.execute(assignmentsTable);
 }
 
-}  // namespace kelvanto::app::database_schema
+}  // namespace kelvanto::database_schema

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-namespace kelvanto::app::database_schema {
+namespace kelvanto::database_schema {
 
 // The version stored in the file's user version once every step has run.
 inline constexpr std::int64_t currentVersion = 6;
@@ -16,4 +16,4 @@ inline constexpr std::int64_t currentVersion = 6;
 // at the first failing statement.
 void upgrade(SqliteDatabase& database, std::int64_t oldVersion);
 
-}  // namespace kelvanto::app::database_schema
+}  // namespace kelvanto::database_schema

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-namespace kelvanto::app::database_seed {
+namespace kelvanto::database_seed {
 
 namespace {
 
@@ -290,4 +290,4 @@ void write(SqliteDatabase& database)
     insertRows(database, "samples", "id, velocity_min, velocity_max, sound_file, part_id", 5, sampleValues());
 }
 
-}  // namespace kelvanto::app::database_seed
+}  // namespace kelvanto::database_seed

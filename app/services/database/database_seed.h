@@ -4,7 +4,7 @@
 
 #include "services/database/sqlite_database.h"
 
-namespace kelvanto::app::database_seed {
+namespace kelvanto::database_seed {
 
 // Inserts the seed through `database`, one statement per table in the order libraries,
 // drum_kits, pads, sounds, parts, pad_sounds, samples. Throws DatabaseError at the first failing
@@ -12,4 +12,4 @@ namespace kelvanto::app::database_seed {
 // unless the caller's transaction rolls them back.
 void write(SqliteDatabase& database);
 
-}  // namespace kelvanto::app::database_seed
+}  // namespace kelvanto::database_seed

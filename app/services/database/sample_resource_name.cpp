@@ -2,7 +2,7 @@
 
 #include <utility>
 
-namespace kelvanto::app {
+namespace kelvanto {
 
 namespace {
 
@@ -44,4 +44,4 @@ std::string sampleResourceName(std::string_view soundFile)
     return name;
 }
 
-}  // namespace kelvanto::app
+}  // namespace kelvanto

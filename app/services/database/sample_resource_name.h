@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-namespace kelvanto::app {
+namespace kelvanto {
 
 std::string sampleResourceName(std::string_view soundFile);
 
-}  // namespace kelvanto::app
+}  // namespace kelvanto

@@ -4,7 +4,7 @@
 
 #include <limits>
 
-namespace kelvanto::app {
+namespace kelvanto {
 
 namespace {
 
@@ -363,4 +363,4 @@ void SqliteTransaction::commit()
     open_ = false;
 }
 
-}  // namespace kelvanto::app
+}  // namespace kelvanto

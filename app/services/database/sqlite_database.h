@@ -17,7 +17,7 @@
 struct sqlite3;
 struct sqlite3_stmt;
 
-namespace kelvanto::app {
+namespace kelvanto {
 
 // One value of a column or a parameter: null, integer, real or text. A boolean binds as 1 or 0.
 using SqlValue = ColumnMap;
@@ -150,4 +150,4 @@ auto runInTransaction(SqliteDatabase& database, TransactionKind kind, Body&& bod
 // underscores, not starting with a digit). Throws DatabaseError otherwise.
 std::string quotedIdentifier(std::string_view name);
 
-}  // namespace kelvanto::app
+}  // namespace kelvanto
