@@ -3,6 +3,8 @@
 #include "DatabaseTestSupport.h"
 #include "ExpectedSchema.h"
 
+#include "support/MessagePump.h"
+
 #include <gmock/gmock.h>
 
 namespace kelvanto::testing {
@@ -216,6 +218,44 @@ TEST_F(DatabaseFileTest, FailingResetEndsSetupWithItsError)
             }
         },
         std::runtime_error);
+}
+
+// Start-up and the stores use the asynchronous forms; they complete with the same results.
+TEST_F(DatabaseFileTest, AsynchronousOperationsCompleteWithTheirResultOrError)
+{
+    auto setup = DatabaseHandler::setupDatabase();
+    ASSERT_TRUE(pumpMessagesUntil([&] { return setup.isDone(); }));
+    EXPECT_NO_THROW(setup.result());
+    auto database = DatabaseHandler::database();
+    ASSERT_NE(database, nullptr);
+
+    // Statements issued later see the writes of an operation that nobody waited for.
+    database->execute("INSERT INTO assignments (device_name, assignment_part_id, midi_note) VALUES ('TD-17', 1, 36)");
+    (void)DatabaseHandler::deleteTables(*database);
+    EXPECT_EQ(rowCount(*database, "drum_kits"), 0);
+
+    auto reseed = [](std::shared_ptr<SqliteDatabase> connection) -> runtime::Task<void> {
+        co_await DatabaseHandler::seedDatabase(*connection);
+        co_await DatabaseHandler::seedDatabase(*connection);  // the ids are taken now
+    }(database);
+    ASSERT_TRUE(pumpMessagesUntil([&] { return reseed.isDone(); }));
+    ASSERT_TRUE(reseed.hasFailed());
+    try {
+        std::rethrow_exception(reseed.failure());
+    } catch (const DatabaseError& error) {
+        EXPECT_EQ(error.kind(), runtime::ErrorKind::database);
+        EXPECT_THAT(error.what(), HasSubstr("UNIQUE constraint failed: libraries.id"));
+    }
+    EXPECT_EQ(rowCount(*database, "samples"), 209);
+    EXPECT_EQ(rowCount(*database, "assignments"), 1);
+
+    DatabaseHandler::closeForTesting();
+    databaseFile().getSiblingFile("kelvanto_database.db-wal").deleteFile();
+    databaseFile().replaceWithText("not a database at all, just some words in a file");
+    auto failing = DatabaseHandler::setupDatabase();
+    ASSERT_TRUE(pumpMessagesUntil([&] { return failing.isDone(); }));
+    EXPECT_TRUE(failing.hasFailed());
+    EXPECT_EQ(DatabaseHandler::database(), nullptr);
 }
 
 }  // namespace

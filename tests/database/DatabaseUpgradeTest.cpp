@@ -75,7 +75,8 @@ TEST_P(DatabaseUpgradeTest, KeepsRowsAndGainsLaterTablesAndColumns)
     EXPECT_EQ(preferencesCleared, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(FromVersion, DatabaseUpgradeTest, ::testing::Values(1, 2, 3, 4, 5));
+INSTANTIATE_TEST_SUITE_P(FromVersion, DatabaseUpgradeTest, ::testing::Values(1, 2, 3, 4, 5),
+                         [](const auto& info) { return "Version" + std::to_string(info.param); });
 
 }  // namespace
 }  // namespace kelvanto::testing

@@ -3,12 +3,12 @@
 // and the strict reading that the row models use to build their records from one.
 
 #include "models/database/date_time.h"
+#include "runtime/Error.h"
 
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -18,9 +18,9 @@ namespace kelvanto {
 using ColumnMap = nlohmann::ordered_json;
 
 // A row's value is missing or of the wrong type for the record being built from it.
-class RowFormatError : public std::runtime_error {
+class RowFormatError : public runtime::Error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit RowFormatError(const std::string& description) : runtime::Error(runtime::ErrorKind::parse, description) {}
 };
 
 // Reads the columns of one row for a record, checking every value's type. Required readers

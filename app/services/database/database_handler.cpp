@@ -129,6 +129,24 @@ void DatabaseHandler::deleteTablesNow(SqliteDatabase& connection)
         connection.deleteRows(table);
 }
 
+runtime::Task<void> DatabaseHandler::setupDatabase()
+{
+    setupDatabaseNow();
+    co_return;
+}
+
+runtime::Task<void> DatabaseHandler::seedDatabase(SqliteDatabase& connection)
+{
+    seedDatabaseNow(connection);
+    co_return;
+}
+
+runtime::Task<void> DatabaseHandler::deleteTables(SqliteDatabase& connection)
+{
+    deleteTablesNow(connection);
+    co_return;
+}
+
 void DatabaseHandler::setupDatabaseNow()
 {
     auto& current = state();

@@ -3,6 +3,7 @@
 // built-in "Standard" kit, and empties the account-bound tables on sign-in and sign-out. Every
 // store works on the one connection kept here.
 
+#include "runtime/Task.h"
 #include "services/database/sqlite_database.h"
 
 #include <juce_core/juce_core.h>
@@ -34,20 +35,30 @@ public:
     // before setupDatabase.
     static void configure(Environment environment);
 
-    // Opens the file, brings it to the current schema version, keeps the connection, and writes
-    // the seed when no drum kit is stored. Throws DatabaseError with the first failing step's
-    // error; a failed version change leaves the file as it was.
-    static void setupDatabaseNow();
-
-    // The shared connection; empty until setupDatabaseNow has opened the file.
+    // The shared connection; empty until setupDatabase has opened the file.
     static std::shared_ptr<SqliteDatabase> database();
 
-    // Writes the seed through `connection` (see database_seed::write).
-    static void seedDatabaseNow(SqliteDatabase& connection);
+    // The operations below run their statements at once, one after another on the calling (the
+    // message) thread, so a statement issued later always sees the ones issued before it, whether
+    // or not anyone waited for them. Each completes with the first failure, a DatabaseError.
 
+    // Opens the file, brings it to the current schema version, keeps the connection, and writes
+    // the seed when no drum kit is stored; a failed version change leaves the file as it was.
+    // Start-up awaits it once before any store runs.
+    static runtime::Task<void> setupDatabase();
+    // Writes the built-in "Standard" kit and its library through `connection` (the version
+    // change's connection during an upgrade, otherwise the shared one); stops at the first
+    // failing insert.
+    static runtime::Task<void> seedDatabase(SqliteDatabase& connection);
     // Empties users, drum_kits, samples, parts, sounds, libraries, difficulties, chapters and
     // courses, in this order; the cascades empty pads and pad_sounds. assignments and
     // failed_requests keep their rows. Stops at the first failing delete.
+    static runtime::Task<void> deleteTables(SqliteDatabase& connection);
+
+    // The same three steps for code that is already inside an operation or a transaction; they
+    // throw instead of failing a Task.
+    static void setupDatabaseNow();
+    static void seedDatabaseNow(SqliteDatabase& connection);
     static void deleteTablesNow(SqliteDatabase& connection);
 
     // Opens `file` and brings it to the current schema version: a missing file is created, an

@@ -49,7 +49,7 @@ std::string placeholders(std::size_t count)
 }  // namespace
 
 DatabaseError::DatabaseError(int code, const std::string& message)
-    : std::runtime_error(message), code_(code)
+    : runtime::Error(runtime::ErrorKind::database, message), code_(code)
 {
 }
 

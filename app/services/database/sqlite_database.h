@@ -5,6 +5,7 @@
 // which cannot be bound, are accepted only as plain identifiers.
 
 #include "models/database/column_map.h"
+#include "runtime/Error.h"
 
 #include <cstdint>
 #include <memory>
@@ -25,7 +26,7 @@ using SqlArguments = std::vector<SqlValue>;
 
 // A failure reported by SQLite (or by the wrapper, for a value it cannot bind). `code` is
 // SQLite's extended result code.
-class DatabaseError : public std::runtime_error {
+class DatabaseError : public runtime::Error {
 public:
     DatabaseError(int code, const std::string& message);
     int code() const { return code_; }
