@@ -89,7 +89,8 @@ public:
     // Runs one query and returns all of its rows.
     std::vector<ColumnMap> query(std::string_view sql, const SqlArguments& arguments = {});
 
-    // Inserts one row from a column map and returns its row id.
+    // Inserts one row from a column map and returns its row id (0 when OnConflict::ignore kept
+    // the row out).
     std::int64_t insert(std::string_view table, const ColumnMap& values,
                         OnConflict onConflict = OnConflict::abort);
     // Updates the rows matching `where` (a condition with ? placeholders, or empty for every
