@@ -27,9 +27,10 @@ HandlerState& state()
 constexpr std::array<const char*, 3> sideFileSuffixes = {"-wal", "-shm", "-journal"};
 
 // Opens the file with the settings every opening needs. Foreign keys are switched on before the
-// stored version is looked at. WAL lets readers and the one writer go on side by side; with
-// synchronous NORMAL a crash of the app or of the machine never corrupts the file, and only a
-// power cut can lose the last commits, while writes do not wait for the disk on every commit.
+// stored version is looked at. The journal is WAL with synchronous NORMAL: a crash of the app
+// loses nothing, a crash of the system or a power cut may lose the last commits but never
+// corrupts the file, and a commit does not wait for the disk, which keeps the message thread
+// free while the stores write many small rows.
 std::shared_ptr<SqliteDatabase> openWithSettings(const juce::File& file)
 {
     const auto folder = file.getParentDirectory();
