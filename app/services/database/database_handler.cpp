@@ -1,0 +1,174 @@
+#include "services/database/database_handler.h"
+
+#include "services/database/database_schema.h"
+#include "services/database/database_seed.h"
+
+#include <sqlite3.h>
+
+#include <array>
+#include <cstdlib>
+
+namespace kelvanto {
+
+namespace {
+
+struct HandlerState {
+    DatabaseHandler::Environment environment;
+    std::shared_ptr<SqliteDatabase> database;
+};
+
+HandlerState& state()
+{
+    static HandlerState instance;
+    return instance;
+}
+
+// SQLite keeps these beside the file while it is open or after a crash.
+constexpr std::array<const char*, 3> sideFileSuffixes = {"-wal", "-shm", "-journal"};
+
+// Opens the file with the settings every opening needs. Foreign keys are switched on before the
+// stored version is looked at. The journal is WAL with synchronous NORMAL: a crash of the app
+// loses nothing, a crash of the system or a power cut may lose the last commits but never
+// corrupts the file, and a commit does not wait for the disk, which keeps the message thread
+// free while the stores write many small rows.
+std::shared_ptr<SqliteDatabase> openWithSettings(const juce::File& file)
+{
+    const auto folder = file.getParentDirectory();
+    if (const auto created = folder.createDirectory(); created.failed())
+        throw DatabaseError(SQLITE_CANTOPEN, "Could not create the folder " + folder.getFullPathName().toStdString()
+                                                 + ": " + created.getErrorMessage().toStdString());
+    auto database = SqliteDatabase::open(file.getFullPathName().toStdString());
+    database->execute("PRAGMA foreign_keys = ON");
+    database->query("PRAGMA journal_mode = WAL");
+    database->execute("PRAGMA synchronous = NORMAL");
+    return database;
+}
+
+void moveAside(const juce::File& file, const juce::File& backup)
+{
+    if (!file.moveFileTo(backup))
+        throw DatabaseError(SQLITE_IOERR, "Could not move the database of a newer app version from "
+                                              + file.getFullPathName().toStdString() + " to "
+                                              + backup.getFullPathName().toStdString());
+    for (const auto* suffix : sideFileSuffixes) {
+        const juce::File side(file.getFullPathName() + suffix);
+        if (side.exists())
+            side.moveFileTo(juce::File(backup.getFullPathName() + suffix));
+    }
+}
+
+bool hasDrumKit(SqliteDatabase& database)
+{
+    return !database.query("SELECT id FROM drum_kits LIMIT 1").empty();
+}
+
+}  // namespace
+
+juce::File DatabaseHandler::defaultDirectory()
+{
+    const char* dataHome = std::getenv("XDG_DATA_HOME");
+    const juce::File base = dataHome != nullptr && juce::File::isAbsolutePath(dataHome)
+                                ? juce::File(dataHome)
+                                : juce::File::getSpecialLocation(juce::File::userHomeDirectory).getChildFile(".local/share");
+    return base.getChildFile("Kelvanto");
+}
+
+void DatabaseHandler::configure(Environment environment)
+{
+    state().environment = std::move(environment);
+}
+
+std::shared_ptr<SqliteDatabase> DatabaseHandler::database()
+{
+    return state().database;
+}
+
+void DatabaseHandler::closeForTesting()
+{
+    state().database.reset();
+}
+
+juce::File DatabaseHandler::backupFileFor(const juce::File& file, std::int64_t version)
+{
+    return juce::File(file.getFullPathName() + ".version-" + juce::String(version) + ".bak");
+}
+
+std::shared_ptr<SqliteDatabase> DatabaseHandler::openAtCurrentVersion(const juce::File& file)
+{
+    auto database = openWithSettings(file);
+    auto version = database->userVersion();
+    if (version > database_schema::currentVersion) {
+        // A newer app wrote this file and its schema is unknown here: start from a new file, but
+        // keep the old one beside it so that a return to the newer app can still find it.
+        database.reset();
+        moveAside(file, backupFileFor(file, version));
+        database = openWithSettings(file);
+        version = database->userVersion();
+    }
+    if (version < database_schema::currentVersion) {
+        runInTransaction(*database, TransactionKind::exclusive, [&] {
+            database_schema::upgrade(*database, version);
+            database->setUserVersion(database_schema::currentVersion);
+        });
+    }
+    return database;
+}
+
+void DatabaseHandler::seedDatabaseNow(SqliteDatabase& connection)
+{
+    database_seed::write(connection);
+}
+
+void DatabaseHandler::deleteTablesNow(SqliteDatabase& connection)
+{
+    // Users go before drum_kits, difficulties before chapters and chapters before courses, so
+    // that no reference without a delete action is left dangling.
+    static constexpr std::array<const char*, 9> tables = {"users",     "drum_kits",    "samples",
+                                                          "parts",     "sounds",       "libraries",
+                                                          "difficulties", "chapters", "courses"};
+    for (const auto* table : tables)
+        connection.deleteRows(table);
+}
+
+runtime::Task<void> DatabaseHandler::setupDatabase()
+{
+    setupDatabaseNow();
+    co_return;
+}
+
+runtime::Task<void> DatabaseHandler::seedDatabase(SqliteDatabase& connection)
+{
+    seedDatabaseNow(connection);
+    co_return;
+}
+
+runtime::Task<void> DatabaseHandler::deleteTables(SqliteDatabase& connection)
+{
+    deleteTablesNow(connection);
+    co_return;
+}
+
+void DatabaseHandler::setupDatabaseNow()
+{
+    auto& current = state();
+    const auto file = current.environment.directory.getChildFile(juce::String(fileName.data(), fileName.size()));
+    try {
+        auto database = openAtCurrentVersion(file);
+        current.database = database;
+        if (!hasDrumKit(*database)) {
+            // The app stopped between emptying the tables and storing an account's kits, or
+            // the kits were lost: start signed out on the built-in kit.
+            deleteTablesNow(*database);
+            seedDatabaseNow(*database);
+            if (current.environment.clearPreferences)
+                current.environment.clearPreferences();
+            if (current.environment.removeTokenSet)
+                current.environment.removeTokenSet();
+        }
+    } catch (const DatabaseError& error) {
+        throw DatabaseError(error.code(), "Could not set up the local database " + file.getFullPathName().toStdString()
+                                              + ": " + error.what());
+    }
+}
+
+}  // namespace kelvanto
