@@ -13,6 +13,12 @@ void Recorder::initialize()
     backgroundThread.startThread();
 }
 
+void Recorder::setSampleRate(double newSampleRate)
+{
+    if (newSampleRate > 0.0)
+        sampleRate = newSampleRate;
+}
+
 juce::File Recorder::recordingsFolder() const
 {
     return documentsFolder == juce::File() ? juce::File::getSpecialLocation(juce::File::userDocumentsDirectory)
@@ -39,7 +45,7 @@ void Recorder::prepareRecording()
     auto stream = std::make_unique<juce::FileOutputStream>(lastRecording, fileBufferBytes);
     std::unique_ptr<juce::AudioFormatWriter> writer;
     if (stream->openedOk())
-        writer.reset(juce::WavAudioFormat().createWriterFor(stream.get(), sampleRate, 1, bitsPerSample, {}, 0));
+        writer.reset(juce::WavAudioFormat().createWriterFor(stream.get(), sampleRate.load(), 1, bitsPerSample, {}, 0));
     if (writer == nullptr)
     {
         // Reporting this path later would name a file that holds no recording.

@@ -1,7 +1,8 @@
 #pragma once
 // Records what the drum sampler plays into a WAV file in the documents folder: "Recording.wav", or
-// the next free "Recording(N).wav"; 44100 Hz, one channel (the sampler's left side), 16 bit. The
-// audio thread only copies each block into a buffer; a background thread encodes and writes it.
+// the next free "Recording(N).wav"; 44100 Hz (or the rate the output device really runs at), one
+// channel (the sampler's left side), 16 bit. The audio thread only copies each block into a
+// buffer; a background thread encodes and writes it.
 
 #include "Synth/BlockRecorder.h"
 
@@ -12,7 +13,7 @@
 
 class Recorder : public BlockRecorder {
 public:
-    static constexpr double sampleRate = 44100.0;
+    static constexpr double defaultSampleRate = 44100.0;
     static constexpr int bitsPerSample = 16;
     static constexpr int fileBufferBytes = 32768;
     static constexpr int writerBufferFrames = 32768;
@@ -26,6 +27,11 @@ public:
 
     // Starts the background writer thread.
     void initialize();
+
+    // The rate the sampler's blocks arrive at. The engine asks for 44100 Hz, but a device may run
+    // at another rate; a file labelled 44100 would then play at the wrong speed and pitch. Applies
+    // from the next prepareRecording; any thread.
+    void setSampleRate(double newSampleRate);
 
     // Finishes any recording in progress, then opens the next free file and a writer on it. When
     // the file or the writer cannot be made, nothing is prepared and no file is reported.
@@ -53,4 +59,5 @@ private:
     juce::CriticalSection writerLock;
     juce::File lastRecording;
     const juce::File documentsFolder;
+    std::atomic<double> sampleRate { defaultSampleRate };
 };

@@ -165,6 +165,20 @@ TEST_F(RecorderTest, RecordsTheLeftChannelOfEveryBlockBetweenStartAndStop)
     expectSamplesEqual(content.samples, expected);
 }
 
+TEST_F(RecorderTest, LabelsTheFileWithTheRateTheBlocksArriveAt)
+{
+    // A device that does not run at 44100 Hz: the file must still play at the right speed.
+    const std::pair<double, double> cases[] = { { 48000.0, 48000.0 }, { 0.0, 48000.0 }, { 44100.0, 44100.0 } };
+    for (const auto& [rate, expected] : cases)
+    {
+        recorder->setSampleRate(rate);
+        recorder->prepareRecording();
+        recorder->startRecording();
+        writeStereoBlock(64, 0.0f);
+        EXPECT_EQ(readWav(juce::File(recorder->stopRecording())).sampleRate, expected) << "set to " << rate;
+    }
+}
+
 TEST_F(RecorderTest, PreparingDuringARecordingFinishesItAndMovesToTheNextName)
 {
     recorder->prepareRecording();
