@@ -1,7 +1,9 @@
-// Program entry: opens the main window and loads the app library into its root view.
+// Program entry: opens the main window (which creates the method channel) and then loads the app
+// library into its root view.
 #include "MainUiWindow.h"
 
 #include "runtime/AppLoader.h"
+#include "runtime/MethodChannel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -20,7 +22,8 @@ public:
 
     void initialise(const juce::String&) override
     {
-        window = std::make_unique<MainUiWindow>(getApplicationName());
+        window = std::make_unique<MainUiWindow>(getApplicationName(), [] { quit(); },
+                                                kelvanto::runtime::configuredMethodChannelName());
         const auto result = kelvanto::runtime::loadAppLibrary(appLibraryPath().getFullPathName().toStdString(), window->getRootView());
         if (result.started)
             juce::Logger::writeToLog("app library loaded: " + appLibraryPath().getFullPathName());

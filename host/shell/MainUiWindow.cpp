@@ -1,17 +1,107 @@
 #include "MainUiWindow.h"
 
-MainUiWindow::MainUiWindow(const juce::String& title)
-    : juce::DocumentWindow(title, juce::Colour(0xffefefef), juce::DocumentWindow::allButtons)
+namespace {
+
+// Menu item ids are the actions' numbers plus one (JUCE reserves 0).
+int menuItemId(MenuAction action) { return static_cast<int>(action) + 1; }
+MenuAction actionForMenuItemId(int id) { return static_cast<MenuAction>(id - 1); }
+
+}  // namespace
+
+MainUiWindow::MainUiWindow(const juce::String& title, std::function<void()> quitProgram, const std::string& channelName)
+    : juce::DocumentWindow(title, juce::Colour(backgroundColour), juce::DocumentWindow::allButtons),
+      quit(std::move(quitProgram))
 {
     setUsingNativeTitleBar(true);
     setContentNonOwned(&rootView, false);
     setResizable(true, false);
-    setResizeLimits(defaultWidth, defaultHeight, 10000, 10000);
+    setResizeLimits(defaultWidth, defaultHeight, 16384, 16384);
     centreWithSize(defaultWidth, defaultHeight);
+
+    setMenuBar(this);
+    if (auto* menuBar = getMenuBarComponent())
+        menuBar->setLookAndFeel(&menuLook);
+
+    // The channel exists from here on; nothing is sent before the window is complete.
+    channel = std::make_unique<ShellMethodChannel>(
+        channelName, ShellMethodChannel::Services{songMenu, downloader, [this] { bluetoothSettings.open(); },
+                                                  [this] { menuItemsChanged(); }});
     setVisible(true);
+}
+
+MainUiWindow::~MainUiWindow()
+{
+    channel.reset();
+    if (auto* menuBar = getMenuBarComponent())
+        menuBar->setLookAndFeel(nullptr);
+    setMenuBar(nullptr);
 }
 
 void MainUiWindow::closeButtonPressed()
 {
-    juce::JUCEApplication::getInstance()->systemRequestedQuit();
+    if (quit)
+        quit();
+}
+
+bool MainUiWindow::keyPressed(const juce::KeyPress& key)
+{
+    if (key == juce::KeyPress('q', juce::ModifierKeys::commandModifier, 0)) {
+        perform(MenuAction::quit);
+        return true;
+    }
+    if (key.isKeyCode(juce::KeyPress::escapeKey)) {
+        if (const auto stop = invocationForEscape(songMenu.songActive())) {
+            channel->sendMenuInvoked(*stop);
+            return true;
+        }
+        return juce::DocumentWindow::keyPressed(key);
+    }
+    const juce::juce_wchar character = key.getTextCharacter();
+    const juce::String characters = character != 0 ? juce::String::charToString(character) : juce::String();
+    if (const auto drumKey = invocationForKeyText(characters, songMenu.songActive())) {
+        channel->sendMenuInvoked(*drumKey);
+        return true;
+    }
+    return juce::DocumentWindow::keyPressed(key);
+}
+
+juce::StringArray MainUiWindow::getMenuBarNames()
+{
+    juce::StringArray names;
+    for (const auto& menu : describeMainMenu(songMenu))
+        names.add(menu.name);
+    return names;
+}
+
+juce::PopupMenu MainUiWindow::getMenuForIndex(int menuIndex, const juce::String&)
+{
+    juce::PopupMenu popup;
+    const auto menus = describeMainMenu(songMenu);
+    if (menuIndex < 0 || menuIndex >= static_cast<int>(menus.size()))
+        return popup;
+    for (const auto& entry : menus[static_cast<size_t>(menuIndex)].entries) {
+        if (entry.separatorBefore)
+            popup.addSeparator();
+        juce::PopupMenu::Item item(juce::String::fromUTF8(entry.title.c_str()));
+        item.setID(menuItemId(entry.action)).setEnabled(entry.enabled);
+        item.shortcutKeyDescription = entry.shortcut;
+        popup.addItem(std::move(item));
+    }
+    return popup;
+}
+
+void MainUiWindow::menuItemSelected(int menuItemIdChosen, int)
+{
+    if (menuItemIdChosen > 0)
+        perform(actionForMenuItemId(menuItemIdChosen));
+}
+
+void MainUiWindow::perform(MenuAction action)
+{
+    if (action == MenuAction::quit) {
+        if (quit)
+            quit();
+    } else if (const auto invocation = invocationForAction(action)) {
+        channel->sendMenuInvoked(*invocation);
+    }
 }

@@ -1,25 +1,40 @@
 #pragma once
-// The program's one window: it holds the app library's root view at 831 x 751, also its
-// minimum size, and quits the program when it closes.
+// The program's one window: it holds the app library's root view below an in-window menu bar, at
+// 831 x 751 (also its minimum size), owns the program's end of the method channel, and sends the
+// player's menu commands, drum keys and Escape through it. Closing it ends the program.
+
+#include "BinaryDownloader.h"
+#include "BluetoothSettingsLauncher.h"
+#include "ShellMethodChannel.h"
+#include "SongMenu.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-class MainUiWindow final : public juce::DocumentWindow {
+#include <functional>
+#include <memory>
+#include <string>
+
+class MainUiWindow final : public juce::DocumentWindow, private juce::MenuBarModel {
 public:
     static constexpr int defaultWidth = 831;
     static constexpr int defaultHeight = 751;
+    static constexpr juce::uint32 backgroundColour = 0xffefefef;  // grey, white level 239/255
 
-    explicit MainUiWindow(const juce::String& title);
+    // `quit` ends the program; it runs when the window closes or "Quit" is chosen.
+    MainUiWindow(const juce::String& title, std::function<void()> quit, const std::string& channelName);
+    ~MainUiWindow() override;
 
     // The view that the app library fills.
     juce::Component& getRootView() { return rootView; }
+    const SongMenu& getSongMenu() const { return songMenu; }
 
     void closeButtonPressed() override;
+    bool keyPressed(const juce::KeyPress& key) override;
 
 private:
     class RootView final : public juce::Component {
     public:
-        void paint(juce::Graphics& g) override { g.fillAll(juce::Colour(0xffefefef)); }
+        void paint(juce::Graphics& g) override { g.fillAll(juce::Colour(backgroundColour)); }
         void resized() override
         {
             for (auto* child : getChildren())
@@ -27,5 +42,16 @@ private:
         }
     };
 
+    juce::StringArray getMenuBarNames() override;
+    juce::PopupMenu getMenuForIndex(int menuIndex, const juce::String& menuName) override;
+    void menuItemSelected(int menuItemId, int menuIndex) override;
+    void perform(MenuAction action);
+
+    std::function<void()> quit;
+    SongMenu songMenu;
+    BinaryDownloader downloader;
+    BluetoothSettingsLauncher bluetoothSettings;
+    std::unique_ptr<ShellMethodChannel> channel;
     RootView rootView;
+    juce::LookAndFeel_V4 menuLook{juce::LookAndFeel_V4::getLightColourScheme()};
 };

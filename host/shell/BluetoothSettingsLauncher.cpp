@@ -1,0 +1,97 @@
+#include "BluetoothSettingsLauncher.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+BluetoothSettingsLauncher::BluetoothSettingsLauncher(std::string searchPath, std::function<void()> explain)
+    : searchPath_(std::move(searchPath)), explain_(std::move(explain))
+{
+}
+
+BluetoothSettingsLauncher::BluetoothSettingsLauncher()
+    : BluetoothSettingsLauncher(std::getenv("PATH") != nullptr ? std::getenv("PATH") : "", showPairingExplanation)
+{
+}
+
+void BluetoothSettingsLauncher::open()
+{
+    if (const auto tool = findInstalledTool(searchPath_); tool && launch(*tool))
+        return;
+    if (explain_)
+        explain_();
+}
+
+const std::vector<BluetoothSettingsLauncher::ArgumentVector>& BluetoothSettingsLauncher::knownTools()
+{
+    static const std::vector<ArgumentVector> tools{
+        {"gnome-control-center", "bluetooth"},
+        {"kcmshell6", "kcm_bluetooth"},
+        {"kcmshell5", "kcm_bluetooth"},
+        {"blueman-manager"},
+    };
+    return tools;
+}
+
+std::optional<BluetoothSettingsLauncher::ArgumentVector> BluetoothSettingsLauncher::findInstalledTool(const std::string& searchPath)
+{
+    juce::StringArray folders;
+    folders.addTokens(juce::String(searchPath), ":", "");
+    folders.removeEmptyStrings();
+    for (auto tool : knownTools()) {
+        for (const auto& folder : folders) {
+            const juce::File candidate = juce::File::isAbsolutePath(folder) ? juce::File(folder).getChildFile(tool.front()) : juce::File();
+            if (candidate.existsAsFile() && ::access(candidate.getFullPathName().toRawUTF8(), X_OK) == 0) {
+                tool.front() = candidate.getFullPathName().toStdString();
+                return tool;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+bool BluetoothSettingsLauncher::launch(const ArgumentVector& arguments)
+{
+    if (arguments.empty())
+        return false;
+    std::vector<char*> argv;
+    for (const auto& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+
+    pid_t child = 0;
+    const int error = posix_spawn(&child, argv.front(), nullptr, nullptr, argv.data(), environ);
+    if (error != 0) {
+        juce::Logger::writeToLog("could not start " + juce::String(arguments.front()) + ": " + juce::String(std::strerror(error)));
+        return false;
+    }
+    // The tool outlives this call; someone must collect its exit status so it leaves no zombie.
+    std::thread([child] {
+        int status = 0;
+        while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+        }
+    }).detach();
+    return true;
+}
+
+void BluetoothSettingsLauncher::showPairingExplanation()
+{
+    juce::AlertWindow::showMessageBoxAsync(
+            juce::MessageBoxIconType::InfoIcon, "Pair a Bluetooth MIDI device",
+            "No Bluetooth settings tool was found on this computer.\n\n"
+            "To connect a Bluetooth MIDI sensor or drum kit:\n"
+            "1. Switch the device on and keep it near the computer.\n"
+            "2. Make sure Bluetooth is on, then pair and connect the device in your desktop's Bluetooth "
+            "settings, or in a terminal with bluetoothctl (\"scan on\", then \"pair\" and \"connect\" "
+            "followed by the device's address).\n"
+            "3. Once connected, the device appears in Kelvanto's list of MIDI devices.",
+            "OK");
+}

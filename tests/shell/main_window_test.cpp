@@ -1,0 +1,182 @@
+// The main window on a real (virtual) X display: its size, menu bar, keys and closing, and a
+// screenshot of it with the song menu open, written to the build tree.
+#include "MainUiWindow.h"
+
+#include "support/MessagePump.h"
+
+#include <gtest/gtest.h>
+
+#include "window_manager_atoms.h"
+
+namespace {
+
+// Before main(), because the toolkit reads the atoms once when it starts.
+const bool haveWindowManagerAtoms = createWindowManagerAtoms();
+
+class XDisplay : public testing::Environment {
+public:
+    void SetUp() override { ASSERT_TRUE(haveWindowManagerAtoms) << "no X display; run this test through run_with_xvfb.sh"; }
+};
+
+const auto* const xDisplay = testing::AddGlobalTestEnvironment(new XDisplay);
+
+using kelvanto::runtime::ChannelMap;
+using kelvanto::runtime::ChannelSide;
+using kelvanto::runtime::ChannelValue;
+using kelvanto::runtime::MethodCall;
+using kelvanto::runtime::MethodChannel;
+using kelvanto::runtime::MethodReply;
+using kelvanto::runtime::ReplySender;
+using kelvanto::testing::pumpMessagesFor;
+using kelvanto::testing::pumpMessagesUntil;
+
+const juce::Colour windowGrey(MainUiWindow::backgroundColour);
+
+class MainWindow : public testing::Test {
+protected:
+    MainWindow()
+    {
+        app.setMethodCallHandler([this](const MethodCall& call, const ReplySender& reply) {
+            if (call.method == "menuInvoked")
+                menuCommands.push_back(call.arguments);
+            reply(MethodReply::success(ChannelMap{}));
+        });
+    }
+
+    // Sends a song-state call as the app library does and waits for the program's answer.
+    void songState(const char* method)
+    {
+        bool answered = false;
+        app.invokeMethod(method, {}, [&](const MethodReply&) { answered = true; });
+        ASSERT_TRUE(pumpMessagesUntil([&] { return answered; }));
+    }
+
+    // Presses a key in the window; true when the window kept it from its default handling.
+    bool press(const juce::KeyPress& key)
+    {
+        const bool taken = window.keyPressed(key);
+        pumpMessagesFor(20);
+        return taken;
+    }
+
+    static std::string channelName() { return std::string("test/window/") + testing::UnitTest::GetInstance()->current_test_info()->name(); }
+
+    int quits = 0;
+    MainUiWindow window{"Kelvanto", [this] { ++quits; }, channelName()};
+    MethodChannel app{channelName(), ChannelSide::app};
+    std::vector<ChannelValue> menuCommands;
+};
+
+juce::KeyPress characterKey(juce::juce_wchar c) { return juce::KeyPress(static_cast<int>(c), juce::ModifierKeys(), c); }
+
+TEST_F(MainWindow, OpensAtItsMinimumSizeWithTheMenuBar)
+{
+    EXPECT_EQ(window.getWidth(), 831);
+    EXPECT_EQ(window.getHeight(), 751);
+    ASSERT_NE(window.getConstrainer(), nullptr);
+    EXPECT_EQ(window.getConstrainer()->getMinimumWidth(), 831);
+    EXPECT_EQ(window.getConstrainer()->getMinimumHeight(), 751);
+    ASSERT_NE(window.getMenuBarComponent(), nullptr);
+    EXPECT_TRUE(window.getMenuBarComponent()->isVisible());
+    EXPECT_EQ(window.getRootView().getBounds().getY(), window.getMenuBarComponent()->getBottom());
+    EXPECT_EQ(window.getRootView().getWidth(), 831);
+}
+
+TEST_F(MainWindow, DrumKeysAndEscapeReachTheAppOnlyDuringASong)
+{
+    EXPECT_FALSE(press(characterKey('a')));
+    EXPECT_FALSE(press(juce::KeyPress(juce::KeyPress::escapeKey)));
+
+    songState("startPracticeMode");
+    EXPECT_TRUE(press(characterKey('k')));
+    EXPECT_FALSE(press(characterKey('x')));
+    EXPECT_TRUE(press(characterKey(0xf6)));
+    EXPECT_TRUE(press(juce::KeyPress(juce::KeyPress::escapeKey)));
+    ASSERT_TRUE(pumpMessagesUntil([&] { return menuCommands.size() == 3; }));
+
+    songState("stopPlayingSong");
+    EXPECT_FALSE(press(characterKey('a')));
+    EXPECT_FALSE(press(juce::KeyPress(juce::KeyPress::escapeKey)));
+    pumpMessagesFor(50);
+
+    EXPECT_EQ(menuCommands, (std::vector<ChannelValue>{ChannelMap{{"args", "drum key"}, {"value", "k"}},
+                                                       ChannelMap{{"args", "drum key"}, {"value", "\xc3\xb6"}},
+                                                       ChannelMap{{"args", "stop"}}}));
+}
+
+TEST_F(MainWindow, ClosingTheWindowQuits)
+{
+    window.closeButtonPressed();
+    EXPECT_EQ(quits, 1);
+}
+
+// Whether every sampled pixel of `area` is the window grey.
+bool isPlainGrey(const juce::Image& image, juce::Rectangle<int> area)
+{
+    for (int y = area.getY(); y < area.getBottom(); y += 7)
+        for (int x = area.getX(); x < area.getRight(); x += 7)
+            if (image.getPixelAt(x, y).getARGB() != windowGrey.getARGB())
+                return false;
+    return true;
+}
+
+bool hasDarkPixels(const juce::Image& image, juce::Rectangle<int> area)
+{
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            if (image.getPixelAt(x, y).getBrightness() < 0.4f)
+                return true;
+    return false;
+}
+
+bool writePng(const juce::Image& image, const juce::File& file)
+{
+    file.deleteFile();
+    juce::FileOutputStream out(file);
+    return out.openedOk() && juce::PNGImageFormat().writeImageToStream(image, out);
+}
+
+TEST_F(MainWindow, ScreenshotShowsTheMenuBarAndTheOpenSongMenu)
+{
+    const juce::File folder(KELVANTO_SCREENSHOT_DIR);
+    songState("startPerformanceMode");  // so that the menu shows enabled and disabled items
+    songState("pausedSong");
+    window.setTopLeftPosition(0, 0);
+    window.toFront(true);
+    ASSERT_TRUE(pumpMessagesUntil([&] { return window.isShowing() && window.getPeer() != nullptr; }));
+    pumpMessagesFor(300);
+
+    // The window as it draws itself: menu bar on top, grey below it.
+    const auto snapshot = window.createComponentSnapshot(window.getLocalBounds());
+    ASSERT_TRUE(writePng(snapshot, folder.getChildFile("main_window.png")));
+    EXPECT_EQ(snapshot.getWidth(), 831);
+    EXPECT_EQ(snapshot.getHeight(), 751);
+    const int menuBarHeight = window.getMenuBarComponent()->getHeight();
+    EXPECT_TRUE(hasDarkPixels(snapshot, {0, 0, 200, menuBarHeight})) << "no menu titles drawn";
+    EXPECT_TRUE(isPlainGrey(snapshot, {0, menuBarHeight + 1, 831, 751 - menuBarHeight - 1}));
+
+    // The screen, with the song menu open, as the X server shows it.
+    auto* menuBar = dynamic_cast<juce::MenuBarComponent*>(window.getMenuBarComponent());
+    ASSERT_NE(menuBar, nullptr);
+    menuBar->showMenu(1);
+    pumpMessagesFor(600);
+    const juce::File screen = folder.getChildFile("main_window_song_menu.png");
+    screen.deleteFile();
+    juce::ChildProcess import;
+    ASSERT_TRUE(import.start(juce::StringArray{"import", "-window", "root", screen.getFullPathName()}))
+        << "ImageMagick's import is missing";
+    ASSERT_TRUE(pumpMessagesUntil([&] { return !import.isRunning(); }, 20000));
+    EXPECT_EQ(import.getExitCode(), 0u) << import.readAllProcessOutput();
+    const auto captured = juce::ImageFileFormat::loadFrom(screen);
+    ASSERT_TRUE(captured.isValid());
+    EXPECT_EQ(captured.getWidth(), 831);
+    EXPECT_EQ(captured.getHeight(), 751);
+    // The open menu covers part of the grey area below the menu bar.
+    EXPECT_FALSE(isPlainGrey(captured, {0, menuBarHeight + 1, 300, 300}));
+    EXPECT_TRUE(isPlainGrey(captured, {500, 400, 331, 351 - 1}));
+
+    juce::PopupMenu::dismissAllActiveMenus();
+    pumpMessagesFor(100);
+}
+
+}  // namespace

@@ -1,0 +1,5 @@
+#pragma once
+// A bare X server has no window manager, so the atoms that one would create do not exist yet, and
+// the toolkit's window set-up fails on them. Creating them makes the server look like a desktop.
+// The connection stays open for the process's life. False when no X display can be opened.
+bool createWindowManagerAtoms();
