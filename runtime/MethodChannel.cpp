@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <map>
+#include <ostream>
 #include <mutex>
 
 namespace kelvanto::runtime {
@@ -79,6 +80,8 @@ std::string ChannelValue::describe() const
     };
     return std::visit(Describe{}, value_);
 }
+
+std::ostream& operator<<(std::ostream& out, const ChannelValue& value) { return out << value.describe(); }
 
 // ---- MethodReply ----
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <iosfwd>
 #include <memory>
 #include <optional>
 #include <string>
@@ -81,6 +82,9 @@ public:
 private:
     std::variant<std::monostate, std::string, bool, int64_t, double, ChannelBytes, ChannelMap> value_;
 };
+
+// Prints describe(); lets test frameworks show values readably.
+std::ostream& operator<<(std::ostream& out, const ChannelValue& value);
 
 struct ChannelMap::Entry {
     std::string key;

@@ -1,5 +1,7 @@
 #include "services/kelvanto_method_channel.h"
 
+#include "services/native_messaging.h"
+
 #include <juce_core/juce_core.h>
 
 namespace kelvanto {
@@ -207,6 +209,13 @@ KelvantoMethodChannel& kelvantoMethodChannel()
 {
     static KelvantoMethodChannel channel(runtime::configuredMethodChannelName());
     return channel;
+}
+
+void installMethodChannelWithMessaging(runtime::Scheduler& scheduler, HostCallTargets targets)
+{
+    setMethodChannelInstaller([&channel = kelvantoMethodChannel(), &scheduler, targets = std::move(targets)] {
+        channel.installHandler(scheduler, targets);
+    });
 }
 
 }  // namespace kelvanto

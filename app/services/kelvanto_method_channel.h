@@ -90,4 +90,8 @@ private:
 // created on first use.
 KelvantoMethodChannel& kelvantoMethodChannel();
 
+// Makes the native messaging set-up install kelvantoMethodChannel()'s handler as its last step.
+// Call it during app start-up, before the set-up runs; `scheduler` must live as long as the app.
+void installMethodChannelWithMessaging(runtime::Scheduler& scheduler, HostCallTargets targets);
+
 }  // namespace kelvanto

@@ -4,7 +4,9 @@
 
 #include "runtime/ManualScheduler.h"
 #include "runtime/MethodChannel.h"
+#include "services/kelvanto_interop.h"
 #include "services/kelvanto_method_channel.h"
+#include "services/native_messaging.h"
 #include "support/MessagePump.h"
 
 #include <gtest/gtest.h>
@@ -436,6 +438,48 @@ TEST(BothEnds, AppSongCallsDriveTheProgramsMenu)
     app.downloadBinaryFileOnApple("not an address", "{}", [&](ChannelResult<ChannelBytes> r) { download = r; });
     ASSERT_TRUE(pumpMessagesUntil([&] { return download.has_value(); }));
     EXPECT_EQ(std::get<ChannelFailure>(*download).kind, ChannelFailure::Kind::typeError);
+}
+
+// ---- installation with the native messaging set-up ----
+
+intptr_t scriptApiAnswer = 0;
+intptr_t fakeInitializeScriptApi(void*) { return scriptApiAnswer; }
+void fakeSetScriptApiMessagePort(int64_t) {}
+
+void* lookUpFakeHost(const char* name)
+{
+    if (std::string_view(name) == "InitializeScriptApi")
+        return reinterpret_cast<void*>(&fakeInitializeScriptApi);
+    if (std::string_view(name) == "SetScriptApiMessagePort")
+        return reinterpret_cast<void*>(&fakeSetScriptApiMessagePort);
+    return nullptr;
+}
+
+TEST(AppChannelInstallation, HandlerArrivesOnlyWithASuccessfulMessagingSetUp)
+{
+    // The app's one channel takes its name from the setting when first used.
+    setenv(kelvanto::runtime::methodChannelEnvironmentVariable, "test/installation", 1);
+    kelvanto::runtime::ManualScheduler scheduler;
+    std::vector<std::string> commands;
+    HostCallTargets targets;
+    targets.menuClicked = [&](const std::string& command, const std::optional<std::string>&) { commands.push_back(command); };
+    kelvanto::installMethodChannelWithMessaging(scheduler, std::move(targets));
+    MethodChannel host(kelvanto::runtime::configuredMethodChannelName(), ChannelSide::host);
+    unsetenv(kelvanto::runtime::methodChannelEnvironmentVariable);
+    kelvanto::interop::setSymbolLookupForTesting(&lookUpFakeHost, true);
+
+    scriptApiAnswer = -1;
+    kelvanto::initNativeMessaging();
+    EXPECT_EQ(callAndWait(host, "menuInvoked", ChannelMap{{"args", "restart"}}).kind, MethodReply::Kind::notImplemented);
+
+    scriptApiAnswer = 0;
+    kelvanto::initNativeMessaging();
+    EXPECT_EQ(callAndWait(host, "menuInvoked", ChannelMap{{"args", "restart"}}).value, ChannelValue(ChannelMap{}));
+    scheduler.frame();
+    EXPECT_EQ(commands, (std::vector<std::string>{"restart"}));
+
+    kelvanto::setMethodChannelInstaller({});
+    kelvanto::interop::setSymbolLookupForTesting(nullptr, false);
 }
 
 }  // namespace
