@@ -149,14 +149,10 @@ public:
 
     void setHandler(const std::string& name, ChannelSide side, const MethodChannel* owner, MethodCallHandler handler)
     {
+        if (!handler)
+            return removeOwner(name, side, owner);
         std::lock_guard lock(mutex_);
-        auto& slot = ends_[{name, side}];
-        if (handler) {
-            slot.owner = owner;
-            slot.handler = std::make_shared<MethodCallHandler>(std::move(handler));
-        } else if (slot.owner == owner) {
-            ends_.erase({name, side});
-        }
+        ends_[{name, side}] = End{owner, std::make_shared<MethodCallHandler>(std::move(handler))};
     }
 
     // Removes the owner's handler, unless another end of the same name and side replaced it since.

@@ -85,13 +85,13 @@ bool BluetoothSettingsLauncher::launch(const ArgumentVector& arguments)
 void BluetoothSettingsLauncher::showPairingExplanation()
 {
     juce::AlertWindow::showMessageBoxAsync(
-            juce::MessageBoxIconType::InfoIcon, "Pair a Bluetooth MIDI device",
-            "No Bluetooth settings tool was found on this computer.\n\n"
-            "To connect a Bluetooth MIDI sensor or drum kit:\n"
-            "1. Switch the device on and keep it near the computer.\n"
-            "2. Make sure Bluetooth is on, then pair and connect the device in your desktop's Bluetooth "
-            "settings, or in a terminal with bluetoothctl (\"scan on\", then \"pair\" and \"connect\" "
-            "followed by the device's address).\n"
-            "3. Once connected, the device appears in Kelvanto's list of MIDI devices.",
-            "OK");
+        juce::MessageBoxIconType::InfoIcon, "Pair a Bluetooth MIDI device",
+        "No Bluetooth settings tool was found on this computer.\n\n"
+        "To connect a Bluetooth MIDI sensor or drum kit:\n"
+        "1. Switch the device on and keep it near the computer.\n"
+        "2. Make sure Bluetooth is on, then pair and connect the device in your desktop's Bluetooth "
+        "settings, or in a terminal with bluetoothctl (\"scan on\", then \"pair\" and \"connect\" "
+        "followed by the device's address).\n"
+        "3. Once connected, the device appears in Kelvanto's list of MIDI devices.",
+        "OK");
 }

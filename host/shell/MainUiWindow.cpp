@@ -15,7 +15,7 @@ MainUiWindow::MainUiWindow(const juce::String& title, std::function<void()> quit
     setUsingNativeTitleBar(true);
     setContentNonOwned(&rootView, false);
     setResizable(true, false);
-    setResizeLimits(defaultWidth, defaultHeight, 16384, 16384);
+    setResizeLimits(defaultWidth, defaultHeight, 10000, 10000);
     centreWithSize(defaultWidth, defaultHeight);
 
     setMenuBar(this);
