@@ -127,8 +127,8 @@ void ReplySender::operator()(MethodReply reply) const
 {
     if (state_->replied.exchange(true))
         return;
-    if (state_->deliver)
-        state_->deliver(std::move(reply));
+    if (auto deliver = std::move(state_->deliver))
+        deliver(std::move(reply));
 }
 
 // ---- the channels of the process ----
@@ -202,10 +202,12 @@ void MethodChannel::invokeMethod(std::string method, ChannelValue arguments, Rep
     std::weak_ptr<bool> callerAlive = alive_;
     // The reply travels back through the message queue, so a caller never sees its answer before
     // its own call returned, and only while its end of the channel still exists.
-    ReplySender reply([callerAlive, onReply = std::move(onReply)](MethodReply answer) {
+    // The callback moves into the posted reply, so it is run and destroyed on the message thread
+    // even when the handler answers from another one.
+    ReplySender reply([callerAlive, onReply = std::move(onReply)](MethodReply answer) mutable {
         if (!onReply)
             return;
-        juce::MessageManager::callAsync([callerAlive, onReply, answer = std::move(answer)] {
+        juce::MessageManager::callAsync([callerAlive, onReply = std::move(onReply), answer = std::move(answer)] {
             if (callerAlive.lock())
                 onReply(answer);
         });

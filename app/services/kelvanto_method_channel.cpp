@@ -6,61 +6,53 @@
 
 namespace kelvanto {
 
+using runtime::ChannelBytes;
 using runtime::ChannelMap;
 using runtime::ChannelValue;
+using runtime::Completer;
 using runtime::MethodCall;
 using runtime::MethodReply;
 using runtime::ReplySender;
+using runtime::Task;
 
 namespace {
 
-std::optional<ChannelFailure> failureOf(const MethodReply& reply)
+std::string describeReason(MethodChannelError::Reason reason)
+{
+    switch (reason) {
+    case MethodChannelError::Reason::platformError: return "failed in the program";
+    case MethodChannelError::Reason::notImplemented: return "is not handled by the program";
+    case MethodChannelError::Reason::typeError: return "got an answer of the wrong type";
+    }
+    return "failed";
+}
+
+// The failure a reply stands for; nothing when the program answered normally.
+std::optional<MethodChannelError> failureOf(const char* method, const MethodReply& reply)
 {
     switch (reply.kind) {
     case MethodReply::Kind::success: return std::nullopt;
-    case MethodReply::Kind::error: return ChannelFailure{ChannelFailure::Kind::platformError, reply.errorCode, reply.errorMessage};
+    case MethodReply::Kind::error:
+        return MethodChannelError(MethodChannelError::Reason::platformError, method, reply.errorCode, reply.errorMessage);
     case MethodReply::Kind::notImplemented:
-        return ChannelFailure{ChannelFailure::Kind::notImplemented, reply.errorCode, reply.errorMessage};
+        return MethodChannelError(MethodChannelError::Reason::notImplemented, method, reply.errorCode, reply.errorMessage);
     }
     return std::nullopt;
 }
 
-ChannelFailure typeError(const char* method, const char* expected, const ChannelValue& answer)
-{
-    return {ChannelFailure::Kind::typeError, "typeError",
-            std::string(method) + " answered " + answer.describe() + ", expected " + expected};
-}
-
-// The callers of most calls do not wait for them; their failures must still be seen somewhere.
-void reportUnhandled(const char* method, const ChannelFailure& failure)
-{
-    juce::Logger::writeToLog(juce::String("unhandled error of the ") + method + " call: " + failure.describe());
-}
-
-void complete(const char* method, const CallCompletion& done, const std::optional<ChannelFailure>& failure)
-{
-    if (done)
-        done(failure);
-    else if (failure)
-        reportUnhandled(method, *failure);
-}
-
-// Completes a call whose answer must be a T (read with `read`), else a type error.
+// Completes with the answer read by `read` (a pointer into the value, null when it is of another
+// type), else fails with a type error.
 template <typename T, typename Read>
-runtime::ReplyCallback expectAnswer(const char* method, const char* expected, Read read, std::function<void(ChannelResult<T>)> done)
+runtime::ReplyCallback completeWithAnswer(const char* method, const char* expected, Read read, Completer<T> completer)
 {
-    return [method, expected, read, done = std::move(done)](const MethodReply& reply) {
-        ChannelResult<T> result = [&]() -> ChannelResult<T> {
-            if (auto failure = failureOf(reply))
-                return *failure;
-            if (const T* value = read(reply.value))
-                return *value;
-            return typeError(method, expected, reply.value);
-        }();
-        if (done)
-            done(std::move(result));
-        else if (const auto* failure = std::get_if<ChannelFailure>(&result))
-            reportUnhandled(method, *failure);
+    return [method, expected, read, completer](const MethodReply& reply) {
+        if (auto failure = failureOf(method, reply))
+            completer.fail(*failure);
+        else if (const T* value = read(reply.value))
+            completer.complete(*value);
+        else
+            completer.fail(MethodChannelError(MethodChannelError::Reason::typeError, method, "typeError",
+                                              "answered " + reply.value.describe() + ", expected " + expected));
     };
 }
 
@@ -77,132 +69,140 @@ const ChannelValue* argument(const MethodCall& call, const char* key)
     return map != nullptr ? map->find(key) : nullptr;
 }
 
-}  // namespace
-
-std::string ChannelFailure::describe() const
+// Runs one menu command. Its argument is read only now, and a malformed one fails this command alone.
+void runMenuCommand(const HostCallTargets& targets, const ChannelValue& arguments)
 {
-    const char* kindName = kind == Kind::platformError ? "platform error" : kind == Kind::notImplemented ? "not implemented" : "type error";
-    return std::string(kindName) + " (" + code + (message.empty() ? "" : ": " + message) + ")";
+    const auto* map = arguments.map();
+    const auto* command = map != nullptr ? map->find("args") : nullptr;
+    const auto* value = map != nullptr ? map->find("value") : nullptr;
+    if (command == nullptr || command->text() == nullptr || (value != nullptr && !value->isNothing() && value->text() == nullptr)) {
+        juce::Logger::writeToLog("menuInvoked with a malformed argument: " + arguments.describe());
+        return;
+    }
+    std::optional<std::string> valueText;
+    if (value != nullptr && value->text() != nullptr)
+        valueText = *value->text();
+    if (targets.menuClicked)
+        targets.menuClicked(*command->text(), valueText);
 }
 
-struct KelvantoMethodChannel::HandlerState {
-    runtime::Scheduler* scheduler = nullptr;
-    HostCallTargets targets;
-};
-
-KelvantoMethodChannel::KelvantoMethodChannel(const std::string& channelName)
-    : channel_(channelName, runtime::ChannelSide::app)
+void handleMethodCall(const std::shared_ptr<const HostCallTargets>& targets, const MethodCall& call, const ReplySender& reply)
 {
-}
-
-void KelvantoMethodChannel::installHandler(runtime::Scheduler& scheduler, HostCallTargets targets)
-{
-    handlerState_ = std::make_shared<HandlerState>(HandlerState{&scheduler, std::move(targets)});
-    channel_.setMethodCallHandler([state = handlerState_](const MethodCall& call, const ReplySender& reply) {
-        handleMethodCall(state, call, reply);
-    });
-}
-
-void KelvantoMethodChannel::handleMethodCall(const std::shared_ptr<HandlerState>& state, const MethodCall& call,
-                                            const ReplySender& reply)
-{
-    const HostCallTargets& targets = state->targets;
     if (call.method == "menuInvoked") {
-        // The command runs after the next frame, so the program has its answer first. The command
-        // is read then, and a malformed one fails only that command.
-        state->scheduler->postAfterNextFrame([state, arguments = call.arguments] {
-            const auto* map = arguments.map();
-            const auto* command = map != nullptr ? map->find("args") : nullptr;
-            const auto* value = map != nullptr ? map->find("value") : nullptr;
-            if (command == nullptr || command->text() == nullptr || (value != nullptr && !value->isNothing() && value->text() == nullptr)) {
-                juce::Logger::writeToLog("menuInvoked with a malformed argument: " + arguments.describe());
-                return;
-            }
-            std::optional<std::string> valueText;
-            if (value != nullptr && value->text() != nullptr)
-                valueText = *value->text();
-            if (state->targets.menuClicked)
-                state->targets.menuClicked(*command->text(), valueText);
-        });
+        // After the next frame, so the program has its answer before the command runs.
+        runtime::taskScheduler().postAfterNextFrame([targets, arguments = call.arguments] { runMenuCommand(*targets, arguments); });
         reply(emptyMapAnswer());
     } else if (call.method == "updatedNumberOfSensorsFound") {
         const auto* number = argument(call, "number");
         if (number == nullptr || number->integer() == nullptr)
             return reply(invalidArgument(call, "number", "an integer"));
-        if (targets.sensorsFoundUpdated)
-            targets.sensorsFoundUpdated(*number->integer());
+        if (targets->sensorsFoundUpdated)
+            targets->sensorsFoundUpdated(*number->integer());
         reply(emptyMapAnswer());
     } else if (call.method == "audioStitchComplete") {
         const auto* path = argument(call, "path");
         if (path == nullptr || path->text() == nullptr)
             return reply(invalidArgument(call, "path", "a text"));
-        if (targets.audioStitchCompleted)
-            targets.audioStitchCompleted(*path->text());
+        if (targets->audioStitchCompleted)
+            targets->audioStitchCompleted(*path->text());
         reply(emptyMapAnswer());
     } else if (call.method == "bluetoothActivated") {
-        if (targets.bluetoothActivated)
-            targets.bluetoothActivated();
+        if (targets->bluetoothActivated)
+            targets->bluetoothActivated();
         reply(emptyMapAnswer());
     } else {
         reply(MethodReply::notImplemented("notImplemented"));
     }
 }
 
-void KelvantoMethodChannel::call(const char* method, ChannelValue arguments, CallCompletion done)
+}  // namespace
+
+MethodChannelError::MethodChannelError(Reason reason, const std::string& method, std::string code, std::string message)
+    : runtime::Error(runtime::ErrorKind::other,
+                     "the " + method + " call " + describeReason(reason) + " (" + code + (message.empty() ? "" : ": " + message) + ")"),
+      reason_(reason), code_(std::move(code)), message_(std::move(message))
 {
-    channel_.invokeMethod(method, std::move(arguments),
-                          [method, done = std::move(done)](const MethodReply& reply) { complete(method, done, failureOf(reply)); });
 }
 
-void KelvantoMethodChannel::openMacMidiWindow(CallCompletion done) { call("openMacMidiWindow", {}, std::move(done)); }
-void KelvantoMethodChannel::startPracticeMode(CallCompletion done) { call("startPracticeMode", {}, std::move(done)); }
-void KelvantoMethodChannel::startPerformanceMode(CallCompletion done) { call("startPerformanceMode", {}, std::move(done)); }
-void KelvantoMethodChannel::pausedSong(CallCompletion done) { call("pausedSong", {}, std::move(done)); }
-void KelvantoMethodChannel::resumedSong(CallCompletion done) { call("resumedSong", {}, std::move(done)); }
-void KelvantoMethodChannel::stopPlayingSong(CallCompletion done) { call("stopPlayingSong", {}, std::move(done)); }
-
-void KelvantoMethodChannel::sharePressed(const std::string& path, CallCompletion done)
+KelvantoMethodChannel::KelvantoMethodChannel(const std::string& channelName)
+    : channel_(channelName, runtime::ChannelSide::app)
 {
-    call("sharedPressed", ChannelMap{{"platform", "other"}, {"path", path}}, std::move(done));
 }
 
-void KelvantoMethodChannel::downloadBinaryFileOnApple(const std::string& url, const std::string& headersJson,
-                                                     std::function<void(ChannelResult<runtime::ChannelBytes>)> done)
+void KelvantoMethodChannel::installHandler(HostCallTargets targets)
 {
+    channel_.setMethodCallHandler([targets = std::make_shared<const HostCallTargets>(std::move(targets))](
+                                      const MethodCall& call, const ReplySender& reply) { handleMethodCall(targets, call, reply); });
+}
+
+Task<void> KelvantoMethodChannel::call(const char* method, ChannelValue arguments)
+{
+    Completer<void> completer;
+    channel_.invokeMethod(method, std::move(arguments), [method, completer](const MethodReply& reply) {
+        if (auto failure = failureOf(method, reply))
+            completer.fail(*failure);
+        else
+            completer.complete();
+    });
+    return completer.task();
+}
+
+Task<void> KelvantoMethodChannel::openMacMidiWindow() { return call("openMacMidiWindow"); }
+Task<void> KelvantoMethodChannel::startPracticeMode() { return call("startPracticeMode"); }
+Task<void> KelvantoMethodChannel::startPerformanceMode() { return call("startPerformanceMode"); }
+Task<void> KelvantoMethodChannel::pausedSong() { return call("pausedSong"); }
+Task<void> KelvantoMethodChannel::resumedSong() { return call("resumedSong"); }
+Task<void> KelvantoMethodChannel::stopPlayingSong() { return call("stopPlayingSong"); }
+
+Task<void> KelvantoMethodChannel::sharePressed(const std::string& path)
+{
+    return call("sharedPressed", ChannelMap{{"platform", "other"}, {"path", path}});
+}
+
+Task<ChannelBytes> KelvantoMethodChannel::downloadBinaryFileOnApple(const std::string& url, const std::string& headersJson)
+{
+    Completer<ChannelBytes> completer;
     channel_.invokeMethod("downloadBinaryFileOnApple", ChannelMap{{"url", url}, {"headers", headersJson}},
-                          expectAnswer<runtime::ChannelBytes>("downloadBinaryFileOnApple", "bytes",
-                                                              [](const ChannelValue& v) { return v.bytes(); }, std::move(done)));
+                          completeWithAnswer("downloadBinaryFileOnApple", "bytes", [](const ChannelValue& v) { return v.bytes(); }, completer));
+    return completer.task();
 }
 
-void KelvantoMethodChannel::saveFile(const std::string& path, std::function<void(ChannelResult<bool>)> done)
+Task<bool> KelvantoMethodChannel::saveFile(const std::string& path)
 {
+    Completer<bool> completer;
     channel_.invokeMethod("saveVideo", ChannelMap{{"path", path}},
-                          expectAnswer<bool>("saveVideo", "a boolean", [](const ChannelValue& v) { return v.boolean(); }, std::move(done)));
+                          completeWithAnswer("saveVideo", "a boolean", [](const ChannelValue& v) { return v.boolean(); }, completer));
+    return completer.task();
 }
 
-void KelvantoMethodChannel::activateBluetooth(std::function<void(bool)> done)
+Task<bool> KelvantoMethodChannel::activateBluetooth()
 {
     // Only a boolean answer counts; a failed call or any other answer counts as activated.
-    channel_.invokeMethod("activateBluetooth", {}, [done = std::move(done)](const MethodReply& reply) {
+    Completer<bool> completer;
+    channel_.invokeMethod("activateBluetooth", {}, [completer](const MethodReply& reply) {
         const bool* answer = reply.isSuccess() ? reply.value.boolean() : nullptr;
-        if (done)
-            done(answer != nullptr ? *answer : true);
+        completer.complete(answer != nullptr ? *answer : true);
     });
+    return completer.task();
 }
 
-void KelvantoMethodChannel::recordingStopped(const std::string& audioUrl, const std::string& videoUrl, int64_t orientation,
-                                            CallCompletion done)
+Task<void> KelvantoMethodChannel::recordingStopped(const std::string& audioUrl, const std::string& videoUrl, int64_t orientation)
 {
+    Completer<void> completer;
     channel_.invokeMethod("recordingStopped", ChannelMap{{"audioUrl", audioUrl}, {"videoUrl", videoUrl}, {"orientation", orientation}},
-                          [done = std::move(done)](const MethodReply& reply) {
-                              auto failure = failureOf(reply);
+                          [completer](const MethodReply& reply) {
+                              auto failure = failureOf("recordingStopped", reply);
                               // An error raised by the program's handler is only worth a log line here.
-                              if (failure && failure->kind == ChannelFailure::Kind::platformError) {
-                                  juce::Logger::writeToLog("recordingStopped failed: " + failure->describe());
+                              if (failure && failure->reason() == MethodChannelError::Reason::platformError) {
+                                  juce::Logger::writeToLog(failure->what());
                                   failure.reset();
                               }
-                              complete("recordingStopped", done, failure);
+                              if (failure)
+                                  completer.fail(*failure);
+                              else
+                                  completer.complete();
                           });
+    return completer.task();
 }
 
 KelvantoMethodChannel& kelvantoMethodChannel()
@@ -211,11 +211,9 @@ KelvantoMethodChannel& kelvantoMethodChannel()
     return channel;
 }
 
-void installMethodChannelWithMessaging(runtime::Scheduler& scheduler, HostCallTargets targets)
+void installMethodChannelWithMessaging(HostCallTargets targets)
 {
-    setMethodChannelInstaller([&channel = kelvantoMethodChannel(), &scheduler, targets = std::move(targets)] {
-        channel.installHandler(scheduler, targets);
-    });
+    setMethodChannelInstaller([&channel = kelvantoMethodChannel(), targets = std::move(targets)] { channel.installHandler(targets); });
 }
 
 }  // namespace kelvanto

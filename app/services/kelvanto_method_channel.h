@@ -3,15 +3,15 @@
 // state, Bluetooth pairing, file download, and the phone-only calls), and the handler for the
 // program's calls (menu commands, sensor count, audio stitching, Bluetooth activation).
 
+#include "runtime/Error.h"
 #include "runtime/MethodChannel.h"
-#include "runtime/Scheduler.h"
+#include "runtime/Task.h"
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
-#include <variant>
 
 namespace kelvanto {
 
@@ -29,61 +29,53 @@ struct HostCallTargets {
     std::function<void()> bluetoothActivated;
 };
 
-// Why a call to the program failed.
-struct ChannelFailure {
-    enum class Kind {
-        platformError,   // the program's handler answered with an error
-        notImplemented,  // the program does not handle the method
-        typeError,       // the answer was not of the expected type
-    };
-    Kind kind;
-    std::string code;
-    std::string message;
+// A call to the program that failed: the program's handler raised an error (platform error), it
+// does not handle the method (not implemented), or its answer was not of the expected type.
+class MethodChannelError : public runtime::Error {
+public:
+    enum class Reason { platformError, notImplemented, typeError };
 
-    std::string describe() const;
+    MethodChannelError(Reason reason, const std::string& method, std::string code, std::string message);
+
+    Reason reason() const noexcept { return reason_; }
+    const std::string& code() const noexcept { return code_; }
+    const std::string& message() const noexcept { return message_; }
+
+private:
+    Reason reason_;
+    std::string code_;
+    std::string message_;
 };
-
-template <typename T>
-using ChannelResult = std::variant<T, ChannelFailure>;
-
-// Completion of a call whose answer is ignored: nothing on success, else the failure.
-using CallCompletion = std::function<void(const std::optional<ChannelFailure>& failure)>;
 
 class KelvantoMethodChannel {
 public:
     explicit KelvantoMethodChannel(const std::string& channelName);
 
-    // Installs the handler for the program's calls, once, at the end of the native messaging set-up.
-    // Menu commands run on `scheduler` after its next frame; the scheduler must outlive this object.
-    void installHandler(runtime::Scheduler& scheduler, HostCallTargets targets);
+    // Installs the handler for the program's calls. Menu commands run after the task scheduler's
+    // next frame.
+    void installHandler(HostCallTargets targets);
 
-    // Calls made by the app. Each completes on the message thread once the program has answered.
-    // A failure with no completion given is logged as an unhandled error.
-    void openMacMidiWindow(CallCompletion done = {});
-    void startPracticeMode(CallCompletion done = {});
-    void startPerformanceMode(CallCompletion done = {});
-    void pausedSong(CallCompletion done = {});
-    void resumedSong(CallCompletion done = {});
-    void stopPlayingSong(CallCompletion done = {});
+    // Calls made by the app; each completes once the program has answered, and fails with a
+    // MethodChannelError. Callers that do not wait may drop the Task: it runs on, and a failure
+    // nobody looked at is logged.
+    runtime::Task<void> openMacMidiWindow();
+    runtime::Task<void> startPracticeMode();
+    runtime::Task<void> startPerformanceMode();
+    runtime::Task<void> pausedSong();
+    runtime::Task<void> resumedSong();
+    runtime::Task<void> stopPlayingSong();
     // `headersJson` is a JSON object text of header names to values.
-    void downloadBinaryFileOnApple(const std::string& url, const std::string& headersJson,
-                                   std::function<void(ChannelResult<runtime::ChannelBytes>)> done);
+    runtime::Task<runtime::ChannelBytes> downloadBinaryFileOnApple(const std::string& url, const std::string& headersJson);
     // Phone and tablet calls; the desktop program does not handle them.
-    void activateBluetooth(std::function<void(bool activated)> done);
-    void saveFile(const std::string& path, std::function<void(ChannelResult<bool>)> done);
-    void sharePressed(const std::string& path, CallCompletion done = {});
-    void recordingStopped(const std::string& audioUrl, const std::string& videoUrl, int64_t orientation,
-                          CallCompletion done = {});
+    runtime::Task<bool> activateBluetooth();
+    runtime::Task<bool> saveFile(const std::string& path);
+    runtime::Task<void> sharePressed(const std::string& path);
+    runtime::Task<void> recordingStopped(const std::string& audioUrl, const std::string& videoUrl, int64_t orientation);
 
 private:
-    struct HandlerState;
-
-    void call(const char* method, runtime::ChannelValue arguments, CallCompletion done);
-    static void handleMethodCall(const std::shared_ptr<HandlerState>& state, const runtime::MethodCall& call,
-                                 const runtime::ReplySender& reply);
+    runtime::Task<void> call(const char* method, runtime::ChannelValue arguments = {});
 
     runtime::MethodChannel channel_;
-    std::shared_ptr<HandlerState> handlerState_;
 };
 
 // The app library's one channel to the program, named by the shared channel-name setting and
@@ -91,7 +83,7 @@ private:
 KelvantoMethodChannel& kelvantoMethodChannel();
 
 // Makes the native messaging set-up install kelvantoMethodChannel()'s handler as its last step.
-// Call it during app start-up, before the set-up runs; `scheduler` must live as long as the app.
-void installMethodChannelWithMessaging(runtime::Scheduler& scheduler, HostCallTargets targets);
+// Call it during app start-up, before the set-up runs.
+void installMethodChannelWithMessaging(HostCallTargets targets);
 
 }  // namespace kelvanto

@@ -17,10 +17,9 @@
 
 namespace {
 
-using kelvanto::ChannelFailure;
-using kelvanto::ChannelResult;
 using kelvanto::HostCallTargets;
 using kelvanto::KelvantoMethodChannel;
+using kelvanto::MethodChannelError;
 using kelvanto::runtime::ChannelBytes;
 using kelvanto::runtime::ChannelMap;
 using kelvanto::runtime::ChannelSide;
@@ -29,6 +28,7 @@ using kelvanto::runtime::MethodCall;
 using kelvanto::runtime::MethodChannel;
 using kelvanto::runtime::MethodReply;
 using kelvanto::runtime::ReplySender;
+using kelvanto::runtime::Task;
 using kelvanto::testing::pumpMessagesUntil;
 
 // A channel name of each test's own, so ends left by one test never answer another.
@@ -214,6 +214,26 @@ TEST_F(ShellEnd, MenuCommandsReachTheApp)
 
 // ---- the app library's end ----
 
+// Waits until the program has answered the call.
+template <typename T>
+const Task<T>& answered(const Task<T>& task)
+{
+    EXPECT_TRUE(pumpMessagesUntil([&] { return task.isDone(); })) << "no answer";
+    return task;
+}
+
+// The reason the call failed; nothing when it succeeded.
+template <typename T>
+std::optional<MethodChannelError::Reason> failureReason(const Task<T>& task)
+{
+    try {
+        answered(task).result();
+        return std::nullopt;
+    } catch (const MethodChannelError& error) {
+        return error.reason();
+    }
+}
+
 class AppEnd : public testing::Test {
 protected:
     struct MenuClick {
@@ -230,12 +250,23 @@ protected:
         };
         targets.audioStitchCompleted = [this](const std::string& path) { stitchedPaths.push_back(path); };
         targets.bluetoothActivated = [this] { ++bluetoothActivations; };
-        appChannel.installHandler(scheduler, std::move(targets));
+        appChannel.installHandler(std::move(targets));
+    }
+
+    // Answers every call of the app with `answer`, recording the calls.
+    void answerWith(const MethodReply& answer)
+    {
+        host.setMethodCallHandler([this, answer](const MethodCall& call, const ReplySender& reply) {
+            received.push_back(call);
+            reply(answer);
+        });
     }
 
     kelvanto::runtime::ManualScheduler scheduler;
+    kelvanto::runtime::ScopedTaskScheduler useScheduler{scheduler};
     KelvantoMethodChannel appChannel{uniqueChannelName()};
     MethodChannel host{uniqueChannelName(), ChannelSide::host};
+    std::vector<MethodCall> received;
     std::vector<MenuClick> clicks;
     std::vector<std::string> stitchedPaths;
     int bluetoothActivations = 0;
@@ -256,7 +287,7 @@ TEST_F(AppEnd, MalformedMenuCommandFailsOnlyItself)
 {
     for (const ChannelValue& arguments : {ChannelValue(ChannelMap{{"args", 3}}), ChannelValue(ChannelMap{{"args", "stop"}, {"value", true}}),
                                           ChannelValue("stop")})
-        EXPECT_EQ(callAndWait(host, "menuInvoked", arguments).value, ChannelValue(ChannelMap{})) << arguments.describe();
+        EXPECT_EQ(callAndWait(host, "menuInvoked", arguments).value, ChannelValue(ChannelMap{})) << arguments;
     callAndWait(host, "menuInvoked", ChannelMap{{"args", "restart"}});
     scheduler.frame();
     EXPECT_EQ(clicks, (std::vector<MenuClick>{{"restart", std::nullopt}}));
@@ -284,25 +315,19 @@ TEST_F(AppEnd, UnknownHostCallIsNotImplemented)
 
 TEST_F(AppEnd, CallsSendTheirMethodAndArguments)
 {
-    std::vector<MethodCall> received;
-    host.setMethodCallHandler([&](const MethodCall& call, const ReplySender& reply) {
-        received.push_back(call);
-        reply(MethodReply::success(true));
-    });
-    int completed = 0;
-    auto done = [&](const std::optional<ChannelFailure>& failure) {
-        EXPECT_FALSE(failure.has_value());
-        ++completed;
+    answerWith(MethodReply::success(true));
+    const std::vector<Task<void>> calls{
+        appChannel.openMacMidiWindow(),
+        appChannel.startPracticeMode(),
+        appChannel.startPerformanceMode(),
+        appChannel.pausedSong(),
+        appChannel.resumedSong(),
+        appChannel.stopPlayingSong(),
+        appChannel.sharePressed("/tmp/video.mp4"),
+        appChannel.recordingStopped("a.wav", "v.mp4", 1),
     };
-    appChannel.openMacMidiWindow(done);
-    appChannel.startPracticeMode(done);
-    appChannel.startPerformanceMode(done);
-    appChannel.pausedSong(done);
-    appChannel.resumedSong(done);
-    appChannel.stopPlayingSong(done);
-    appChannel.sharePressed("/tmp/video.mp4", done);
-    appChannel.recordingStopped("a.wav", "v.mp4", 1, done);
-    ASSERT_TRUE(pumpMessagesUntil([&] { return completed == 8; }));
+    for (const auto& call : calls)
+        EXPECT_EQ(failureReason(call), std::nullopt);
 
     const std::vector<std::pair<std::string, ChannelValue>> expected{
         {"openMacMidiWindow", {}},
@@ -317,111 +342,88 @@ TEST_F(AppEnd, CallsSendTheirMethodAndArguments)
     ASSERT_EQ(received.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(received[i].method, expected[i].first);
-        EXPECT_EQ(received[i].arguments, expected[i].second) << received[i].arguments.describe();
+        EXPECT_EQ(received[i].arguments, expected[i].second);
     }
 }
 
 TEST_F(AppEnd, ValuedCallsCheckTheTypeOfTheAnswer)
 {
-    ChannelValue answer;
-    std::vector<MethodCall> received;
-    host.setMethodCallHandler([&](const MethodCall& call, const ReplySender& reply) {
-        received.push_back(call);
-        reply(MethodReply::success(answer));
-    });
-    std::optional<ChannelResult<ChannelBytes>> download;
-    std::optional<ChannelResult<bool>> saved;
-    auto downloadAndSave = [&] {
-        download.reset();
-        saved.reset();
-        appChannel.downloadBinaryFileOnApple("https://example.test/f", "{}", [&](ChannelResult<ChannelBytes> r) { download = r; });
-        appChannel.saveFile("/tmp/v.mp4", [&](ChannelResult<bool> r) { saved = r; });
-        ASSERT_TRUE(pumpMessagesUntil([&] { return download && saved; }));
-    };
-
-    answer = ChannelBytes{1, 2, 3};
-    downloadAndSave();
-    EXPECT_EQ(std::get<ChannelBytes>(*download), (ChannelBytes{1, 2, 3}));
-    EXPECT_EQ(std::get<ChannelFailure>(*saved).kind, ChannelFailure::Kind::typeError);
+    using Reason = MethodChannelError::Reason;
+    answerWith(MethodReply::success(ChannelBytes{1, 2, 3}));
+    EXPECT_EQ(answered(appChannel.downloadBinaryFileOnApple("https://example.test/f", "{}")).result(), (ChannelBytes{1, 2, 3}));
+    EXPECT_EQ(failureReason(appChannel.saveFile("/tmp/v.mp4")), Reason::typeError);
     EXPECT_EQ(received[0].arguments, ChannelValue(ChannelMap{{"url", "https://example.test/f"}, {"headers", "{}"}}));
     EXPECT_EQ(received[1].method, "saveVideo");
+    EXPECT_EQ(received[1].arguments, ChannelValue(ChannelMap{{"path", "/tmp/v.mp4"}}));
 
-    answer = ChannelValue();  // the program answers nothing when a download fails
-    downloadAndSave();
-    EXPECT_EQ(std::get<ChannelFailure>(*download).kind, ChannelFailure::Kind::typeError);
-    EXPECT_EQ(std::get<ChannelFailure>(*saved).kind, ChannelFailure::Kind::typeError);
+    answerWith(MethodReply::success());  // the program answers nothing when a download fails
+    EXPECT_EQ(failureReason(appChannel.downloadBinaryFileOnApple("https://example.test/f", "{}")), Reason::typeError);
+    EXPECT_EQ(failureReason(appChannel.saveFile("/tmp/v.mp4")), Reason::typeError);
 
-    answer = true;
-    downloadAndSave();
-    EXPECT_TRUE(std::get<bool>(*saved));
+    answerWith(MethodReply::success(true));
+    EXPECT_TRUE(answered(appChannel.saveFile("/tmp/v.mp4")).result());
+
+    answerWith(MethodReply::error("disk", "full"));
+    EXPECT_EQ(failureReason(appChannel.saveFile("/tmp/v.mp4")), Reason::platformError);
 }
 
 TEST_F(AppEnd, ActivateBluetoothCountsAnythingButFalseAsActivated)
 {
-    auto activate = [&] {
-        std::optional<bool> activated;
-        appChannel.activateBluetooth([&](bool a) { activated = a; });
-        EXPECT_TRUE(pumpMessagesUntil([&] { return activated.has_value(); }));
-        return activated.value_or(false);
-    };
-    EXPECT_TRUE(activate());  // the program does not answer the method
+    EXPECT_TRUE(answered(appChannel.activateBluetooth()).result());  // the program does not handle it
 
-    ChannelValue answer = false;
-    host.setMethodCallHandler([&](const MethodCall&, const ReplySender& reply) { reply(MethodReply::success(answer)); });
-    EXPECT_FALSE(activate());
-    answer = "yes";
-    EXPECT_TRUE(activate());
+    answerWith(MethodReply::success(false));
+    EXPECT_FALSE(answered(appChannel.activateBluetooth()).result());
+    answerWith(MethodReply::success("yes"));
+    EXPECT_TRUE(answered(appChannel.activateBluetooth()).result());
 }
 
 TEST_F(AppEnd, RecordingStoppedSwallowsOnlyPlatformErrors)
 {
-    auto outcome = [&] {
-        std::optional<std::optional<ChannelFailure>> result;
-        appChannel.recordingStopped("a", "v", 0, [&](const std::optional<ChannelFailure>& f) { result = f; });
-        EXPECT_TRUE(pumpMessagesUntil([&] { return result.has_value(); }));
-        return result.value_or(std::nullopt);
-    };
-    const auto notImplemented = outcome();
-    ASSERT_TRUE(notImplemented.has_value());
-    EXPECT_EQ(notImplemented->kind, ChannelFailure::Kind::notImplemented);
+    using Reason = MethodChannelError::Reason;
+    EXPECT_EQ(failureReason(appChannel.recordingStopped("a", "v", 0)), Reason::notImplemented);
 
-    host.setMethodCallHandler([](const MethodCall&, const ReplySender& reply) { reply(MethodReply::error("merge", "failed")); });
-    EXPECT_FALSE(outcome().has_value());
+    answerWith(MethodReply::error("merge", "failed"));
+    EXPECT_EQ(failureReason(appChannel.recordingStopped("a", "v", 0)), std::nullopt);
+    EXPECT_EQ(failureReason(appChannel.pausedSong()), Reason::platformError);
+}
 
-    std::optional<ChannelFailure> paused;
-    bool pausedDone = false;
-    appChannel.pausedSong([&](const std::optional<ChannelFailure>& f) {
-        paused = f;
-        pausedDone = true;
-    });
-    ASSERT_TRUE(pumpMessagesUntil([&] { return pausedDone; }));
-    ASSERT_TRUE(paused.has_value());
-    EXPECT_EQ(paused->kind, ChannelFailure::Kind::platformError);
-    EXPECT_EQ(paused->code, "merge");
+TEST_F(AppEnd, CallToAnEndThatGoesAwayIsAbandoned)
+{
+    std::optional<ReplySender> pending;
+    host.setMethodCallHandler([&](const MethodCall&, const ReplySender& reply) { pending = reply; });
+    Task<void> call;
+    {
+        KelvantoMethodChannel shortLived(uniqueChannelName());
+        call = shortLived.pausedSong();
+        ASSERT_TRUE(pumpMessagesUntil([&] { return pending.has_value(); }));
+    }
+    (*pending)(MethodReply::success());
+    ASSERT_TRUE(pumpMessagesUntil([&] { return call.isDone(); }));
+    try {
+        call.result();
+        FAIL() << "a call whose end went away completed";
+    } catch (const kelvanto::runtime::Error& error) {
+        EXPECT_EQ(error.kind(), kelvanto::runtime::ErrorKind::abandoned);
+    }
 }
 
 // ---- both ends together ----
 
 TEST(BothEnds, AppSongCallsDriveTheProgramsMenu)
 {
+    kelvanto::runtime::ManualScheduler scheduler;
+    kelvanto::runtime::ScopedTaskScheduler useScheduler(scheduler);
     SongMenu songMenu;
     BinaryDownloader downloader;
     ShellMethodChannel shell(uniqueChannelName(), {songMenu, downloader, {}, {}});
     KelvantoMethodChannel app(uniqueChannelName());
-    kelvanto::runtime::ManualScheduler scheduler;
     std::vector<std::string> commands;
     HostCallTargets targets;
     targets.menuClicked = [&](const std::string& c, const std::optional<std::string>&) { commands.push_back(c); };
-    app.installHandler(scheduler, std::move(targets));
+    app.installHandler(std::move(targets));
 
-    int completed = 0;
-    auto done = [&](const std::optional<ChannelFailure>& failure) {
-        EXPECT_FALSE(failure.has_value()) << failure->describe();
-        ++completed;
-    };
-    app.startPerformanceMode(done);
-    app.pausedSong(done);
-    ASSERT_TRUE(pumpMessagesUntil([&] { return completed == 2; }));
+    EXPECT_EQ(failureReason(app.startPerformanceMode()), std::nullopt);
+    EXPECT_EQ(failureReason(app.pausedSong()), std::nullopt);
     EXPECT_TRUE(songMenu.songActive());
     EXPECT_FALSE(songMenu.isEnabled(SongMenuItem::nextSection));
     EXPECT_EQ(songMenu.pausePlayTitle(), "Resume");
@@ -434,10 +436,9 @@ TEST(BothEnds, AppSongCallsDriveTheProgramsMenu)
     EXPECT_EQ(commands, (std::vector<std::string>{"pause play"}));
 
     // A download the program refuses (not an address) reaches the app as a failure.
-    std::optional<ChannelResult<ChannelBytes>> download;
-    app.downloadBinaryFileOnApple("not an address", "{}", [&](ChannelResult<ChannelBytes> r) { download = r; });
-    ASSERT_TRUE(pumpMessagesUntil([&] { return download.has_value(); }));
-    EXPECT_EQ(std::get<ChannelFailure>(*download).kind, ChannelFailure::Kind::typeError);
+    EXPECT_EQ(failureReason(app.downloadBinaryFileOnApple("not an address", "{}")), MethodChannelError::Reason::typeError);
+    // A call the program does not handle.
+    EXPECT_EQ(failureReason(app.saveFile("/tmp/v.mp4")), MethodChannelError::Reason::notImplemented);
 }
 
 // ---- installation with the native messaging set-up ----
@@ -457,13 +458,14 @@ void* lookUpFakeHost(const char* name)
 
 TEST(AppChannelInstallation, HandlerArrivesOnlyWithASuccessfulMessagingSetUp)
 {
+    kelvanto::runtime::ManualScheduler scheduler;
+    kelvanto::runtime::ScopedTaskScheduler useScheduler(scheduler);
     // The app's one channel takes its name from the setting when first used.
     setenv(kelvanto::runtime::methodChannelEnvironmentVariable, "test/installation", 1);
-    kelvanto::runtime::ManualScheduler scheduler;
     std::vector<std::string> commands;
     HostCallTargets targets;
     targets.menuClicked = [&](const std::string& command, const std::optional<std::string>&) { commands.push_back(command); };
-    kelvanto::installMethodChannelWithMessaging(scheduler, std::move(targets));
+    kelvanto::installMethodChannelWithMessaging(std::move(targets));
     MethodChannel host(kelvanto::runtime::configuredMethodChannelName(), ChannelSide::host);
     unsetenv(kelvanto::runtime::methodChannelEnvironmentVariable);
     kelvanto::interop::setSymbolLookupForTesting(&lookUpFakeHost, true);
