@@ -136,6 +136,18 @@ bool writePng(const juce::Image& image, const juce::File& file)
     return out.openedOk() && juce::PNGImageFormat().writeImageToStream(image, out);
 }
 
+// The X server's whole screen (the window's size), written to `file` and read back.
+juce::Image captureScreen(const juce::File& file)
+{
+    file.deleteFile();
+    juce::ChildProcess import;
+    if (!import.start(juce::StringArray{"import", "-window", "root", file.getFullPathName()}))
+        return {};  // ImageMagick's import is missing
+    if (!pumpMessagesUntil([&] { return !import.isRunning(); }, 20000) || import.getExitCode() != 0)
+        return {};
+    return juce::ImageFileFormat::loadFrom(file);
+}
+
 TEST_F(MainWindow, ScreenshotShowsTheMenuBarAndTheOpenSongMenu)
 {
     const juce::File folder(KELVANTO_SCREENSHOT_DIR);
@@ -158,22 +170,28 @@ TEST_F(MainWindow, ScreenshotShowsTheMenuBarAndTheOpenSongMenu)
     // The screen, with the song menu open, as the X server shows it.
     auto* menuBar = dynamic_cast<juce::MenuBarComponent*>(window.getMenuBarComponent());
     ASSERT_NE(menuBar, nullptr);
-    menuBar->showMenu(1);
-    pumpMessagesFor(600);
+    // A menu closes when it finds none of the program's windows focused; with no window manager,
+    // the focus comes only from asking for it, and a menu opened meanwhile may close again. So the
+    // menu is reopened until it stays, and the screen captured until the drawing has arrived.
+    window.toFront(true);
+    ASSERT_TRUE(pumpMessagesUntil([&] { return window.getPeer()->isFocused() && juce::Process::isForegroundProcess(); }));
     const juce::File screen = folder.getChildFile("main_window_song_menu.png");
-    screen.deleteFile();
-    juce::ChildProcess import;
-    ASSERT_TRUE(import.start(juce::StringArray{"import", "-window", "root", screen.getFullPathName()}))
-        << "ImageMagick's import is missing";
-    ASSERT_TRUE(pumpMessagesUntil([&] { return !import.isRunning(); }, 20000));
-    EXPECT_EQ(import.getExitCode(), 0u) << import.readAllProcessOutput();
-    const auto captured = juce::ImageFileFormat::loadFrom(screen);
-    ASSERT_TRUE(captured.isValid());
+    juce::Image captured;
+    auto menuShows = [&] {
+        return captured.isValid() && !isPlainGrey(captured, {0, menuBarHeight + 1, 300, 300})
+            && isPlainGrey(captured, {500, 400, 331, 350});
+    };
+    for (int attempt = 0; attempt < 20 && !menuShows(); ++attempt) {
+        if (juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0)
+            menuBar->showMenu(1);
+        pumpMessagesFor(250);
+        captured = captureScreen(screen);
+        ASSERT_TRUE(captured.isValid()) << "the screen could not be captured";
+    }
     EXPECT_EQ(captured.getWidth(), 831);
     EXPECT_EQ(captured.getHeight(), 751);
-    // The open menu covers part of the grey area below the menu bar.
-    EXPECT_FALSE(isPlainGrey(captured, {0, menuBarHeight + 1, 300, 300}));
-    EXPECT_TRUE(isPlainGrey(captured, {500, 400, 331, 351 - 1}));
+    // The open menu covers part of the grey area below the menu bar; the rest is the window's grey.
+    EXPECT_TRUE(menuShows());
 
     juce::PopupMenu::dismissAllActiveMenus();
     pumpMessagesFor(100);
