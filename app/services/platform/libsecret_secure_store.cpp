@@ -1,0 +1,228 @@
+#include "services/platform/libsecret_secure_store.h"
+
+#include <juce_core/juce_core.h>
+#include <libsecret/secret.h>
+
+#include <functional>
+#include <memory>
+
+namespace kelvanto::platform {
+
+namespace {
+
+using runtime::Milliseconds;
+
+constexpr Milliseconds pollInterval{5};
+constexpr const char* secretLabel = "Kelvanto web service sign-in";
+
+const SecretSchema* credentialSchema()
+{
+    static const SecretSchema schema = [] {
+        SecretSchema s{};
+        s.name = "app.kelvanto.Credentials";
+        s.flags = SECRET_SCHEMA_NONE;
+        s.attributes[0] = {"key", SECRET_SCHEMA_ATTRIBUTE_STRING};
+        s.attributes[1] = {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING};
+        return s;
+    }();
+    return &schema;
+}
+
+// One GLib main context for every call of the process, created once and never freed: libsecret
+// caches its service proxy, which stays bound to the context it was made in.
+GMainContext* secretContext()
+{
+    static GMainContext* context = g_main_context_new();
+    return context;
+}
+
+void dispatchPending()
+{
+    GMainContext* context = secretContext();
+    g_main_context_push_thread_default(context);
+    while (g_main_context_iteration(context, FALSE)) {
+    }
+    g_main_context_pop_thread_default(context);
+}
+
+// One asynchronous libsecret call: its cancellable, and what its callback does with the result.
+struct SecretCall {
+    SecretCall() : cancellable(g_cancellable_new()) {}
+    ~SecretCall() { g_object_unref(cancellable); }
+    SecretCall(const SecretCall&) = delete;
+    SecretCall& operator=(const SecretCall&) = delete;
+
+    GCancellable* cancellable;
+    bool finished = false;
+    bool timedOut = false;
+    std::function<void(GAsyncResult*, GError**)> finish;
+    GError* error = nullptr;
+};
+
+void onSecretCallReady(GObject*, GAsyncResult* result, gpointer data)
+{
+    std::unique_ptr<std::shared_ptr<SecretCall>> holder(static_cast<std::shared_ptr<SecretCall>*>(data));
+    SecretCall& call = **holder;
+    call.finish(result, &call.error);
+    call.finished = true;
+}
+
+runtime::Error serviceError(const SecretCall& call, Milliseconds timeout)
+{
+    std::string reason;
+    if (call.timedOut)
+        reason = "no answer within " + std::to_string(timeout.count()) + " ms";
+    else
+        reason = call.error != nullptr && call.error->message != nullptr ? call.error->message : "unknown error";
+    return runtime::Error(runtime::ErrorKind::other, "the Secret Service did not answer: " + reason);
+}
+
+// Starts the call on our context and polls until its callback ran; fails when libsecret reports
+// an error or the Secret Service does not answer within `timeout`. Not owned by the store, so a
+// call always runs to its callback (which frees what libsecret allocated) even if the store is gone.
+runtime::Task<void> runSecretCall(std::shared_ptr<SecretCall> call, std::function<void(GCancellable*, GAsyncReadyCallback, gpointer)> start,
+                                  Milliseconds timeout)
+{
+    GMainContext* context = secretContext();
+    g_main_context_push_thread_default(context);
+    start(call->cancellable, &onSecretCallReady, new std::shared_ptr<SecretCall>(call));
+    g_main_context_pop_thread_default(context);
+
+    const Milliseconds deadline = runtime::taskScheduler().now() + timeout;
+    while (!call->finished) {
+        co_await runtime::delay(pollInterval);
+        dispatchPending();
+        if (!call->finished && !call->timedOut && runtime::taskScheduler().now() >= deadline) {
+            call->timedOut = true;
+            g_cancellable_cancel(call->cancellable);
+        }
+    }
+    if (call->error != nullptr || call->timedOut) {
+        runtime::Error failure = serviceError(*call, timeout);
+        g_clear_error(&call->error);
+        throw failure;
+    }
+}
+
+runtime::Task<std::optional<std::string>> lookupSecret(std::string key, Milliseconds timeout)
+{
+    auto call = std::make_shared<SecretCall>();
+    auto found = std::make_shared<std::optional<std::string>>();
+    call->finish = [found](GAsyncResult* result, GError** error) {
+        if (gchar* secret = secret_password_lookup_finish(result, error)) {
+            found->emplace(secret);
+            secret_password_free(secret);
+        }
+    };
+    co_await runSecretCall(
+        call,
+        [&key](GCancellable* cancellable, GAsyncReadyCallback ready, gpointer data) {
+            secret_password_lookup(credentialSchema(), cancellable, ready, data, "key", key.c_str(), nullptr);
+        },
+        timeout);
+    co_return std::move(*found);
+}
+
+runtime::Task<void> storeSecret(std::string key, std::string value, Milliseconds timeout)
+{
+    auto call = std::make_shared<SecretCall>();
+    call->finish = [](GAsyncResult* result, GError** error) { secret_password_store_finish(result, error); };
+    co_await runSecretCall(
+        call,
+        [&key, &value](GCancellable* cancellable, GAsyncReadyCallback ready, gpointer data) {
+            secret_password_store(credentialSchema(), SECRET_COLLECTION_DEFAULT, secretLabel, value.c_str(), cancellable, ready, data,
+                                  "key", key.c_str(), nullptr);
+        },
+        timeout);
+}
+
+runtime::Task<void> clearSecret(std::string key, Milliseconds timeout)
+{
+    auto call = std::make_shared<SecretCall>();
+    // FALSE without an error means nothing was stored: removing nothing succeeds.
+    call->finish = [](GAsyncResult* result, GError** error) { secret_password_clear_finish(result, error); };
+    co_await runSecretCall(
+        call,
+        [&key](GCancellable* cancellable, GAsyncReadyCallback ready, gpointer data) {
+            secret_password_clear(credentialSchema(), cancellable, ready, data, "key", key.c_str(), nullptr);
+        },
+        timeout);
+}
+
+// Lets the next operation of the store go when the current one ends, however it ends.
+struct TurnRelease {
+    runtime::Completer<void> turn;
+    ~TurnRelease() { turn.complete(); }
+};
+
+}  // namespace
+
+LibsecretSecureStore::LibsecretSecureStore(Milliseconds answerTimeout) : answerTimeout_(answerTimeout) {}
+
+runtime::Task<void> LibsecretSecureStore::waitForTurn(runtime::Completer<void> mine)
+{
+    runtime::Task<void> before = std::exchange(lastOperation_, mine.task());
+    try {
+        co_await before;
+    } catch (...) {
+        // The earlier operation's caller sees its failure; the queue goes on.
+    }
+}
+
+void LibsecretSecureStore::switchToMemory(const std::exception& reason)
+{
+    if (memoryOnly_)
+        return;
+    memoryOnly_ = true;
+    juce::Logger::writeToLog(juce::String("secure credential store: ") + reason.what() +
+                             "; credentials are kept in memory only until the app quits");
+}
+
+runtime::Task<std::optional<std::string>> LibsecretSecureStore::read(std::string key)
+{
+    TurnRelease release;
+    co_await waitForTurn(release.turn);
+    if (!memoryOnly_) {
+        try {
+            std::optional<std::string> secret = co_await lookupSecret(key, answerTimeout_);
+            if (secret)
+                memory_.set(key, *secret);
+            else
+                memory_.erase(key);
+            co_return secret;
+        } catch (const runtime::Error& e) {
+            switchToMemory(e);
+        }
+    }
+    co_return memory_.get(key);
+}
+
+runtime::Task<void> LibsecretSecureStore::write(std::string key, std::string value)
+{
+    TurnRelease release;
+    co_await waitForTurn(release.turn);
+    if (!memoryOnly_) {
+        try {
+            co_await storeSecret(key, value, answerTimeout_);
+        } catch (const runtime::Error& e) {
+            switchToMemory(e);
+        }
+    }
+    memory_.set(key, std::move(value));
+}
+
+runtime::Task<void> LibsecretSecureStore::remove(std::string key)
+{
+    TurnRelease release;
+    co_await waitForTurn(release.turn);
+    if (!memoryOnly_) {
+        try {
+            co_await clearSecret(key, answerTimeout_);
+        } catch (const runtime::Error& e) {
+            switchToMemory(e);
+        }
+    }
+    memory_.erase(key);
+}
+
+}  // namespace kelvanto::platform

@@ -1,0 +1,41 @@
+#pragma once
+// The secure credential store of the desktop: secrets go to the Secret Service (the login
+// keyring) through libsecret, under this app's own schema and the attribute "key". When the
+// Secret Service does not answer (no session bus, no keyring daemon, an error, or no answer within
+// the time-out), the store says so once in the log and keeps secrets in memory until the app
+// quits: never in a file, never in the log.
+//
+// libsecret's asynchronous calls are started on the message thread and their results collected
+// there by polling a GLib main context of our own a few milliseconds at a time, so no call blocks
+// the window and the app starts no thread (GLib's D-Bus layer runs its own worker inside the
+// library).
+
+#include "runtime/Task.h"
+#include "services/platform/secure_store.h"
+
+namespace kelvanto::platform {
+
+class LibsecretSecureStore final : public SecureStore, public runtime::TaskOwner {
+public:
+    explicit LibsecretSecureStore(runtime::Milliseconds answerTimeout = runtime::Milliseconds(10000));
+
+    runtime::Task<std::optional<std::string>> read(std::string key) override;
+    runtime::Task<void> write(std::string key, std::string value) override;
+    runtime::Task<void> remove(std::string key) override;
+
+    // True once the Secret Service failed to answer; from then on secrets live in memory only.
+    bool usesMemoryOnly() const noexcept { return memoryOnly_; }
+
+private:
+    // Waits for the operations called earlier; completes the returned Completer to let the next
+    // one go.
+    runtime::Task<void> waitForTurn(runtime::Completer<void> mine);
+    void switchToMemory(const std::exception& reason);
+
+    runtime::Milliseconds answerTimeout_;
+    MemorySecureStore memory_;
+    bool memoryOnly_ = false;
+    runtime::Task<void> lastOperation_ = runtime::completedTask();
+};
+
+}  // namespace kelvanto::platform

@@ -1,0 +1,84 @@
+// The connectivity monitor: the route tables that mean a connection, and change events driven by
+// the manual clock.
+#include "runtime/ManualScheduler.h"
+#include "services/platform/connectivity_monitor.h"
+#include "temporary_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <vector>
+
+using namespace kelvanto;
+using platform::Connectivity;
+using platform::RouteTableConnectivityMonitor;
+
+namespace {
+
+const std::string ipv4Header = "Iface\tDestination\tGateway \tFlags\tRefCnt\tUse\tMetric\tMask\t\tMTU\tWindow\tIRTT\n";
+const std::string ipv4Default = "eth0\t00000000\t0102A8C0\t0003\t0\t0\t100\t00000000\t0\t0\t0\n";
+const std::string ipv4Subnet = "eth0\t0002A8C0\t00000000\t0001\t0\t0\t100\t00FFFFFF\t0\t0\t0\n";
+const std::string ipv4DefaultDown = "eth0\t00000000\t0102A8C0\t0002\t0\t0\t100\t00000000\t0\t0\t0\n";
+const std::string ipv6UnreachableOnLoopback =
+    "00000000000000000000000000000000 00 00000000000000000000000000000000 00 00000000000000000000000000000000 ffffffff 00000001 "
+    "00000000 00200200       lo\n";
+const std::string ipv6Default =
+    "00000000000000000000000000000000 00 00000000000000000000000000000000 00 fe800000000000000000000000000001 00000400 00000001 "
+    "00000000 00450003    wlan0\n";
+const std::string ipv6Link =
+    "fe800000000000000000000000000000 40 00000000000000000000000000000000 00 00000000000000000000000000000000 00000100 00000001 "
+    "00000000 00000001    wlan0\n";
+
+TEST(ConnectivityTest, ADefaultRouteOutsideLoopbackMeansConnected)
+{
+    struct Case {
+        const char* what;
+        std::string ipv4;
+        std::string ipv6;
+        Connectivity expected;
+    };
+    const Case cases[] = {
+        {"IPv4 default route", ipv4Header + ipv4Subnet + ipv4Default, "", Connectivity::connected},
+        {"only a local subnet", ipv4Header + ipv4Subnet, ipv6Link, Connectivity::none},
+        {"default route not up", ipv4Header + ipv4DefaultDown, "", Connectivity::none},
+        {"IPv6 default route only", ipv4Header, ipv6Link + ipv6Default, Connectivity::connected},
+        {"IPv6 unreachable route on loopback", ipv4Header, ipv6UnreachableOnLoopback, Connectivity::none},
+        {"nothing readable", "", "", Connectivity::none},
+        {"malformed lines are skipped", ipv4Header + "eth0 zz\n" + "eth0\t00000000\t0\tXYZ\t0\t0\t0\t00000000\n" + ipv4Default, "garbage\n",
+         Connectivity::connected},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(RouteTableConnectivityMonitor::fromRouteTables(c.ipv4, c.ipv6), c.expected) << c.what;
+}
+
+TEST(ConnectivityTest, ChangesAreReportedOnceWhenTheTablesChange)
+{
+    runtime::ManualScheduler scheduler;
+    runtime::ScopedTaskScheduler installed(scheduler);
+    testing_support::TemporaryFolder folder;
+    const auto ipv4 = folder.path() / "route";
+    const auto ipv6 = folder.path() / "ipv6_route";
+    std::ofstream(ipv4) << ipv4Header + ipv4Subnet;
+    std::ofstream(ipv6) << "";
+
+    RouteTableConnectivityMonitor monitor(ipv4, ipv6);
+    EXPECT_EQ(monitor.lastKnown(), Connectivity::none);
+    std::vector<Connectivity> changes;
+    runtime::Subscription listening = monitor.onChanged([&](Connectivity state) { changes.push_back(state); });
+
+    scheduler.advance(RouteTableConnectivityMonitor::pollInterval * 3);
+    EXPECT_TRUE(changes.empty()) << "no change, no event";
+
+    std::ofstream(ipv4) << ipv4Header + ipv4Subnet + ipv4Default;
+    scheduler.advance(RouteTableConnectivityMonitor::pollInterval);
+    EXPECT_EQ(changes, std::vector<Connectivity>{Connectivity::connected});
+
+    std::ofstream(ipv4) << ipv4Header;
+    runtime::Task<Connectivity> check = monitor.checkConnectivity();
+    EXPECT_EQ(check.result(), Connectivity::none) << "a one-off check looks at once";
+    EXPECT_EQ(changes, (std::vector<Connectivity>{Connectivity::connected, Connectivity::none}));
+    scheduler.advance(RouteTableConnectivityMonitor::pollInterval);
+    EXPECT_EQ(changes.size(), 2u) << "the same change is not reported twice";
+}
+
+}  // namespace

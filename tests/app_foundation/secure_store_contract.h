@@ -1,0 +1,108 @@
+#pragma once
+// What every secure store must do, run against each implementation: a test program instantiates
+// SecureStoreContract with a harness type that has
+//   static std::string unavailableReason();   // empty, or why the store cannot run here (skips)
+//   static std::unique_ptr<platform::SecureStore> make();
+//   static void checkStillSecure(platform::SecureStore&);   // e.g. "did not fall back to memory"
+
+#include "runtime/Task.h"
+#include "services/platform/secure_store.h"
+#include "support/MessagePump.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kelvanto::testing_support {
+
+// Runs the message thread until the task is done (the stores resume on it) and gives its result.
+template <typename T>
+T awaitOnMessageThread(const runtime::Task<T>& task, int timeoutMs = 20000)
+{
+    EXPECT_TRUE(kelvanto::testing::pumpMessagesUntil([&] { return task.isDone(); }, timeoutMs)) << "the operation did not finish";
+    if constexpr (std::is_void_v<T>)
+        task.result();
+    else
+        return task.result();
+}
+
+template <typename Harness>
+class SecureStoreContract : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (const std::string reason = Harness::unavailableReason(); !reason.empty())
+            GTEST_SKIP() << reason;
+        store = Harness::make();
+    }
+    void TearDown() override
+    {
+        if (store) {
+            awaitOnMessageThread(store->remove(platform::tokenStringKey));
+            awaitOnMessageThread(store->remove("other"));
+            Harness::checkStillSecure(*store);
+        }
+    }
+
+    std::unique_ptr<platform::SecureStore> store;
+};
+
+TYPED_TEST_SUITE_P(SecureStoreContract);
+
+TYPED_TEST_P(SecureStoreContract, WritesReadBackAndTheLastWriteWins)
+{
+    auto& store = *this->store;
+    EXPECT_EQ(awaitOnMessageThread(store.read(platform::tokenStringKey)), std::nullopt);
+    EXPECT_FALSE(awaitOnMessageThread(store.containsKey(platform::tokenStringKey)));
+
+    const std::string values[] = {
+        R"({"refreshToken":"r-1","refreshTokenExpiration":"2030-01-01T00:00:00.000Z","accessToken":"a-1","accessTokenExpiration":"2030-01-01T00:00:00.000Z"})",
+        "ünïcødé secret",
+        "",
+    };
+    for (const std::string& value : values) {
+        awaitOnMessageThread(store.write(platform::tokenStringKey, value));
+        EXPECT_EQ(awaitOnMessageThread(store.read(platform::tokenStringKey)), value);
+        EXPECT_TRUE(awaitOnMessageThread(store.containsKey(platform::tokenStringKey)));
+    }
+}
+
+TYPED_TEST_P(SecureStoreContract, RemovingForgetsOneKeyAndRemovingNothingSucceeds)
+{
+    auto& store = *this->store;
+    awaitOnMessageThread(store.write(platform::tokenStringKey, "token"));
+    awaitOnMessageThread(store.write("other", "kept"));
+    awaitOnMessageThread(store.remove(platform::tokenStringKey));
+    EXPECT_EQ(awaitOnMessageThread(store.read(platform::tokenStringKey)), std::nullopt);
+    EXPECT_EQ(awaitOnMessageThread(store.read("other")), "kept");
+    EXPECT_NO_THROW(awaitOnMessageThread(store.remove(platform::tokenStringKey)));
+}
+
+TYPED_TEST_P(SecureStoreContract, OperationsTakeEffectInCallOrderWithoutWaiting)
+{
+    auto& store = *this->store;
+    std::vector<std::string> finished;
+    std::vector<runtime::ScheduledWork> watching;
+    auto watch = [&](const auto& task, std::string name) {
+        watching.push_back(task.onDone([&finished, name](const auto&) { finished.push_back(name); }));
+        return task;
+    };
+    auto first = watch(store.write(platform::tokenStringKey, "first"), "write first");
+    auto second = watch(store.write(platform::tokenStringKey, "second"), "write second");
+    auto readSecond = watch(store.read(platform::tokenStringKey), "read");
+    auto removed = watch(store.remove(platform::tokenStringKey), "remove");
+    auto readNothing = watch(store.read(platform::tokenStringKey), "read again");
+
+    EXPECT_EQ(awaitOnMessageThread(readSecond), "second");
+    EXPECT_EQ(awaitOnMessageThread(readNothing), std::nullopt);
+    EXPECT_FALSE(first.hasFailed() || second.hasFailed() || removed.hasFailed());
+    kelvanto::testing::pumpMessagesUntil([&] { return finished.size() == 5; });
+    EXPECT_EQ(finished, (std::vector<std::string>{"write first", "write second", "read", "remove", "read again"}));
+}
+
+REGISTER_TYPED_TEST_SUITE_P(SecureStoreContract, WritesReadBackAndTheLastWriteWins, RemovingForgetsOneKeyAndRemovingNothingSucceeds,
+                            OperationsTakeEffectInCallOrderWithoutWaiting);
+
+}  // namespace kelvanto::testing_support
