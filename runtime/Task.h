@@ -373,7 +373,8 @@ private:
     std::shared_ptr<Core> core_;
 };
 
-// Base of objects that own the coroutines of their member functions (see the top of this file).
+// Base of objects that own the coroutines of their member functions (see the top of this file);
+// derive from it publicly, so that the coroutines can find it.
 // Frames are ended in ~TaskOwner, after the derived class's members are gone: a class whose
 // coroutine locals touch its members in their destructors calls abandonTasks() in its own
 // destructor first.
