@@ -110,6 +110,18 @@ TEST_F(PreferenceStoreTest, DeviceIdsCannotOverwriteTheAppsOwnKeys)
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1) << "only the store's own file exists";
 }
 
+TEST_F(PreferenceStoreTest, TextThatIsNotUtf8DoesNotStopLaterWrites)
+{
+    {
+        PreferenceStore store(file);
+        runtime::Task<void> written = store.setDeviceName("\xff\xfe broken", "Snare \xc3");
+        (void)store.setBool("didConnectToDevices", true);
+        settle();
+        EXPECT_FALSE(written.hasFailed());
+    }
+    EXPECT_EQ(PreferenceStore(file).getBool("didConnectToDevices"), true);
+}
+
 TEST_F(PreferenceStoreTest, FailedWriteReportsTheFileAndKeepsTheValueInMemory)
 {
     PreferenceStore store(folder.path() / "missing-folder" / "preferences.json");

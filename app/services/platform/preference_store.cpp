@@ -185,8 +185,11 @@ void PreferenceStore::flushNow()
 
 void PreferenceStore::writeFile() const
 {
-    const std::string text =
-        nlohmann::json{{settingsMember, settings_}, {deviceNamesMember, deviceNames_}}.dump(2) + "\n";
+    // Text that is not valid UTF-8 is written with replacement characters rather than failing, so
+    // one bad name from a device cannot stop every later preference from being saved.
+    const std::string text = nlohmann::json{{settingsMember, settings_}, {deviceNamesMember, deviceNames_}}.dump(
+                                 2, ' ', false, nlohmann::json::error_handler_t::replace) +
+                             "\n";
 
     // Write a new file beside the old one, make it durable, then rename it over the old one: the
     // store on disk is always either the old document or the new one, never a torn mix.
