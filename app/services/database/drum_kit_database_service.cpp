@@ -29,17 +29,15 @@ constexpr TwistGesture twistGestures[] = {
     {"use_snare_gesture", 38, 37},
 };
 
-// The Jazz kit as some courses' songs need it: its high floor tom plays as the low floor tom,
-// its note-57 crash is left out, and the picture's parts move right to make room.
-constexpr std::int64_t jazzHighFloorTomNote = 43;
-constexpr std::int64_t jazzLowFloorTomNote = 41;
+// The adjusted Jazz kit also leaves its note-57 crash out, and the picture's parts move right to
+// make room.
 constexpr std::int64_t jazzLeftOutCrashNote = 57;
 constexpr double jazzPictureShift = 0.08;
 constexpr std::int64_t jazzLeftOutPictureItems[] = {109, 110};
 
 std::int64_t adjustedNote(std::int64_t note, bool adjustedJazzKit)
 {
-    return adjustedJazzKit && note == jazzHighFloorTomNote ? jazzLowFloorTomNote : note;
+    return adjustedJazzKit && note == local_store::jazzHighFloorTomNote ? local_store::jazzLowFloorTomNote : note;
 }
 
 // The selected kit's pads joined to their sounds, and each sound to its part in the pad's

@@ -9,7 +9,6 @@
 #include "services/database/semantic_version.h"
 
 #include <algorithm>
-#include <optional>
 
 namespace kelvanto {
 
@@ -28,9 +27,7 @@ constexpr std::int64_t openHiHatNote = 46;
 // clicks by name, and a picture is no sample.
 constexpr std::string_view resourcesLeftOut[] = {"metronome", "_png"};
 
-// The Jazz kit as some courses' songs need it (see getSelectedLibrarySounds).
-constexpr std::int64_t jazzHighFloorTomNote = 43;
-constexpr std::int64_t jazzLowFloorTomNote = 41;
+// The adjusted Jazz kit plays its second crash in the first crash's place.
 constexpr std::int64_t crashNote = 49;
 constexpr std::int64_t secondCrashNote = 57;
 
@@ -123,9 +120,8 @@ runtime::Task<std::string> LibraryDatabaseService::getSelectedLibrarySounds(bool
             continue;
         auto note = columns.integer("midi_note");
         if (adjustedJazzKit) {
-            if (note == jazzHighFloorTomNote)
-                note = jazzLowFloorTomNote;
-            // The second crash takes the first crash's place.
+            if (note == local_store::jazzHighFloorTomNote)
+                note = local_store::jazzLowFloorTomNote;
             if (note == crashNote)
                 continue;
             if (note == secondCrashNote)

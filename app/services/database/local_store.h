@@ -3,6 +3,8 @@
 
 #include "services/database/sqlite_database.h"
 
+#include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace kelvanto::local_store {
@@ -14,6 +16,10 @@ SqliteDatabase& database();
 // 1 when there is no users row or it names no kit.
 inline constexpr std::string_view selectedDrumKitIdSql =
     "COALESCE((SELECT selected_drum_kit_id FROM users ORDER BY id LIMIT 1), 1)";
+
+// Songs of some courses play the Jazz kit adjusted: its high floor tom sounds as the low floor tom.
+inline constexpr std::int64_t jazzHighFloorTomNote = 43;
+inline constexpr std::int64_t jazzLowFloorTomNote = 41;
 
 // "?, ?, ?" for a list of `count` bound values.
 std::string placeholders(std::size_t count);
