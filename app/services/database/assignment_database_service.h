@@ -1,0 +1,62 @@
+#pragma once
+// The pad assignments of electronic drum kits: which MIDI note a kit sends for each zone,
+// stored per device, and the document that hands them to the host's sampler.
+
+#include "models/database/assignment.h"
+#include "runtime/Task.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace kelvanto {
+
+// The zones of a kit that the player assigns, in the order that gives each its stored number.
+enum class AssignmentStepType {
+    openHiHatOuter,
+    openHiHatInner,
+    pedalHiHat,
+    closedHiHatOuter,
+    closedHiHatInner,
+    rideOuter,
+    rideInner,
+    rideCenter,
+    crashOuter,
+    crashInner,
+    crashCenter,
+    snare,
+    kick,
+    hiTom,
+    lowTom,
+    lowFloorTom,
+};
+
+// The zone's stored number (the assignments row's assignment_part_id).
+constexpr std::int64_t assignmentPartId(AssignmentStepType zone) { return static_cast<std::int64_t>(zone); }
+
+// The app's drum note of a zone: the sound the host plays while that zone is being assigned.
+int zoneNote(AssignmentStepType zone);
+
+// The notes a kit sends per zone, in the order the zones were assigned; a zone without a note is
+// not assigned. Each zone appears at most once.
+using ZoneNotes = std::vector<std::pair<AssignmentStepType, std::optional<std::int64_t>>>;
+
+class AssignmentDatabaseService {
+public:
+    // Every stored assignment of the device, in stored order, with their ids.
+    static runtime::Task<std::vector<Assignment>> fetchAssignments(std::string deviceName);
+
+    // Replaces all of the device's assignments with one row per zone that has a note, in the
+    // given order, in one transaction: when a write fails, the device keeps its earlier rows.
+    // Completes with the rows written, without their ids.
+    static runtime::Task<std::vector<Assignment>> insertAssignments(ZoneNotes zoneNotes, std::string deviceName);
+};
+
+// The compact JSON list the host's sampler reads (AssignmentListJson): one object per
+// assignment, in list order, with "id" (null for rows not read back), "device_name",
+// "assignment_part_id" and "midi_note".
+std::string assignmentListJson(const std::vector<Assignment>& assignments);
+
+}  // namespace kelvanto
