@@ -73,8 +73,10 @@ void DrumKitConfigurator::setupDrumKit(const juce::String& pads, const juce::Str
         if (!alreadyScheduled) {
             scheduler.postAfter(kelvanto::runtime::Milliseconds(delayedRunMs),
                                 [this, stillAlive = std::weak_ptr<bool>(alive)] {
-                                    if (const auto flag = stillAlive.lock(); flag != nullptr && *flag)
-                                        setupDrumKit(pendingPads, {});
+                                    if (const auto flag = stillAlive.lock(); flag != nullptr && *flag) {
+                                        const juce::String newestPads = pendingPads;  // the run clears it
+                                        setupDrumKit(newestPads, {});
+                                    }
                                 });
         }
         return;
