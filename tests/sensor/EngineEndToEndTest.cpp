@@ -1,7 +1,7 @@
 // The engine end to end on a machine without sound or MIDI hardware: the drum sampler plays on
 // a JACK dummy server, a simulated sensor connects through the virtual MIDI backend, the device
-// list and the notes reach the app library's port, the kit's pads reach the sensor, and a stroke
-// sounds in the block that follows its arrival.
+// list, the notes and the hovers reach the app library's port, the kit's pads reach the sensor,
+// and a stroke sounds in the block that follows its arrival.
 #include "SensorLinkFixture.h"
 
 #include "../synth/SynthTestSupport.h"
@@ -177,6 +177,14 @@ TEST(EngineEndToEnd, SensorConnectsTakesItsPadsAndItsStrokeSoundsInTheNextBlock)
         ASSERT_TRUE(pumpMessagesUntil([&] { return probe.firstAudible.load() >= 0; })) << "the stroke sounds";
         EXPECT_LE(probe.firstAudible.load(), strokeClock.blocksAtArrival.load() + 1)
             << "at most one block after the stroke arrived";
+
+        // A hover report reaches the app with the sensor's address and its pad number.
+        sensor.sendHover(1, 10);
+        ASSERT_TRUE(pumpMessagesUntil([&] { return !named(messages(), "handleHoverStateChanged").empty(); }));
+        const auto hover = named(messages(), "handleHoverStateChanged").front();
+        EXPECT_EQ(std::get<std::string>(hover[1]), "a:0:ff:12:3:b4");
+        EXPECT_EQ(std::get<int32_t>(hover[2]), 1);
+        EXPECT_EQ(std::get<int32_t>(hover[3]), 10);
 
         devices.removeAudioCallback(synth.get());
         devices.closeAudioDevice();
