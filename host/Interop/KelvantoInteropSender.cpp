@@ -1,6 +1,7 @@
 #include "Interop/KelvantoInteropSender.h"
 
 #include "Interop/ScriptApiBinding.h"
+#include "Sensor/MidiDeviceEntry.h"
 
 namespace {
 
@@ -36,7 +37,20 @@ const char* connectionStatusText(int status)
 
 void KelvantoInteropSender::handleDrumkitLoaded(double progress) { post("handleDrumkitLoaded", {progress}); }
 
-void KelvantoInteropSender::handleAvailableMidiDevicesUpdated(std::vector<DeviceListRow> devices)
+void KelvantoInteropSender::handleAvailableMidiDevicesUpdated(const juce::ReferenceCountedArray<MidiDeviceEntry>& devices)
+{
+    if (ScriptApiBinding::messagePort() == ScriptApiBinding::noPort)
+        return;
+    std::vector<DeviceListRow> rows;
+    rows.reserve(static_cast<size_t>(devices.size()));
+    for (const auto& device : devices)
+        if (device != nullptr)
+            rows.push_back({device->getName(), device->getMacAddress(), device->getBattery(), device->getIsFootSensor(),
+                            device->getFirmwareVersion(), device->getHardwareVersion()});
+    postDeviceList(std::move(rows));
+}
+
+void KelvantoInteropSender::postDeviceList(std::vector<DeviceListRow> devices)
 {
     if (ScriptApiBinding::messagePort() == ScriptApiBinding::noPort)
         return;
@@ -49,7 +63,13 @@ void KelvantoInteropSender::handleAvailableMidiDevicesUpdated(std::vector<Device
 
 void KelvantoInteropSender::handleDevicesEmpty() { post("handleDevicesEmpty"); }
 
-void KelvantoInteropSender::handleHoverStateChanged(const juce::String& deviceAddress, int value, int pad)
+void KelvantoInteropSender::handleHoverStateChanged(MidiDeviceEntry* device, int value, int pad)
+{
+    if (device != nullptr)
+        postHoverState(device->getMacAddress(), value, pad);
+}
+
+void KelvantoInteropSender::postHoverState(const juce::String& deviceAddress, int value, int pad)
 {
     if (deviceAddress.isEmpty())
         return;

@@ -5,19 +5,27 @@
 #include "Interop/AndroidBluetoothListener.h"
 #include "Interop/DeviceListJson.h"
 #include "Interop/UserActionHandlerListener.h"
+#include "Synth/KelvantoSynth.h"
 
 #include <juce_core/juce_core.h>
 
-class KelvantoInteropSender : public AndroidBluetoothListener, public UserActionHandlerListener {
+class KelvantoInteropSender : public KelvantoSynth::Listener,
+                              public AndroidBluetoothListener,
+                              public UserActionHandlerListener {
 public:
     // Engine events.
-    void handleDrumkitLoaded(double progress);
-    void handleAvailableMidiDevicesUpdated(std::vector<DeviceListRow> devices);
-    void handleDevicesEmpty();
-    void handleHoverStateChanged(const juce::String& deviceAddress, int value, int pad);
-    void handleNoteOn(const juce::String& deviceAddress, int channel, int note, float velocity, double time);
-    void handleControllerMessage(const juce::String& deviceAddress, int channel, int controller, int value, double time);
-    void handleLogMessage(const juce::String& message);
+    void handleDrumkitLoaded(double progress) override;
+    void handleAvailableMidiDevicesUpdated(const juce::ReferenceCountedArray<MidiDeviceEntry>& devices) override;
+    void handleDevicesEmpty() override;
+    void handleHoverStateChanged(MidiDeviceEntry* device, int value, int pad) override;
+    void handleNoteOn(const juce::String& deviceAddress, int channel, int note, float velocity, double time) override;
+    void handleControllerMessage(const juce::String& deviceName, int channel, int controller, int value, double time) override;
+    void handleLogMessage(const juce::String& message) override;
+
+    // The same events from what a device record shows: the device list as rows, a hover report
+    // with the device's address text.
+    void postDeviceList(std::vector<DeviceListRow> devices);
+    void postHoverState(const juce::String& deviceAddress, int value, int pad);
 
     // Song data and position relayed by the engine owner.
     void sendBpmTempo(double bpm) override;

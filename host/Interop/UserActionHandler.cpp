@@ -1,21 +1,66 @@
 #include "Interop/UserActionHandler.h"
 
-UserActionHandler::UserActionHandler()
+#include "Synth/Assignment.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace {
+
+std::optional<KelvantoSynth::ScreenMetrics> primaryScreen()
+{
+    if (juce::MessageManager::getInstanceWithoutCreating() == nullptr)
+        return std::nullopt;
+    const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+    if (display == nullptr)
+        return std::nullopt;
+    return KelvantoSynth::ScreenMetrics{display->totalArea.getWidth(), display->totalArea.getHeight(), display->dpi};
+}
+
+}  // namespace
+
+UserActionHandler::UserActionHandler(MidiDeviceHandler& handler) : deviceHandler(handler)
 {
     sender = std::make_unique<KelvantoInteropSender>();
+
+    recorder = std::make_unique<Recorder>();
+    recorder->initialize();
+
+    sensorLink = std::make_unique<DeviceHandlerSensorLink>(deviceHandler);
+    synth = std::make_unique<KelvantoSynth>();
+    synth->addListener(sender.get());
+    synth->setRecorder(recorder.get());
+    synth->setSensorLink(sensorLink.get());
+    synth->setScreenMetricsProvider(primaryScreen);
+    synth->initialize();
+
+    drumKitConfigurator = std::make_unique<DrumKitConfigurator>();
+
+    sampleLoader = new SampleLoader();
+    sampleLoader->addListener(synth.get());
+
+    musicHandler = std::make_unique<MusicHandler>();
+    musicHandler->addListener(this);
+    musicHandler->addMetronomeListener(synth.get());
+
+    midiHandler = std::make_unique<MidiHandler>();
+    midiHandler->addListener(this);
+
     listeners.addIfNotAlreadyThere(sender.get());
 
     deviceManager = std::make_unique<juce::AudioDeviceManager>();
     juce::AudioDeviceManager::AudioDeviceSetup preferred;
-    preferred.sampleRate = 44100.0;
+    preferred.sampleRate = KelvantoSynth::preferredSampleRate;
     const auto error = deviceManager->initialise(0, 2, nullptr, true, {}, &preferred);
     if (error.isNotEmpty())
         juce::Logger::writeToLog("audio output not opened: " + error);
+    deviceManager->addAudioCallback(synth.get());
 }
 
 UserActionHandler::~UserActionHandler()
 {
     stopTimer();
+    removeSongCallbacks();
+    deviceManager->removeAudioCallback(synth.get());
     deviceManager->closeAudioDevice();
 }
 
@@ -30,8 +75,8 @@ void UserActionHandler::forEachListener(Call call)
 
 void UserActionHandler::stopRequestingDevices()
 {
-    // Until the sensor link is built, no MIDI device is ever listed.
-    sender->handleDevicesEmpty();
+    if (deviceHandler.getConnectedMidiDevices().isEmpty())
+        sender->handleDevicesEmpty();
 }
 
 void UserActionHandler::requestSensors()
@@ -40,33 +85,137 @@ void UserActionHandler::requestSensors()
         startTimer(devicePollIntervalMs);
 }
 
-void UserActionHandler::performHandshake() {}
+void UserActionHandler::performHandshake() { deviceHandler.connectAvailableDevices(); }
 
-void UserActionHandler::timerCallback() { stopRequestingDevices(); }
+void UserActionHandler::timerCallback()
+{
+    deviceHandler.pollSensor();
+    stopRequestingDevices();
+}
 
-void UserActionHandler::setupDrumKit(const juce::String&) {}
-void UserActionHandler::setupDrumKit(const juce::String&, const juce::String&) {}
-void UserActionHandler::setReverbDryWet(float) {}
-void UserActionHandler::loadMidiFile(juce::MemoryBlock) {}
-void UserActionHandler::loadMusicFiles(juce::MemoryBlock, juce::MemoryBlock) {}
-void UserActionHandler::playSong() {}
-void UserActionHandler::pauseSong() {}
-void UserActionHandler::stopSong() {}
-void UserActionHandler::warmup() {}
-void UserActionHandler::endWarmup() {}
-void UserActionHandler::sendAssignmentStarted(int) {}
-void UserActionHandler::sendAssignmentStopped() {}
-void UserActionHandler::sendDrumKitAssignment(const juce::String&) {}
-void UserActionHandler::setSongPosition(double) {}
-void UserActionHandler::setSongSection(double, double) {}
-void UserActionHandler::setVolume(int, double) {}
-void UserActionHandler::setPlaybackSpeed(double) {}
-void UserActionHandler::setSensorPlacement(bool, const juce::String&) {}
-void UserActionHandler::prepareRecording() {}
-void UserActionHandler::startRecording() {}
-void UserActionHandler::stopRecording() {}
-void UserActionHandler::playNote(int) {}
-void UserActionHandler::loadInstruments(const juce::String&) {}
+void UserActionHandler::setupDrumKit(const juce::String& pads) { drumKitConfigurator->setupDrumKit(pads, {}); }
+
+void UserActionHandler::setupDrumKit(const juce::String& pads, const juce::String& address)
+{
+    drumKitConfigurator->setupDrumKit(pads, address);
+}
+
+void UserActionHandler::setReverbDryWet(float wet) { synth->setReverbDryWet(wet); }
+
+void UserActionHandler::setSensorPlacement(bool isFoot, const juce::String& address)
+{
+    deviceHandler.setSensorPlacement(isFoot, address);
+}
+
+void UserActionHandler::playNote(int note) { synth->noteOn(Metronome::clickChannel, note, 0.7f); }
+
+void UserActionHandler::loadMidiFile(juce::MemoryBlock data)
+{
+    midiHandler->loadMidiFile(data.getData(), static_cast<int>(data.getSize()));
+}
+
+void UserActionHandler::loadMusicFiles(juce::MemoryBlock optionalTrack, juce::MemoryBlock mainTrack)
+{
+    musicHandler->loadMusicFiles(optionalTrack.getData(), static_cast<int>(optionalTrack.getSize()), mainTrack.getData(),
+                                 static_cast<int>(mainTrack.getSize()));
+}
+
+void UserActionHandler::addSongCallbacks()
+{
+    if (songCallbacksAdded)
+        return;
+    songCallbacksAdded = true;
+    // Remembered as registered, so the same callbacks come off even after the players changed.
+    songCallbacks = musicHandler->getAudioCallbacks();
+    for (auto* callback : songCallbacks)
+        deviceManager->addAudioCallback(callback);
+}
+
+void UserActionHandler::removeSongCallbacks()
+{
+    if (!songCallbacksAdded)
+        return;
+    songCallbacksAdded = false;
+    for (auto* callback : songCallbacks)
+        deviceManager->removeAudioCallback(callback);
+    songCallbacks.clear();
+}
+
+void UserActionHandler::playSong()
+{
+    addSongCallbacks();
+    musicHandler->playSong();
+}
+
+void UserActionHandler::pauseSong()
+{
+    musicHandler->pauseSong();
+    removeSongCallbacks();
+}
+
+void UserActionHandler::stopSong()
+{
+    removeSongCallbacks();
+    musicHandler->stopSong();
+    setMetronomeGain(0.0f);
+}
+
+void UserActionHandler::warmup()
+{
+    if (musicHandler->getSongPosition() <= 0.0)
+        return;
+    addSongCallbacks();
+    musicHandler->warmup();
+}
+
+void UserActionHandler::endWarmup() { removeSongCallbacks(); }
+
+void UserActionHandler::setSongPosition(double seconds) { musicHandler->setSongPosition(seconds); }
+
+void UserActionHandler::setSongSection(double start, double duration) { musicHandler->setSongSection(start, duration); }
+
+void UserActionHandler::setPlaybackSpeed(double ratio) { musicHandler->setPlaybackSpeed(ratio); }
+
+void UserActionHandler::setMetronomeGain(float gain)
+{
+    synth->setGainOnNote(gain, Metronome::beatNote);
+    synth->setGainOnNote(gain, Metronome::accentedBeatNote);
+}
+
+void UserActionHandler::setVolume(int type, double gain)
+{
+    if (type == metronomeVolumeType)
+        setMetronomeGain(static_cast<float>(gain));
+    else
+        musicHandler->setVolume(type, gain);
+}
+
+void UserActionHandler::sendAssignmentStarted(int note) { synth->setAssignmentNote(note); }
+
+void UserActionHandler::sendAssignmentStopped() { synth->setAssignmentNote(0); }
+
+void UserActionHandler::sendDrumKitAssignment(const juce::String& assignments)
+{
+    synth->setAssignmentList(Assignment::listFromJson(assignments));
+}
+
+void UserActionHandler::loadInstruments(const juce::String& instruments)
+{
+    // The loaded sounds are dropped at the moment the new list takes over, so that no sound of
+    // the old kit can arrive after the drop.
+    sampleLoader->loadInstruments(instruments, [synth = synth.get()] { synth->clearSounds(); });
+}
+
+void UserActionHandler::prepareRecording()
+{
+    if (auto* device = deviceManager->getCurrentAudioDevice())
+        recorder->setSampleRate(device->getCurrentSampleRate());
+    recorder->prepareRecording();
+}
+
+void UserActionHandler::startRecording() { recorder->startRecording(); }
+
+void UserActionHandler::stopRecording() { sender->stoppedAudioRecording(recorder->stopRecording()); }
 
 void UserActionHandler::startSendingMidi()
 {
@@ -78,8 +227,10 @@ void UserActionHandler::addMidiData(int index, double start, double duration, in
     forEachListener([&](UserActionHandlerListener& l) { l.addMidiData(index, start, duration, note, velocity); });
 }
 
-void UserActionHandler::addTimeSignatures(double, const std::vector<TimeSignatureEvent>& events)
+void UserActionHandler::addTimeSignatures(double bpm, juce::Array<TimeSignatureEvent> events)
 {
+    musicHandler->setTimeSignatures(events);
+    musicHandler->setBpm(bpm);
     // The app library applies the signatures between the two pauses; the pauses block only the
     // reader's own thread.
     forEachListener([&](UserActionHandlerListener& l) {

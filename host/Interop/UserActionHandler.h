@@ -4,18 +4,29 @@
 // on the message thread. It polls for MIDI devices every second once asked to, and relays the
 // song reader's data and the song position to the event sender.
 
+#include "Configuration/DrumKitConfigurator.h"
+#include "Configuration/SampleLoader.h"
 #include "Interop/EngineCommands.h"
 #include "Interop/KelvantoInteropSender.h"
 #include "Interop/UserActionHandlerListener.h"
+#include "Music/MidiHandler.h"
+#include "Music/MusicHandler.h"
+#include "Sensor/DeviceHandlerSensorLink.h"
+#include "Synth/KelvantoSynth.h"
+#include "Synth/Recorder.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_events/juce_events.h>
 
 #include <memory>
 
-class UserActionHandler final : public juce::Timer, public EngineCommands {
+class UserActionHandler final : public juce::Timer,
+                                public MidiHandler::Listener,
+                                public MusicHandler::Listener,
+                                public EngineCommands {
 public:
-    UserActionHandler();
+    // The engine on the given MIDI device handler; the program's uses the process-wide one.
+    explicit UserActionHandler(MidiDeviceHandler& deviceHandler = *MidiDeviceHandler::getInstance());
     ~UserActionHandler() override;
 
     // EngineCommands
@@ -51,27 +62,44 @@ public:
     // The device poll.
     void timerCallback() override;
 
-    // Song data relay from the song's MIDI-file reader (on its loader thread) and the song position.
-    void startSendingMidi();
-    void addMidiData(int index, double start, double duration, int note, int velocity);
-    void addTimeSignatures(double bpm, const std::vector<TimeSignatureEvent>& events);
-    void sendBpmTempo(double bpm);
-    void sentAllMidi();
-    void musicTimeUpdated(double position, double total, double sectionPosition, double sectionDuration);
+    // MidiHandler::Listener: a song's MIDI data, on the reader's thread.
+    void startSendingMidi() override;
+    void addMidiData(int index, double start, double duration, int note, int velocity) override;
+    void addTimeSignatures(double bpm, juce::Array<TimeSignatureEvent> events) override;
+    void sendBpmTempo(double bpm) override;
+    void sentAllMidi() override;
+
+    // MusicHandler::Listener: the song position.
+    void musicTimeUpdated(double position, double total, double sectionPosition, double sectionDuration) override;
 
     KelvantoInteropSender& getSender() { return *sender; }
+    KelvantoSynth& getSynth() { return *synth; }
+    juce::AudioDeviceManager& getDeviceManager() { return *deviceManager; }
 
 private:
     static constexpr int devicePollIntervalMs = 1000;
     static constexpr int timeSignaturePauseMs = 50;
+    static constexpr int metronomeVolumeType = 2;
 
     template <typename Call>
     void forEachListener(Call call);
+    void addSongCallbacks();
+    void removeSongCallbacks();
+    void setMetronomeGain(float gain);
 
+    MidiDeviceHandler& deviceHandler;
+    // Built in this order; see the constructor.
     std::unique_ptr<KelvantoInteropSender> sender;
-    // The recorder, synthesiser, kit configurator, sample loader, song handler and MIDI-file
-    // reader join here, in this order of construction, as the engine grows.
+    std::unique_ptr<Recorder> recorder;
+    std::unique_ptr<DeviceHandlerSensorLink> sensorLink;
+    std::unique_ptr<KelvantoSynth> synth;
+    std::unique_ptr<DrumKitConfigurator> drumKitConfigurator;
+    SampleLoader::Ptr sampleLoader;
+    std::unique_ptr<MusicHandler> musicHandler;
+    std::unique_ptr<MidiHandler> midiHandler;
     std::unique_ptr<juce::AudioDeviceManager> deviceManager;
+    // The song players' callbacks registered with the device; touched on the message thread only.
+    juce::Array<juce::AudioIODeviceCallback*> songCallbacks;
     bool songCallbacksAdded = false;
     juce::Array<UserActionHandlerListener*> listeners;
 };

@@ -2,11 +2,9 @@
 // What the engine owner relays to the app library: a song's MIDI data as the reader produces it,
 // and the song position. The event sender is the one implementation.
 
-struct TimeSignatureEvent {
-    double time = 0.0;  // seconds
-    int numerator = 4;
-    int denominator = 4;
-};
+#include "Music/MidiHandler.h"
+
+using TimeSignatureEvent = MidiHandler::TimeSignatureEvent;
 
 class UserActionHandlerListener {
 public:

@@ -4,6 +4,8 @@
 // voices and sounds, the hi-hat choke and pedal rules, per-note gain and pan, the reverb and the
 // master gain, feeds the recorder, and hands incoming MIDI to its listeners on the message thread.
 
+#include "Configuration/SampleLoader.h"
+#include "Music/Metronome.h"
 #include "Synth/Assignment.h"
 #include "Synth/AsyncMidiEvent.h"
 #include "Synth/NoteLevels.h"
@@ -21,7 +23,11 @@ class KelvantoSamplerSound;
 class MidiDeviceEntry;
 class SensorLink;
 
-class KelvantoSynth : public juce::AudioIODeviceCallback, public juce::Synthesiser, public juce::AsyncUpdater {
+class KelvantoSynth : public juce::AudioIODeviceCallback,
+                      public juce::Synthesiser,
+                      public juce::AsyncUpdater,
+                      public SampleLoader::Listener,
+                      public Metronome::MetronomeListener {
 public:
     // Receives the sampler's engine events; called from the last added listener to the first.
     class Listener {
@@ -93,9 +99,9 @@ public:
     void pushAsyncMidiEvent(AsyncMidiEvent&& event);
 
     // From the sample loader.
-    void handleSamplerSoundLoaded(KelvantoSamplerSound* sound);
-    void handleDrumkitLoaded(double progress);
-    void handleLogMessage(const juce::String& message);
+    void handleSamplerSoundLoaded(KelvantoSamplerSound* sound) override;
+    void handleDrumkitLoaded(double progress) override;
+    void handleLogMessage(const juce::String& message) override;
 
     // juce::Synthesiser; noteOn is also the metronome's entry. Velocity is 0-1.
     void noteOn(int midiChannel, int midiNoteNumber, float velocity) override;

@@ -41,7 +41,7 @@ TEST_F(InteropSender, NothingIsPostedWithoutAPortNorLaterWhenThePortArrives)
 {
     sender.handleNoteOn("AA", 10, 38, 100.0f, 1.5);
     sender.handleDevicesEmpty();
-    sender.handleAvailableMidiDevicesUpdated({});
+    sender.postDeviceList({});
     ScriptApiBinding::setMessagePort(port.number());
     kelvanto::testing::pumpMessagesFor(30);
     EXPECT_TRUE(received.empty());
@@ -53,8 +53,8 @@ TEST_F(InteropSender, EachEventBecomesItsMessageWithExactValueKinds)
     sender.handleNoteOn("AA:BB", 10, 38, 100.0f, 1.25);
     sender.handleNoteOn("", 1, 36, 1.0f, 0.0);
     sender.handleDrumkitLoaded(0.5);
-    sender.handleHoverStateChanged("AA:BB", 3, 12);
-    sender.handleHoverStateChanged("", 3, 12);  // no address yet: no message
+    sender.postHoverState("AA:BB", 3, 12);
+    sender.postHoverState("", 3, 12);  // no address yet: no message
     sender.handleDevicesEmpty();
     sender.handleControllerMessage("AA:BB", 1, 7, 100, 0.0);  // stays in the host
     sender.handleLogMessage("log");                             // stays in the host
@@ -98,8 +98,8 @@ TEST_F(InteropSender, EachEventBecomesItsMessageWithExactValueKinds)
 TEST_F(InteropSender, DeviceListIsSentAsJsonOrAsEmptyWhenEverythingIsFiltered)
 {
     ScriptApiBinding::setMessagePort(port.number());
-    sender.handleAvailableMidiDevicesUpdated({{"Network Session 1"}});
-    sender.handleAvailableMidiDevicesUpdated({{"ZQ1 Stick", "AA", 80, false, "1.2", "3"}});
+    sender.postDeviceList({{"Network Session 1"}});
+    sender.postDeviceList({{"ZQ1 Stick", "AA", 80, false, "1.2", "3"}});
 
     const auto messages = deliver(2);
     ASSERT_EQ(messages.size(), 2u);

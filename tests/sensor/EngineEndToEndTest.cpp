@@ -60,37 +60,6 @@ public:
     std::atomic<int> blocksAtArrival{-1};
 };
 
-// Hands the sampler's events to the event sender, as the engine owner's wiring does: a device
-// record becomes one row of the device list.
-class SenderBridge final : public KelvantoSynth::Listener {
-public:
-    explicit SenderBridge(KelvantoInteropSender& eventSender) : sender(eventSender) {}
-
-    void handleAvailableMidiDevicesUpdated(const juce::ReferenceCountedArray<MidiDeviceEntry>& devices) override
-    {
-        std::vector<DeviceListRow> rows;
-        for (auto* device : devices)
-            rows.push_back({device->getName(), device->getMacAddress(), device->getBattery(),
-                            device->getIsFootSensor(), device->getFirmwareVersion(), device->getHardwareVersion()});
-        sender.handleAvailableMidiDevicesUpdated(std::move(rows));
-    }
-    void handleNoteOn(const juce::String& address, int channel, int note, float velocity, double time) override
-    {
-        sender.handleNoteOn(address, channel, note, velocity, time);
-    }
-    void handleHoverStateChanged(MidiDeviceEntry* device, int value, int pad) override
-    {
-        sender.handleHoverStateChanged(device->getMacAddress(), value, pad);
-    }
-    void handleDrumkitLoaded(double progress) override { sender.handleDrumkitLoaded(progress); }
-    void handleDevicesEmpty() override { sender.handleDevicesEmpty(); }
-    void handleControllerMessage(const juce::String&, int, int, int, double) override {}
-    void handleLogMessage(const juce::String&) override {}
-
-private:
-    KelvantoInteropSender& sender;
-};
-
 std::vector<PortMessage> named(const std::vector<PortMessage>& messages, const std::string& name)
 {
     std::vector<PortMessage> found;
@@ -126,10 +95,9 @@ TEST(EngineEndToEnd, SensorConnectsTakesItsPadsAndItsStrokeSoundsInTheNextBlock)
     DeviceHandlerSensorLink link(handler);
     BlockProbe probe;
     KelvantoInteropSender sender;
-    SenderBridge bridge(sender);
     {
         auto synth = std::make_unique<KelvantoSynth>();
-        synth->addListener(&bridge);
+        synth->addListener(&sender);
         synth->setRecorder(&probe);
         synth->setSensorLink(&link);
         synth->initialize();
