@@ -18,7 +18,7 @@ std::optional<KelvantoSynth::ScreenMetrics> primaryScreen()
 
 }  // namespace
 
-UserActionHandler::UserActionHandler(MidiDeviceHandler& handler) : deviceHandler(handler)
+UserActionHandler::UserActionHandler() : deviceHandler(*MidiDeviceHandler::getInstance())
 {
     sender = std::make_unique<KelvantoInteropSender>();
 

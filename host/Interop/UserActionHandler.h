@@ -25,8 +25,8 @@ class UserActionHandler final : public juce::Timer,
                                 public MusicHandler::Listener,
                                 public EngineCommands {
 public:
-    // The engine on the given MIDI device handler; the program's uses the process-wide one.
-    explicit UserActionHandler(MidiDeviceHandler& deviceHandler = *MidiDeviceHandler::getInstance());
+    // Builds the engine on the process-wide MIDI device handler and opens the audio output.
+    UserActionHandler();
     ~UserActionHandler() override;
 
     // EngineCommands

@@ -26,8 +26,9 @@ class DatabaseFolderTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // Unique per test, also across the test programs that run at the same time.
         folder = juce::File::getSpecialLocation(juce::File::tempDirectory)
-                     .getNonexistentChildFile("kelvanto-database-test", "", false);
+                     .getChildFile("kelvanto-database-test-" + juce::Uuid().toString());
         ASSERT_TRUE(folder.createDirectory().wasOk());
         DatabaseHandler::closeForTesting();
         configureHandler();

@@ -16,7 +16,7 @@ class RecorderTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        folder = juce::File::getSpecialLocation(juce::File::tempDirectory).getNonexistentChildFile("recorder-test", "");
+        folder = juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("recorder-test-" + juce::Uuid().toString());
         ASSERT_TRUE(folder.createDirectory());
         recorder = std::make_unique<Recorder>(folder);
         recorder->initialize();
