@@ -1,0 +1,117 @@
+#pragma once
+// Plays one song track from an audio reader at a variable speed, with a looped section and a
+// muted warm-up run. Its own AudioSourcePlayer is the audio device callback of the track.
+
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_audio_devices/juce_audio_devices.h>
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <atomic>
+#include <vector>
+
+class KelvantoAudioPlayer : public juce::PositionableAudioSource {
+public:
+    // Told the track position after every rendered block (not during a warm-up).
+    class AudioPlayerListener {
+    public:
+        virtual ~AudioPlayerListener() = default;
+        // Called on the audio thread: it must neither block nor allocate.
+        virtual void timestampUpdated(double seconds) = 0;
+    };
+
+    // The memory of the low-pass filter of one channel.
+    struct FilterState {
+        double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+    };
+
+    // A reader that is null or has no usable sample rate plays silence.
+    KelvantoAudioPlayer(juce::AudioFormatReader* reader, bool ownsReader, int channels);
+    ~KelvantoAudioPlayer() override;
+
+    juce::AudioIODeviceCallback* getAudioCallback();
+
+    void play();
+    void pause();
+    // Stops and drops the samples read ahead; the position stays.
+    void stop();
+    // Plays muted from the current position for a tenth of a second of track, then returns
+    // there, stopped.
+    void warmup();
+    // The speed of the next play, warm-up or device start; 1 is normal speed.
+    void setUserResamplingRatio(double ratio);
+    void setGain(double gain);
+
+    // Positions are in seconds of the track, whatever rate the device runs at.
+    double getCurrentPosition() const;
+    double getTotalDuration() const;
+    void setPosition(double seconds);
+    void setSectionPosition(double seconds);
+    // A duration shorter than one track sample (zero, negative or not a number) sets no section.
+    void setSectionDuration(double seconds);
+    void removeSection();
+    double getSectionPosition() const;
+    double getSectionDuration() const;
+
+    void prepareToPlay(int samplesPerBlockExpected, double sampleRate) override;
+    void releaseResources() override;
+    void getNextAudioBlock(const juce::AudioSourceChannelInfo& info) override;
+    void setNextReadPosition(juce::int64 newPosition) override;
+    juce::int64 getNextReadPosition() const override;
+    juce::int64 getTotalLength() const override;
+    bool isLooping() const override;
+    void setLooping(bool) override {}
+
+    void flushBuffers();
+
+    void addListener(AudioPlayerListener* listener);
+    void removeListener(AudioPlayerListener* listener);
+
+private:
+    double activeRatioFor(double userRatio) const;
+    void setRatio(double ratio);
+    juce::int64 secondsToSamples(double seconds) const;
+    void updateSectionBounds();
+    bool hasSection() const { return sectionEndSample_ > sectionStartSample_; }
+    void endWarmup(bool rewind);
+    void reserveRing(int samplesNeeded);
+    void growRing(int newSize);
+    void clearRing();
+    void readTrack(int ringIndex, int count);
+    void readTrackFrom(juce::int64 trackPosition, int ringIndex, int count);
+    void createLowPass(double ratio);
+    void applyFilter(float* samples, int count, FilterState& state) const;
+
+    juce::ListenerList<AudioPlayerListener, juce::Array<AudioPlayerListener*, juce::CriticalSection>> listeners_;
+    juce::AudioSourcePlayer sourcePlayer_;
+    juce::OptionalScopedPointer<juce::AudioFormatReader> reader_;
+    double warmupStart_ = -1.0;
+    juce::int64 warmupSamplesRead_ = 0;
+    double gain_ = 1.0;
+    std::atomic<juce::int64> readPosition_ { 0 };
+    // Track samples per second: every conversion between seconds and samples uses the track's
+    // own rate, so song time stays in track seconds on a device of another rate.
+    double trackRate_ = 44100.0;
+    // Track rate / device rate, multiplied into the speed.
+    double rateFactor_ = 1.0;
+    double ratio_ = 0.0;
+    double lastRatio_ = 0.0;
+    double userRatio_ = 1.0;
+    int expectedBlockSize_ = 0;
+    juce::AudioBuffer<float> buffer_;
+    int bufferPosition_ = 0;
+    int samplesInBuffer_ = 0;
+    double subSampleOffset_ = 0.0;
+    double coefficients_[6] {};
+    juce::SpinLock ratioLock_;
+    juce::CriticalSection callbackLock_;
+    int channels_;
+    double sectionStart_ = 0.0;
+    double sectionDuration_ = 0.0;
+    juce::int64 sectionStartSample_ = 0;
+    juce::int64 sectionEndSample_ = 0;
+    std::vector<float*> destinationPointers_;
+    std::vector<const float*> sourcePointers_;
+    std::vector<FilterState> filterStates_;
+
+    JUCE_DECLARE_NON_COPYABLE(KelvantoAudioPlayer)
+};

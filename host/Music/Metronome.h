@@ -1,0 +1,95 @@
+#pragma once
+// Clicks along with a song: a click on every beat of the song's tempo, accented on the first beat
+// of each bar, timed from the instrumental track's position and sent as notes to its listeners
+// (the drum sampler). Its own thread times the clicks; the audio thread only posts positions.
+
+#include "Music/KelvantoAudioPlayer.h"
+#include "Music/MetronomeScheduler.h"
+#include "Music/MidiHandler.h"
+
+#include <juce_core/juce_core.h>
+
+#include <atomic>
+#include <mutex>
+#include <optional>
+#include <semaphore.h>
+#include <vector>
+
+class Metronome : public KelvantoAudioPlayer::AudioPlayerListener, private juce::Thread {
+public:
+    using MetronomeTimestamp = MetronomeScheduler::MetronomeTimestamp;
+
+    // Receives the clicks on the metronome's thread.
+    class MetronomeListener {
+    public:
+        virtual ~MetronomeListener() = default;
+        virtual void noteOn(int channel, int note, float velocity) = 0;
+    };
+
+    static constexpr int clickChannel = 10;
+    static constexpr int beatNote = 75;
+    static constexpr int accentedBeatNote = 76;
+    static constexpr float clickVelocity = 1.0f;
+
+    Metronome();
+    ~Metronome() override;
+
+    // A tempo of zero or less, not finite, or beyond any music's counts as 120 bpm.
+    void setBpm(double bpm);
+    void setTimeSignatures(juce::Array<MidiHandler::TimeSignatureEvent> timeSignatures);
+    void setSongDuration(double seconds);
+    // Builds the click list from the tempo, time signatures and duration unless it holds clicks.
+    void createMetronomeTimestamps();
+    void startMetronome();
+    void pauseMetronome();
+    // Pauses, empties the click list and sets the speed back to normal.
+    void stopMetronome();
+    // Where the song is; while the metronome runs, the clicks continue from there.
+    void setPosition(double seconds);
+    void setSectionPosition(double seconds);
+    void setSectionDuration(double seconds);
+    void removeSection();
+    void setUserResamplingRatio(double ratio);
+
+    void addListener(MetronomeListener* listener);
+    void removeListener(MetronomeListener* listener);
+
+    // Audio thread, after each block of the instrumental track: stores the position without
+    // waiting for any lock, and wakes the metronome's thread only when the position went back.
+    void timestampUpdated(double seconds) override;
+
+    std::vector<MetronomeTimestamp> getMetronomeTimestamps() const;
+
+private:
+    void run() override;
+    void ensureThreadRunning();
+    void wake();
+    void waitUntil(std::optional<MetronomeScheduler::TimePoint> deadline);
+    void takeReportedPosition(MetronomeScheduler::TimePoint now);
+    void playClick(bool accent);
+
+    mutable std::mutex stateLock_;
+    MetronomeScheduler scheduler_;
+    double bpm_;
+    juce::Array<MidiHandler::TimeSignatureEvent> timeSignatures_;
+    int songDuration_ = 0;
+    int sectionStart_ = 0;
+    int sectionDuration_ = 0;
+
+    // The latest position of either source, to tell a jump back.
+    std::atomic<double> latestPosition_ { 0.0 };
+    // The latest position reported by the audio thread, with the moment it was current,
+    // written under a sequence counter (odd while being written) so that the metronome's
+    // thread reads the pair whole without a lock.
+    std::atomic<juce::uint32> reportSequence_ { 0 };
+    std::atomic<double> reportedPosition_ { 0.0 };
+    std::atomic<MetronomeScheduler::Clock::rep> reportedAt_ { 0 };
+    std::atomic<bool> jumpedBack_ { false };
+    juce::uint32 takenSequence_ = 0;
+
+    sem_t wakeUp_;
+
+    juce::ListenerList<MetronomeListener, juce::Array<MetronomeListener*, juce::CriticalSection>> listeners_;
+
+    JUCE_DECLARE_NON_COPYABLE(Metronome)
+};

@@ -1,0 +1,169 @@
+#include "Music/MetronomeScheduler.h"
+
+#include "Music/SongTempo.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int defaultBeatsPerBar = 4;
+// A click due now still waits this long, like a timer's shortest period.
+constexpr auto shortestDelay = std::chrono::milliseconds(1);
+// A reported position is at most one audio block old; an older one means the audio has
+// stalled, and the song is taken to stand still from then on.
+constexpr auto oldestUsableReport = std::chrono::milliseconds(100);
+// Delays are capped so that a crawling speed cannot overflow the clock.
+constexpr double longestDelaySeconds = 1.0e6;
+
+}  // namespace
+
+MetronomeScheduler::MetronomeScheduler(ClickPlayer playClick)
+    : playClick_(std::move(playClick))
+{
+}
+
+std::vector<MetronomeScheduler::MetronomeTimestamp> MetronomeScheduler::buildClicks(
+    double bpm, const juce::Array<MidiHandler::TimeSignatureEvent>& timeSignatures, int songDurationSeconds)
+{
+    std::vector<MetronomeTimestamp> clicks;
+    if (songDurationSeconds < 1)
+        return clicks;
+
+    const double beatLength = 60.0 / songTempo::usableBpm(bpm);
+    int beatsPerBar = defaultBeatsPerBar;
+    int beat = 1;
+    for (double time = 0.0; time < songDurationSeconds; time += beatLength) {
+        // A signature counts from the click at or after its time, both taken to the millisecond;
+        // the last one in list order that has started wins.
+        const double clickMillisecond = std::floor(1000.0 * time);
+        for (const auto& signature : timeSignatures)
+            if (std::isfinite(signature.time) && std::ceil(1000.0 * signature.time) <= clickMillisecond)
+                beatsPerBar = signature.numerator;
+        clicks.push_back({ time, beat == 1 });
+        beat = beat >= beatsPerBar ? 1 : beat + 1;
+    }
+    return clicks;
+}
+
+void MetronomeScheduler::setClicks(std::vector<MetronomeTimestamp> clicks)
+{
+    clicks_ = std::move(clicks);
+    nextClick_ = -1;
+    deadline_.reset();
+}
+
+void MetronomeScheduler::setPosition(double seconds, TimePoint observedAt)
+{
+    position_ = seconds;
+    positionObservedAt_ = observedAt;
+}
+
+void MetronomeScheduler::moveTo(double seconds, TimePoint now)
+{
+    position_ = seconds;
+    positionObservedAt_.reset();
+    if (running_)
+        scheduleFromPosition(now);
+}
+
+void MetronomeScheduler::positionJumpedBack(TimePoint now)
+{
+    if (running_)
+        scheduleFromPosition(now);
+}
+
+void MetronomeScheduler::setSection(int startSeconds, int durationSeconds)
+{
+    sectionStart_ = startSeconds;
+    sectionDuration_ = juce::jmax(0, durationSeconds);
+}
+
+void MetronomeScheduler::start(TimePoint now)
+{
+    running_ = true;
+    // A new run may sound the click at the position where the last run clicked.
+    lastClickPosition_ = -1.0;
+    scheduleFromPosition(now);
+}
+
+void MetronomeScheduler::pause()
+{
+    running_ = false;
+    deadline_.reset();
+}
+
+void MetronomeScheduler::stop()
+{
+    pause();
+    clicks_.clear();
+    nextClick_ = -1;
+    speed_ = 1.0;
+}
+
+// A click exactly at the position sounds now; the first later one waits.
+void MetronomeScheduler::scheduleFromPosition(TimePoint now)
+{
+    deadline_.reset();
+    nextClick_ = -1;
+    for (size_t index = 0; index < clicks_.size(); ++index) {
+        if (clicks_[index].time == position_) {
+            sound(clicks_[index].accent);
+        } else if (clicks_[index].time > position_) {
+            waitFor(static_cast<int>(index), now);
+            return;
+        }
+    }
+}
+
+// The delay is measured from the latest position at the moment it was current, so the clicks
+// correct themselves at every click and stretch with a slower speed.
+void MetronomeScheduler::waitFor(int clickIndex, TimePoint now)
+{
+    nextClick_ = clickIndex;
+    deadline_.reset();
+    if (!std::isfinite(speed_) || speed_ <= 0.0)
+        return;
+    const double ahead = clicks_[static_cast<size_t>(clickIndex)].time - position_;
+    if (!(ahead > 0.0)) {
+        deadline_ = now + shortestDelay;
+        return;
+    }
+    const TimePoint from = positionObservedAt_ ? std::clamp(*positionObservedAt_, now - oldestUsableReport, now) : now;
+    const std::chrono::duration<double> delay(std::min(ahead / speed_, longestDelaySeconds));
+    deadline_ = from + std::chrono::duration_cast<Clock::duration>(delay);
+}
+
+void MetronomeScheduler::timerFired(TimePoint now)
+{
+    deadline_.reset();
+    if (nextClick_ < 0 || static_cast<size_t>(nextClick_) >= clicks_.size())
+        return;
+    sound(clicks_[static_cast<size_t>(nextClick_)].accent);
+
+    // Past the section's end the clicks wait for the loop back to its start.
+    if (sectionDuration_ > 0 && position_ > sectionStart_ + sectionDuration_)
+        return;
+
+    const size_t following = static_cast<size_t>(nextClick_) + 1;
+    if (following >= clicks_.size()) {
+        nextClick_ = -1;
+        return;
+    }
+    // After a jump forward the passed clicks are skipped rather than played in a burst.
+    if (clicks_[following].time < position_) {
+        scheduleFromPosition(now);
+        return;
+    }
+    waitFor(static_cast<int>(following), now);
+}
+
+// One position never clicks twice.
+void MetronomeScheduler::sound(bool accent)
+{
+    if (position_ == lastClickPosition_)
+        return;
+    lastClickPosition_ = position_;
+    if (playClick_)
+        playClick_(accent);
+}

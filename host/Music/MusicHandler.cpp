@@ -1,0 +1,371 @@
+#include "Music/MusicHandler.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <cmath>
+
+namespace {
+
+constexpr int songTrackChannels = 2;
+
+double usablePosition(double seconds)
+{
+    return std::isfinite(seconds) && seconds > 0.0 ? seconds : 0.0;
+}
+
+}  // namespace
+
+// A stable audio device callback for one track: it renders whichever player the handler has
+// installed, or silence. A player can thus be replaced or freed while the callback stays
+// registered with the device, and setPlayer returns only once the audio thread has left the
+// previous player.
+class MusicHandler::TrackSlot : public juce::AudioIODeviceCallback {
+public:
+    void setPlayer(KelvantoAudioPlayer* player)
+    {
+        const juce::ScopedLock lock(lock_);
+        if (player != nullptr && device_ != nullptr) {
+            // Prepared for the running device, but stopped until the next play.
+            player->getAudioCallback()->audioDeviceAboutToStart(device_);
+            player->pause();
+        }
+        player_ = player;
+    }
+
+    void audioDeviceIOCallbackWithContext(const float* const* inputs, int numInputs, float* const* outputs,
+                                          int numOutputs, int numSamples,
+                                          const juce::AudioIODeviceCallbackContext& context) override
+    {
+        const juce::ScopedLock lock(lock_);
+        if (player_ != nullptr) {
+            player_->getAudioCallback()->audioDeviceIOCallbackWithContext(inputs, numInputs, outputs, numOutputs,
+                                                                           numSamples, context);
+            return;
+        }
+        for (int channel = 0; channel < numOutputs; ++channel)
+            if (outputs[channel] != nullptr)
+                juce::FloatVectorOperations::clear(outputs[channel], numSamples);
+    }
+
+    void audioDeviceAboutToStart(juce::AudioIODevice* device) override
+    {
+        const juce::ScopedLock lock(lock_);
+        device_ = device;
+        if (player_ != nullptr)
+            player_->getAudioCallback()->audioDeviceAboutToStart(device);
+    }
+
+    void audioDeviceStopped() override
+    {
+        const juce::ScopedLock lock(lock_);
+        if (player_ != nullptr)
+            player_->getAudioCallback()->audioDeviceStopped();
+        device_ = nullptr;
+    }
+
+private:
+    juce::CriticalSection lock_;
+    KelvantoAudioPlayer* player_ = nullptr;
+    juce::AudioIODevice* device_ = nullptr;
+};
+
+MusicHandler::MusicHandler()
+    : juce::Thread("musicLoader"),
+      metronome_(std::make_unique<Metronome>()),
+      instrumentalSlot_(std::make_unique<TrackSlot>()),
+      vocalSlot_(std::make_unique<TrackSlot>())
+{
+}
+
+MusicHandler::~MusicHandler()
+{
+    // Opening a track cannot be interrupted; it ends on its own.
+    signalThreadShouldExit();
+    stopThread(-1);
+    stopTimer();
+    stopSong();
+}
+
+void MusicHandler::loadMusicFiles(const void* vocalData, int vocalLength, const void* instrumentalData,
+                                  int instrumentalLength)
+{
+    Music song;
+    if (vocalData != nullptr && vocalLength > 0)
+        song.vocal.append(vocalData, static_cast<size_t>(vocalLength));
+    if (instrumentalData != nullptr && instrumentalLength > 0)
+        song.instrumental.append(instrumentalData, static_cast<size_t>(instrumentalLength));
+    {
+        const juce::ScopedLock lock(playerLock_);
+        song.generation = loadGeneration_;
+    }
+    if (queue_.push(std::move(song))) {
+        // A loader that found the queue empty may still be returning.
+        waitForThreadToExit(-1);
+        startThread();
+    }
+}
+
+void MusicHandler::run()
+{
+    while (!threadShouldExit()) {
+        auto song = queue_.pop();
+        if (!song)
+            return;
+        openSong(*song);
+    }
+    queue_.stopDraining();
+}
+
+void MusicHandler::openSong(Music& song)
+{
+    auto instrumental = openTrack(std::move(song.instrumental), "instrumental");
+    if (instrumental == nullptr)
+        return;
+    std::unique_ptr<KelvantoAudioPlayer> vocal;
+    if (song.vocal.getSize() > 0)
+        vocal = openTrack(std::move(song.vocal), "vocal");
+    installSong(song.generation, std::move(instrumental), std::move(vocal));
+}
+
+// Opening scans the whole MP3 stream for its length; the samples are decoded later, as the
+// player reads them.
+std::unique_ptr<KelvantoAudioPlayer> MusicHandler::openTrack(juce::MemoryBlock&& bytes, const char* name)
+{
+    const auto size = bytes.getSize();
+    auto* stream = new juce::MemoryInputStream(std::move(bytes));
+    juce::MP3AudioFormat format;
+    std::unique_ptr<juce::AudioFormatReader> reader(format.createReaderFor(stream, true));
+    if (reader == nullptr) {
+        juce::Logger::writeToLog("musicLoader: the song's " + juce::String(name) + " track (" + juce::String(size)
+                                 + " bytes) is not a readable MP3 stream; it is not played");
+        return nullptr;
+    }
+    return std::make_unique<KelvantoAudioPlayer>(reader.release(), true, songTrackChannels);
+}
+
+// The new players become visible whole, under the player lock; the players they replace stop
+// and are freed after the track slots have let go of them.
+void MusicHandler::installSong(int generation, std::unique_ptr<KelvantoAudioPlayer> instrumental,
+                               std::unique_ptr<KelvantoAudioPlayer> vocal)
+{
+    std::unique_ptr<KelvantoAudioPlayer> replacedInstrumental, replacedVocal;
+    {
+        const juce::ScopedLock lock(playerLock_);
+        if (generation != loadGeneration_)
+            return;
+        if (instrumental_ != nullptr) {
+            stopTimer();
+            metronome_->stopMetronome();
+        }
+        // The clicks follow the instrumental track.
+        instrumental->addListener(metronome_.get());
+        metronome_->setPosition(0.0);
+        instrumentalSlot_->setPlayer(instrumental.get());
+        vocalSlot_->setPlayer(vocal.get());
+        replacedInstrumental = std::move(instrumental_);
+        replacedVocal = std::move(vocal_);
+        instrumental_ = std::move(instrumental);
+        vocal_ = std::move(vocal);
+    }
+    replacedVocal.reset();
+    replacedInstrumental.reset();
+    sendSongPosition();
+}
+
+juce::Array<juce::AudioIODeviceCallback*> MusicHandler::getAudioCallbacks()
+{
+    const juce::ScopedLock lock(playerLock_);
+    juce::Array<juce::AudioIODeviceCallback*> callbacks;
+    if (instrumental_ != nullptr) {
+        callbacks.add(instrumentalSlot_.get());
+        if (vocal_ != nullptr)
+            callbacks.add(vocalSlot_.get());
+    }
+    return callbacks;
+}
+
+void MusicHandler::playSong()
+{
+    {
+        const juce::ScopedLock lock(playerLock_);
+        if (instrumental_ == nullptr)
+            return;
+        metronome_->setSongDuration(instrumental_->getTotalDuration());
+        metronome_->createMetronomeTimestamps();
+        if (vocal_ != nullptr)
+            vocal_->play();
+        instrumental_->play();
+        metronome_->startMetronome();
+        startTimer(positionReportIntervalMs);
+    }
+    sendSongPosition();
+}
+
+void MusicHandler::pauseSong()
+{
+    const juce::ScopedLock lock(playerLock_);
+    if (vocal_ != nullptr)
+        vocal_->pause();
+    if (instrumental_ != nullptr)
+        instrumental_->pause();
+    metronome_->pauseMetronome();
+    if (instrumental_ != nullptr)
+        metronome_->setPosition(instrumental_->getCurrentPosition());
+    stopTimer();
+}
+
+void MusicHandler::stopSong()
+{
+    std::unique_ptr<KelvantoAudioPlayer> instrumental, vocal;
+    {
+        const juce::ScopedLock lock(playerLock_);
+        if (vocal_ != nullptr)
+            vocal_->stop();
+        if (instrumental_ != nullptr)
+            instrumental_->stop();
+        metronome_->stopMetronome();
+        stopTimer();
+        // A load still on its way belongs to the song being stopped.
+        ++loadGeneration_;
+        queue_.clear();
+        instrumentalSlot_->setPlayer(nullptr);
+        vocalSlot_->setPlayer(nullptr);
+        instrumental = std::move(instrumental_);
+        vocal = std::move(vocal_);
+    }
+    vocal.reset();
+    instrumental.reset();
+}
+
+double MusicHandler::getSongPosition()
+{
+    const juce::ScopedLock lock(playerLock_);
+    return instrumental_ != nullptr ? instrumental_->getCurrentPosition() : 0.0;
+}
+
+void MusicHandler::setSongPosition(double seconds)
+{
+    {
+        const juce::ScopedLock lock(playerLock_);
+        if (instrumental_ == nullptr)
+            return;
+        const double position = usablePosition(seconds);
+        if (vocal_ != nullptr)
+            vocal_->setPosition(position);
+        instrumental_->setPosition(position);
+        metronome_->setPosition(position);
+    }
+    sendSongPosition();
+}
+
+void MusicHandler::setSongSection(double start, double duration)
+{
+    {
+        const juce::ScopedLock lock(playerLock_);
+        if (instrumental_ == nullptr)
+            return;
+        if (start == 0.0 && duration == 0.0) {
+            if (vocal_ != nullptr)
+                vocal_->removeSection();
+            instrumental_->removeSection();
+            metronome_->removeSection();
+        } else {
+            const double position = usablePosition(start);
+            for (auto* player : { vocal_.get(), instrumental_.get() }) {
+                if (player != nullptr) {
+                    player->setSectionPosition(position);
+                    player->setSectionDuration(duration);
+                }
+            }
+            metronome_->setSectionPosition(position);
+            metronome_->setSectionDuration(instrumental_->getSectionDuration());
+        }
+    }
+    sendSongPosition();
+}
+
+void MusicHandler::warmup()
+{
+    const juce::ScopedLock lock(playerLock_);
+    if (vocal_ != nullptr)
+        vocal_->warmup();
+    if (instrumental_ != nullptr)
+        instrumental_->warmup();
+}
+
+void MusicHandler::setPlaybackSpeed(double ratio)
+{
+    const juce::ScopedLock lock(playerLock_);
+    if (vocal_ != nullptr)
+        vocal_->setUserResamplingRatio(ratio);
+    if (instrumental_ != nullptr)
+        instrumental_->setUserResamplingRatio(ratio);
+    metronome_->setUserResamplingRatio(ratio);
+}
+
+void MusicHandler::setVolume(int type, double gain)
+{
+    if (!std::isfinite(gain))
+        return;
+    const juce::ScopedLock lock(playerLock_);
+    if (type == instrumentalVolume && instrumental_ != nullptr)
+        instrumental_->setGain(gain);
+    else if (type == vocalVolume && vocal_ != nullptr)
+        vocal_->setGain(gain);
+}
+
+void MusicHandler::setTimeSignatures(juce::Array<MidiHandler::TimeSignatureEvent> timeSignatures)
+{
+    metronome_->setTimeSignatures(std::move(timeSignatures));
+}
+
+void MusicHandler::setBpm(double bpm)
+{
+    metronome_->setBpm(bpm);
+}
+
+void MusicHandler::addMetronomeListener(Metronome::MetronomeListener* listener)
+{
+    metronome_->addListener(listener);
+}
+
+void MusicHandler::addListener(Listener* listener)
+{
+    if (listener != nullptr)
+        listeners_.add(listener);
+}
+
+void MusicHandler::removeListener(Listener* listener)
+{
+    if (listener != nullptr)
+        listeners_.remove(listener);
+}
+
+void MusicHandler::timerCallback()
+{
+    sendSongPosition();
+}
+
+// Once the song has reached its end, the report carries the duration as the position and the
+// reports stop until the next play; the players keep running, silent, until paused.
+void MusicHandler::sendSongPosition()
+{
+    double position, total, sectionPosition, sectionDuration;
+    {
+        const juce::ScopedLock lock(playerLock_);
+        if (instrumental_ == nullptr)
+            return;
+        position = instrumental_->getCurrentPosition();
+        total = instrumental_->getTotalDuration();
+        sectionPosition = instrumental_->getSectionPosition();
+        sectionDuration = instrumental_->getSectionDuration();
+    }
+    if (listeners_.isEmpty())
+        return;
+    const bool ended = !(position < total);
+    listeners_.call([&](Listener& listener) {
+        listener.musicTimeUpdated(ended ? total : position, total, sectionPosition, sectionDuration);
+    });
+    if (ended)
+        stopTimer();
+}

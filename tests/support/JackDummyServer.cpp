@@ -1,0 +1,166 @@
+#include "support/JackDummyServer.h"
+
+#include <atomic>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace kelvanto::testing {
+
+namespace {
+
+constexpr int startTimeoutMs = 10000;
+constexpr int stopTimeoutMs = 5000;
+constexpr const char* jackDeviceType = "JACK";
+// The dummy driver's playback ports belong to this client.
+constexpr const char* playbackClient = "system";
+
+juce::String uniqueServerName()
+{
+    static std::atomic<int> counter { 0 };
+    return "kelvanto-test-" + juce::String(static_cast<int>(getpid())) + "-" + juce::String(++counter);
+}
+
+// Waits for the process to end; false when it is still running after the timeout.
+bool waitForExit(pid_t pid, int timeoutMs, int& status)
+{
+    const auto deadline = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(timeoutMs);
+    for (;;) {
+        const pid_t result = waitpid(pid, &status, WNOHANG);
+        if (result == pid || result < 0)
+            return true;
+        if (juce::Time::getMillisecondCounter() >= deadline)
+            return false;
+        juce::Thread::sleep(10);
+    }
+}
+
+}  // namespace
+
+JackDummyServer::JackDummyServer()
+    : JackDummyServer(Settings {})
+{
+}
+
+JackDummyServer::JackDummyServer(Settings settings)
+    : settings_(settings), name_(uniqueServerName())
+{
+}
+
+JackDummyServer::~JackDummyServer()
+{
+    stop();
+}
+
+bool JackDummyServer::start()
+{
+    if (isRunning())
+        return true;
+    error_.clear();
+    log_ = juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile(name_ + ".log");
+
+    const juce::StringArray arguments { "jackd", "-n", name_, "--no-realtime", "-d", "dummy",
+                                        "-r", juce::String(settings_.sampleRate),
+                                        "-p", juce::String(settings_.blockSize) };
+    std::vector<char*> argv;
+    for (const auto& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.toRawUTF8()));
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, log_.getFullPathName().toRawUTF8(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_adddup2(&files, STDOUT_FILENO, STDERR_FILENO);
+    const int spawnError = posix_spawnp(&pid_, "jackd", &files, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&files);
+    if (spawnError != 0) {
+        pid_ = -1;
+        error_ = "cannot run jackd: " + juce::String(std::strerror(spawnError)) + " (is jackd2 installed?)";
+        return false;
+    }
+
+    // Every JACK client of this process opens the default server, which is now this one.
+    setenv("JACK_DEFAULT_SERVER", name_.toRawUTF8(), 1);
+    return waitUntilReady();
+}
+
+// The server is ready once a client sees its playback ports.
+bool JackDummyServer::waitUntilReady()
+{
+    std::unique_ptr<juce::AudioIODeviceType> jack(juce::AudioIODeviceType::createAudioIODeviceType_JACK());
+    if (jack == nullptr) {
+        error_ = "this build has no JACK device type";
+        stop();
+        return false;
+    }
+    const auto deadline = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(startTimeoutMs);
+    // libjack prints a complaint for every attempt on a server that is not up yet: give it a
+    // moment first.
+    juce::Thread::sleep(150);
+    while (juce::Time::getMillisecondCounter() < deadline) {
+        int status = 0;
+        if (waitpid(pid_, &status, WNOHANG) == pid_) {
+            pid_ = -1;
+            error_ = "jackd ended at start: " + log_.loadFileAsString().trim();
+            return false;
+        }
+        jack->scanForDevices();
+        if (jack->getDeviceNames(false).contains(playbackClient))
+            return true;
+        juce::Thread::sleep(50);
+    }
+    error_ = "jackd did not accept clients within " + juce::String(startTimeoutMs) + " ms: "
+           + log_.loadFileAsString().trim();
+    stop();
+    return false;
+}
+
+void JackDummyServer::stop()
+{
+    if (pid_ > 0) {
+        int status = 0;
+        kill(pid_, SIGTERM);
+        if (!waitForExit(pid_, stopTimeoutMs, status)) {
+            kill(pid_, SIGKILL);
+            waitForExit(pid_, stopTimeoutMs, status);
+        }
+        pid_ = -1;
+    }
+    if (log_ != juce::File())
+        log_.deleteFile();
+}
+
+juce::String JackDummyServer::openDevice(juce::AudioDeviceManager& devices, int outputChannels) const
+{
+    if (!isRunning())
+        return "the JACK server is not running";
+    // The device types were scanned when the manager created them, perhaps before this server
+    // started.
+    for (auto* type : devices.getAvailableDeviceTypes())
+        if (type->getTypeName() == jackDeviceType)
+            type->scanForDevices();
+    devices.setCurrentAudioDeviceType(jackDeviceType, false);
+
+    juce::AudioDeviceManager::AudioDeviceSetup setup;
+    setup.outputDeviceName = playbackClient;
+    setup.sampleRate = settings_.sampleRate;
+    setup.bufferSize = settings_.blockSize;
+    setup.useDefaultInputChannels = false;
+    setup.useDefaultOutputChannels = false;
+    setup.outputChannels.setRange(0, outputChannels, true);
+    auto error = devices.setAudioDeviceSetup(setup, true);
+    if (error.isEmpty() && devices.getCurrentAudioDevice() == nullptr)
+        error = "no JACK device opened on server " + name_;
+    return error;
+}
+
+}  // namespace kelvanto::testing
