@@ -108,7 +108,6 @@ void KelvantoAudioPlayer::warmup()
     const double ratio = activeRatioFor(userRatio_);
     reserveRing(samplesNeededFor(expectedBlockSize_, ratio));
     setRatio(ratio);
-    sourcePlayer_.setGain(0.0f);
 }
 
 // Any transport command ends a warm-up that is still running, as if it had run to its end:
@@ -121,7 +120,6 @@ void KelvantoAudioPlayer::endWarmup(bool rewind)
     setRatio(0.0);
     if (rewind)
         readPosition_ = secondsToSamples(warmupStart_);
-    sourcePlayer_.setGain(static_cast<float>(gain_));
     warmupStart_ = -1.0;
 }
 
@@ -133,11 +131,7 @@ void KelvantoAudioPlayer::setUserResamplingRatio(double ratio)
 
 void KelvantoAudioPlayer::setGain(double gain)
 {
-    const juce::ScopedLock lock(callbackLock_);
-    gain_ = gain;
-    // A warm-up stays muted; its end restores the stored gain.
-    if (warmupStart_ < 0.0)
-        sourcePlayer_.setGain(static_cast<float>(gain));
+    sourcePlayer_.setGain(static_cast<float>(gain));
 }
 
 double KelvantoAudioPlayer::getCurrentPosition() const
@@ -421,7 +415,12 @@ void KelvantoAudioPlayer::getNextAudioBlock(const juce::AudioSourceChannelInfo& 
         }
     }
 
-    if (warmupStart_ < 0.0) {
+    if (warmupStart_ >= 0.0) {
+        // A warm-up runs muted from its first sample; the source player's gain would only fade
+        // over the block.
+        for (int channel = 0; channel < channelsToProcess; ++channel)
+            info.buffer->clear(channel, info.startSample, info.numSamples);
+    } else {
         const double seconds = static_cast<double>(getNextReadPosition()) / trackRate_;
         listeners_.call([seconds](AudioPlayerListener& listener) { listener.timestampUpdated(seconds); });
     }

@@ -86,7 +86,6 @@ private:
     juce::OptionalScopedPointer<juce::AudioFormatReader> reader_;
     double warmupStart_ = -1.0;
     juce::int64 warmupSamplesRead_ = 0;
-    double gain_ = 1.0;
     std::atomic<juce::int64> readPosition_ { 0 };
     // Track samples per second: every conversion between seconds and samples uses the track's
     // own rate, so song time stays in track seconds on a device of another rate.
