@@ -63,6 +63,9 @@ void MetronomeScheduler::moveTo(double seconds, TimePoint now)
 {
     position_ = seconds;
     positionObservedAt_.reset();
+    // After a move the click at the new position may sound, even if the last one sounded
+    // there (a return to the start).
+    lastClickPosition_ = -1.0;
     if (running_)
         scheduleFromPosition(now);
 }
@@ -82,8 +85,6 @@ void MetronomeScheduler::setSection(int startSeconds, int durationSeconds)
 void MetronomeScheduler::start(TimePoint now)
 {
     running_ = true;
-    // A new run may sound the click at the position where the last run clicked.
-    lastClickPosition_ = -1.0;
     scheduleFromPosition(now);
 }
 

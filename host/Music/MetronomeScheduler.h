@@ -39,7 +39,7 @@ public:
     // reschedule: the next click's moment is measured from it when the click is scheduled.
     void setPosition(double seconds, TimePoint observedAt);
     // The song handler moved the song: a position that stands still until the audio reports
-    // again. While running, the clicks continue from it.
+    // again. While running, the clicks continue from it; a click at it may sound again.
     void moveTo(double seconds, TimePoint now);
     double getPosition() const { return position_; }
     // The reported position went back by more than a second (the section looped, or the song

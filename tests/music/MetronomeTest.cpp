@@ -205,16 +205,22 @@ TEST_F(Scheduling, MovingTheSongWhileRunningContinuesFromTheNewPosition)
     EXPECT_EQ(sounded.back().position, 4.0);
 }
 
-TEST_F(Scheduling, OnePositionNeverClicksTwiceWithinARun)
+TEST_F(Scheduling, OnePositionNeverClicksTwiceUnlessTheSongWasMoved)
 {
     scheduler.start(t0);
     // No report came since the click at 0 sounded: the timer's next click finds the same position.
     scheduler.timerFired(t0 + 500ms);
     EXPECT_EQ(sounded.size(), 1u);
 
-    // A new run sounds the click at its start again.
+    // Starting again where it clicked does not click twice...
     scheduler.pause();
     scheduler.start(t0 + 2s);
+    EXPECT_EQ(sounded.size(), 1u);
+
+    // ... but after a move back to the start (a rewind), the click there sounds again.
+    scheduler.pause();
+    scheduler.moveTo(0.0, t0 + 3s);
+    scheduler.start(t0 + 3s);
     EXPECT_EQ(sounded.size(), 2u);
 }
 

@@ -1,0 +1,374 @@
+// The song handler playing MP3 tracks through the headless JACK device, driven the way the
+// engine owner drives it: the tracks' callbacks are added to the device to play and removed to
+// pause or stop.
+#include "Music/MusicHandler.h"
+#include "music/SongFixtures.h"
+#include "support/JackDummyServer.h"
+#include "support/MessagePump.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+#include <vector>
+
+namespace {
+
+using kelvanto::testing::encodeMp3;
+using kelvanto::testing::JackDummyServer;
+using kelvanto::testing::makeTone;
+using kelvanto::testing::pumpMessagesFor;
+using kelvanto::testing::pumpMessagesUntil;
+
+struct Report {
+    double position, total, sectionPosition, sectionDuration;
+    juce::String thread;
+};
+
+class RecordingListener : public MusicHandler::Listener {
+public:
+    void musicTimeUpdated(double position, double total, double sectionPosition, double sectionDuration) override
+    {
+        auto* thread = juce::Thread::getCurrentThread();
+        const std::lock_guard lock(mutex_);
+        reports_.push_back({ position, total, sectionPosition, sectionDuration,
+                             thread != nullptr ? thread->getThreadName() : "message thread" });
+    }
+    std::vector<Report> reports() const
+    {
+        const std::lock_guard lock(mutex_);
+        return reports_;
+    }
+    size_t count() const { return reports().size(); }
+    Report last() const { return reports().back(); }
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<Report> reports_;
+};
+
+class RecordingClicks : public Metronome::MetronomeListener {
+public:
+    void noteOn(int, int note, float) override
+    {
+        const std::lock_guard lock(mutex_);
+        notes_.push_back(note);
+    }
+    std::vector<int> notes() const
+    {
+        const std::lock_guard lock(mutex_);
+        return notes_;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<int> notes_;
+};
+
+// Counts the frames the device has rendered.
+class FrameCounter : public juce::AudioIODeviceCallback {
+public:
+    std::atomic<juce::int64> frames { 0 };
+    void audioDeviceIOCallbackWithContext(const float* const*, int, float* const* outputs, int numOutputs,
+                                          int numSamples, const juce::AudioIODeviceCallbackContext&) override
+    {
+        for (int channel = 0; channel < numOutputs; ++channel)
+            juce::FloatVectorOperations::clear(outputs[channel], numSamples);
+        frames += numSamples;
+    }
+    void audioDeviceAboutToStart(juce::AudioIODevice*) override {}
+    void audioDeviceStopped() override {}
+};
+
+struct Songs {
+    juce::MemoryBlock threeSeconds = encodeMp3(makeTone(3.0, 44100.0, 440.0), 44100.0);
+    juce::MemoryBlock vocal = encodeMp3(makeTone(3.0, 44100.0, 660.0), 44100.0);
+    juce::MemoryBlock oneSecond = encodeMp3(makeTone(1.0, 44100.0, 330.0), 44100.0);
+    juce::MemoryBlock longSong = encodeMp3(makeTone(30.0, 44100.0, 220.0), 44100.0);
+};
+
+class SongPlayback : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        server = new JackDummyServer();
+        songs = new Songs();
+    }
+    static void TearDownTestSuite()
+    {
+        delete songs;
+        delete server;
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(server->start()) << server->getError();
+        ASSERT_EQ(server->openDevice(devices), "");
+        ASSERT_GT(songs->threeSeconds.getSize(), 0u) << "lame could not encode the fixture songs";
+        handler.addListener(&listener);
+    }
+
+    void TearDown() override
+    {
+        pause();
+        handler.stopSong();
+        devices.closeAudioDevice();
+    }
+
+    void load(const juce::MemoryBlock& instrumental, const juce::MemoryBlock* vocal = nullptr)
+    {
+        const auto reports = listener.count();
+        handler.loadMusicFiles(vocal != nullptr ? vocal->getData() : nullptr,
+                               vocal != nullptr ? static_cast<int>(vocal->getSize()) : 0, instrumental.getData(),
+                               static_cast<int>(instrumental.getSize()));
+        ASSERT_TRUE(pumpMessagesUntil([&] { return listener.count() > reports; }, 10000)) << "the song did not load";
+    }
+
+    // As the engine owner plays: the tracks' callbacks join the device, then the song starts.
+    void play()
+    {
+        addCallbacks();
+        handler.playSong();
+    }
+
+    void addCallbacks()
+    {
+        if (added_.isEmpty()) {
+            added_ = handler.getAudioCallbacks();
+            for (auto* callback : added_)
+                devices.addAudioCallback(callback);
+        }
+    }
+
+    void pause()
+    {
+        handler.pauseSong();
+        for (auto* callback : added_)
+            devices.removeAudioCallback(callback);
+        added_.clear();
+    }
+
+    static JackDummyServer* server;
+    static Songs* songs;
+    juce::AudioDeviceManager devices;
+    RecordingListener listener;
+    MusicHandler handler;
+    juce::Array<juce::AudioIODeviceCallback*> added_;
+};
+
+JackDummyServer* SongPlayback::server = nullptr;
+Songs* SongPlayback::songs = nullptr;
+
+TEST_F(SongPlayback, LoadsTheTracksOnItsLoaderThreadAndReportsOnce)
+{
+    EXPECT_TRUE(handler.getAudioCallbacks().isEmpty());
+    load(songs->threeSeconds, &songs->vocal);
+    pumpMessagesFor(300);
+
+    ASSERT_EQ(listener.count(), 1u);
+    const auto report = listener.last();
+    EXPECT_EQ(report.thread, "musicLoader");
+    EXPECT_EQ(report.position, 0.0);
+    // The decoder adds its own priming and padding to the three seconds.
+    EXPECT_NEAR(report.total, 3.0, 0.1);
+    EXPECT_EQ(report.sectionPosition, 0.0);
+    EXPECT_EQ(report.sectionDuration, 0.0);
+    EXPECT_EQ(handler.getAudioCallbacks().size(), 2);
+
+    load(songs->oneSecond);
+    EXPECT_EQ(handler.getAudioCallbacks().size(), 1);
+}
+
+TEST_F(SongPlayback, ReportsTheAdvancingPositionEvery200MsWhilePlaying)
+{
+    load(songs->threeSeconds, &songs->vocal);
+    play();
+    pumpMessagesFor(1100);
+    pause();
+
+    const auto reports = listener.reports();
+    // The load's report, one at play, then one every 200 ms.
+    ASSERT_GE(reports.size(), 5u);
+    for (size_t index = 1; index < reports.size(); ++index)
+        EXPECT_EQ(reports[index].thread, "message thread");
+    for (size_t index = 2; index < reports.size(); ++index)
+        EXPECT_NEAR(reports[index].position - reports[index - 1].position, 0.2, 0.15) << index;
+    EXPECT_NEAR(reports.back().position, 1.0, 0.2);
+
+    // Paused: the position stays and no report comes.
+    const auto stoppedAt = handler.getSongPosition();
+    const auto count = listener.count();
+    pumpMessagesFor(600);
+    EXPECT_EQ(listener.count(), count);
+    EXPECT_EQ(handler.getSongPosition(), stoppedAt);
+
+    // A move while paused is reported once.
+    handler.setSongPosition(2.0);
+    EXPECT_EQ(listener.count(), count + 1);
+    EXPECT_DOUBLE_EQ(listener.last().position, 2.0);
+}
+
+TEST_F(SongPlayback, TheLastReportAtTheEndCarriesTheDurationAndNoneFollows)
+{
+    load(songs->oneSecond);
+    play();
+    ASSERT_TRUE(pumpMessagesUntil([&] { return listener.last().position == listener.last().total; }, 5000));
+    const auto last = listener.last();
+    EXPECT_GT(last.total, 0.9);
+    const auto count = listener.count();
+    pumpMessagesFor(700);
+    EXPECT_EQ(listener.count(), count);
+}
+
+TEST_F(SongPlayback, ASectionLoopsWhilePlayingUntilRemoved)
+{
+    load(songs->threeSeconds);
+    play();
+    handler.setSongSection(0.5, 0.5);
+    EXPECT_EQ(listener.last().sectionPosition, 0.5);
+    EXPECT_EQ(listener.last().sectionDuration, 0.5);
+    pumpMessagesFor(1500);
+    for (const auto& report : listener.reports())
+        if (report.sectionDuration != 0.0) {
+            EXPECT_GE(report.position, 0.5);
+            EXPECT_LT(report.position, 1.0);
+        }
+
+    handler.setSongSection(0.0, 0.0);
+    EXPECT_EQ(listener.last().sectionDuration, 0.0);
+    pumpMessagesFor(700);
+    EXPECT_GT(listener.last().position, 1.0);
+}
+
+TEST_F(SongPlayback, ASectionWithNoLengthIsRefused)
+{
+    load(songs->threeSeconds);
+    handler.setSongSection(1.0, -2.0);
+    EXPECT_EQ(listener.last().sectionDuration, 0.0);
+    EXPECT_DOUBLE_EQ(listener.last().position, 1.0);
+    play();
+    pumpMessagesFor(700);
+    EXPECT_GT(listener.last().position, 1.4);
+}
+
+TEST_F(SongPlayback, AStopWhileLoadingLeavesNoSong)
+{
+    handler.loadMusicFiles(nullptr, 0, songs->longSong.getData(), static_cast<int>(songs->longSong.getSize()));
+    handler.stopSong();
+    ASSERT_TRUE(pumpMessagesUntil([&] { return !handler.isThreadRunning(); }, 10000));
+    pumpMessagesFor(100);
+    EXPECT_TRUE(handler.getAudioCallbacks().isEmpty());
+    EXPECT_EQ(handler.getSongPosition(), 0.0);
+
+    // The next song loads as usual.
+    load(songs->oneSecond);
+    EXPECT_EQ(handler.getAudioCallbacks().size(), 1);
+}
+
+TEST_F(SongPlayback, ASecondSongLoadedOverAPlayingOneReplacesIt)
+{
+    load(songs->threeSeconds, &songs->vocal);
+    play();
+    const auto registered = added_;
+    pumpMessagesFor(500);
+
+    load(songs->oneSecond);
+    EXPECT_NEAR(listener.last().total, 1.0, 0.1);
+    EXPECT_EQ(listener.last().position, 0.0);
+    // The first song is gone; the second waits at its start while the same callbacks stay with
+    // the device.
+    const auto count = listener.count();
+    pumpMessagesFor(500);
+    EXPECT_EQ(listener.count(), count);
+    EXPECT_EQ(handler.getSongPosition(), 0.0);
+    EXPECT_EQ(handler.getAudioCallbacks()[0], registered[0]);
+
+    handler.playSong();
+    pumpMessagesFor(500);
+    EXPECT_GT(handler.getSongPosition(), 0.2);
+}
+
+TEST_F(SongPlayback, AnUnreadableTrackIsNotLoaded)
+{
+    const juce::MemoryBlock garbage("these bytes are not an MP3 stream", 33);
+    handler.loadMusicFiles(nullptr, 0, garbage.getData(), static_cast<int>(garbage.getSize()));
+    ASSERT_TRUE(pumpMessagesUntil([&] { return !handler.isThreadRunning(); }, 10000));
+    EXPECT_EQ(listener.count(), 0u);
+    EXPECT_TRUE(handler.getAudioCallbacks().isEmpty());
+
+    // Transport commands without a song change nothing.
+    handler.playSong();
+    handler.setSongPosition(3.0);
+    handler.setSongSection(1.0, 1.0);
+    handler.warmup();
+    handler.setVolume(1, 0.5);
+    pumpMessagesFor(300);
+    EXPECT_EQ(listener.count(), 0u);
+    EXPECT_EQ(handler.getSongPosition(), 0.0);
+}
+
+TEST_F(SongPlayback, TheMetronomeClicksWithTheTrack)
+{
+    RecordingClicks clicks;
+    handler.addMetronomeListener(&clicks);
+    handler.setBpm(120.0);
+    juce::Array<MidiHandler::TimeSignatureEvent> signatures;
+    signatures.add({ 0.0, 2, 4 });
+    handler.setTimeSignatures(signatures);
+    load(songs->threeSeconds);
+
+    // Started before its callbacks join the device, the track is surely at 0 when the
+    // metronome starts, so the click at 0 sounds.
+    handler.playSong();
+    addCallbacks();
+    pumpMessagesFor(1200);
+    pause();
+    // 0, 0.5 and 1.0 s in two-four time.
+    EXPECT_EQ(clicks.notes(), (std::vector<int> { 76, 75, 76 }));
+
+    // Stopped, the song's click list is made again at the next play, from the current tempo.
+    handler.stopSong();
+    handler.setBpm(60.0);
+    load(songs->threeSeconds);
+    handler.playSong();
+    addCallbacks();
+    pumpMessagesFor(1200);
+    pause();
+    EXPECT_EQ(clicks.notes(), (std::vector<int> { 76, 75, 76, 76, 75 }));
+}
+
+TEST(SongPlaybackAtAnotherRate, SongTimeStaysInTrackSecondsOnA48kHzDevice)
+{
+    JackDummyServer server(JackDummyServer::Settings { 48000, 256 });
+    ASSERT_TRUE(server.start()) << server.getError();
+    juce::AudioDeviceManager devices;
+    ASSERT_EQ(server.openDevice(devices), "");
+    const auto song = encodeMp3(makeTone(3.0, 44100.0), 44100.0);
+
+    MusicHandler handler;
+    handler.loadMusicFiles(nullptr, 0, song.getData(), static_cast<int>(song.getSize()));
+    ASSERT_TRUE(pumpMessagesUntil([&] { return !handler.getAudioCallbacks().isEmpty(); }, 10000));
+
+    // The frame counter and the track start together: the track's first block is the one
+    // after the counter's, or the same.
+    FrameCounter counter;
+    devices.addAudioCallback(&counter);
+    handler.playSong();
+    const auto callbacks = handler.getAudioCallbacks();
+    const juce::int64 before = counter.frames;
+    for (auto* callback : callbacks)
+        devices.addAudioCallback(callback);
+    pumpMessagesFor(1000);
+    for (auto* callback : callbacks)
+        devices.removeAudioCallback(callback);
+    const juce::int64 after = counter.frames;
+    devices.removeAudioCallback(&counter);
+
+    // A track taken as 48 kHz would be 8.8 % ahead: 88 ms after a second.
+    const double playedSeconds = static_cast<double>(after - before) / 48000.0;
+    EXPECT_NEAR(handler.getSongPosition(), playedSeconds, 3 * 256 / 48000.0);
+    handler.stopSong();
+    devices.closeAudioDevice();
+}
+
+}  // namespace
