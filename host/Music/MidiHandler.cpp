@@ -296,7 +296,7 @@ MidiHandler::MidiHandler()
 
 MidiHandler::~MidiHandler()
 {
-    stopThread(4000);
+    stopThread(-1);
 }
 
 void MidiHandler::loadMidiFile(const void* data, int length)
