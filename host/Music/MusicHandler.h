@@ -77,6 +77,10 @@ private:
     void installSong(int generation, std::unique_ptr<KelvantoAudioPlayer> instrumental,
                      std::unique_ptr<KelvantoAudioPlayer> vocal);
     void sendSongPosition();
+    // Calls the operation on the vocal player, then the instrumental one, skipping an absent
+    // player. The caller holds the player lock.
+    template <typename Operation>
+    void forEachPlayer(Operation&& operation);
 
     juce::ListenerList<Listener, juce::Array<Listener*, juce::CriticalSection>> listeners_;
     std::unique_ptr<Metronome> metronome_;

@@ -2,6 +2,7 @@
 // metronome with its own thread fed positions by a stand-in audio thread.
 #include "Music/Metronome.h"
 #include "Music/MetronomeScheduler.h"
+#include "music/ClickRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -254,30 +255,7 @@ TEST_F(Scheduling, StopEmptiesTheListAndRestoresNormalSpeed)
 
 // --- the running metronome ---------------------------------------------------------------------
 
-struct Click {
-    int channel;
-    int note;
-    float velocity;
-    std::thread::id thread;
-};
-
-class RecordingListener : public Metronome::MetronomeListener {
-public:
-    void noteOn(int channel, int note, float velocity) override
-    {
-        const std::lock_guard lock(mutex_);
-        clicks_.push_back({ channel, note, velocity, std::this_thread::get_id() });
-    }
-    std::vector<Click> clicks() const
-    {
-        const std::lock_guard lock(mutex_);
-        return clicks_;
-    }
-
-private:
-    mutable std::mutex mutex_;
-    std::vector<Click> clicks_;
-};
+using RecordingListener = kelvanto::testing::ClickRecorder;
 
 // Posts the song position every 5 ms, as the instrumental track's audio thread does, from
 // `from` seconds at real-time pace.
