@@ -301,10 +301,15 @@ MidiHandler::~MidiHandler()
 
 void MidiHandler::loadMidiFile(const void* data, int length)
 {
-    Midi item;
+    juce::MemoryBlock file;
     if (data != nullptr && length > 0)
-        item.bytes.append(data, static_cast<size_t>(length));
-    if (queue_.push(std::move(item))) {
+        file.append(data, static_cast<size_t>(length));
+    loadMidiFile(std::move(file));
+}
+
+void MidiHandler::loadMidiFile(juce::MemoryBlock file)
+{
+    if (queue_.push(Midi { std::move(file) })) {
         // A loader that found the queue empty may still be returning.
         waitForThreadToExit(-1);
         startThread();

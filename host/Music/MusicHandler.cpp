@@ -97,11 +97,17 @@ MusicHandler::~MusicHandler()
 void MusicHandler::loadMusicFiles(const void* vocalData, int vocalLength, const void* instrumentalData,
                                   int instrumentalLength)
 {
-    Music song;
+    juce::MemoryBlock vocal, instrumental;
     if (vocalData != nullptr && vocalLength > 0)
-        song.vocal.append(vocalData, static_cast<size_t>(vocalLength));
+        vocal.append(vocalData, static_cast<size_t>(vocalLength));
     if (instrumentalData != nullptr && instrumentalLength > 0)
-        song.instrumental.append(instrumentalData, static_cast<size_t>(instrumentalLength));
+        instrumental.append(instrumentalData, static_cast<size_t>(instrumentalLength));
+    loadMusicFiles(std::move(vocal), std::move(instrumental));
+}
+
+void MusicHandler::loadMusicFiles(juce::MemoryBlock vocal, juce::MemoryBlock instrumental)
+{
+    Music song { std::move(vocal), std::move(instrumental) };
     {
         const juce::ScopedLock lock(playerLock_);
         song.generation = loadGeneration_;

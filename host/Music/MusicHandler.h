@@ -41,6 +41,8 @@ public:
     // Queues copies of the tracks (the caller may free its bytes on return) and starts the loader
     // unless it is running. A vocal length of 0 means the song has no vocal track.
     void loadMusicFiles(const void* vocalData, int vocalLength, const void* instrumentalData, int instrumentalLength);
+    // The same for tracks the caller already holds as copies: they are moved into the queue.
+    void loadMusicFiles(juce::MemoryBlock vocal, juce::MemoryBlock instrumental);
 
     // The audio device callbacks of the loaded song: the instrumental track's, then the vocal
     // track's when there is one; none before a song is loaded. They stay valid for the handler's
