@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cmath>
 #include <ctime>
+#include <limits>
 
 namespace {
 
@@ -165,16 +166,24 @@ std::vector<Metronome::MetronomeTimestamp> Metronome::getMetronomeTimestamps() c
 void Metronome::timestampUpdated(double seconds)
 {
     const double previous = latestPosition_.exchange(seconds);
+    // The song time of one block; unknown right after a jump.
+    const double advanced = seconds - previous;
+    const double blockSeconds = advanced > 0.0 && advanced < backwardJumpSeconds ? advanced : 0.0;
 
     const auto sequence = reportSequence_.load(std::memory_order_relaxed);
     reportSequence_.store(sequence + 1, std::memory_order_relaxed);
     std::atomic_thread_fence(std::memory_order_release);
     reportedPosition_.store(seconds, std::memory_order_relaxed);
+    reportedBlockSeconds_.store(blockSeconds, std::memory_order_relaxed);
     reportedAt_.store(Clock::now().time_since_epoch().count(), std::memory_order_relaxed);
     reportSequence_.store(sequence + 2, std::memory_order_release);
 
-    if (previous - seconds > backwardJumpSeconds) {
+    if (-advanced > backwardJumpSeconds) {
         jumpedBack_ = true;
+        wake();
+    } else if (seconds + blockSeconds > waitingClickTime_.load(std::memory_order_relaxed)) {
+        // The waiting click falls within the next block (or nearly: the metronome's thread
+        // decides): it must reach the sampler before that block is rendered.
         wake();
     }
 }
@@ -189,12 +198,13 @@ void Metronome::takeReportedPosition(MetronomeScheduler::TimePoint now)
         if (before == takenSequence_)
             break;
         const double position = reportedPosition_.load(std::memory_order_relaxed);
+        const double blockSeconds = reportedBlockSeconds_.load(std::memory_order_relaxed);
         const auto at = reportedAt_.load(std::memory_order_relaxed);
         std::atomic_thread_fence(std::memory_order_acquire);
         if (reportSequence_.load(std::memory_order_relaxed) != before)
             continue;
         takenSequence_ = before;
-        scheduler_.setPosition(position, MetronomeScheduler::TimePoint(Clock::duration(at)));
+        scheduler_.setPosition(position, MetronomeScheduler::TimePoint(Clock::duration(at)), blockSeconds);
         break;
     }
     if (jumpedBack_.exchange(false))
@@ -210,10 +220,13 @@ void Metronome::run()
             const auto now = Clock::now();
             takeReportedPosition(now);
             deadline = scheduler_.getDeadline();
-            if (deadline && *deadline <= now) {
+            if (scheduler_.isClickDueWithNextBlock() || (deadline && *deadline <= now)) {
                 scheduler_.timerFired(now);
                 continue;
             }
+            // Tells the audio thread which click to watch for.
+            waitingClickTime_.store(scheduler_.getWaitingClickTime().value_or(std::numeric_limits<double>::infinity()),
+                                    std::memory_order_relaxed);
         }
         waitUntil(deadline);
     }

@@ -1,7 +1,7 @@
 #pragma once
 // Clicks along with a song: a click on every beat of the song's tempo, accented on the first beat
-// of each bar, timed from the instrumental track's position and sent as notes to its listeners
-// (the drum sampler). Its own thread times the clicks; the audio thread only posts positions.
+// of each bar, timed by the instrumental track's position and sent as notes to its listeners
+// (the drum sampler). Its own thread sends the clicks; the audio thread only posts positions.
 
 #include "Music/KelvantoAudioPlayer.h"
 #include "Music/MetronomeScheduler.h"
@@ -10,6 +10,7 @@
 #include <juce_core/juce_core.h>
 
 #include <atomic>
+#include <limits>
 #include <mutex>
 #include <optional>
 #include <semaphore.h>
@@ -55,7 +56,8 @@ public:
     void removeListener(MetronomeListener* listener);
 
     // Audio thread, after each block of the instrumental track: stores the position without
-    // waiting for any lock, and wakes the metronome's thread only when the position went back.
+    // waiting for any lock, and wakes the metronome's thread when the waiting click falls within
+    // the next block or the position went back.
     void timestampUpdated(double seconds) override;
 
     std::vector<MetronomeTimestamp> getMetronomeTimestamps() const;
@@ -83,8 +85,12 @@ private:
     // thread reads the pair whole without a lock.
     std::atomic<juce::uint32> reportSequence_ { 0 };
     std::atomic<double> reportedPosition_ { 0.0 };
+    std::atomic<double> reportedBlockSeconds_ { 0.0 };
     std::atomic<MetronomeScheduler::Clock::rep> reportedAt_ { 0 };
     std::atomic<bool> jumpedBack_ { false };
+    // The song time of the click the metronome waits for (infinite when none), for the audio
+    // thread to wake the metronome when the click falls within the next block.
+    std::atomic<double> waitingClickTime_ { std::numeric_limits<double>::infinity() };
     juce::uint32 takenSequence_ = 0;
 
     sem_t wakeUp_;

@@ -13,6 +13,12 @@ constexpr auto shortestDelay = std::chrono::milliseconds(1);
 // A reported position is at most one audio block old; an older one means the audio has
 // stalled, and the song is taken to stand still from then on.
 constexpr auto oldestUsableReport = std::chrono::milliseconds(100);
+// A track player reports its read position, which runs ahead of the samples it has played by
+// those it holds for the interpolation: three at normal speed and 44100 Hz.
+constexpr double playerReadAheadSeconds = 3.0 / 44100.0;
+// While the audio reports, the clock waits this much longer than the click's moment, so that
+// the audio's block, not the clock's jitter, decides when the click starts.
+constexpr auto clockStandInDelay = std::chrono::milliseconds(100);
 // Delays are capped so that a crawling speed cannot overflow the clock.
 constexpr double longestDelaySeconds = 1.0e6;
 
@@ -53,16 +59,18 @@ void MetronomeScheduler::setClicks(std::vector<MetronomeTimestamp> clicks)
     deadline_.reset();
 }
 
-void MetronomeScheduler::setPosition(double seconds, TimePoint observedAt)
+void MetronomeScheduler::setPosition(double seconds, TimePoint observedAt, double blockSeconds)
 {
     position_ = seconds;
     positionObservedAt_ = observedAt;
+    blockSeconds_ = blockSeconds;
 }
 
 void MetronomeScheduler::moveTo(double seconds, TimePoint now)
 {
     position_ = seconds;
     positionObservedAt_.reset();
+    blockSeconds_ = 0.0;
     // After a move the click at the new position may sound, even if the last one sounded
     // there (a return to the start).
     lastClickPosition_ = -1.0;
@@ -117,8 +125,8 @@ void MetronomeScheduler::scheduleFromPosition(TimePoint now)
     }
 }
 
-// The delay is measured from the latest position at the moment it was current, so the clicks
-// correct themselves at every click and stretch with a slower speed.
+// The clock's delay is measured from the latest position at the moment it was current, so the
+// clicks correct themselves at every click and stretch with a slower speed.
 void MetronomeScheduler::waitFor(int clickIndex, TimePoint now)
 {
     nextClick_ = clickIndex;
@@ -130,9 +138,26 @@ void MetronomeScheduler::waitFor(int clickIndex, TimePoint now)
         deadline_ = now + shortestDelay;
         return;
     }
-    const TimePoint from = positionObservedAt_ ? std::clamp(*positionObservedAt_, now - oldestUsableReport, now) : now;
     const std::chrono::duration<double> delay(std::min(ahead / speed_, longestDelaySeconds));
-    deadline_ = from + std::chrono::duration_cast<Clock::duration>(delay);
+    if (positionObservedAt_) {
+        const TimePoint from = std::clamp(*positionObservedAt_, now - oldestUsableReport, now);
+        deadline_ = from + std::chrono::duration_cast<Clock::duration>(delay) + clockStandInDelay;
+    } else {
+        deadline_ = now + std::chrono::duration_cast<Clock::duration>(delay);
+    }
+}
+
+bool MetronomeScheduler::isClickDueWithNextBlock() const
+{
+    const auto waiting = getWaitingClickTime();
+    return waiting && positionObservedAt_ && *waiting < position_ - playerReadAheadSeconds + blockSeconds_;
+}
+
+std::optional<double> MetronomeScheduler::getWaitingClickTime() const
+{
+    if (!deadline_ || nextClick_ < 0 || static_cast<size_t>(nextClick_) >= clicks_.size())
+        return std::nullopt;
+    return clicks_[static_cast<size_t>(nextClick_)].time;
 }
 
 void MetronomeScheduler::timerFired(TimePoint now)
@@ -143,8 +168,10 @@ void MetronomeScheduler::timerFired(TimePoint now)
     sound(clicks_[static_cast<size_t>(nextClick_)].accent);
 
     // Past the section's end the clicks wait for the loop back to its start.
-    if (sectionDuration_ > 0 && position_ > sectionStart_ + sectionDuration_)
+    if (sectionDuration_ > 0 && position_ > sectionStart_ + sectionDuration_) {
+        nextClick_ = -1;
         return;
+    }
 
     const size_t following = static_cast<size_t>(nextClick_) + 1;
     if (following >= clicks_.size()) {

@@ -1,7 +1,8 @@
 #pragma once
 // Decides when each metronome click sounds: the click list of a song, the click that comes next
-// and the moment it is due. Song positions come stamped with the moment they were current and
-// the caller passes the clock, so the same rules run in tests and on the metronome's thread.
+// and when it is due. While the song plays, a click is due with the audio block it falls in;
+// the clock, passed in by the caller, only stands in when no position is reported. The same
+// rules thus run in tests and on the metronome's thread.
 
 #include "Music/MidiHandler.h"
 
@@ -35,9 +36,9 @@ public:
     void setClicks(std::vector<MetronomeTimestamp> clicks);
     const std::vector<MetronomeTimestamp>& getClicks() const { return clicks_; }
 
-    // A position reported while the song plays, with the moment it was current. It does not
-    // reschedule: the next click's moment is measured from it when the click is scheduled.
-    void setPosition(double seconds, TimePoint observedAt);
+    // A position reported by the audio after a block, with the moment it was current and the
+    // song time one block covers. It does not reschedule.
+    void setPosition(double seconds, TimePoint observedAt, double blockSeconds);
     // The song handler moved the song: a position that stands still until the audio reports
     // again. While running, the clicks continue from it; a click at it may sound again.
     void moveTo(double seconds, TimePoint now);
@@ -59,7 +60,13 @@ public:
     void stop();
     bool isRunning() const { return running_; }
 
-    // When timerFired is due; nothing when no click is waiting.
+    // While the audio reports positions, the waiting click is due as soon as it falls within the
+    // next block: sent then, it starts with that block.
+    bool isClickDueWithNextBlock() const;
+    // The song time of the click that waits; nothing when none does.
+    std::optional<double> getWaitingClickTime() const;
+    // When the clock says the waiting click is due, if the audio has not said so first; nothing
+    // when no click waits.
     std::optional<TimePoint> getDeadline() const { return deadline_; }
     // Sounds the waiting click and schedules the one after it.
     void timerFired(TimePoint now);
@@ -74,6 +81,7 @@ private:
     int nextClick_ = -1;
     double position_ = 0.0;
     std::optional<TimePoint> positionObservedAt_;
+    double blockSeconds_ = 0.0;
     double speed_ = 1.0;
     int sectionStart_ = 0;
     int sectionDuration_ = 0;

@@ -296,15 +296,20 @@ MidiHandler::MidiHandler()
 
 MidiHandler::~MidiHandler()
 {
-    stopThread(4000);
+    stopThread(-1);
 }
 
 void MidiHandler::loadMidiFile(const void* data, int length)
 {
-    Midi item;
+    juce::MemoryBlock file;
     if (data != nullptr && length > 0)
-        item.bytes.append(data, static_cast<size_t>(length));
-    if (queue_.push(std::move(item))) {
+        file.append(data, static_cast<size_t>(length));
+    loadMidiFile(std::move(file));
+}
+
+void MidiHandler::loadMidiFile(juce::MemoryBlock file)
+{
+    if (queue_.push(Midi { std::move(file) })) {
         // A loader that found the queue empty may still be returning.
         waitForThreadToExit(-1);
         startThread();

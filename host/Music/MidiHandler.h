@@ -41,6 +41,8 @@ public:
     // Queues a copy of the file's bytes (the caller may free them on return) and starts the
     // loader unless it is running.
     void loadMidiFile(const void* data, int length);
+    // The same for a file the caller already holds as a copy: it is moved into the queue.
+    void loadMidiFile(juce::MemoryBlock file);
 
     void addListener(Listener* listener);
     void removeListener(Listener* listener);

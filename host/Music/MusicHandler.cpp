@@ -69,6 +69,14 @@ private:
     juce::AudioIODevice* device_ = nullptr;
 };
 
+template <typename Operation>
+void MusicHandler::forEachPlayer(Operation&& operation)
+{
+    for (auto* player : { vocal_.get(), instrumental_.get() })
+        if (player != nullptr)
+            operation(*player);
+}
+
 MusicHandler::MusicHandler()
     : juce::Thread("musicLoader"),
       metronome_(std::make_unique<Metronome>()),
@@ -89,11 +97,17 @@ MusicHandler::~MusicHandler()
 void MusicHandler::loadMusicFiles(const void* vocalData, int vocalLength, const void* instrumentalData,
                                   int instrumentalLength)
 {
-    Music song;
+    juce::MemoryBlock vocal, instrumental;
     if (vocalData != nullptr && vocalLength > 0)
-        song.vocal.append(vocalData, static_cast<size_t>(vocalLength));
+        vocal.append(vocalData, static_cast<size_t>(vocalLength));
     if (instrumentalData != nullptr && instrumentalLength > 0)
-        song.instrumental.append(instrumentalData, static_cast<size_t>(instrumentalLength));
+        instrumental.append(instrumentalData, static_cast<size_t>(instrumentalLength));
+    loadMusicFiles(std::move(vocal), std::move(instrumental));
+}
+
+void MusicHandler::loadMusicFiles(juce::MemoryBlock vocal, juce::MemoryBlock instrumental)
+{
+    Music song { std::move(vocal), std::move(instrumental) };
     {
         const juce::ScopedLock lock(playerLock_);
         song.generation = loadGeneration_;
@@ -192,9 +206,7 @@ void MusicHandler::playSong()
             return;
         metronome_->setSongDuration(instrumental_->getTotalDuration());
         metronome_->createMetronomeTimestamps();
-        if (vocal_ != nullptr)
-            vocal_->play();
-        instrumental_->play();
+        forEachPlayer([](KelvantoAudioPlayer& player) { player.play(); });
         metronome_->startMetronome();
         startTimer(positionReportIntervalMs);
     }
@@ -204,10 +216,7 @@ void MusicHandler::playSong()
 void MusicHandler::pauseSong()
 {
     const juce::ScopedLock lock(playerLock_);
-    if (vocal_ != nullptr)
-        vocal_->pause();
-    if (instrumental_ != nullptr)
-        instrumental_->pause();
+    forEachPlayer([](KelvantoAudioPlayer& player) { player.pause(); });
     metronome_->pauseMetronome();
     if (instrumental_ != nullptr)
         metronome_->setPosition(instrumental_->getCurrentPosition());
@@ -219,10 +228,7 @@ void MusicHandler::stopSong()
     std::unique_ptr<KelvantoAudioPlayer> instrumental, vocal;
     {
         const juce::ScopedLock lock(playerLock_);
-        if (vocal_ != nullptr)
-            vocal_->stop();
-        if (instrumental_ != nullptr)
-            instrumental_->stop();
+        forEachPlayer([](KelvantoAudioPlayer& player) { player.stop(); });
         metronome_->stopMetronome();
         stopTimer();
         // A load still on its way belongs to the song being stopped.
@@ -250,9 +256,7 @@ void MusicHandler::setSongPosition(double seconds)
         if (instrumental_ == nullptr)
             return;
         const double position = usablePosition(seconds);
-        if (vocal_ != nullptr)
-            vocal_->setPosition(position);
-        instrumental_->setPosition(position);
+        forEachPlayer([position](KelvantoAudioPlayer& player) { player.setPosition(position); });
         metronome_->setPosition(position);
     }
     sendSongPosition();
@@ -265,18 +269,14 @@ void MusicHandler::setSongSection(double start, double duration)
         if (instrumental_ == nullptr)
             return;
         if (start == 0.0 && duration == 0.0) {
-            if (vocal_ != nullptr)
-                vocal_->removeSection();
-            instrumental_->removeSection();
+            forEachPlayer([](KelvantoAudioPlayer& player) { player.removeSection(); });
             metronome_->removeSection();
         } else {
             const double position = usablePosition(start);
-            for (auto* player : { vocal_.get(), instrumental_.get() }) {
-                if (player != nullptr) {
-                    player->setSectionPosition(position);
-                    player->setSectionDuration(duration);
-                }
-            }
+            forEachPlayer([position, duration](KelvantoAudioPlayer& player) {
+                player.setSectionPosition(position);
+                player.setSectionDuration(duration);
+            });
             metronome_->setSectionPosition(position);
             metronome_->setSectionDuration(instrumental_->getSectionDuration());
         }
@@ -287,19 +287,13 @@ void MusicHandler::setSongSection(double start, double duration)
 void MusicHandler::warmup()
 {
     const juce::ScopedLock lock(playerLock_);
-    if (vocal_ != nullptr)
-        vocal_->warmup();
-    if (instrumental_ != nullptr)
-        instrumental_->warmup();
+    forEachPlayer([](KelvantoAudioPlayer& player) { player.warmup(); });
 }
 
 void MusicHandler::setPlaybackSpeed(double ratio)
 {
     const juce::ScopedLock lock(playerLock_);
-    if (vocal_ != nullptr)
-        vocal_->setUserResamplingRatio(ratio);
-    if (instrumental_ != nullptr)
-        instrumental_->setUserResamplingRatio(ratio);
+    forEachPlayer([ratio](KelvantoAudioPlayer& player) { player.setUserResamplingRatio(ratio); });
     metronome_->setUserResamplingRatio(ratio);
 }
 

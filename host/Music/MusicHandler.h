@@ -41,6 +41,8 @@ public:
     // Queues copies of the tracks (the caller may free its bytes on return) and starts the loader
     // unless it is running. A vocal length of 0 means the song has no vocal track.
     void loadMusicFiles(const void* vocalData, int vocalLength, const void* instrumentalData, int instrumentalLength);
+    // The same for tracks the caller already holds as copies: they are moved into the queue.
+    void loadMusicFiles(juce::MemoryBlock vocal, juce::MemoryBlock instrumental);
 
     // The audio device callbacks of the loaded song: the instrumental track's, then the vocal
     // track's when there is one; none before a song is loaded. They stay valid for the handler's
@@ -77,6 +79,10 @@ private:
     void installSong(int generation, std::unique_ptr<KelvantoAudioPlayer> instrumental,
                      std::unique_ptr<KelvantoAudioPlayer> vocal);
     void sendSongPosition();
+    // Calls the operation on the vocal player, then the instrumental one, skipping an absent
+    // player. The caller holds the player lock.
+    template <typename Operation>
+    void forEachPlayer(Operation&& operation);
 
     juce::ListenerList<Listener, juce::Array<Listener*, juce::CriticalSection>> listeners_;
     std::unique_ptr<Metronome> metronome_;

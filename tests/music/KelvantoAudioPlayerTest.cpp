@@ -59,6 +59,15 @@ std::unique_ptr<KelvantoAudioPlayer> makePlayer(juce::AudioBuffer<float> track, 
     return std::make_unique<KelvantoAudioPlayer>(new BufferAudioReader(std::move(track), trackRate), true, 2);
 }
 
+// A player of a marked track, prepared for 256-frame blocks at 44100 Hz and playing.
+std::unique_ptr<KelvantoAudioPlayer> playingPlayer(double trackSeconds)
+{
+    auto player = makePlayer(markedTrack(trackSeconds));
+    player->prepareToPlay(blockSize, rate);
+    player->play();
+    return player;
+}
+
 float largestDifference(const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
 {
     float largest = 0.0f;
@@ -73,6 +82,13 @@ void expectFromTrack(const juce::AudioBuffer<float>& output, int at, juce::int64
 {
     ASSERT_EQ(output.getSample(0, at), marker(0, static_cast<int>(trackSample))) << "output sample " << at;
     ASSERT_EQ(output.getSample(1, at), marker(1, static_cast<int>(trackSample))) << "output sample " << at;
+}
+
+// The output from sample `from` on is the track from `trackSample` on.
+void expectTrackFrom(const juce::AudioBuffer<float>& output, int from, juce::int64 trackSample)
+{
+    for (int sample = from; sample < output.getNumSamples(); ++sample)
+        expectFromTrack(output, sample, trackSample + sample - from);
 }
 
 // --- speed -------------------------------------------------------------------------------------
@@ -125,12 +141,8 @@ INSTANTIATE_TEST_SUITE_P(Speeds, PlayerSpeed,
 
 TEST(Player, PlaysTheTrackSampleForSampleAtNormalSpeed)
 {
-    auto player = makePlayer(markedTrack(1.0));
-    player->prepareToPlay(blockSize, rate);
-    player->play();
-    const auto output = render(*player, 20);
-    for (int sample = 0; sample < output.getNumSamples(); ++sample)
-        expectFromTrack(output, sample, sample);
+    auto player = playingPlayer(1.0);
+    expectTrackFrom(render(*player, 20), 0, 0);
 }
 
 TEST(Player, ANonPositiveOrUnusableSpeedPlaysNothing)
@@ -150,9 +162,7 @@ TEST(Player, ANonPositiveOrUnusableSpeedPlaysNothing)
 
 TEST(Player, TakesANewSpeedAtTheNextPlay)
 {
-    auto player = makePlayer(markedTrack(2.0));
-    player->prepareToPlay(blockSize, rate);
-    player->play();
+    auto player = playingPlayer(2.0);
     render(*player, 2);
     player->setUserResamplingRatio(0.5);
 
@@ -170,17 +180,13 @@ TEST(Player, TakesANewSpeedAtTheNextPlay)
 
 TEST(Player, ASeekIsHeardFromTheNextBlockAndStopKeepsThePosition)
 {
-    auto player = makePlayer(markedTrack(3.0));
-    player->prepareToPlay(blockSize, rate);
-    player->play();
+    auto player = playingPlayer(3.0);
     render(*player, 3);
 
     player->setPosition(1.5);
     const juce::int64 seek = static_cast<juce::int64>(1.5 * rate);
     // The three samples already read ahead come first.
-    const auto afterSeek = render(*player, 2);
-    for (int sample = 3; sample < afterSeek.getNumSamples(); ++sample)
-        expectFromTrack(afterSeek, sample, seek + sample - 3);
+    expectTrackFrom(render(*player, 2), 3, seek);
 
     const auto position = player->getNextReadPosition();
     player->stop();
@@ -189,9 +195,7 @@ TEST(Player, ASeekIsHeardFromTheNextBlockAndStopKeepsThePosition)
 
     // Nothing read ahead survives a stop.
     player->play();
-    const auto resumed = render(*player, 1);
-    for (int sample = 0; sample < blockSize; ++sample)
-        expectFromTrack(resumed, sample, position + sample);
+    expectTrackFrom(render(*player, 1), 0, position);
 }
 
 struct SectionCase {
@@ -249,9 +253,7 @@ TEST(Player, ASectionWithNoLengthIsRefusedAndTheTrackPlaysOn)
 
         player->prepareToPlay(blockSize, rate);
         player->play();
-        const auto output = render(*player, 4);
-        for (int sample = 0; sample < output.getNumSamples(); ++sample)
-            expectFromTrack(output, sample, sample);
+        expectTrackFrom(render(*player, 4), 0, 0);
     }
 }
 
@@ -281,9 +283,7 @@ TEST(Player, SectionStartMovesTheReadPositionButItsDurationDoesNot)
 
 TEST(Player, ABlockLargerThanAnnouncedGrowsTheRingWithoutLosingSamples)
 {
-    auto player = makePlayer(markedTrack(1.0));
-    player->prepareToPlay(blockSize, rate);
-    player->play();
+    auto player = playingPlayer(1.0);
     // Odd block sizes make the read-ahead wrap around the ring before it grows.
     juce::AudioBuffer<float> output(2, 8000);
     output.clear();

@@ -2,6 +2,7 @@
 // metronome with its own thread fed positions by a stand-in audio thread.
 #include "Music/Metronome.h"
 #include "Music/MetronomeScheduler.h"
+#include "music/ClickRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -110,21 +111,37 @@ TEST_F(Scheduling, StartingOnAClickSoundsItAtOnceAndWaitsForTheNextBeat)
     EXPECT_EQ(deadlineAfterStart(), 500ms);
 }
 
-TEST_F(Scheduling, MeasuresEachDelayFromTheMomentThePositionWasCurrent)
+// One block of 256 frames at 44100 Hz, in song seconds at normal speed.
+constexpr double block = 256.0 / 44100.0;
+
+TEST_F(Scheduling, AClickIsDueWithTheAudioBlockItFallsIn)
 {
     scheduler.start(t0);
-    // The audio reported 0.49 s at t0 + 490 ms; the click at 0.5 fires at t0 + 500 ms.
-    scheduler.setPosition(0.49, t0 + 490ms);
-    scheduler.timerFired(t0 + 500ms);
+    scheduler.setPosition(0.49, t0 + 490ms, block);
+    EXPECT_FALSE(scheduler.isClickDueWithNextBlock());
+    // The click at 0.5 s falls within the block after this report.
+    scheduler.setPosition(0.4958, t0 + 496ms, block);
+    EXPECT_TRUE(scheduler.isClickDueWithNextBlock());
+    scheduler.timerFired(t0 + 496ms);
     ASSERT_EQ(sounded.size(), 2u);
     EXPECT_FALSE(sounded[1].accent);
-    // The click at 1.0 is 0.51 s after the reported moment.
-    EXPECT_NEAR(static_cast<double>(deadlineAfterStart().count()), 1.0e6, 1.0);
+    EXPECT_EQ(scheduler.getWaitingClickTime(), 1.0);
+    EXPECT_FALSE(scheduler.isClickDueWithNextBlock());
+}
+
+TEST_F(Scheduling, TheClockStandsInALittleLateWhenTheAudioStopsReporting)
+{
+    scheduler.start(t0);
+    // The audio reported 0.49 s at t0 + 490 ms, then nothing: the click at 1.0 is 0.51 s after
+    // the reported moment, and the clock waits 100 ms more for the audio.
+    scheduler.setPosition(0.49, t0 + 490ms, block);
+    scheduler.timerFired(t0 + 500ms);
+    EXPECT_NEAR(static_cast<double>(deadlineAfterStart().count()), 1.1e6, 1.0);
 
     // A report older than an audio block is not trusted to describe the present.
-    scheduler.setPosition(0.9, t0 + 100ms);
+    scheduler.setPosition(0.9, t0 + 100ms, block);
     scheduler.timerFired(t0 + 1000ms);
-    EXPECT_NEAR(static_cast<double>(deadlineAfterStart().count()), 1.5e6, 1.0);
+    EXPECT_NEAR(static_cast<double>(deadlineAfterStart().count()), 1.6e6, 1.0);
 }
 
 TEST_F(Scheduling, HalfSpeedDoublesTheDelays)
@@ -169,24 +186,25 @@ TEST_F(Scheduling, PastTheSectionEndTheClicksWaitForTheLoopBack)
     scheduler.setSection(12, 8);
     scheduler.moveTo(19.9, t0);
     scheduler.start(t0);
-    scheduler.setPosition(20.2, t0 + 100ms);
+    scheduler.setPosition(20.2, t0 + 100ms, block);
     scheduler.timerFired(t0 + 100ms);
     ASSERT_EQ(sounded.size(), 1u);
     EXPECT_FALSE(scheduler.getDeadline().has_value());
+    EXPECT_FALSE(scheduler.getWaitingClickTime().has_value());
 
-    scheduler.setPosition(12.7, t0 + 1s);
+    scheduler.setPosition(12.7, t0 + 1s, 0.0);
     scheduler.positionJumpedBack(t0 + 1s);
-    EXPECT_NEAR(static_cast<double>(deadlineAfterStart().count()), 1.3e6, 1.0);
+    EXPECT_EQ(scheduler.getWaitingClickTime(), 13.0);
 }
 
 TEST_F(Scheduling, AfterAJumpForwardThePassedClicksAreSkipped)
 {
     scheduler.start(t0);
-    scheduler.setPosition(30.2, t0 + 500ms);
+    scheduler.setPosition(30.2, t0 + 500ms, block);
     scheduler.timerFired(t0 + 500ms);
     // The click that was due sounds once; then the clicks go on from 30.5.
     EXPECT_EQ(sounded.size(), 2u);
-    EXPECT_NEAR(static_cast<double>(deadlineAfterStart().count()), 0.8e6, 1.0);
+    EXPECT_EQ(scheduler.getWaitingClickTime(), 30.5);
 }
 
 TEST_F(Scheduling, MovingTheSongWhileRunningContinuesFromTheNewPosition)
@@ -237,30 +255,7 @@ TEST_F(Scheduling, StopEmptiesTheListAndRestoresNormalSpeed)
 
 // --- the running metronome ---------------------------------------------------------------------
 
-struct Click {
-    int channel;
-    int note;
-    float velocity;
-    std::thread::id thread;
-};
-
-class RecordingListener : public Metronome::MetronomeListener {
-public:
-    void noteOn(int channel, int note, float velocity) override
-    {
-        const std::lock_guard lock(mutex_);
-        clicks_.push_back({ channel, note, velocity, std::this_thread::get_id() });
-    }
-    std::vector<Click> clicks() const
-    {
-        const std::lock_guard lock(mutex_);
-        return clicks_;
-    }
-
-private:
-    mutable std::mutex mutex_;
-    std::vector<Click> clicks_;
-};
+using RecordingListener = kelvanto::testing::ClickRecorder;
 
 // Posts the song position every 5 ms, as the instrumental track's audio thread does, from
 // `from` seconds at real-time pace.

@@ -2,6 +2,7 @@
 // engine owner drives it: the tracks' callbacks are added to the device to play and removed to
 // pause or stop.
 #include "Music/MusicHandler.h"
+#include "music/ClickRecorder.h"
 #include "music/SongFixtures.h"
 #include "support/JackDummyServer.h"
 #include "support/MessagePump.h"
@@ -45,24 +46,6 @@ public:
 private:
     mutable std::mutex mutex_;
     std::vector<Report> reports_;
-};
-
-class RecordingClicks : public Metronome::MetronomeListener {
-public:
-    void noteOn(int, int note, float) override
-    {
-        const std::lock_guard lock(mutex_);
-        notes_.push_back(note);
-    }
-    std::vector<int> notes() const
-    {
-        const std::lock_guard lock(mutex_);
-        return notes_;
-    }
-
-private:
-    mutable std::mutex mutex_;
-    std::vector<int> notes_;
 };
 
 // Counts the frames the device has rendered.
@@ -309,7 +292,7 @@ TEST_F(SongPlayback, AnUnreadableTrackIsNotLoaded)
 
 TEST_F(SongPlayback, TheMetronomeClicksWithTheTrack)
 {
-    RecordingClicks clicks;
+    kelvanto::testing::ClickRecorder clicks;
     handler.addMetronomeListener(&clicks);
     handler.setBpm(120.0);
     juce::Array<MidiHandler::TimeSignatureEvent> signatures;

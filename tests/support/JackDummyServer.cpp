@@ -144,10 +144,19 @@ juce::String JackDummyServer::openDevice(juce::AudioDeviceManager& devices, int 
     if (!isRunning())
         return "the JACK server is not running";
     // The device types were scanned when the manager created them, perhaps before this server
-    // started.
+    // started. A scan can also miss the server while another client of it is closing: retry.
+    juce::AudioIODeviceType* jack = nullptr;
     for (auto* type : devices.getAvailableDeviceTypes())
         if (type->getTypeName() == jackDeviceType)
-            type->scanForDevices();
+            jack = type;
+    if (jack == nullptr)
+        return "this build has no JACK device type";
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        jack->scanForDevices();
+        if (jack->getDeviceNames(false).contains(playbackClient))
+            break;
+        juce::Thread::sleep(100);
+    }
     devices.setCurrentAudioDeviceType(jackDeviceType, false);
 
     juce::AudioDeviceManager::AudioDeviceSetup setup;
