@@ -111,13 +111,12 @@ void UserActionHandler::playNote(int note) { synth->noteOn(Metronome::clickChann
 
 void UserActionHandler::loadMidiFile(juce::MemoryBlock data)
 {
-    midiHandler->loadMidiFile(data.getData(), static_cast<int>(data.getSize()));
+    midiHandler->loadMidiFile(std::move(data));
 }
 
 void UserActionHandler::loadMusicFiles(juce::MemoryBlock optionalTrack, juce::MemoryBlock mainTrack)
 {
-    musicHandler->loadMusicFiles(optionalTrack.getData(), static_cast<int>(optionalTrack.getSize()), mainTrack.getData(),
-                                 static_cast<int>(mainTrack.getSize()));
+    musicHandler->loadMusicFiles(std::move(optionalTrack), std::move(mainTrack));
 }
 
 void UserActionHandler::addSongCallbacks()

@@ -1,0 +1,113 @@
+// The engine owner as the program builds it (virtual MIDI, no audio hardware needed): the
+// metronome volume commands, and a song's MIDI file relayed to the app library in the order the
+// play-along expects, with the two pauses around the time signatures.
+#include "Interop/ScriptApiBinding.h"
+#include "Interop/UserActionHandler.h"
+#include "Sensor/VirtualMidiBackend.h"
+#include "music/SongFixtures.h"
+#include "runtime/Ports.h"
+#include "runtime/ScriptApi.h"
+#include "support/MessagePump.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using kelvanto::runtime::PortMessage;
+
+class EngineOwner : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { MidiDeviceHandler::setInstanceBackend(std::make_shared<VirtualMidiBackend>()); }
+
+    void SetUp() override
+    {
+        ScriptApiBinding::resetForTesting();
+        ASSERT_EQ(ScriptApiBinding::initialize(KelvantoScriptApiGetData()), 0);
+        ScriptApiBinding::setMessagePort(port.number());
+        engine = std::make_unique<UserActionHandler>();
+    }
+
+    void TearDown() override
+    {
+        engine.reset();
+        kelvanto::testing::pumpMessagesFor(20);
+        ScriptApiBinding::resetForTesting();
+    }
+
+    std::vector<std::pair<std::string, juce::uint32>> received;  // name and arrival time (ms)
+    kelvanto::runtime::ReceivePort port{[this](const PortMessage& m) {
+        received.emplace_back(std::get<std::string>(m.at(0)), juce::Time::getMillisecondCounter());
+    }};
+    std::unique_ptr<UserActionHandler> engine;
+};
+
+TEST_F(EngineOwner, MetronomeVolumeSetsBothClickNotesAndStoppingTheSongSilencesThem)
+{
+    auto& synth = engine->getSynth();
+    engine->setVolume(2, 0.5);
+    EXPECT_FLOAT_EQ(synth.getGainLevel(75), 0.5f);
+    EXPECT_FLOAT_EQ(synth.getGainLevel(76), 0.5f);
+
+    engine->setVolume(3, 0.1);  // no such volume
+    EXPECT_FLOAT_EQ(synth.getGainLevel(75), 0.5f);
+
+    engine->stopSong();  // also with no song loaded
+    EXPECT_FLOAT_EQ(synth.getGainLevel(75), 0.0f);
+    EXPECT_FLOAT_EQ(synth.getGainLevel(76), 0.0f);
+
+    engine->setVolume(2, 1.5);
+    EXPECT_FLOAT_EQ(synth.getGainLevel(76), 1.5f);
+}
+
+TEST_F(EngineOwner, SongCommandsWithoutASongAreIgnored)
+{
+    engine->playSong();
+    engine->warmup();
+    engine->setSongPosition(12.0);
+    engine->setSongSection(1.0, 2.0);
+    engine->setPlaybackSpeed(0.5);
+    engine->pauseSong();
+    engine->endWarmup();
+    engine->pauseSong();
+    kelvanto::testing::pumpMessagesFor(50);
+    SUCCEED();
+}
+
+TEST_F(EngineOwner, MidiFileReachesTheAppInTheOrderOfTheSongRoad)
+{
+    juce::MidiMessageSequence track;
+    track.addEvent(juce::MidiMessage::tempoMetaEvent(500000), 0);  // 120 bpm
+    track.addEvent(juce::MidiMessage::timeSignatureMetaEvent(4, 4), 0);
+    track.addEvent(juce::MidiMessage::timeSignatureMetaEvent(3, 4), 1920);
+    track.addEvent(juce::MidiMessage::timeSignatureMetaEvent(6, 8), 3360);
+    track.addEvent(juce::MidiMessage::noteOn(10, 36, (juce::uint8) 100), 0);
+    track.addEvent(juce::MidiMessage::noteOff(10, 36), 240);
+    track.addEvent(juce::MidiMessage::noteOn(10, 38, (juce::uint8) 90), 480);
+    track.addEvent(juce::MidiMessage::noteOff(10, 38), 720);
+    track.updateMatchedPairs();
+
+    engine->loadMidiFile(kelvanto::testing::writeMidiFile(kelvanto::testing::makeMidiFile({track})));
+    ASSERT_TRUE(kelvanto::testing::pumpMessagesUntil([&] { return !received.empty() && received.back().first == "sentAllMidi"; }));
+
+    std::vector<std::string> names;
+    for (const auto& [name, time] : received)
+        if (names.empty() || names.back() != name)
+            names.push_back(name);
+    EXPECT_EQ(names, (std::vector<std::string>{"startSendingMidi", "addMidiData", "startSendingTimeSignatures",
+                                               "addedTimeSignature", "timeSignaturesSent", "sendBpmTempo", "sentAllMidi"}));
+
+    auto count = [&](const std::string& name) {
+        return std::count_if(received.begin(), received.end(), [&](const auto& r) { return r.first == name; });
+    };
+    EXPECT_EQ(count("addMidiData"), 2);
+    EXPECT_EQ(count("addedTimeSignature"), 3);
+
+    auto arrival = [&](const std::string& name) {
+        return std::find_if(received.begin(), received.end(), [&](const auto& r) { return r.first == name; })->second;
+    };
+    // The reader pauses after announcing the signatures and again before closing them.
+    EXPECT_GE(arrival("addedTimeSignature") - arrival("startSendingTimeSignatures"), 50u);
+    EXPECT_GE(arrival("timeSignaturesSent") - arrival("addedTimeSignature"), 50u);
+}
+
+}  // namespace
