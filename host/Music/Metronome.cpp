@@ -2,7 +2,6 @@
 
 #include "Music/SongTempo.h"
 
-#include <cerrno>
 #include <cmath>
 #include <ctime>
 #include <limits>
@@ -38,7 +37,7 @@ Metronome::~Metronome()
 {
     signalThreadShouldExit();
     wake();
-    stopThread(2000);
+    stopThread(-1);
     sem_destroy(&wakeUp_);
 }
 
@@ -239,10 +238,12 @@ void Metronome::playClick(bool accent)
 }
 
 // The thread starts with the first run of the metronome and lives as long as the metronome, so
-// no thread is ever started, stopped or joined while a song plays.
+// no thread is ever started, stopped or joined while a song plays. A click must reach the
+// sampler within one audio block of its report, so the thread asks for real-time scheduling;
+// where the system refuses it (no real-time rights), it runs at an ordinary priority.
 void Metronome::ensureThreadRunning()
 {
-    if (!isThreadRunning())
+    if (!isThreadRunning() && !startRealtimeThread(juce::Thread::RealtimeOptions { 6, 0 }))
         startThread(juce::Thread::Priority::high);
 }
 

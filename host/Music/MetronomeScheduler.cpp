@@ -64,6 +64,9 @@ void MetronomeScheduler::setPosition(double seconds, TimePoint observedAt, doubl
     position_ = seconds;
     positionObservedAt_ = observedAt;
     blockSeconds_ = blockSeconds;
+    // The clock's stand-in moment for the waiting click follows the latest report.
+    if (getWaitingClickTime())
+        waitFor(nextClick_, observedAt);
 }
 
 void MetronomeScheduler::moveTo(double seconds, TimePoint now)

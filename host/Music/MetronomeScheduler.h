@@ -37,7 +37,7 @@ public:
     const std::vector<MetronomeTimestamp>& getClicks() const { return clicks_; }
 
     // A position reported by the audio after a block, with the moment it was current and the
-    // song time one block covers. It does not reschedule.
+    // song time one block covers. The waiting click stays; the clock's moment for it follows.
     void setPosition(double seconds, TimePoint observedAt, double blockSeconds);
     // The song handler moved the song: a position that stands still until the audio reports
     // again. While running, the clicks continue from it; a click at it may sound again.

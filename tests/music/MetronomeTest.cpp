@@ -131,6 +131,15 @@ TEST_F(Scheduling, AClickIsDueWithTheAudioBlockItFallsIn)
 
 TEST_F(Scheduling, TheClockStandsInALittleLateWhenTheAudioStopsReporting)
 {
+    // Started at a position that stands still, the clock expects the click at 0.5 s in 500 ms;
+    // once the audio reports, the clock's moment follows the reports, 100 ms late.
+    scheduler.start(t0);
+    EXPECT_EQ(deadlineAfterStart(), 500ms);
+    scheduler.setPosition(0.3, t0 + 310ms, block);
+    EXPECT_NEAR(static_cast<double>(deadlineAfterStart().count()), 0.61e6, 1.0);
+    scheduler.pause();
+
+    scheduler.moveTo(0.0, t0);
     scheduler.start(t0);
     // The audio reported 0.49 s at t0 + 490 ms, then nothing: the click at 1.0 is 0.51 s after
     // the reported moment, and the clock waits 100 ms more for the audio.
