@@ -123,9 +123,11 @@ void UserActionHandler::addSongCallbacks()
 {
     if (songCallbacksAdded)
         return;
-    songCallbacksAdded = true;
-    // Remembered as registered, so the same callbacks come off even after the players changed.
+    // Before the first song has loaded there is nothing to register; the next play tries again.
     songCallbacks = musicHandler->getAudioCallbacks();
+    if (songCallbacks.isEmpty())
+        return;
+    songCallbacksAdded = true;
     for (auto* callback : songCallbacks)
         deviceManager->addAudioCallback(callback);
 }
@@ -142,8 +144,10 @@ void UserActionHandler::removeSongCallbacks()
 
 void UserActionHandler::playSong()
 {
-    addSongCallbacks();
+    // The players start before the device renders them, so the click on the start position
+    // cannot be passed over by a block rendered in between.
     musicHandler->playSong();
+    addSongCallbacks();
 }
 
 void UserActionHandler::pauseSong()

@@ -5,15 +5,34 @@
 #include "Interop/UserActionHandler.h"
 #include "Sensor/VirtualMidiBackend.h"
 #include "music/SongFixtures.h"
-#include "runtime/Ports.h"
 #include "runtime/ScriptApi.h"
 #include "support/MessagePump.h"
 
 #include <gtest/gtest.h>
 
+#include <mutex>
+
 namespace {
 
 using kelvanto::runtime::PortMessage;
+
+// The names of the posted messages and when they were posted, taken at the posting call itself
+// (on the poster's thread), so the reader's pauses show without the message thread's delivery.
+struct PostLog {
+    std::mutex lock;
+    std::vector<std::pair<std::string, juce::uint32>> posted;
+};
+PostLog postLog;
+
+int32_t recordPost(int64_t, const KelvantoPortMessage* message)
+{
+    const std::lock_guard guard(postLog.lock);
+    postLog.posted.emplace_back(message->values[0].text, juce::Time::getMillisecondCounter());
+    return 1;
+}
+
+const KelvantoScriptApiEntry recordingEntries[] = {{KELVANTO_SCRIPT_API_POST_TO_PORT, reinterpret_cast<void*>(&recordPost)}};
+const KelvantoScriptApiData recordingApi = {KELVANTO_SCRIPT_API_MAJOR_VERSION, 0, 1, recordingEntries};
 
 class EngineOwner : public ::testing::Test {
 protected:
@@ -22,8 +41,12 @@ protected:
     void SetUp() override
     {
         ScriptApiBinding::resetForTesting();
-        ASSERT_EQ(ScriptApiBinding::initialize(KelvantoScriptApiGetData()), 0);
-        ScriptApiBinding::setMessagePort(port.number());
+        ASSERT_EQ(ScriptApiBinding::initialize(&recordingApi), 0);
+        ScriptApiBinding::setMessagePort(1);
+        {
+            const std::lock_guard guard(postLog.lock);
+            postLog.posted.clear();
+        }
         engine = std::make_unique<UserActionHandler>();
     }
 
@@ -34,10 +57,12 @@ protected:
         ScriptApiBinding::resetForTesting();
     }
 
-    std::vector<std::pair<std::string, juce::uint32>> received;  // name and arrival time (ms)
-    kelvanto::runtime::ReceivePort port{[this](const PortMessage& m) {
-        received.emplace_back(std::get<std::string>(m.at(0)), juce::Time::getMillisecondCounter());
-    }};
+    static std::vector<std::pair<std::string, juce::uint32>> posted()
+    {
+        const std::lock_guard guard(postLog.lock);
+        return postLog.posted;
+    }
+
     std::unique_ptr<UserActionHandler> engine;
 };
 
@@ -87,7 +112,8 @@ TEST_F(EngineOwner, MidiFileReachesTheAppInTheOrderOfTheSongRoad)
     track.updateMatchedPairs();
 
     engine->loadMidiFile(kelvanto::testing::writeMidiFile(kelvanto::testing::makeMidiFile({track})));
-    ASSERT_TRUE(kelvanto::testing::pumpMessagesUntil([&] { return !received.empty() && received.back().first == "sentAllMidi"; }));
+    ASSERT_TRUE(kelvanto::testing::pumpMessagesUntil([&] { return !posted().empty() && posted().back().first == "sentAllMidi"; }));
+    const auto received = posted();
 
     std::vector<std::string> names;
     for (const auto& [name, time] : received)
