@@ -2,6 +2,10 @@
 # builds one Google Benchmark program under bench/. Benchmarks are run by hand, never by CTest.
 find_package(benchmark REQUIRED)
 
+# A main that makes the main thread JUCE's message thread; link it instead of writing one.
+add_library(kelvanto_benchmark_main STATIC ${CMAKE_SOURCE_DIR}/bench/support/JuceBenchmarkMain.cpp)
+target_link_libraries(kelvanto_benchmark_main PUBLIC kelvanto_juce benchmark::benchmark)
+
 function(kelvanto_add_benchmark)
     cmake_parse_arguments(ARG "" "NAME" "SOURCES;LIBS" ${ARGN})
     add_executable(${ARG_NAME} ${ARG_SOURCES})

@@ -134,12 +134,3 @@ void MetronomeClickToBeatDistance(benchmark::State& state)
 BENCHMARK(MetronomeClickToBeatDistance)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace
-
-int main(int argc, char** argv)
-{
-    juce::ScopedJuceInitialiser_GUI juce;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -126,12 +126,3 @@ void BM_ExportedCommandCall(benchmark::State& state)
 BENCHMARK(BM_ExportedCommandCall);
 
 }  // namespace
-
-int main(int argc, char** argv)
-{
-    juce::ScopedJuceInitialiser_GUI juce;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
