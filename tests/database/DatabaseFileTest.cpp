@@ -220,6 +220,28 @@ TEST_F(DatabaseFileTest, FailingResetEndsSetupWithItsError)
         std::runtime_error);
 }
 
+// A reset that fails part way leaves no kit behind, so the next start resets again and ends up
+// with the whole built-in kit rather than a kit without its samples.
+TEST_F(DatabaseFileTest, ResetThatFailsPartWayIsDoneAgainAtTheNextStart)
+{
+    DatabaseHandler::setupDatabaseNow();
+    {
+        auto& database = *DatabaseHandler::database();
+        DatabaseHandler::deleteTablesNow(database);
+        database.executeScript("CREATE TRIGGER refuse_samples BEFORE INSERT ON samples "
+                               "BEGIN SELECT RAISE(ABORT, 'the disk is full'); END");
+    }
+    DatabaseHandler::closeForTesting();
+    EXPECT_THROW(DatabaseHandler::setupDatabaseNow(), DatabaseError);
+    EXPECT_EQ(rowCount(*DatabaseHandler::database(), "drum_kits"), 0);
+    DatabaseHandler::database()->executeScript("DROP TRIGGER refuse_samples");
+    DatabaseHandler::closeForTesting();
+
+    DatabaseHandler::setupDatabaseNow();
+
+    EXPECT_EQ(rowCounts(*DatabaseHandler::database()), seedCounts);
+}
+
 // Start-up and the stores use the asynchronous forms; they complete with the same results.
 TEST_F(DatabaseFileTest, AsynchronousOperationsCompleteWithTheirResultOrError)
 {

@@ -158,8 +158,13 @@ void DatabaseHandler::setupDatabaseNow()
         if (!hasDrumKit(*database)) {
             // The app stopped between emptying the tables and storing an account's kits, or
             // the kits were lost: start signed out on the built-in kit.
-            deleteTablesNow(*database);
-            seedDatabaseNow(*database);
+            // All or nothing: a reset that stopped part way (a crash, a failing insert) would
+            // leave the kit row without its pads or samples, and the next start, finding a
+            // kit, would keep that broken kit for good.
+            runInTransaction(*database, TransactionKind::immediate, [&] {
+                deleteTablesNow(*database);
+                seedDatabaseNow(*database);
+            });
             if (current.environment.clearPreferences)
                 current.environment.clearPreferences();
             if (current.environment.removeTokenSet)
