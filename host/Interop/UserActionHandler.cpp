@@ -58,6 +58,10 @@ UserActionHandler::UserActionHandler() : deviceHandler(*MidiDeviceHandler::getIn
 
 UserActionHandler::~UserActionHandler()
 {
+    // The loader threads call back into this owner, whose listener list goes before the loaders
+    // are joined; once removed, no call of theirs can still be running or start.
+    midiHandler->removeListener(this);
+    musicHandler->removeListener(this);
     stopTimer();
     removeSongCallbacks();
     deviceManager->removeAudioCallback(synth.get());

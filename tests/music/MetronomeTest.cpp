@@ -264,8 +264,6 @@ TEST_F(Scheduling, StopEmptiesTheListAndRestoresNormalSpeed)
 
 // --- the running metronome ---------------------------------------------------------------------
 
-using RecordingListener = kelvanto::testing::ClickRecorder;
-
 // Posts the song position every 5 ms, as the instrumental track's audio thread does, from
 // `from` seconds at real-time pace.
 class StandInAudioThread {
@@ -275,7 +273,9 @@ public:
               const auto start = std::chrono::steady_clock::now();
               while (!stop_) {
                   const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-                  metronome.timestampUpdated(from + elapsed.count() - jumpedBack_);
+                  const double position = from + elapsed.count() - jumpedBack_;
+                  position_ = position;
+                  metronome.timestampUpdated(position);
                   std::this_thread::sleep_for(5ms);
               }
           })
@@ -286,14 +286,56 @@ public:
         stop_ = true;
         thread_.join();
     }
-    void jumpBack(double seconds) { jumpedBack_ = seconds; }
+    void jumpBack(double seconds) { jumpedBack_ = jumpedBack_ + seconds; }
+    // The song position last posted.
+    double position() const { return position_; }
     std::thread::id id() const { return thread_.get_id(); }
 
 private:
     std::atomic<bool> stop_ { false };
     std::atomic<double> jumpedBack_ { 0.0 };
+    std::atomic<double> position_ { 0.0 };
     std::thread thread_;
 };
+
+// Records the clicks and, once it follows a stand-in audio thread, the song position each click
+// came at.
+class RecordingListener : public kelvanto::testing::ClickRecorder {
+public:
+    void follow(const StandInAudioThread& audio) { audio_ = &audio; }
+
+    void noteOn(int channel, int note, float velocity) override
+    {
+        ClickRecorder::noteOn(channel, note, velocity);
+        const auto* audio = audio_.load();
+        const std::lock_guard lock(mutex_);
+        positions_.push_back(audio != nullptr ? audio->position() : -1.0);
+    }
+
+    std::vector<double> positions() const
+    {
+        const std::lock_guard lock(mutex_);
+        return positions_;
+    }
+
+private:
+    std::atomic<const StandInAudioThread*> audio_ { nullptr };
+    mutable std::mutex mutex_;
+    std::vector<double> positions_;
+};
+
+// Waits for the condition, however loaded the machine; false when it still fails after 10 s.
+template <typename Condition>
+bool waitFor(Condition condition)
+{
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(1ms);
+    }
+    return true;
+}
 
 class RunningMetronome : public ::testing::Test {
 protected:
@@ -306,18 +348,24 @@ protected:
         metronome.setPosition(0.0);
     }
 
+    bool waitForClicks(size_t count)
+    {
+        return waitFor([&] { return listener.clicks().size() >= count; });
+    }
+
     RecordingListener listener;
     Metronome metronome;
 };
 
 // The click at the start position sounds at once, from the caller of startMetronome; the others
-// come from the metronome's own thread, never from the audio thread.
+// come from the metronome's own thread, never from the audio thread. The pause follows the third
+// click at once, half a second before the fourth is due.
 TEST_F(RunningMetronome, ClicksOnItsOwnThreadAsNotesOnChannelTen)
 {
     {
         metronome.startMetronome();
         StandInAudioThread audio(metronome, 0.0);
-        std::this_thread::sleep_for(1200ms);
+        ASSERT_TRUE(waitForClicks(3));
         metronome.pauseMetronome();
 
         const auto clicks = listener.clicks();
@@ -339,19 +387,27 @@ TEST_F(RunningMetronome, ClicksOnItsOwnThreadAsNotesOnChannelTen)
     EXPECT_EQ(listener.clicks().size(), 3u);
 }
 
+// The track loops back from past 1.1 s to 0.1 s: the next click is the one at 0.5 s, not the one
+// at 1.5 s that was waiting before the jump. The song position at each click tells them apart,
+// whatever the load on the machine.
 TEST_F(RunningMetronome, AJumpBackReportedByTheAudioRestartsTheClicksFromThere)
 {
     metronome.startMetronome();
     StandInAudioThread audio(metronome, 0.0);
-    std::this_thread::sleep_for(1200ms);
-    // The track looped back by 1.1 s, to about 0.1 s: the next click is the one at 0.5 s.
-    audio.jumpBack(1.1);
-    std::this_thread::sleep_for(550ms);
+    listener.follow(audio);
+    ASSERT_TRUE(waitFor([&] { return audio.position() >= 1.15; }));
+    const size_t clicksBeforeJump = listener.clicks().size();
+    audio.jumpBack(audio.position() - 0.1);
+    ASSERT_TRUE(waitForClicks(clicksBeforeJump + 1));
     metronome.pauseMetronome();
 
+    // 0, 0.5 and 1.0 s before the jump.
+    EXPECT_EQ(clicksBeforeJump, 3u);
     const auto clicks = listener.clicks();
-    ASSERT_EQ(clicks.size(), 4u);
-    EXPECT_EQ(clicks[3].note, Metronome::beatNote);
+    const auto positions = listener.positions();
+    EXPECT_EQ(clicks[clicksBeforeJump].note, Metronome::beatNote);
+    EXPECT_GT(positions[clicksBeforeJump], 0.1);
+    EXPECT_LT(positions[clicksBeforeJump], 1.0) << "the click after the jump is the one at 0.5 s";
 }
 
 TEST(Metronome, GuardsItsTempoAndDurationAndKeepsABuiltList)
