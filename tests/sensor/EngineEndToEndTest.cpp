@@ -44,7 +44,9 @@ public:
 };
 
 // Notes, on the MIDI input thread, how many blocks had been rendered when a stroke arrived. It is
-// added after the sampler, so it is told just before the sampler is.
+// added before the sampler, so it is told just after the sampler has queued the stroke: a thread
+// switch between the two calls, while the audio thread renders blocks, cannot then count as a
+// late stroke.
 class StrokeClock final : public MidiDeviceHandler::Listener {
 public:
     explicit StrokeClock(BlockProbe& blockProbe) : probe(blockProbe) {}
@@ -100,10 +102,10 @@ TEST(EngineEndToEnd, SensorConnectsTakesItsPadsAndItsStrokeSoundsInTheNextBlock)
         synth->addListener(&sender);
         synth->setRecorder(&probe);
         synth->setSensorLink(&link);
-        synth->initialize();
-        synth->handleSamplerSoundLoaded(synth_test::makeSound(snare, 1, 127, 4410, 0.5f));
         StrokeClock strokeClock(probe);
         handler.addListener(&strokeClock);
+        synth->initialize();
+        synth->handleSamplerSoundLoaded(synth_test::makeSound(snare, 1, 127, 4410, 0.5f));
 
         kelvanto::runtime::JuceScheduler scheduler;
         DrumKitConfigurator configurator(handler, scheduler);
