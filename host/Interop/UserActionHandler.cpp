@@ -171,8 +171,9 @@ void UserActionHandler::warmup()
 {
     if (musicHandler->getSongPosition() <= 0.0)
         return;
-    addSongCallbacks();
+    // Muted first, so no block of the warm-up can be heard.
     musicHandler->warmup();
+    addSongCallbacks();
 }
 
 void UserActionHandler::endWarmup() { removeSongCallbacks(); }
