@@ -2,11 +2,11 @@
 
 #include "services/database/database_schema.h"
 #include "services/database/database_seed.h"
+#include "services/platform/app_directories.h"
 
 #include <sqlite3.h>
 
 #include <array>
-#include <cstdlib>
 
 namespace kelvanto {
 
@@ -66,11 +66,7 @@ bool hasDrumKit(SqliteDatabase& database)
 
 juce::File DatabaseHandler::defaultDirectory()
 {
-    const char* dataHome = std::getenv("XDG_DATA_HOME");
-    const juce::File base = dataHome != nullptr && juce::File::isAbsolutePath(dataHome)
-                                ? juce::File(dataHome)
-                                : juce::File::getSpecialLocation(juce::File::userHomeDirectory).getChildFile(".local/share");
-    return base.getChildFile("Kelvanto");
+    return juce::File(platform::AppDirectories::fromEnvironment().databaseDirectory().string());
 }
 
 void DatabaseHandler::configure(Environment environment)
