@@ -60,7 +60,7 @@ Function bind(const char* name)
     HostHandle& h = host();
     auto found = h.bound.find(name);
     if (found == h.bound.end()) {
-        void* symbol = h.opened && h.lookup != nullptr ? h.lookup(name) : nullptr;
+        void* symbol = findHostSymbol(name);
         if (h.opened && symbol == nullptr)
             juce::Logger::writeToLog(juce::String("host function missing: ") + name);
         found = h.bound.emplace(name, symbol).first;
@@ -68,13 +68,13 @@ Function bind(const char* name)
     return reinterpret_cast<Function>(found->second);
 }
 
-// Calls the host's export when it exists; a missing one does nothing.
 // What was handed over for a call that cannot be made goes back to the heap.
 void release(const char* text) { std::free(const_cast<char*>(text)); }
 void release(const uint8_t* bytes) { std::free(const_cast<uint8_t*>(bytes)); }
 template <typename Value>
 void release(Value) {}
 
+// Calls the host's export when it exists; a missing one does nothing.
 template <typename... Args>
 void call(const char* name, Args... args)
 {
