@@ -9,9 +9,9 @@
 namespace HostStartup {
 namespace {
 
-// Deliberately never destroyed: the engine lives until the process ends, past JUCE's shutdown.
-EngineCommands* userActionHandler = nullptr;
-std::atomic<EngineCommands*> publishedEngine{nullptr};
+// The engine, deliberately never destroyed: it lives until the process ends, past JUCE's
+// shutdown. Commands read it only once `setup` says it is complete.
+std::atomic<EngineCommands*> userActionHandler{nullptr};
 std::atomic<bool> setup{false};
 std::atomic<bool> startupQueued{false};
 EngineFactory engineFactory;
@@ -26,11 +26,11 @@ std::unique_ptr<EngineCommands> makeEngine()
 void runStartupTask()
 {
     juce::MessageManager::getInstance();
-    userActionHandler = makeEngine().release();
-    publishedEngine.store(userActionHandler, std::memory_order_release);
+    EngineCommands* engine = makeEngine().release();
+    userActionHandler.store(engine, std::memory_order_release);
     juce::Logger::writeToLog("engine built");
-    userActionHandler->performHandshake();
-    userActionHandler->requestSensors();
+    engine->performHandshake();
+    engine->requestSensors();
     setup.store(true, std::memory_order_release);
 }
 
@@ -40,7 +40,7 @@ EngineCommands* engineIfSetUp()
 {
     if (!setup.load(std::memory_order_acquire))
         return nullptr;
-    return publishedEngine.load(std::memory_order_acquire);
+    return userActionHandler.load(std::memory_order_acquire);
 }
 
 void queueStartupTask()
@@ -55,10 +55,8 @@ void setEngineFactoryForTesting(EngineFactory factory) { engineFactory = std::mo
 void resetForTesting()
 {
     setup.store(false);
-    publishedEngine.store(nullptr);
     startupQueued.store(false);
-    delete userActionHandler;
-    userActionHandler = nullptr;
+    delete userActionHandler.exchange(nullptr);
 }
 
 }  // namespace HostStartup
