@@ -72,9 +72,7 @@ public:
     // MusicHandler::Listener: the song position.
     void musicTimeUpdated(double position, double total, double sectionPosition, double sectionDuration) override;
 
-    KelvantoInteropSender& getSender() { return *sender; }
     KelvantoSynth& getSynth() { return *synth; }
-    juce::AudioDeviceManager& getDeviceManager() { return *deviceManager; }
 
 private:
     static constexpr int devicePollIntervalMs = 1000;
