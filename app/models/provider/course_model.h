@@ -1,0 +1,68 @@
+#pragma once
+// The app-wide state of the course catalogue and of the rewards the last played course song
+// earned: the courses tab lists `courses`, the course page shows `chapters`, the end of a course
+// song records its rewards here, and the reward presentation shows and clears them.
+
+#include "models/classes/course_progression.h"
+#include "models/database/chapter_level.h"
+#include "models/database/course.h"
+#include "models/responses/tracking_response.h"
+#include "runtime/Observable.h"
+#include "runtime/Task.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace kelvanto {
+
+class CourseModel : public runtime::Observable, public runtime::TaskOwner {
+public:
+    // Uploads the song's play session and yields the rewards the web service answered with (the
+    // activity tracking handler's end of a song).
+    using SessionUpload = std::function<runtime::Task<std::vector<TrackingSessionResponse>>()>;
+
+    const std::vector<Course>& courses() const noexcept { return courses_; }
+    const ChapterList& chapters() const noexcept { return chapters_; }
+
+    // Replace the catalogue (a list of one course is a catalogue too) and the chapters of the
+    // course opened last; both notify.
+    void updateCourses(std::vector<Course> courses);
+    void updateChapters(std::vector<Chapter> chapters);
+
+    // Uploads the finished song's session and records the rewards credited to the current
+    // chapter. Never fails: a failed upload records nothing. Without a current chapter the upload
+    // still happens and nothing is recorded. A reward is recorded only when its chapter id is the
+    // current chapter's, so a reward of another chapter is never shown as this one's.
+    runtime::Task<void> calculateAchievements(SessionUpload upload);
+
+    // Each sets its field and notifies.
+    void earnedTensionRods(std::int64_t count);
+    void earnedDrumKeys(std::int64_t count);
+    void earnedDrumHead();
+    void earnedChapter();
+    void songEnded();
+
+    // Written directly by the course page, the song start and the reward presentation, without a
+    // notification.
+    std::shared_ptr<Chapter> currentChapter;  // one of `chapters()`, the chapter whose popover was opened last
+    std::optional<std::size_t> currentChapterIndex;
+    std::optional<ChapterLevel> currentLevel;
+    // The rewards of the last play session until presented; the presentation clears them
+    // directly too.
+    std::optional<std::int64_t> newTensionRods;
+    std::optional<std::int64_t> newDrumKeys;
+    bool newDrumHead = false;
+    bool newChapter = false;
+    bool isSongEnded = false;
+
+private:
+    void recordReward(const TrackingSessionResponse& reward, const Chapter& chapter);
+
+    std::vector<Course> courses_;
+    ChapterList chapters_;
+};
+
+}  // namespace kelvanto

@@ -1,0 +1,10 @@
+#include "services/platform/wall_clock.h"
+
+namespace kelvanto::platform {
+
+Instant SystemWallClock::now() const
+{
+    return std::chrono::time_point_cast<std::chrono::milliseconds>(std::chrono::system_clock::now());
+}
+
+}  // namespace kelvanto::platform
