@@ -42,4 +42,12 @@ struct DynamicConsistencyDay {
     bool operator==(const DynamicConsistencyDay&) const = default;
 };
 
+// The figure of a timing series: the mean of its accuracies that are not 0; 0 when there are
+// none (no slot was played), never a division by zero.
+double timingAccuracyMean(const std::vector<TimingAccuracyItem>& series);
+
+// The figure of a consistency series: the mean of every hands and feet value, zeros included;
+// 0 for an empty series.
+double dynamicConsistencyMean(const std::vector<DynamicConsistencyDay>& series);
+
 }  // namespace kelvanto
