@@ -7,6 +7,7 @@
 #include "models/database/chapter_level.h"
 #include "models/database/course.h"
 #include "models/responses/tracking_response.h"
+#include "services/account_holders.h"
 #include "runtime/Observable.h"
 #include "runtime/Task.h"
 
@@ -18,7 +19,7 @@
 
 namespace kelvanto {
 
-class CourseModel : public runtime::Observable, public runtime::TaskOwner {
+class CourseModel : public runtime::Observable, public runtime::TaskOwner, public CourseHolder {
 public:
     // Uploads the song's play session and yields the rewards the web service answered with (the
     // activity tracking handler's end of a song).
@@ -29,7 +30,7 @@ public:
 
     // Replace the catalogue (a list of one course is a catalogue too) and the chapters of the
     // course opened last; both notify.
-    void updateCourses(std::vector<Course> courses);
+    void updateCourses(std::vector<Course> courses) override;
     void updateChapters(std::vector<Chapter> chapters);
 
     // Uploads the finished song's session and records the rewards credited to the current
