@@ -7,4 +7,10 @@ Instant SystemWallClock::now() const
     return std::chrono::time_point_cast<std::chrono::milliseconds>(std::chrono::system_clock::now());
 }
 
+const WallClock& systemWallClock()
+{
+    static const SystemWallClock clock;
+    return clock;
+}
+
 }  // namespace kelvanto::platform

@@ -22,6 +22,9 @@ public:
     Instant now() const override;
 };
 
+// The app's one system clock.
+const WallClock& systemWallClock();
+
 // A clock that moves only when told to, for tests.
 class ManualWallClock final : public WallClock {
 public:
