@@ -1,8 +1,25 @@
 #include "models/provider/activity_model.h"
 
+#include "services/api/activity_api_service.h"
 #include "services/platform/local_calendar.h"
+#include "services/platform/time_zone_name.h"
 
 namespace kelvanto {
+
+ActivityModel::Dependencies ActivityModel::Dependencies::withWebService(const platform::WallClock& clock,
+                                                                       runtime::Scheduler& scheduler)
+{
+    return {
+        .clock = clock,
+        .scheduler = scheduler,
+        .timeZoneName = [] { return runtime::completedTask(platform::localTimeZoneName()); },
+        .fetchReport =
+            [](const ActivityReportRequest& request) {
+                return ActivityApiService::fetchActivityTracking(request.interval, request.start, request.end, request.detailed,
+                                                                 request.timeZone);
+            },
+    };
+}
 
 ActivityModel::ActivityModel(Dependencies dependencies)
     : dependencies_(std::move(dependencies)),

@@ -46,6 +46,9 @@ public:
         std::function<runtime::Task<std::string>()> timeZoneName;
         // Fetches a period's report from the web service.
         std::function<runtime::Task<TrackingResponse>(const ActivityReportRequest&)> fetchReport;
+
+        // The system's time-zone name and the web service's activity endpoint.
+        static Dependencies withWebService(const platform::WallClock& clock, runtime::Scheduler& scheduler);
     };
 
     // The day view of now, with no report; nothing is loaded until the Activity tab asks.

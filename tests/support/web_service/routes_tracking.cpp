@@ -102,13 +102,26 @@ Json details(const std::vector<const Json*>& sessions)
     return counts;
 }
 
-Json trackingResponse(const ServiceContent& content, std::int64_t start, std::int64_t end, std::int64_t step, bool detailed)
+// As many intervals as [start, end) has calendar days or months, so that a week over a
+// daylight-saving change (167 or 169 hours) still has seven and a year twelve. The service does
+// not know the zone's rules, so it spreads the bounds evenly, which keeps each within an hour of
+// the local midnight the app asked with.
+std::int64_t intervalCount(std::int64_t length, bool months)
+{
+    constexpr std::int64_t averageMonth = 2629746;  // 365.2425 days / 12
+    const std::int64_t unit = months ? averageMonth : secondsPerDay;
+    return std::clamp<std::int64_t>((length + unit / 2) / unit, 0, longestIntervalList);
+}
+
+Json trackingResponse(const ServiceContent& content, std::int64_t start, std::int64_t end, bool months, bool detailed)
 {
     const auto all = sessionsBetween(content, start, end);
     Json answer{{"overall", trackingItem(all)}};
     Json intervals = Json::array();
-    for (std::int64_t from = start; from < end && intervals.size() < longestIntervalList; from += step)
-        intervals.push_back(trackingItem(sessionsBetween(content, from, std::min(end, from + step))));
+    const std::int64_t length = std::max<std::int64_t>(0, end - start);
+    const std::int64_t count = intervalCount(length, months);
+    for (std::int64_t i = 0; i < count; ++i)
+        intervals.push_back(trackingItem(sessionsBetween(content, start + length * i / count, start + length * (i + 1) / count)));
     answer["intervals"] = intervals;
     if (detailed) {
         answer["details"] = details(all);
@@ -140,7 +153,6 @@ void addTrackingRoutes(TestWebService& service)
         return ServiceAnswer::json(rewards);
     });
 
-    // Days are whole days of 86400 s from start; months are taken as 30 days.
     service.route("GET", "/tracking/(days|months)", Access::authenticated, [](ServiceRequest& request) {
         const auto start = request.queryValue("start");
         const auto end = request.queryValue("end");
@@ -148,8 +160,8 @@ void addTrackingRoutes(TestWebService& service)
         if (!isWholeNumber(start) || !isWholeNumber(end) || !detailed || !request.queryValue("timezone")
             || !request.queryValue("startOfWeekDay"))
             return ServiceAnswer::error(400, "form-missing-fields");
-        const std::int64_t step = request.captures[0] == "days" ? secondsPerDay : 30 * secondsPerDay;
-        return ServiceAnswer::json(trackingResponse(request.content, std::stoll(*start), std::stoll(*end), step, *detailed == "true"));
+        const bool months = request.captures[0] == "months";
+        return ServiceAnswer::json(trackingResponse(request.content, std::stoll(*start), std::stoll(*end), months, *detailed == "true"));
     });
 
     service.route("GET", R"(/tracking/chapter/(\d+))", Access::authenticated, [](ServiceRequest& request) {
