@@ -122,6 +122,7 @@ TEST_F(TimeZoneNameTest, TheVariableComesFirstWhenItNamesAZone)
         {"EST5EDT,M3.2.0,M11.1.0", "Europe/Berlin"},  // a rule, not a name
         {"Mars/Olympus_Mons", "Europe/Berlin"},       // no such zone file
         {"../../etc/passwd", "Europe/Berlin"},
+        {"", "UTC"},
     };
     for (const Case& c : cases) {
         sources.tzVariable = c.tz;

@@ -43,6 +43,8 @@ std::optional<std::string> zoneFromPath(std::string_view path)
 
 std::optional<std::string> zoneFromVariable(std::string_view value, const fs::path& zoneinfoFolder)
 {
+    if (value.empty())
+        return "UTC";  // what the C library uses for a TZ that is set but empty
     if (value.starts_with(':'))
         value.remove_prefix(1);
     if (value.starts_with('/'))
@@ -85,7 +87,7 @@ std::optional<std::string> zoneFromFile(const fs::path& file)
 TimeZoneSources TimeZoneSources::system()
 {
     TimeZoneSources sources;
-    if (const char* tz = std::getenv("TZ"); tz != nullptr && *tz != '\0')
+    if (const char* tz = std::getenv("TZ"))
         sources.tzVariable = tz;
     if (const char* folder = std::getenv("TZDIR"); folder != nullptr && *folder != '\0')
         sources.zoneinfoFolder = folder;

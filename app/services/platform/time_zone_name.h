@@ -20,7 +20,8 @@ struct TimeZoneSources {
 
 // The first of these that names a zone:
 // 1. TZ, without a leading ':', when it is a zone name found in the zone folder or a path into a
-//    zoneinfo folder (a rule such as "EST5EDT,M3.2.0,M11.1.0" is not a name);
+//    zoneinfo folder (a rule such as "EST5EDT,M3.2.0,M11.1.0" is not a name); "UTC" when TZ is
+//    set but empty, as the C library reads it;
 // 2. the zone that the /etc/localtime link points to (the part after "zoneinfo/"); it comes before
 //    /etc/timezone because it is the file the C library reads, so the name always matches the
 //    calendar that the app computes with;
