@@ -73,6 +73,11 @@ void MidiDeviceEntry::stopInput()
         input->stop();
 }
 
+std::unique_ptr<MidiInputPort> MidiDeviceEntry::takeInput()
+{
+    return std::move(input);
+}
+
 int MidiDeviceEntry::getBattery() const
 {
     const std::lock_guard guard(statusLock);
