@@ -45,9 +45,9 @@ MidiDeviceEntry::MidiDeviceEntry(const juce::String& inputName) : name(makeDevic
 
 MidiDeviceEntry::~MidiDeviceEntry()
 {
-    // Once every command thread has been cleaned up as a whole, this one is gone already.
-    if (!DeviceCommHandler::hasBeenCleaned())
-        commHandler->stopOrDelete();
+    // Even after every command thread was shut down as a whole, the handler stays this record's
+    // until this call.
+    commHandler->stopOrDelete();
     commHandler = nullptr;
     sysexHandler->removeListener(this);
     sysexHandler = nullptr;
