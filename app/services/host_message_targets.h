@@ -4,6 +4,7 @@
 
 #include "runtime/PortMessage.h"
 
+#include <string>
 #include <vector>
 
 namespace kelvanto {
@@ -42,6 +43,8 @@ class NotesModelMessages {
 public:
     virtual ~NotesModelMessages() = default;
     virtual void handleNoteOn(const PortPayload& payload) = 0;
+    // The connected devices after a device-list change.
+    virtual void updateDevices(const std::vector<std::string>& connectedDeviceIds) = 0;
 };
 
 class HoverModelMessages {

@@ -39,6 +39,7 @@ struct FakeNotes : kelvanto::NotesModelMessages {
     Journal& j;
     explicit FakeNotes(Journal& j) : j(j) {}
     void handleNoteOn(const PortPayload& p) override { j.add("notes.handleNoteOn " + std::get<std::string>(p.at(0))); }
+    void updateDevices(const std::vector<std::string>&) override { j.add("notes.updateDevices"); }
 };
 struct FakeHover : kelvanto::HoverModelMessages {
     Journal& j;
