@@ -155,6 +155,29 @@ TEST(HighwayClock, PausingStopsTheHighwayAndNothingIsJudgedWhilePaused)
     const auto hits = rig.highway.noteHits().size();
     rig.engine.strike(36, 96.0);
     EXPECT_EQ(rig.highway.noteHits().size(), hits);
+
+    int repaints = 0;
+    rig.clock->onRepaint = [&] { ++repaints; };
+    rig.run(100);
+    EXPECT_EQ(repaints, 0) << "nothing moves";
+}
+
+TEST(HighwayClock, FlashesStartedJustBeforeAPauseStillAnimate)
+{
+    Rig rig(alternatingKickSnare(16), 20.0);
+    rig.showHighway();
+    rig.run(5000);
+    rig.engine.strike(36, 96.0);
+    rig.playback.pausePressed();
+    int repaints = 0;
+    rig.clock->onRepaint = [&] { ++repaints; };
+    rig.run(160);
+    EXPECT_GE(repaints, 9) << "a frame each while the 500 ms flash runs";
+    EXPECT_NEAR(rig.highway.noteHits().back().animation(), 160.0 / 500.0, 0.05);
+    rig.run(500);
+    const int afterFlash = repaints;
+    rig.run(200);
+    EXPECT_EQ(repaints, afterFlash);
 }
 
 TEST(HighwayClock, OnlyTheLastCountInBeatJudgesAndAnAbandonedCountInNever)

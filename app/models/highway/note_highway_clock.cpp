@@ -178,10 +178,20 @@ HitAnimation NoteHighwayClock::startHitAnimation()
     return std::make_shared<runtime::AnimationController>(scheduler_, hitFlashLength);
 }
 
+bool NoteHighwayClock::anyFlashRunning() const
+{
+    const auto& hits = highway_.activeNoteHits();
+    return std::any_of(hits.rbegin(), hits.rend(), [](const NoteHit& hit) { return hit.controller && hit.controller->isAnimating(); });
+}
+
 void NoteHighwayClock::frame()
 {
-    if (run_ == Run::stopped)
+    if (run_ == Run::stopped) {
+        // The flashes of the last strokes go on while the highway stands still.
+        if (onRepaint && anyFlashRunning())
+            repaint();
         return;
+    }
     const double now = wallClock_();
     if (playback_.state() == PlaybackType::playing) {
         // With the previous frame's time, as the notes were drawn.

@@ -67,6 +67,7 @@ private:
     void glideTo(double target, double nowMilliseconds);
     void stopAt(double nowMilliseconds);
     HitAnimation startHitAnimation();
+    bool anyFlashRunning() const;
     void repaint();
 
     DurationModel& duration_;
