@@ -27,7 +27,23 @@ public:
     virtual void resumedSong() = 0;
 };
 
-// The program's host: its exported functions and the method channel.
+// The program's host: the engine's commands through its exported functions, the shell calls
+// through the method channel.
+class InteropSongHost : public SongHost {
+public:
+    void playSong() override;
+    void pauseSong() override;
+    void setSongPosition(double seconds) override;
+    void setSongSection(double start, double duration) override;
+    void setVolume(int32_t type, double gain) override;
+    void setPlaybackSpeed(double ratio) override;
+    void warmup() override;
+    void endWarmup() override;
+    // Nobody waits for the answer; a failure is logged by the call itself.
+    void pausedSong() override;
+    void resumedSong() override;
+};
+
 SongHost& interopSongHost();
 
 }  // namespace kelvanto

@@ -18,6 +18,7 @@
 #include "services/native_messaging.h"
 #include "support/JackDummyServer.h"
 #include "support/MessagePump.h"
+#include "support/NotesRootHolders.h"
 #include "support/SimulatedSensor.h"
 #include "support/TestSong.h"
 
@@ -37,18 +38,10 @@ constexpr int songNotes = 240;
 constexpr double leadInBeats = 8.0;
 constexpr uint8_t strokeVelocity = 100;
 
-// The song's host commands go to the program's exported functions, as the app sends them; the
-// shell's song menu is not part of this run.
-class ProgramSongHost final : public SongHost {
+// The song's commands go to the program's exported functions, as the app sends them; the shell's
+// song menu is not part of this run.
+class EngineSongHost final : public InteropSongHost {
 public:
-    void playSong() override { interop::playSong(); }
-    void pauseSong() override { interop::pauseSong(); }
-    void setSongPosition(double seconds) override { interop::setSongPosition(seconds); }
-    void setSongSection(double start, double duration) override { interop::setSongSection(start, duration); }
-    void setVolume(int32_t type, double gain) override { interop::setVolume(type, gain); }
-    void setPlaybackSpeed(double ratio) override { interop::setPlaybackSpeed(ratio); }
-    void warmup() override { interop::warmup(); }
-    void endWarmup() override { interop::endWarmup(); }
     void pausedSong() override {}
     void resumedSong() override {}
 };
@@ -61,24 +54,6 @@ public:
 
 private:
     void logMessage(const juce::String&) override {}
-};
-
-// The app root as far as this run needs it: the notes holder.
-class NotesRoot final : public RootHolders {
-public:
-    explicit NotesRoot(NotesModel& notes) : notes_(notes) {}
-    SensorsModelMessages* sensorsModel() override { return nullptr; }
-    BluetoothDevicesModelMessages* bluetoothDevicesModel() override { return nullptr; }
-    NotesModelMessages* notesModel() override { return &notes_; }
-    HoverModelMessages* hoverModel() override { return nullptr; }
-    StitchingModelMessages* stitchingModel() override { return nullptr; }
-    PermissionModelMessages* permissionModel() override { return nullptr; }
-    DrumKitModelMessages* drumKitModel() override { return nullptr; }
-    UserModel* userModel() override { return nullptr; }
-    ElectronicDrumKitModel* electronicDrumKitModel() override { return nullptr; }
-
-private:
-    NotesModel& notes_;
 };
 
 double percentile(std::vector<double> values, double share)
@@ -106,7 +81,7 @@ void JudgeStrokesOnTheBeat(benchmark::State& state)
 
     // The app library's side: its holders, the real dispatcher and the program's exports.
     NotesModel notes;
-    NotesRoot root(notes);
+    testing::NotesRootHolders root(&notes);
     setRootHolders([&root] { return &root; });
     if (!interop::loadJuceLibrary() || !testing::pumpMessagesUntil([] { return HostStartup::engineIfSetUp() != nullptr; }, 10000)) {
         state.SkipWithError("the engine did not start");
@@ -138,7 +113,7 @@ void JudgeStrokesOnTheBeat(benchmark::State& state)
         return;
     }
 
-    ProgramSongHost host;
+    EngineSongHost host;
     runtime::JuceScheduler scheduler;
     NoteHighwayModel highway(NoteHighwayMode::performance, Course{}, Chapter{}, Difficulty{}, host);
     PlaybackModel playback(NoteHighwayMode::performance, host, scheduler);

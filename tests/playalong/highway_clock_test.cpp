@@ -38,7 +38,7 @@ struct Rig {
           playback(mode, engine, scheduler),
           duration(mode, engine, scheduler)
     {
-        engine.notes = &notes;
+        engine.root.notes = &notes;
         engine.references.noteHighwayModel = &highway;
         engine.references.playbackModel = &playback;
         engine.references.durationModel = &duration;

@@ -3,6 +3,7 @@
 #include "models/provider/notes_model.h"
 #include "services/analytics/analytics_controller.h"
 #include "services/native_messaging.h"
+#include "support/NotesRootHolders.h"
 
 #include <gtest/gtest.h>
 
@@ -131,19 +132,7 @@ TEST_F(NotesFixture, DeviceUpdateKeepsOnlyANoteOfAConnectedSensorAndAlwaysNotifi
 
 TEST_F(NotesFixture, DispatcherDeliversStrokesAndDropsWrongOnesWithoutThrowing)
 {
-    struct Root final : RootHolders {
-        NotesModel* notes;
-        explicit Root(NotesModel* n) : notes(n) {}
-        SensorsModelMessages* sensorsModel() override { return nullptr; }
-        BluetoothDevicesModelMessages* bluetoothDevicesModel() override { return nullptr; }
-        NotesModelMessages* notesModel() override { return notes; }
-        HoverModelMessages* hoverModel() override { return nullptr; }
-        StitchingModelMessages* stitchingModel() override { return nullptr; }
-        PermissionModelMessages* permissionModel() override { return nullptr; }
-        DrumKitModelMessages* drumKitModel() override { return nullptr; }
-        UserModel* userModel() override { return nullptr; }
-        ElectronicDrumKitModel* electronicDrumKitModel() override { return nullptr; }
-    } root(&notes);
+    kelvanto::testing::NotesRootHolders root(&notes);
     HostMessageReferences references;
 
     runtime::PortMessage bad{PortValue(std::string("handleNoteOn")), PortValue(std::string("AA")), PortValue(int32_t{1}),

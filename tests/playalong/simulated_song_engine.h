@@ -9,6 +9,7 @@
 #include "recording_song_host.h"
 
 #include "services/native_messaging.h"
+#include "support/NotesRootHolders.h"
 #include "support/ScriptedPlayer.h"
 
 #include <algorithm>
@@ -16,10 +17,10 @@
 
 namespace kelvanto::testing {
 
-class SimulatedSongEngine final : public RecordingSongHost, public RootHolders {
+class SimulatedSongEngine final : public RecordingSongHost {
 public:
     HostMessageReferences references;
-    NotesModelMessages* notes = nullptr;
+    NotesRootHolders root;
     double total = 0.0;
     double position = 0.0;
     double speed = 1.0;
@@ -30,7 +31,7 @@ public:
     std::vector<ScriptedStroke> strokes;
     int reportCount = 0;
 
-    void send(const runtime::PortMessage& message) { routeNativeMessage(message, references, this); }
+    void send(const runtime::PortMessage& message) { routeNativeMessage(message, references, &root); }
 
     void streamSong(const TestSong& song)
     {
@@ -114,17 +115,6 @@ public:
         RecordingSongHost::setPlaybackSpeed(ratio);
         speed = ratio;
     }
-
-    // RootHolders: only the notes holder is registered at the root here.
-    SensorsModelMessages* sensorsModel() override { return nullptr; }
-    BluetoothDevicesModelMessages* bluetoothDevicesModel() override { return nullptr; }
-    NotesModelMessages* notesModel() override { return notes; }
-    HoverModelMessages* hoverModel() override { return nullptr; }
-    StitchingModelMessages* stitchingModel() override { return nullptr; }
-    PermissionModelMessages* permissionModel() override { return nullptr; }
-    DrumKitModelMessages* drumKitModel() override { return nullptr; }
-    UserModel* userModel() override { return nullptr; }
-    ElectronicDrumKitModel* electronicDrumKitModel() override { return nullptr; }
 
 private:
     int millisecondsSinceReport_ = 0;
