@@ -98,6 +98,19 @@ TEST(HighwayClock, TheCountInRunsFourRealSecondsBehindTheSongThenFollowsIt)
     ASSERT_NE(play, rig.engine.calls.end());
 }
 
+TEST(HighwayClock, AHighwayThatIsGoneRunsNoMoreCountInTicks)
+{
+    Rig rig(alternatingKickSnare(16), 20.0);
+    rig.showHighway();
+    rig.run(1500);
+    rig.clock.reset();
+    rig.engine.calls.clear();
+    rig.run(5000);
+    EXPECT_EQ(rig.duration.countdownTick(), 1);
+    EXPECT_EQ(rig.playback.state(), PlaybackType::countdown);
+    EXPECT_TRUE(rig.engine.calls.empty()) << "no playSong";
+}
+
 TEST(HighwayClock, ResumingAt30sCountsInFrom26s)
 {
     Rig rig(alternatingKickSnare(16), 100.0, NoteHighwayMode::practice, 30.0);
