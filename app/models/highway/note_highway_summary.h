@@ -5,6 +5,8 @@
 #include "models/database/chapter.h"
 #include "models/database/course.h"
 #include "models/database/difficulty.h"
+#include "models/classes/summary_dynamic_consistency.h"
+#include "models/classes/summary_timing_accuracy.h"
 #include "models/highway/midi.h"
 
 #include <string>
@@ -15,32 +17,6 @@ namespace kelvanto {
 struct SummarySectionScore {
     bool isTransition = false;
     bool passed = false;
-};
-
-enum class SummaryTimingAccuracyType { streak, perfect, early, late, missed, misplayed };
-
-struct SummaryTimingAccuracyItem {
-    SummaryTimingAccuracyType type = SummaryTimingAccuracyType::perfect;
-    int count = 0;
-};
-
-struct SummaryTimingAccuracy {
-    double perfectRatio = 0.0;
-    int totalNotes = 0;
-    std::vector<SummaryTimingAccuracyItem> items;
-};
-
-enum class DynamicConsistencyType { hands, feet };
-
-struct SummaryDynamicConsistencyItem {
-    DynamicConsistencyType type = DynamicConsistencyType::hands;
-    double value = 0.0;
-};
-
-struct SummaryDynamicConsistency {
-    SummaryDynamicConsistencyItem hands{DynamicConsistencyType::hands, 0.0};
-    SummaryDynamicConsistencyItem feet{DynamicConsistencyType::feet, 0.0};
-    double overall = 0.0;
 };
 
 struct NoteHighwaySummary {
