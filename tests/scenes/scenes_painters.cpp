@@ -18,10 +18,12 @@ public:
     PaintersScene()
     {
         // The bubble's arrow rises above its area and its shadow spreads around it: the view has room.
-        for (int index : {0, 1})
-            addPainter(popoverBounds(index).expanded(popoverMargin), [index](juce::Graphics& g, juce::Rectangle<float> area) {
-                PopoverPainter(index).paint(g, area.reduced(static_cast<float>(popoverMargin)));
+        for (int index : {0, 1}) {
+            const auto& popover = popovers_[static_cast<size_t>(index)];
+            addPainter(popoverBounds(index).expanded(popoverMargin), [&popover](juce::Graphics& g, juce::Rectangle<float> area) {
+                popover.paint(g, area.reduced(static_cast<float>(popoverMargin)));
             });
+        }
         for (int i = 0; i < 3; ++i) {
             const auto progress = checkmarkProgress[i];
             addPainter(checkmarkBounds(i), [progress](juce::Graphics& g, juce::Rectangle<float> area) {
@@ -75,6 +77,7 @@ private:
         views_.push_back(std::move(view));
     }
 
+    std::array<PopoverPainter, 2> popovers_{PopoverPainter(0), PopoverPainter(1)};
     std::vector<std::unique_ptr<PainterView>> views_;
     PainterView buttonFace_;
     InnerShadow buttonShadow_{6.0f, juce::Colours::black.withAlpha(static_cast<juce::uint8>(40)), {0.0f, 3.0f}};

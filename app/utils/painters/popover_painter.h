@@ -15,7 +15,8 @@ public:
     // The bubble's outline for a size of width x height (the arrow takes the top 14 points).
     static juce::Path bubblePath(float width, float height, int index);
 
-    // A soft shadow (black at alpha 40, blur radius 10), then the bubble in the card colour.
+    // A soft shadow (black at alpha 40, blur radius 10), then the bubble in the card colour. The
+    // blurred shadow is made once per size and pixel scale, and kept.
     void paint(juce::Graphics& g, juce::Rectangle<float> area) const;
     // The painter never asks for a repaint of its own.
     bool shouldRepaint(const PopoverPainter&) const { return false; }
@@ -23,7 +24,13 @@ public:
     int index() const { return index_; }
 
 private:
+    struct ShadowCache {
+        float width = 0, height = 0, scale = 0;
+        juce::Image image;  // covers the bubble plus shadowMargin points on every side
+    };
+
     int index_;
+    mutable ShadowCache shadow_;
 };
 
 }  // namespace kelvanto
