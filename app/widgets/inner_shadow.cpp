@@ -6,6 +6,21 @@
 namespace kelvanto {
 namespace {
 
+// One Gaussian pass along `count` lines of `length` samples: sample i of line l is at
+// l * lineStride + i * sampleStride.
+void blurLines(const std::vector<float>& from, std::vector<float>& to, const std::vector<float>& kernel, int count,
+               int length, int lineStride, int sampleStride)
+{
+    const auto radius = static_cast<int>(kernel.size() / 2);
+    for (int line = 0; line < count; ++line)
+        for (int i = 0; i < length; ++i) {
+            float value = 0.0f;
+            for (int k = std::max(-radius, -i); k <= radius && i + k < length; ++k)
+                value += kernel[static_cast<size_t>(k + radius)] * from[static_cast<size_t>(line * lineStride + (i + k) * sampleStride)];
+            to[static_cast<size_t>(line * lineStride + i * sampleStride)] = value;
+        }
+}
+
 // Blurs a field of coverage values in place with a separable Gaussian of `sigma` samples.
 void gaussianBlur(std::vector<float>& field, int width, int height, float sigma)
 {
@@ -20,23 +35,8 @@ void gaussianBlur(std::vector<float>& field, int width, int height, float sigma)
         weight /= sum;
 
     std::vector<float> pass(field.size());
-    const auto at = [width](int x, int y) { return static_cast<size_t>(y * width + x); };
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            float value = 0.0f;
-            for (int i = -radius; i <= radius; ++i)
-                if (const auto sx = x + i; sx >= 0 && sx < width)
-                    value += kernel[static_cast<size_t>(i + radius)] * field[at(sx, y)];
-            pass[at(x, y)] = value;
-        }
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            float value = 0.0f;
-            for (int i = -radius; i <= radius; ++i)
-                if (const auto sy = y + i; sy >= 0 && sy < height)
-                    value += kernel[static_cast<size_t>(i + radius)] * pass[at(x, sy)];
-            field[at(x, y)] = value;
-        }
+    blurLines(field, pass, kernel, height, width, width, 1);  // along the rows
+    blurLines(pass, field, kernel, width, height, 1, width);  // along the columns
 }
 
 }  // namespace
