@@ -12,7 +12,7 @@ public:
     {
         for (const auto& [name, style] : text_themes::namedStyles()) {
             auto description = name + "  " + juce::String(style.size, 0) + " / " + juce::String(style.weight);
-            rows_.emplace_back(description + "  Drums in every stroke", style);
+            rows_.emplace_back(description + "  Every stroke", style);
         }
     }
 

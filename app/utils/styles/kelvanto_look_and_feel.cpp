@@ -45,11 +45,14 @@ KelvantoLookAndFeel& KelvantoLookAndFeel::shared()
 ScopedAppLookAndFeel::ScopedAppLookAndFeel() : previous_(&juce::LookAndFeel::getDefaultLookAndFeel())
 {
     juce::LookAndFeel::setDefaultLookAndFeel(&KelvantoLookAndFeel::shared());
+    // Fonts resolved under the previous look-and-feel stay in JUCE's typeface cache otherwise.
+    juce::Typeface::clearTypefaceCache();
 }
 
 ScopedAppLookAndFeel::~ScopedAppLookAndFeel()
 {
     juce::LookAndFeel::setDefaultLookAndFeel(previous_);
+    juce::Typeface::clearTypefaceCache();
 }
 
 }  // namespace kelvanto
