@@ -107,18 +107,6 @@ void paintRod(juce::Graphics& g, float threadPhase, float glintPosition, float g
     paintGlint(g, rodOutline(), glintPosition, glintStrength);
 }
 
-// The transform that fits a w x h drawing, turned by angle about its centre, into area.
-juce::AffineTransform fitTurned(float width, float height, float angle, juce::Rectangle<float> area, float margin)
-{
-    const float c = std::abs(std::cos(angle)), s = std::abs(std::sin(angle));
-    const float turnedWidth = width * c + height * s, turnedHeight = width * s + height * c;
-    const float scale = std::min(area.getWidth() * margin / turnedWidth, area.getHeight() * margin / turnedHeight);
-    return juce::AffineTransform::translation(-width / 2, -height / 2)
-        .rotated(angle)
-        .scaled(scale)
-        .translated(area.getCentreX(), area.getCentreY());
-}
-
 // ---- drum key, in its own 96 x 152 units ----
 
 juce::Path keyWing()
@@ -175,11 +163,16 @@ void paintKey(juce::Graphics& g, juce::Colour metal, float wingWidth, float glin
     paintGlint(g, whole, glintPosition, glintStrength);
 }
 
-// Course rod boxes in the drum head's layout, clockwise from the top.
-constexpr std::array<std::pair<float, float>, 8> courseRodBoxes{{
-    {104.0f, 140.0f}, {120.0f, 84.0f}, {120.0f, 84.0f}, {161.0f, 113.0f},
-    {97.0f, 113.0f}, {113.0f, 84.0f}, {120.0f, 90.0f}, {91.0f, 127.0f},
+// The course rods' boxes in the drum head's 375 x 432 layout, clockwise from the top, and the drum's
+// centre and hoop there: each rod lies on the line from the centre through its box, its tip at the
+// hoop and its head outwards.
+const std::array<juce::Rectangle<float>, 8> courseRodBoxes{{
+    {200.0f, -2.0f, 104.0f, 140.0f}, {263.0f, 113.0f, 120.0f, 84.0f}, {264.0f, 234.0f, 120.0f, 84.0f},
+    {211.0f, 298.0f, 161.0f, 113.0f}, {73.0f, 293.0f, 97.0f, 113.0f}, {-6.0f, 237.0f, 113.0f, 84.0f},
+    {-12.0f, 105.0f, 120.0f, 90.0f}, {75.0f, 9.0f, 91.0f, 127.0f},
 }};
+const juce::Point<float> drumCentre{187.5f, 216.0f};
+constexpr float hoopRadius = 134.0f, courseRodLength = 72.0f;
 
 }  // namespace
 
@@ -212,23 +205,29 @@ void paintHighwayTensionRod(juce::Graphics& g, juce::Rectangle<float> area, int 
 
 juce::Rectangle<float> courseTensionRodSize(int number)
 {
-    const auto& box = courseRodBoxes[static_cast<std::size_t>(std::clamp(number, 1, 8) - 1)];
-    return {box.first, box.second};
+    return courseRodBoxes[static_cast<std::size_t>(std::clamp(number, 1, 8) - 1)].withZeroOrigin();
 }
 
 void paintCourseTensionRod(juce::Graphics& g, juce::Rectangle<float> area, int number, int frame)
 {
-    // Rod k stands in the middle of the k-th eighth of the drum head, its head pointing outwards.
-    const float angle = (22.5f + 45.0f * static_cast<float>(std::clamp(number, 1, 8) - 1)) * pi / 180.0f;
+    const auto box = courseRodBoxes[static_cast<std::size_t>(std::clamp(number, 1, 8) - 1)];
+    const auto offset = box.getCentre() - drumCentre;
+    const auto outwards = offset / offset.getDistanceFromOrigin();
+    const float angle = std::atan2(outwards.x, -outwards.y);
     const float t = clamp01(static_cast<float>(frame) / 28.0f);
     const float glint = clamp01((static_cast<float>(frame) - 17.0f) / 12.0f);
-    const juce::Point<float> outwards(std::sin(angle), -std::cos(angle));
-    const float slide = (1.0f - eased(runtime::Curves::easeOutQuad, t)) * 0.35f;
+    // The rod slides in from further out as it screws in.
+    const float distance = hoopRadius + courseRodLength / 2 + (1.0f - eased(runtime::Curves::easeOutQuad, t)) * 30.0f;
+    const auto centre = drumCentre + outwards * distance;
 
     juce::Graphics::ScopedSaveState state(g);
-    const auto shift = outwards * (slide * std::min(area.getWidth(), area.getHeight()));
-    g.addTransform(fitTurned(rodWidth, rodHeight, angle, area, 0.92f)
-                       .translated(shift.x, shift.y));
+    const float scale = courseRodLength / rodHeight;
+    g.addTransform(juce::AffineTransform::translation(-rodWidth / 2, -rodHeight / 2)
+                       .rotated(angle)
+                       .scaled(scale)
+                       .translated(centre.x - box.getX(), centre.y - box.getY())
+                       .scaled(area.getWidth() / box.getWidth(), area.getHeight() / box.getHeight())
+                       .translated(area.getX(), area.getY()));
     g.beginTransparencyLayer(clamp01(t / 0.3f));
     paintRod(g, t * 3.0f, glint, std::sin(pi * glint));
     g.endTransparencyLayer();

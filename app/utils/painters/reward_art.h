@@ -13,7 +13,8 @@ inline constexpr float highwayRodWidth = 66.0f, highwayRodHeight = 104.0f;
 void paintHighwayTensionRod(juce::Graphics& g, juce::Rectangle<float> area, int frame);
 
 // The eight rods around the course drum head (number 1 to 8, clockwise from the top): 35 frames
-// each, each in its own box of the drum head's layout and pointing away from the drum's centre.
+// each, each in its own box of the drum head's layout, lying on the hoop and pointing away from the
+// drum's centre.
 inline constexpr int courseRodFrameCount = 35;
 juce::Rectangle<float> courseTensionRodSize(int number);
 void paintCourseTensionRod(juce::Graphics& g, juce::Rectangle<float> area, int number, int frame);
