@@ -12,8 +12,9 @@
 namespace kelvanto {
 namespace {
 
-// The keys the screens build, as the app's pictures list them (the phone-only recording pictures
-// are not built on the desktop).
+// The keys the screens build, as the app's pictures list them (the phone-only recording pictures,
+// the recording's saved check mark and the phone's edit and cancel buttons are not built on the
+// desktop).
 const char* const keysOfTheScreens[] = {
     // tab bar
     "assets/images/tabs/free-play-tab.png", "assets/images/tabs/free-play-tab-active.png",
@@ -58,6 +59,22 @@ const char* const keysOfTheScreens[] = {
     "assets/images/account/password-eye-visible.png", "assets/images/account/checkbox-selected.png",
     "assets/images/account/checkbox-deselected.png", "assets/images/account/checkmark-done.png",
     "assets/images/account/profile-picture-placeholder.png",
+    "assets/images/account/sign-out-carousel0.png", "assets/images/account/sign-out-carousel1.png",
+    "assets/images/account/sign-out-carousel2.png", "assets/images/activity/no-data.png",
+    "assets/images/activity/selected-section.png",
+    // play-along: transport and volume buttons, count-in, slider thumb, lane icons and the pedal foot
+    "assets/images/learn/metronome-button.png", "assets/images/learn/selected-metronome-button.png",
+    "assets/images/learn/volume-button.png", "assets/images/learn/play-button.png", "assets/images/learn/loop-button.png",
+    "assets/images/learn/selected-loop-button.png", "assets/images/learn/info-button.png",
+    "assets/images/learn/close-button.png", "assets/images/learn/reset-button.png", "assets/images/learn/pause-button.png",
+    "assets/images/learn/bpm-button.png", "assets/images/learn/vocal-volume-button.png",
+    "assets/images/learn/vocal-volume-button-muted.png", "assets/images/learn/instrumental-volume-button.png",
+    "assets/images/learn/instrumental-volume-button-muted.png", "assets/images/learn/slider-thumb.png",
+    "assets/images/learn/countdown_one.png", "assets/images/learn/countdown_two.png",
+    "assets/images/learn/countdown_three.png", "assets/images/learn/countdown_four.png",
+    "assets/images/highway/crash.png", "assets/images/highway/hi-hat.png", "assets/images/highway/snare.png",
+    "assets/images/highway/kick.png", "assets/images/highway/hi-tom.png", "assets/images/highway/low-tom.png",
+    "assets/images/highway/low-floor-tom.png", "assets/images/highway/ride.png", "assets/images/highway/foot.png",
     // reward animations and their still pictures
     "assets/images/highway/tension-rod-1.webp", "assets/images/highway/tension-rod-4.webp",
     "assets/images/highway/tension-rod-static-1.png", "assets/images/highway/tension-rod-static-4.png",

@@ -4,7 +4,6 @@
 
 #include "support/KitHitAreas.h"
 #include "utils/images/asset_bundle.h"
-#include "utils/images/embedded_files.h"
 #include "utils/painters/kit_part_kind.h"
 #include "utils/painters/kit_part_painter.h"
 #include "utils/painters/reward_art.h"
@@ -37,13 +36,14 @@ void drawCaption(juce::Graphics& g, const juce::String& text, juce::Rectangle<fl
     g.drawFittedText(text, area.toNearestInt(), juce::Justification::centredLeft, 1, 0.8f);
 }
 
-// ---- contact sheet: the SVG sources (tab bar, general icons, connection art) ----
+// ---- contact sheet: every still picture under assets/images (icons, illustrations, stills) ----
 
-juce::StringArray svgKeys()
+juce::StringArray sheetKeys()
 {
     juce::StringArray keys;
-    for (const auto& file : embedded::imageSourceFiles())
-        keys.add("assets/images/" + juce::String(file.path).upToLastOccurrenceOf(".", false, false) + ".png");
+    for (const auto& key : AssetBundle::shared().keys())
+        if (key.startsWith("assets/images/") && !key.endsWith(".webp"))
+            keys.add(key);
     return keys;
 }
 
@@ -54,7 +54,7 @@ public:
     void paint(juce::Graphics& g) override
     {
         auto& bundle = AssetBundle::shared();
-        const auto keys = svgKeys();
+        const auto keys = sheetKeys();
         for (int index = 0; index < keys.size(); ++index) {
             const juce::Rectangle<float> cell(static_cast<float>(index % sheetColumns * sheetCellWidth),
                                               static_cast<float>(index / sheetColumns * sheetCellHeight),
@@ -77,7 +77,7 @@ public:
 
 int contactSheetRows()
 {
-    return (static_cast<int>(embedded::imageSourceFiles().size()) + sheetColumns - 1) / sheetColumns;
+    return (sheetKeys().size() + sheetColumns - 1) / sheetColumns;
 }
 
 // ---- kits: every part at 1x and at 3x (drawn three times as large), hit areas outlined ----

@@ -2,7 +2,7 @@
 // place them, in their colours.
 #include "scene_registry.h"
 
-#include "utils/images/embedded_files.h"
+#include "utils/images/asset_bundle.h"
 
 #include <gtest/gtest.h>
 
@@ -50,10 +50,11 @@ TEST(ArtScenes, ContactSheetShowsTheRedCloseButtonInItsCell)
 {
     const auto picture = render("contact-sheet");
     int index = -1;
-    const auto files = embedded::imageSourceFiles();
-    for (std::size_t i = 0; i < files.size(); ++i)
-        if (juce::String(files[i].path) == "general/close-button-red.svg")
-            index = static_cast<int>(i);
+    juce::StringArray keys;
+    for (const auto& key : AssetBundle::shared().keys())
+        if (key.startsWith("assets/images/") && !key.endsWith(".webp"))
+            keys.add(key);
+    index = keys.indexOf("assets/images/general/close-button-red.png");
     ASSERT_GE(index, 0);
     const juce::Rectangle<int> cell(index % 6 * 240, index / 6 * 190, 240, 190);
     // Both grounds, both scales: the 3x button alone is 72 x 72 points of mostly red.

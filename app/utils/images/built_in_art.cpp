@@ -4,6 +4,7 @@
 #include "utils/painters/kit_part_painter.h"
 #include "utils/painters/kit_preset_painter.h"
 #include "utils/painters/reward_art.h"
+#include "utils/painters/signed_out_illustrations.h"
 
 namespace kelvanto {
 
@@ -106,6 +107,14 @@ void registerRewards(AssetBundle& bundle)
     }
 }
 
+void registerSignedOutCarousel(AssetBundle& bundle)
+{
+    const juce::Rectangle<float> size(kit_art::carouselPictureWidth, kit_art::carouselPictureHeight);
+    bundle.registerPainted("assets/images/account/sign-out-carousel0.png", size, kit_art::paintKitsForManyGenres);
+    bundle.registerPainted("assets/images/account/sign-out-carousel1.png", size, kit_art::paintKitOnEveryDevice);
+    bundle.registerPainted("assets/images/account/sign-out-carousel2.png", size, kit_art::paintKitForEitherHand);
+}
+
 }  // namespace
 
 void registerBuiltInArt(AssetBundle& bundle)
@@ -116,6 +125,7 @@ void registerBuiltInArt(AssetBundle& bundle)
         registerPicture(bundle, sampleLibraries + preset + "/" + preset + ".png", presetPicture(preset));
     bundle.registerPaintedFamily(sampleLibraries, serverKitPicture);
     registerRewards(bundle);
+    registerSignedOutCarousel(bundle);
 }
 
 }  // namespace kelvanto

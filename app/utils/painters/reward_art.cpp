@@ -166,12 +166,19 @@ void paintKey(juce::Graphics& g, juce::Colour metal, float wingWidth, float glin
 // The course rods' boxes in the drum head's 375 x 432 layout, clockwise from the top, and the drum's
 // centre and hoop there: each rod lies on the line from the centre through its box, its tip at the
 // hoop and its head outwards.
-const std::array<juce::Rectangle<float>, 8> courseRodBoxes{{
+constexpr std::array<std::array<float, 4>, 8> courseRodBoxes{{
     {200.0f, -2.0f, 104.0f, 140.0f}, {263.0f, 113.0f, 120.0f, 84.0f}, {264.0f, 234.0f, 120.0f, 84.0f},
     {211.0f, 298.0f, 161.0f, 113.0f}, {73.0f, 293.0f, 97.0f, 113.0f}, {-6.0f, 237.0f, 113.0f, 84.0f},
     {-12.0f, 105.0f, 120.0f, 90.0f}, {75.0f, 9.0f, 91.0f, 127.0f},
 }};
-const juce::Point<float> drumCentre{187.5f, 216.0f};
+
+juce::Rectangle<float> courseRodBox(int number)
+{
+    const auto& box = courseRodBoxes[static_cast<std::size_t>(std::clamp(number, 1, 8) - 1)];
+    return {box[0], box[1], box[2], box[3]};
+}
+
+constexpr float drumCentreX = 187.5f, drumCentreY = 216.0f;
 constexpr float hoopRadius = 134.0f, courseRodLength = 72.0f;
 
 }  // namespace
@@ -205,12 +212,13 @@ void paintHighwayTensionRod(juce::Graphics& g, juce::Rectangle<float> area, int 
 
 juce::Rectangle<float> courseTensionRodSize(int number)
 {
-    return courseRodBoxes[static_cast<std::size_t>(std::clamp(number, 1, 8) - 1)].withZeroOrigin();
+    return courseRodBox(number).withZeroOrigin();
 }
 
 void paintCourseTensionRod(juce::Graphics& g, juce::Rectangle<float> area, int number, int frame)
 {
-    const auto box = courseRodBoxes[static_cast<std::size_t>(std::clamp(number, 1, 8) - 1)];
+    const auto box = courseRodBox(number);
+    const juce::Point<float> drumCentre(drumCentreX, drumCentreY);
     const auto offset = box.getCentre() - drumCentre;
     const auto outwards = offset / offset.getDistanceFromOrigin();
     const float angle = std::atan2(outwards.x, -outwards.y);
