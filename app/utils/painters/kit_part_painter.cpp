@@ -312,7 +312,7 @@ void paintKick(juce::Graphics& g, const Palette& palette)
     g.fillEllipse(skin);
 
     // The emblem on the front head: a ring in the kit's colour.
-    const auto emblem = skin.withSizeKeepingCentre(skin.getWidth() * 0.52f, skin.getHeight() * 0.52f);
+    const auto emblem = skin.withSizeKeepingCentre(skin.getWidth() * 0.42f, skin.getHeight() * 0.42f);
     g.setColour(palette.emblem.withAlpha(0.12f));
     g.fillEllipse(emblem);
     g.setColour(palette.emblem);
