@@ -117,5 +117,29 @@ TEST(TextThemeSceneProbe, EveryStyleLineHasText)
     EXPECT_GE(bands, 11);
 }
 
+TEST(ButtonsSceneProbe, BackgroundsByStyleAndState)
+{
+    const auto* scene = findScene("buttons");
+    ASSERT_NE(scene, nullptr);
+    const auto picture = renderScene(*scene, 1.0f);
+    // A point on the pill left of its label: row 0 is primary, row 3 cancel; column 3 is disabled,
+    // column 4 loading.
+    const auto pillPoint = [&](int row, int column) {
+        const auto cell = buttonsSceneCell(row, column);
+        return picture.getPixelAt(cell.getCentreX() - 60, cell.getCentreY());
+    };
+    EXPECT_EQ(pillPoint(0, 0), juce::Colour(0xFFFF1744));
+    EXPECT_EQ(pillPoint(0, 3), juce::Colour(0xFFADADAD));
+    EXPECT_EQ(pillPoint(0, 4), juce::Colour(0xFFADADAD));
+    EXPECT_EQ(pillPoint(3, 0), juce::Colour(0xFFEFEFEF));
+    EXPECT_EQ(pillPoint(5, 0).getGreen(), 0xA2);
+    // The cancel button's border: 0xFFAFAFAF at the pill's left edge.
+    const auto cancel = buttonsSceneCell(3, 0);
+    bool borderFound = false;
+    for (int x = cancel.getX(); x < cancel.getCentreX() && !borderFound; ++x)
+        borderFound = picture.getPixelAt(x, cancel.getCentreY()).getRed() < 0xC0;
+    EXPECT_TRUE(borderFound);
+}
+
 }  // namespace
 }  // namespace kelvanto::scenes

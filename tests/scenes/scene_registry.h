@@ -28,6 +28,10 @@ const Scene* findScene(const juce::String& name);
 // embedded fonts, over the page background.
 juce::Image renderScene(const Scene& scene, float scale);
 
+// A display name that no X server answers: programs that only render offscreen use it when DISPLAY
+// is unset, instead of JUCE's fallback ":0".
+inline constexpr const char* offscreenDisplay = ":offscreen";
+
 // Writes a picture as PNG; false when the file cannot be written.
 bool writePng(const juce::Image& image, const juce::File& file);
 

@@ -32,4 +32,9 @@ juce::Rectangle<int> paintersScenePopoverBounds(int index);
 juce::Rectangle<int> paintersSceneCheckmarkBounds(int i);  // progress 0, 0.5, 1
 juce::Rectangle<int> paintersSceneButtonShadowBounds();
 
+// The "buttons" scene: rows are the styles in declaration order; columns are regular, small,
+// very small, disabled, loading and pressed. Each button is centred in its cell.
+inline constexpr int buttonsSceneColumnCount = 6;
+juce::Rectangle<int> buttonsSceneCell(int row, int column);
+
 }  // namespace kelvanto::scenes

@@ -4,6 +4,7 @@
 //   kelvanto_scenes --all DIR [--scale S]
 #include "scene_registry.h"
 
+#include <cstdlib>
 #include <iostream>
 
 namespace {
@@ -31,6 +32,10 @@ bool render(const kelvanto::scenes::Scene& scene, const juce::File& file, float 
 
 int main(int argc, char** argv)
 {
+    // Scenes render offscreen. With DISPLAY unset JUCE would connect to display :0, and a private
+    // X server that a test happens to run there would end this program when it exits.
+    if (std::getenv("DISPLAY") == nullptr)
+        setenv("DISPLAY", kelvanto::scenes::offscreenDisplay, 1);
     juce::ScopedJuceInitialiser_GUI juce;
     juce::StringArray args;
     for (int i = 1; i < argc; ++i)

@@ -1,5 +1,6 @@
 // The UI kit's effects and views: inner shadow, bullet row, marquee loop, mouse-drag scrolling.
 #include "runtime/ManualScheduler.h"
+#include "support/mouse_events.h"
 #include "widgets/bullet_widget.h"
 #include "widgets/draggable_scroll_behavior.h"
 #include "widgets/inner_shadow.h"
@@ -151,13 +152,6 @@ TEST_F(MarqueeTest, TextThatFitsDoesNotMoveButTheLoopKeepsRunning)
     }
 }
 
-juce::MouseEvent mouseEvent(juce::Component& component, juce::Point<float> position, juce::Point<float> downPosition)
-{
-    return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), position, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
-                            &component, &component, juce::Time::getCurrentTime(), downPosition,
-                            juce::Time::getCurrentTime(), 1, position != downPosition);
-}
-
 TEST(DraggableScrollBehavior, AMouseDragScrollsAHorizontalList)
 {
     juce::Viewport viewport;
@@ -169,18 +163,18 @@ TEST(DraggableScrollBehavior, AMouseDragScrollsAHorizontalList)
     DraggableScrollBehavior behaviour(viewport);
 
     const juce::Point<float> down{80.0f, 25.0f};
-    behaviour.mouseDown(mouseEvent(content, down, down));
-    behaviour.mouseDrag(mouseEvent(content, {78.0f, 25.0f}, down));  // a tap's wobble scrolls nothing
+    behaviour.mouseDown(testing::mouseEventAt(content, down, down));
+    behaviour.mouseDrag(testing::mouseEventAt(content, {78.0f, 25.0f}, down));  // a tap's wobble scrolls nothing
     EXPECT_EQ(viewport.getViewPositionX(), 0);
-    behaviour.mouseDrag(mouseEvent(content, {20.0f, 40.0f}, down));
+    behaviour.mouseDrag(testing::mouseEventAt(content, {20.0f, 40.0f}, down));
     EXPECT_EQ(viewport.getViewPositionX(), 60);
     EXPECT_EQ(viewport.getViewPositionY(), 0);
-    behaviour.mouseUp(mouseEvent(content, {20.0f, 40.0f}, down));
+    behaviour.mouseUp(testing::mouseEventAt(content, {20.0f, 40.0f}, down));
 
     // Dragged past the end, the list stops at its end.
     const juce::Point<float> secondDown{90.0f, 25.0f};
-    behaviour.mouseDown(mouseEvent(content, secondDown, secondDown));
-    behaviour.mouseDrag(mouseEvent(content, {-500.0f, 25.0f}, secondDown));
+    behaviour.mouseDown(testing::mouseEventAt(content, secondDown, secondDown));
+    behaviour.mouseDrag(testing::mouseEventAt(content, {-500.0f, 25.0f}, secondDown));
     EXPECT_EQ(viewport.getViewPositionX(), 300);
 }
 

@@ -2,13 +2,15 @@
 // The bubble behind a chapter's level popover: a rounded card with an arrow on its top edge that
 // points up at the chapter; the arrow sits at x 220 for chapters at even positions, 90 for odd.
 
+#include "utils/painters/shadow_painter.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 namespace kelvanto {
 
 class PopoverPainter {
 public:
-    explicit PopoverPainter(int index) : index_(index) {}
+    explicit PopoverPainter(int index);
 
     // The left end of the arrow's base; its tip is 9.5 points further right.
     static float arrowPosition(int index);
@@ -24,13 +26,8 @@ public:
     int index() const { return index_; }
 
 private:
-    struct ShadowCache {
-        float width = 0, height = 0, scale = 0;
-        juce::Image image;  // covers the bubble plus shadowMargin points on every side
-    };
-
     int index_;
-    mutable ShadowCache shadow_;
+    ShadowPainter shadow_;
 };
 
 }  // namespace kelvanto
