@@ -118,10 +118,33 @@ void KelvantoSynth::prepareToPlay(double outputSampleRate)
     // The engine asks for 44100 Hz; when the device runs at another rate, the reverb, the MIDI
     // timing and the voices follow the device so that pitch and timing stay right.
     const double rate = outputSampleRate > 0.0 ? outputSampleRate : preferredSampleRate;
+    juce::ReferenceCountedArray<juce::SynthesiserSound> loaded;
+    {
+        const juce::ScopedLock sl(lock);
+        reverb.setSampleRate(rate);
+        midiCollector.reset(rate);
+        // Stops every voice, so that none plays a copy of a sound made for the previous rate.
+        setCurrentPlaybackSampleRate(rate);
+        outputRate.store(rate);
+        loaded = sounds;
+    }
+    for (auto* sound : loaded)
+        if (auto* samplerSound = dynamic_cast<KelvantoSamplerSound*>(sound))
+            prepareSoundForOutputRate(*samplerSound, rate);
+}
+
+// Resamples the sound once for the output rate, outside the lock; until its copy is installed,
+// voices resample it as they play.
+void KelvantoSynth::prepareSoundForOutputRate(KelvantoSamplerSound& sound, double rate)
+{
+    auto copy = sound.makeRateCopy(rate);
+    if (copy == nullptr)
+        return;
     const juce::ScopedLock sl(lock);
-    reverb.setSampleRate(rate);
-    midiCollector.reset(rate);
-    setCurrentPlaybackSampleRate(rate);
+    if (outputRate.load() != rate || sound.getRateCopy(rate) != nullptr)
+        return;  // the rate changed meanwhile, or the sound already has its copy
+    copy = sound.installRateCopy(std::move(copy));
+    // The copy it replaces is freed here, once the lock is released.
 }
 
 void KelvantoSynth::processBlock(juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi)
@@ -329,6 +352,8 @@ void KelvantoSynth::handleSamplerSoundLoaded(KelvantoSamplerSound* sound)
     if (sound == nullptr)
         return;
     juce::SynthesiserSound::Ptr added(sound);
+    // Made playable at the output rate before it joins the sounds, on the loader's thread.
+    prepareSoundForOutputRate(*sound, outputRate.load());
     juce::ReferenceCountedArray<juce::SynthesiserSound> released;
     {
         const juce::ScopedLock sl(lock);

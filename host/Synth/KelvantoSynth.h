@@ -145,6 +145,7 @@ private:
     template <typename Call>
     void callListeners(Call&& call);
     KelvantoSamplerSound* chooseSound(int note, int midiChannel, float velocity);
+    void prepareSoundForOutputRate(KelvantoSamplerSound& sound, double rate);
     // Takes the sounds for which `shouldRemove` holds out of the list. Call with the lock held;
     // what comes back is released by the caller once the lock is free.
     juce::ReferenceCountedArray<juce::SynthesiserSound> takeSounds(
@@ -168,6 +169,7 @@ private:
     float masterGain = 1.0f;
     std::atomic<int> hiHatPedal { 0 };
     NoteLevels noteLevels;
+    std::atomic<double> outputRate { preferredSampleRate };
 
     juce::MidiBuffer incomingMidi;                               // the audio callback's MIDI, preallocated
     juce::ReferenceCountedArray<juce::SynthesiserSound> retiredSounds;  // removed while a voice played them
