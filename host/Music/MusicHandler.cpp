@@ -141,8 +141,16 @@ void MusicHandler::openSong(Music& song)
     installSong(song.generation, std::move(instrumental), std::move(vocal));
 }
 
-// Opening scans the whole MP3 stream for its length; the samples are decoded later, as the
-// player reads them.
+// Reading once past the end makes the MP3 decoder walk every frame of the stream and note where
+// each lies, so its table of frame positions is complete before the player gets it: growing it
+// later would allocate on the audio thread, while the samples are decoded as the player reads them.
+void MusicHandler::indexAllFrames(juce::AudioFormatReader& reader)
+{
+    juce::AudioBuffer<float> scratch(static_cast<int>(juce::jmax(1u, reader.numChannels)), 1);
+    constexpr juce::int64 pastTheLastFrame = 1 << 20;
+    reader.read(&scratch, 0, 1, reader.lengthInSamples + pastTheLastFrame, true, true);
+}
+
 std::unique_ptr<KelvantoAudioPlayer> MusicHandler::openTrack(juce::MemoryBlock&& bytes, const char* name)
 {
     const auto size = bytes.getSize();
@@ -154,6 +162,7 @@ std::unique_ptr<KelvantoAudioPlayer> MusicHandler::openTrack(juce::MemoryBlock&&
                                  + " bytes) is not a readable MP3 stream; it is not played");
         return nullptr;
     }
+    indexAllFrames(*reader);
     return std::make_unique<KelvantoAudioPlayer>(reader.release(), true, songTrackChannels);
 }
 
