@@ -215,8 +215,10 @@ void MusicHandler::playSong()
             return;
         metronome_->setSongDuration(instrumental_->getTotalDuration());
         metronome_->createMetronomeTimestamps();
-        forEachPlayer([](KelvantoAudioPlayer& player) { player.play(); });
+        // The metronome first offers the click at the start position; the tracks then announce
+        // their start one block ahead, so that the click starts on the track's first sample.
         metronome_->startMetronome();
+        forEachPlayer([](KelvantoAudioPlayer& player) { player.playAnnounced(); });
         startTimer(positionReportIntervalMs);
     }
     sendSongPosition();

@@ -176,7 +176,43 @@ void KelvantoSynth::audioDeviceIOCallbackWithContext(const float* const*, int, f
     juce::AudioBuffer<float> buffer(outputChannelData, numOutputChannels, numSamples);
     incomingMidi.clear();
     midiCollector.removeNextBlockOfMessages(incomingMidi, numSamples);
+    addScheduledNotes(incomingMidi, numSamples);
     processBlock(buffer, incomingMidi);
+}
+
+void KelvantoSynth::noteOnAt(int midiChannel, int midiNoteNumber, float velocity, int samplesFromNextBlock)
+{
+    const auto write = scheduledFifo.write(1);
+    if (write.blockSize1 + write.blockSize2 == 0)
+        return;  // more clicks waiting than any song makes: this one is dropped
+    const int index = write.blockSize1 > 0 ? write.startIndex1 : write.startIndex2;
+    scheduledQueue[static_cast<size_t>(index)]
+        = { midiChannel, midiNoteNumber, velocity, juce::jmax(0, samplesFromNextBlock) };
+}
+
+void KelvantoSynth::addScheduledNotes(juce::MidiBuffer& midi, int numSamples)
+{
+    {
+        const auto read = scheduledFifo.read(scheduledFifo.getNumReady());
+        const auto take = [this](int start, int count) {
+            for (int i = start; i < start + count && heldNoteCount < scheduledNoteCapacity; ++i)
+                heldNotes[static_cast<size_t>(heldNoteCount++)] = scheduledQueue[static_cast<size_t>(i)];
+        };
+        take(read.startIndex1, read.blockSize1);
+        take(read.startIndex2, read.blockSize2);
+    }
+    int kept = 0;
+    for (int i = 0; i < heldNoteCount; ++i) {
+        auto scheduled = heldNotes[static_cast<size_t>(i)];
+        if (scheduled.samplesFromBlockStart < numSamples) {
+            midi.addEvent(juce::MidiMessage::noteOn(scheduled.channel, scheduled.note, scheduled.velocity),
+                          scheduled.samplesFromBlockStart);
+        } else {
+            scheduled.samplesFromBlockStart -= numSamples;
+            heldNotes[static_cast<size_t>(kept++)] = scheduled;
+        }
+    }
+    heldNoteCount = kept;
 }
 
 void KelvantoSynth::audioDeviceAboutToStart(juce::AudioIODevice* device)
