@@ -55,19 +55,10 @@ void MetronomeClickToBeatDistance(benchmark::State& state)
         while (handler.getAudioCallbacks().isEmpty())
             juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
 
-        // As the engine owner plays a song: the sampler is the device's first callback; the song
-        // starts, then its track's callback joins the device.
         kelvanto::testing::ClickOnsetProbe probe(sampler, [&handler] { return handler.getSongPosition(); });
-        devices.addAudioCallback(&probe);
-        handler.playSong();
-        const auto callbacks = handler.getAudioCallbacks();
-        for (auto* callback : callbacks)
-            devices.addAudioCallback(callback);
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(playMilliseconds);
-        handler.pauseSong();
-        for (auto* callback : callbacks)
-            devices.removeAudioCallback(callback);
-        devices.removeAudioCallback(&probe);
+        kelvanto::testing::playSongThroughProbe(devices, handler, probe, [] {
+            juce::MessageManager::getInstance()->runDispatchLoopUntil(playMilliseconds);
+        });
 
         const auto distances = probe.distancesToBeats(60.0 / bpm, sampleRate);
         if (std::getenv("METRONOME_BENCH_DETAILS") != nullptr) {

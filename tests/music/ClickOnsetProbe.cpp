@@ -147,4 +147,19 @@ ClickOnsetProbe::Distances ClickOnsetProbe::distancesToBeats(double beatSeconds,
     return result;
 }
 
+void playSongThroughProbe(juce::AudioDeviceManager& devices, MusicHandler& handler, ClickOnsetProbe& probe,
+                          const std::function<void()>& whilePlaying)
+{
+    devices.addAudioCallback(&probe);
+    handler.playSong();
+    const auto callbacks = handler.getAudioCallbacks();
+    for (auto* callback : callbacks)
+        devices.addAudioCallback(callback);
+    whilePlaying();
+    handler.pauseSong();
+    for (auto* callback : callbacks)
+        devices.removeAudioCallback(callback);
+    devices.removeAudioCallback(&probe);
+}
+
 }  // namespace kelvanto::testing

@@ -4,6 +4,7 @@
 // the sampler render, then looks for clicks starting after silence in the sampler's own output
 // (before anything else joins it). Used by the metronome test and metronome_bench.
 
+#include "Music/MusicHandler.h"
 #include "Synth/KelvantoSynth.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
@@ -67,5 +68,11 @@ private:
     std::array<float, recognisedFrames> heard_ {};
     int heardCount_ = 0;
 };
+
+// Plays the handler's loaded song on the device as the engine owner does (the probe, around the
+// sampler, is the device's first callback; the song starts, then its tracks' callbacks join the
+// device), runs `whilePlaying`, then pauses and takes every callback off the device.
+void playSongThroughProbe(juce::AudioDeviceManager& devices, MusicHandler& handler, ClickOnsetProbe& probe,
+                          const std::function<void()>& whilePlaying);
 
 }  // namespace kelvanto::testing

@@ -351,19 +351,10 @@ TEST_P(ClickTiming, EveryClickStartsOnItsBeatsSample)
     ASSERT_TRUE(pumpMessagesUntil([&] { return !handler.getAudioCallbacks().isEmpty(); }, 10000));
     handler.setPlaybackSpeed(c.speed);
 
-    // As the engine plays: the sampler is the device's first callback; the song starts, then
-    // its track's callback joins the device.
     kelvanto::testing::ClickOnsetProbe probe(sampler, [&handler] { return handler.getSongPosition(); });
-    devices.addAudioCallback(&probe);
-    handler.playSong();
-    const auto callbacks = handler.getAudioCallbacks();
-    for (auto* callback : callbacks)
-        devices.addAudioCallback(callback);
-    pumpMessagesUntil([&] { return probe.clicksFound() >= 10; }, 10000);
-    handler.pauseSong();
-    for (auto* callback : callbacks)
-        devices.removeAudioCallback(callback);
-    devices.removeAudioCallback(&probe);
+    kelvanto::testing::playSongThroughProbe(devices, handler, probe, [&] {
+        pumpMessagesUntil([&] { return probe.clicksFound() >= 10; }, 10000);
+    });
     devices.closeAudioDevice();
 
     const auto distances = probe.distancesToBeats(60.0 / bpm, c.deviceRate, c.speed);

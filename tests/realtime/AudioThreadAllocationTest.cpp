@@ -127,17 +127,17 @@ TEST(AudioThread, ADenseRenderWithClicksSongTracksAndRecorderTouchesNoHeap)
                          static_cast<int>(instrumental.getSize()));
     ASSERT_TRUE(pumpMessagesUntil([&] { return music.getAudioCallbacks().size() == 2; }, 10000));
 
-    // As the engine registers them: the sampler first, then the song's tracks.
+    // As the engine plays: the sampler is the device's first callback; the song starts, then its
+    // tracks' callbacks join the device.
     WatchedCallback watchedSynth(synth);
     devices.addAudioCallback(&watchedSynth);
+    recorder.prepareRecording();
+    recorder.startRecording();
+    heapWatch::reset();
+    music.playSong();
     juce::OwnedArray<WatchedCallback> watchedTracks;
     for (auto* track : music.getAudioCallbacks())
         devices.addAudioCallback(watchedTracks.add(new WatchedCallback(*track)));
-
-    recorder.prepareRecording();
-    recorder.startRecording();
-    music.playSong();
-    heapWatch::reset();
 
     // Strokes from a MIDI input: a note every 2 ms over every layer, with the pedal moving.
     std::atomic<bool> playing { true };
