@@ -45,8 +45,8 @@ void DeviceCommHandler::sendConfigRequest(std::unique_ptr<ConfigRequest> request
 void DeviceCommHandler::startCommThreadLazily()
 {
     const std::lock_guard<std::mutex> lock(startLock);
-    if (threadStarted)
-        return;
+    if (threadStarted || isStopping())
+        return;  // a stopped handler (its device gone, or every thread shut down) never starts
     threadStarted = true;
     if (!startThread())
         juce::Logger::writeToLog("DeviceCommHandler could not start the command thread of " + getThreadName());
@@ -107,12 +107,22 @@ void DeviceCommHandler::stopOrDelete()
         // Called from the command thread itself (a send or time-out report that ended the
         // device): the thread schedules the deletion once its loop has ended.
         requestStop(true);
+        markReleased(false);
         return;
     }
     requestStop(false);
     waitForThreadToExit(-1);
     // The last use of this object on this thread: the message thread may delete it any time now.
-    triggerAsyncUpdate();
+    markReleased(true);
+}
+
+void DeviceCommHandler::markReleased(bool scheduleTidy)
+{
+    // Under the class lock, which tidy() and the shutdown take before they delete.
+    const juce::ScopedLock lock(s_threadLock);
+    releasedByOwner = true;
+    if (scheduleTidy)
+        triggerAsyncUpdate();
 }
 
 void DeviceCommHandler::run()
@@ -223,18 +233,18 @@ int DeviceCommHandler::getNumInstances()
 
 void DeviceCommHandler::cleanUpDeviceCommHandlers(int timeoutMs)
 {
-    juce::Array<DeviceCommHandler*> unstarted;
+    // Every handler stops; those never started will not start any more.
+    juce::Array<DeviceCommHandler*> unstartedAndReleased;
     {
         const juce::ScopedLock lock(s_threadLock);
         s_isCleaned = true;
         for (auto* handler : s_instanceList) {
-            if (handler->threadStarted)
-                handler->requestStop(false);
-            else
-                unstarted.add(handler);
+            handler->requestStop(false);
+            if (!handler->threadStarted && handler->releasedByOwner)
+                unstartedAndReleased.add(handler);
         }
     }
-    for (auto* handler : unstarted)
+    for (auto* handler : unstartedAndReleased)
         handler->tidy();
 
     const auto start = juce::Time::getMillisecondCounter();
@@ -249,11 +259,18 @@ void DeviceCommHandler::cleanUpDeviceCommHandlers(int timeoutMs)
         juce::Thread::sleep(100);
     }
 
-    juce::Array<DeviceCommHandler*> remaining;
+    // Deleted here only when their device record has let go of them (they were waiting for the
+    // message thread to delete them); a handler a live record still holds stays, stopped, until
+    // the record's stopOrDelete().
+    juce::Array<DeviceCommHandler*> released;
     {
         const juce::ScopedLock lock(s_threadLock);
-        remaining.swapWith(s_instanceList);
+        for (auto* handler : s_instanceList)
+            if (handler->releasedByOwner)
+                released.add(handler);
+        for (auto* handler : released)
+            s_instanceList.removeFirstMatchingValue(handler);
     }
-    for (auto* handler : remaining)
+    for (auto* handler : released)
         delete handler;
 }

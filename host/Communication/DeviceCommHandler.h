@@ -57,11 +57,13 @@ public:
     // longer used. The caller must not use the object afterwards.
     void stopOrDelete();
 
-    // True once cleanUpDeviceCommHandlers has run; device records then leave their handlers alone.
+    // True once cleanUpDeviceCommHandlers has run.
     static bool hasBeenCleaned();
 
-    // Shutdown of every command thread (message thread): asks each to stop, waits up to
-    // `timeoutMs` for them to end, then deletes every handler left.
+    // Shutdown of every command thread (message thread): asks each to stop (one never started
+    // will not start), waits up to `timeoutMs` for them to end, then deletes the handlers whose
+    // device record has already let go of them. A handler that a live record still holds is left
+    // to that record, stopped: its requests are dropped, and its stopOrDelete() deletes it.
     static void cleanUpDeviceCommHandlers(int timeoutMs);
 
     // Handlers that exist now (created and not yet deleted).
@@ -82,6 +84,8 @@ private:
     bool stopOrExitRequested() const;
     bool isStopping() const;
     void requestStop(bool tidyWhenFinishedToUse);
+    // The owner is done with this object; a shutdown of every thread may delete it from now on.
+    void markReleased(bool scheduleTidy);
     void tidy();
 
     SysexHandler& sysexHandler;
@@ -103,6 +107,7 @@ private:
 
     std::mutex startLock;
     std::atomic<bool> threadStarted{false};
+    bool releasedByOwner = false;  // stopOrDelete() has run; guarded by s_threadLock
 
     static juce::CriticalSection s_threadLock;
     static juce::Array<DeviceCommHandler*> s_instanceList;

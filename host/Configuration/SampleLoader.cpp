@@ -8,6 +8,9 @@ namespace {
 constexpr const char* metronomeResource = "metronome_flac";
 constexpr const char* accentedMetronomeResource = "metronome_high_flac";
 constexpr const char* metronomeId = "metronome";
+// Notes a sound can answer to: the MIDI notes and the engine's own above them (146, the half-open
+// hi-hat). A library row outside this range is refused rather than sized into the note set.
+constexpr int highestSoundNote = 255;
 
 }  // namespace
 
@@ -110,13 +113,25 @@ SampleLoader::ListOutcome SampleLoader::deQueue(const PendingList& list)
         const juce::var& item = items.getReference(i);
         const juce::String id = item.getProperty("id", {}).toString();
         const juce::String soundFile = item.getProperty("sound_file", {}).toString();
-        const int midiNote = item.getProperty("midi_note", 0);
+        // Read wide, so that a huge number cannot wrap into the range before it is checked.
+        const auto midiNote = static_cast<juce::int64>(item.getProperty("midi_note", 0));
         const int velocityMin = item.getProperty("velocity_min", 0);
         const int velocityMax = item.getProperty("velocity_max", 0);
 
-        const KelvantoSamplerSound::Ptr sound = makeSound(soundFile, midiNote, velocityMin, velocityMax, id);
+        KelvantoSamplerSound::Ptr sound;
+        if (midiNote >= 0 && midiNote <= highestSoundNote)
+            sound = makeSound(soundFile, static_cast<int>(midiNote), velocityMin, velocityMax, id);
+        else
+            juce::Logger::writeToLog("note out of range: " + juce::String(midiNote) + " for " + soundFile);
         const double progress = count == 1 ? 1.0 : static_cast<double>(i) / static_cast<double>(count - 1);
         if (!handOver(list.generation, sound.get(), &progress))
+            return ListOutcome::replaced;
+    }
+    // A list with no items still ends its load, so that whoever waits for "loaded" is told.
+    if (count == 0)
+    {
+        const double loaded = 1.0;
+        if (!handOver(list.generation, nullptr, &loaded))
             return ListOutcome::replaced;
     }
 

@@ -1,8 +1,11 @@
 #include "Interop/UserActionHandler.h"
 
+#include "Interop/JackMessageLog.h"
 #include "Synth/Assignment.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cmath>
 
 namespace {
 
@@ -47,10 +50,12 @@ UserActionHandler::UserActionHandler() : deviceHandler(*MidiDeviceHandler::getIn
 
     listeners.addIfNotAlreadyThere(sender.get());
 
+    jackMessageLog::routeToProgramLog();
     deviceManager = std::make_unique<juce::AudioDeviceManager>();
     juce::AudioDeviceManager::AudioDeviceSetup preferred;
     preferred.sampleRate = KelvantoSynth::preferredSampleRate;
     const auto error = deviceManager->initialise(0, 2, nullptr, true, {}, &preferred);
+    jackMessageLog::routeToProgramLog();
     if (error.isNotEmpty())
         juce::Logger::writeToLog("audio output not opened: " + error);
     deviceManager->addAudioCallback(synth.get());
@@ -192,6 +197,9 @@ void UserActionHandler::setMetronomeGain(float gain)
 
 void UserActionHandler::setVolume(int type, double gain)
 {
+    // A gain that is not a number would reach every later block of the mix.
+    if (!std::isfinite(gain))
+        return;
     if (type == metronomeVolumeType)
         setMetronomeGain(static_cast<float>(gain));
     else

@@ -17,6 +17,10 @@ constexpr double longestPositionSeconds = 1.0e7;
 // Between these speeds no filter runs: the track is neither sped up nor slowed down audibly.
 constexpr double fasterThanNormal = 1.0001;
 constexpr double slowerThanNormal = 0.9999;
+// The speeds a track can play at. Beyond them nothing is musical any more, and a huge speed would
+// size the read-ahead ring (and the reads per block) beyond any memory.
+constexpr double slowestSpeed = 0.25;
+constexpr double fastestSpeed = 4.0;
 
 bool isUsableRate(double rate)
 {
@@ -141,7 +145,8 @@ void KelvantoAudioPlayer::endWarmup(bool rewind)
 void KelvantoAudioPlayer::setUserResamplingRatio(double ratio)
 {
     const juce::ScopedLock lock(callbackLock_);
-    userRatio_ = ratio;
+    // A speed of 0, below or not a number stays as given: the track then plays nothing.
+    userRatio_ = std::isfinite(ratio) && ratio > 0.0 ? juce::jlimit(slowestSpeed, fastestSpeed, ratio) : ratio;
 }
 
 void KelvantoAudioPlayer::setGain(double gain)

@@ -52,7 +52,8 @@ public:
     // Plays muted from the current position for a tenth of a second of track, then returns
     // there, stopped.
     void warmup();
-    // The speed of the next play, warm-up or device start; 1 is normal speed.
+    // The speed of the next play, warm-up or device start; 1 is normal speed. A positive speed is
+    // held between a quarter and four times normal speed.
     void setUserResamplingRatio(double ratio);
     void setGain(double gain);
 

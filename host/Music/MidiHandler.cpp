@@ -129,11 +129,21 @@ std::optional<juce::String> findTrackFault(const juce::uint8* data, int size)
     return std::nullopt;
 }
 
+// What the check of a file found: its first fault, if any, and how many of its tracks come
+// whole before that fault.
+struct FileCheck {
+    std::optional<juce::String> fault;
+    int wholeTracks = 0;
+};
+
 // Checks the whole file before anything is reported: a header the framework can read, every
 // declared track present to its end and every track's events whole. Bytes after the last track
 // are tolerated.
-std::optional<juce::String> findFileFault(const juce::MemoryBlock& file)
+FileCheck checkFile(const juce::MemoryBlock& file)
 {
+    int wholeTracks = 0;
+    auto fault = [&](juce::String description) { return FileCheck { std::move(description), wholeTracks }; };
+
     ByteCursor cursor { static_cast<const juce::uint8*>(file.getData()), file.getSize() };
     if (cursor.nextIs("RIFF")) {
         // A RIFF-wrapped file: the header follows within the next few words.
@@ -145,34 +155,35 @@ std::optional<juce::String> findFileFault(const juce::MemoryBlock& file)
     }
     const juce::uint8* tag;
     if (!cursor.nextIs("MThd") || !cursor.take(4, tag))
-        return juce::String("it is not a standard MIDI file");
+        return fault("it is not a standard MIDI file");
 
     juce::uint32 headerLength = 0;
     juce::uint16 format = 0, trackCount = 0, division = 0;
     if (!cursor.readU32(headerLength) || headerLength != 6 || !cursor.readU16(format) || !cursor.readU16(trackCount)
         || !cursor.readU16(division))
-        return juce::String("its header is damaged");
+        return fault("its header is damaged");
     if (format > 2 || (format == 0 && trackCount != 1) || trackCount > 0x7fff)
-        return juce::String("its header declares a file type or track count that cannot be read");
+        return fault("its header declares a file type or track count that cannot be read");
 
     const auto timeFormat = static_cast<short>(division);
     if (timeFormat == 0 || (timeFormat < 0 && (timeFormat & 0xff) == 0))
-        return juce::String("it has no time division");
+        return fault("it has no time division");
 
     for (int track = 0; track < trackCount; ++track) {
         juce::uint32 chunkSize = 0;
         const bool isTrack = cursor.nextIs("MTrk");
         const juce::uint8* chunk;
         if (!cursor.take(4, tag) || !cursor.readU32(chunkSize) || !cursor.take(chunkSize, chunk))
-            return "track " + juce::String(track + 1) + " of " + juce::String(trackCount) + " is cut off";
+            return fault("track " + juce::String(track + 1) + " of " + juce::String(trackCount) + " is cut off");
         if (isTrack && chunkSize > static_cast<juce::uint32>(std::numeric_limits<int>::max()))
-            return "track " + juce::String(track + 1) + " is too large";
+            return fault("track " + juce::String(track + 1) + " is too large");
         if (isTrack) {
-            if (auto fault = findTrackFault(chunk, static_cast<int>(chunkSize)))
-                return "in track " + juce::String(track + 1) + ", " + *fault;
+            if (auto trackFault = findTrackFault(chunk, static_cast<int>(chunkSize)))
+                return fault("in track " + juce::String(track + 1) + ", " + *trackFault);
+            ++wholeTracks;
         }
     }
-    return std::nullopt;
+    return { std::nullopt, wholeTracks };
 }
 
 // Turns tick times into seconds by the file's tempo changes, as the framework's own conversion
@@ -344,16 +355,25 @@ void MidiHandler::deQueue(const juce::MemoryBlock& file)
     listeners_.call([](Listener& listener) { listener.startSendingMidi(); });
 
     SongContent song;
-    if (auto fault = findFileFault(file)) {
-        juce::Logger::writeToLog("midiLoader: the song's MIDI file (" + juce::String(file.getSize())
-                                 + " bytes) cannot be read: " + *fault + ". No notes are sent.");
-    } else {
+    const auto check = checkFile(file);
+    if (check.fault)
+        juce::Logger::writeToLog("midiLoader: the song's MIDI file (" + juce::String(file.getSize()) + " bytes) cannot be read whole: "
+                                 + *check.fault + ". "
+                                 + (check.wholeTracks > 0 ? "Only the " + juce::String(check.wholeTracks) + " whole track(s) before it are sent."
+                                                          : juce::String("No notes are sent.")));
+    if (check.wholeTracks > 0) {
         juce::MemoryInputStream stream(file, false);
         juce::MidiFile midiFile;
         // The result is not needed: the file was checked above, and the reader also reports a
         // failure for bytes after the last track, which it has read whole.
         midiFile.readFrom(stream, false);
-        song = collectSong(midiFile);
+        // The reader keeps what it could of a damaged track and reads on past it; only the
+        // tracks before the fault are whole.
+        juce::MidiFile wholeTracks(midiFile);
+        wholeTracks.clear();
+        for (int track = 0; track < check.wholeTracks && track < midiFile.getNumTracks(); ++track)
+            wholeTracks.addTrack(*midiFile.getTrack(track));
+        song = collectSong(wholeTracks);
     }
     pause(pauseBetweenPartsMs);
 

@@ -108,10 +108,6 @@ void MusicHandler::loadMusicFiles(const void* vocalData, int vocalLength, const 
 void MusicHandler::loadMusicFiles(juce::MemoryBlock vocal, juce::MemoryBlock instrumental)
 {
     Music song { std::move(vocal), std::move(instrumental) };
-    {
-        const juce::ScopedLock lock(playerLock_);
-        song.generation = loadGeneration_;
-    }
     if (queue_.push(std::move(song))) {
         // A loader that found the queue empty may still be returning.
         waitForThreadToExit(-1);
@@ -138,7 +134,7 @@ void MusicHandler::openSong(Music& song)
     std::unique_ptr<KelvantoAudioPlayer> vocal;
     if (song.vocal.getSize() > 0)
         vocal = openTrack(std::move(song.vocal), "vocal");
-    installSong(song.generation, std::move(instrumental), std::move(vocal));
+    installSong(std::move(instrumental), std::move(vocal));
 }
 
 // Reading once past the end makes the MP3 decoder walk every frame of the stream and note where
@@ -168,14 +164,12 @@ std::unique_ptr<KelvantoAudioPlayer> MusicHandler::openTrack(juce::MemoryBlock&&
 
 // The new players become visible whole, under the player lock; the players they replace stop
 // and are freed after the track slots have let go of them.
-void MusicHandler::installSong(int generation, std::unique_ptr<KelvantoAudioPlayer> instrumental,
+void MusicHandler::installSong(std::unique_ptr<KelvantoAudioPlayer> instrumental,
                                std::unique_ptr<KelvantoAudioPlayer> vocal)
 {
     std::unique_ptr<KelvantoAudioPlayer> replacedInstrumental, replacedVocal;
     {
         const juce::ScopedLock lock(playerLock_);
-        if (generation != loadGeneration_)
-            return;
         if (instrumental_ != nullptr) {
             stopTimer();
             metronome_->stopMetronome();
@@ -242,9 +236,6 @@ void MusicHandler::stopSong()
         forEachPlayer([](KelvantoAudioPlayer& player) { player.stop(); });
         metronome_->stopMetronome();
         stopTimer();
-        // A load still on its way belongs to the song being stopped.
-        ++loadGeneration_;
-        queue_.clear();
         instrumentalSlot_->setPlayer(nullptr);
         vocalSlot_->setPlayer(nullptr);
         instrumental = std::move(instrumental_);

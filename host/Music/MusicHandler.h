@@ -20,7 +20,6 @@ public:
     struct Music {
         juce::MemoryBlock vocal;          // empty when the song has no vocal track
         juce::MemoryBlock instrumental;
-        int generation = 0;               // a load queued before the last stopSong is dropped
     };
 
     class Listener {
@@ -51,7 +50,8 @@ public:
 
     void playSong();
     void pauseSong();
-    // Stops the song, releases its tracks and drops loads that have not finished.
+    // Stops the song and releases its tracks. Loads still queued or opening are kept: they are the
+    // next song's, and a late stop of the previous one must not leave that song without tracks.
     void stopSong();
     double getSongPosition();
     void setSongPosition(double seconds);
@@ -77,7 +77,7 @@ private:
     void openSong(Music& song);
     std::unique_ptr<KelvantoAudioPlayer> openTrack(juce::MemoryBlock&& bytes, const char* name);
     static void indexAllFrames(juce::AudioFormatReader& reader);
-    void installSong(int generation, std::unique_ptr<KelvantoAudioPlayer> instrumental,
+    void installSong(std::unique_ptr<KelvantoAudioPlayer> instrumental,
                      std::unique_ptr<KelvantoAudioPlayer> vocal);
     void sendSongPosition();
     // Calls the operation on the vocal player, then the instrumental one, skipping an absent
@@ -94,7 +94,6 @@ private:
     std::unique_ptr<TrackSlot> instrumentalSlot_;
     std::unique_ptr<TrackSlot> vocalSlot_;
     LoaderQueue<Music> queue_;
-    int loadGeneration_ = 0;
 
     JUCE_DECLARE_NON_COPYABLE(MusicHandler)
 };

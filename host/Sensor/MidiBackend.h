@@ -2,6 +2,11 @@
 // Where the sensor link finds and opens MIDI ports. The program uses the system's MIDI (JUCE's
 // ALSA sequencer ports); tests use an in-process virtual backend on which devices come and go.
 // JUCE's own MIDI classes cannot be made by anyone but JUCE, hence ports of our own here.
+//
+// What a user of a backend must respect (the ALSA sequencer backend works so): every input is
+// delivered by one input thread, which stops with the last started input and cannot be started
+// again while it is still on its way out; and every output writes through one shared handle, so
+// sends from different threads must not overlap.
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_audio_devices/juce_audio_devices.h>

@@ -45,9 +45,9 @@ MidiDeviceEntry::MidiDeviceEntry(const juce::String& inputName) : name(makeDevic
 
 MidiDeviceEntry::~MidiDeviceEntry()
 {
-    // Once every command thread has been cleaned up as a whole, this one is gone already.
-    if (!DeviceCommHandler::hasBeenCleaned())
-        commHandler->stopOrDelete();
+    // Even after every command thread was shut down as a whole, the handler stays this record's
+    // until this call.
+    commHandler->stopOrDelete();
     commHandler = nullptr;
     sysexHandler->removeListener(this);
     sysexHandler = nullptr;
@@ -71,6 +71,11 @@ void MidiDeviceEntry::stopInput()
 {
     if (input != nullptr)
         input->stop();
+}
+
+std::unique_ptr<MidiInputPort> MidiDeviceEntry::takeInput()
+{
+    return std::move(input);
 }
 
 int MidiDeviceEntry::getBattery() const

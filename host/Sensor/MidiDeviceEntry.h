@@ -65,6 +65,9 @@ public:
     const MidiInputPort* getInputPort() const { return input.get(); }
     // The input delivers nothing more after this.
     void stopInput();
+    // Hands the input over (the device handler, once the record has left its list); null when
+    // the record has none.
+    std::unique_ptr<MidiInputPort> takeInput();
 
     juce::String getName() const { return name; }
     int getBattery() const;

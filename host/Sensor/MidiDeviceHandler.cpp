@@ -1,6 +1,7 @@
 #include "Sensor/MidiDeviceHandler.h"
 
 #include "Sensor/JuceMidiBackend.h"
+#include "Sensor/SerialisedMidiOutput.h"
 
 #include <juce_events/juce_events.h>
 
@@ -11,6 +12,10 @@ namespace {
 std::mutex instanceLock;
 MidiDeviceHandler* instance = nullptr;  // made once, kept until the process ends
 std::shared_ptr<MidiBackend> instanceBackend;
+
+// How deep the current thread is in calls to listeners, so that a listener that removes itself
+// (or another) from inside a call does not wait for its own call to end.
+thread_local int listenerCallDepth = 0;
 
 // Dropping the last reference to a record closes its ports and waits for its command thread.
 // Off the message thread (in the middle of a MIDI delivery) that is handed to the message thread.
@@ -25,11 +30,15 @@ void releaseOnMessageThread(Held held)
 
 }  // namespace
 
-MidiDeviceHandler::MidiDeviceHandler(std::shared_ptr<MidiBackend> midiBackend) : backend(std::move(midiBackend)) {}
+MidiDeviceHandler::MidiDeviceHandler(std::shared_ptr<MidiBackend> midiBackend, CommandClock& debounceClock)
+    : backend(std::move(midiBackend)), clock(debounceClock)
+{
+}
 
 MidiDeviceHandler::~MidiDeviceHandler()
 {
     shutdown();
+    keptStartedInput.reset();
 }
 
 MidiDeviceHandler* MidiDeviceHandler::getInstance()
@@ -60,13 +69,24 @@ void MidiDeviceHandler::addListener(Listener* listener)
 void MidiDeviceHandler::removeListener(Listener* listener)
 {
     listeners.removeFirstMatchingValue(listener);
+    // Calls that copied the list before the removal may still be running: wait for them.
+    if (listenerCallDepth == 0) {
+        const std::unique_lock waitForCalls(deliveryLock);
+    }
 }
 
-juce::Array<MidiDeviceHandler::Listener*> MidiDeviceHandler::copyListeners() const
+template <typename Call>
+void MidiDeviceHandler::callListeners(Call call)
 {
+    std::shared_lock<std::shared_mutex> calls(deliveryLock, std::defer_lock);
+    if (listenerCallDepth == 0)
+        calls.lock();
+    ++listenerCallDepth;
     juce::Array<Listener*> current;
     current.addArray(listeners);
-    return current;
+    for (int i = current.size(); --i >= 0;)
+        call(*current.getUnchecked(i));
+    --listenerCallDepth;
 }
 
 const MidiPortInfo* MidiDeviceHandler::findOutputFor(const MidiPortInfo& input, const std::vector<MidiPortInfo>& outputs,
@@ -83,7 +103,7 @@ const MidiPortInfo* MidiDeviceHandler::findOutputFor(const MidiPortInfo& input, 
 
 void MidiDeviceHandler::connectAvailableDevices()
 {
-    const auto now = juce::Time::currentTimeMillis();
+    const auto now = clock.nowMs();
     const auto inputs = backend->getInputs();
     const auto outputs = backend->getOutputs();
 
@@ -94,19 +114,17 @@ void MidiDeviceHandler::connectAvailableDevices()
     lastConnectTime = now;
     lastInputs = inputs;
     lastOutputs = outputs;
+    unopenedPairs.clear();
 
-    // The replaced records go quiet at once; each keeps its ports until its last reference goes
-    // (copies of the list held elsewhere), and the same ports are opened anew below.
+    // The replaced records go quiet at once (a message from a port that no listed record holds is
+    // dropped); their inputs stop only after the new ones have started.
     DeviceList replaced;
     {
         const std::lock_guard guard(devicesLock);
         replaced.swapWith(devices);
     }
-    for (auto* record : replaced) {
+    for (auto* record : replaced)
         record->removeListener(this);
-        record->stopInput();
-    }
-    replaced.clear();
 
     std::vector<bool> usedOutputs(outputs.size(), false);
     for (const auto& inputPort : inputs) {
@@ -114,45 +132,87 @@ void MidiDeviceHandler::connectAvailableDevices()
         if (outputPort == nullptr)
             continue;  // an input alone cannot be greeted, so it gets no record
         usedOutputs[static_cast<size_t>(outputPort - outputs.data())] = true;
-
-        const auto record = connect(inputPort, *outputPort);
-        if (record == nullptr)
-            continue;
-
-        DeviceList current;
-        {
-            const std::lock_guard guard(devicesLock);
-            devices.add(record);
-            current = devices;
-        }
-        const auto targets = copyListeners();
-        for (int i = targets.size(); --i >= 0;)
-            targets.getUnchecked(i)->handleAvailableMidiDevicesUpdated(current);
-
-        record->performKelvantoHandshake();
+        const PortPair pair{inputPort, *outputPort};
+        if (!connectAndList(pair))
+            unopenedPairs.push_back(pair);
     }
+
+    retireInputs(replaced);
 }
 
-MidiDeviceEntry::Ptr MidiDeviceHandler::connect(const MidiPortInfo& inputPort, const MidiPortInfo& outputPort)
+bool MidiDeviceHandler::connectAndList(const PortPair& ports)
 {
-    auto input = backend->openInput(inputPort, *this);
+    const auto record = connect(ports);
+    if (record == nullptr)
+        return false;
+
+    DeviceList current;
+    {
+        const std::lock_guard guard(devicesLock);
+        devices.add(record);
+        current = devices;
+    }
+    callListeners([&](Listener& listener) { listener.handleAvailableMidiDevicesUpdated(current); });
+
+    record->performKelvantoHandshake();
+    return true;
+}
+
+MidiDeviceEntry::Ptr MidiDeviceHandler::connect(const PortPair& ports)
+{
+    auto input = backend->openInput(ports.first, *this);
     if (input == nullptr)
         return nullptr;
-    auto output = backend->openOutput(outputPort);
+    auto output = backend->openOutput(ports.second);
     if (output == nullptr)
         return nullptr;
     input->start();
 
-    MidiDeviceEntry::Ptr record = new MidiDeviceEntry(inputPort.name);
+    MidiDeviceEntry::Ptr record = new MidiDeviceEntry(ports.first.name);
     record->addListener(this);
-    record->setPorts(std::move(input), std::move(output));
+    record->setPorts(std::move(input), std::make_unique<SerialisedMidiOutput>(std::move(output), outputWriteLock));
     return record;
+}
+
+void MidiDeviceHandler::retireInputs(const DeviceList& retired)
+{
+    // Each retired record keeps its output until its last reference goes; its input goes now.
+    std::vector<std::unique_ptr<MidiInputPort>> inputs;
+    for (auto* record : retired)
+        if (auto input = record->takeInput())
+            inputs.push_back(std::move(input));
+
+    if (!getConnectedMidiDevices().isEmpty()) {
+        keptStartedInput.reset();  // the listed devices' inputs keep the input thread running
+    } else if (keptStartedInput == nullptr && !inputs.empty()) {
+        keptStartedInput = std::move(inputs.back());
+        inputs.pop_back();
+    }
+    for (auto& input : inputs)
+        input->stop();
+    inputs.clear();
 }
 
 void MidiDeviceHandler::pollSensor()
 {
-    if (backend->getInputs() != lastInputs || backend->getOutputs() != lastOutputs)
+    if (backend->getInputs() != lastInputs || backend->getOutputs() != lastOutputs) {
         connectAvailableDevices();
+        return;
+    }
+    if (unopenedPairs.empty())
+        return;
+    // The same ports as at the last pass, but some did not open then: try those again, leaving
+    // the devices that work (and their handshakes) alone.
+    auto pairs = std::exchange(unopenedPairs, {});
+    bool connected = false;
+    for (const auto& pair : pairs) {
+        if (connectAndList(pair))
+            connected = true;
+        else
+            unopenedPairs.push_back(pair);
+    }
+    if (connected)
+        keptStartedInput.reset();
 }
 
 MidiDeviceHandler::DeviceList MidiDeviceHandler::getConnectedMidiDevices() const
@@ -183,6 +243,9 @@ void MidiDeviceHandler::setSensorPlacement(bool isFoot, const juce::String& addr
 void MidiDeviceHandler::shutdown()
 {
     listeners.clear();
+    if (listenerCallDepth == 0) {
+        const std::unique_lock waitForCalls(deliveryLock);
+    }
     clearAvailableDevices();
 }
 
@@ -193,10 +256,10 @@ void MidiDeviceHandler::clearAvailableDevices()
         const std::lock_guard guard(devicesLock);
         cleared.swapWith(devices);
     }
-    for (auto* record : cleared) {
+    for (auto* record : cleared)
         record->removeListener(this);
-        record->stopInput();
-    }
+    unopenedPairs.clear();
+    retireInputs(cleared);
 }
 
 void MidiDeviceHandler::handleIncomingMidiMessage(MidiInputPort& source, const juce::MidiMessage& message)
@@ -215,25 +278,19 @@ void MidiDeviceHandler::handleIncomingMidiMessage(MidiInputPort& source, const j
 
     const juce::String deviceName = record->getName();
     const juce::MidiMessage copy(message);
-    const auto targets = copyListeners();
-    for (int i = targets.size(); --i >= 0;)
-        targets.getUnchecked(i)->handleIncomingMidiMessage(deviceName, source.getJuceInput(), copy);
+    callListeners([&](Listener& listener) { listener.handleIncomingMidiMessage(deviceName, source.getJuceInput(), copy); });
 
     releaseOnMessageThread(std::move(record));
 }
 
 void MidiDeviceHandler::handleHoverStateChanged(MidiDeviceEntry* device, int value, int padNumber)
 {
-    const auto targets = copyListeners();
-    for (int i = targets.size(); --i >= 0;)
-        targets.getUnchecked(i)->handleHoverStateChanged(device, value, padNumber);
+    callListeners([&](Listener& listener) { listener.handleHoverStateChanged(device, value, padNumber); });
 }
 
 void MidiDeviceHandler::receivedHandshake()
 {
     auto current = getConnectedMidiDevices();
-    const auto targets = copyListeners();
-    for (int i = targets.size(); --i >= 0;)
-        targets.getUnchecked(i)->handleAvailableMidiDevicesUpdated(current);
+    callListeners([&](Listener& listener) { listener.handleAvailableMidiDevicesUpdated(current); });
     releaseOnMessageThread(std::move(current));
 }

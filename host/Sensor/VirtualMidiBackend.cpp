@@ -18,7 +18,10 @@ struct VirtualMidiBackend::State {
         juce::MidiMessage message;
     };
 
-    std::mutex lock;  // guards everything below but the delivery lock
+    // How long the input thread's poll waits for an event before it looks at its exit flag.
+    static constexpr auto pollPeriod = std::chrono::milliseconds(100);
+
+    std::mutex lock;  // guards everything below up to the delivery lock
     std::condition_variable wake;
     std::vector<std::shared_ptr<Device>> devices;
     int nextDeviceNumber = 1;
@@ -28,14 +31,32 @@ struct VirtualMidiBackend::State {
     uint64_t nextSequence = 0;
     bool stopping = false;
 
+    // The one input thread, with its start count as the sequencer client keeps it.
+    std::thread inputThread;
+    int startedInputs = 0;
+    bool inputThreadRunning = false;
+    bool inputThreadShouldExit = false;
+    int refusedInputThreadStarts = 0;
+
     // Held while a callback runs, so that closing a port waits for a delivery to it. Recursive,
     // because a callback may close a port itself.
     std::recursive_mutex deliveryLock;
-    std::thread deliveryThread;
+
+    // The shared output handle.
+    std::atomic<int> outputWriters{0};
+    std::atomic<int> outputCollisions{0};
+    std::mutex outputBufferLock;  // keeps the stand-in itself free of data races
+    juce::MidiMessage outputBuffer;
+    std::mutex writeHookLock;
+    std::function<void(const juce::String&)> writeHook;
 
     void enqueue(int deviceNumber, const juce::MidiMessage& message, int delayMs);
-    void runDelivery();
+    void inputStarted();
+    void inputStopped();
+    void runInputThread();
+    bool hasDueMessage() const;
     void deliver(const Pending& pending);
+    void write(Device& target, const juce::MidiMessage& message);
 };
 
 namespace {
@@ -52,6 +73,7 @@ public:
 
     ~VirtualInputPort() override
     {
+        stop();
         const std::lock_guard delivery(state->deliveryLock);
         const std::lock_guard guard(state->lock);
         std::erase(state->inputs, this);
@@ -69,8 +91,16 @@ public:
         name = newName;
     }
 
-    void start() override { started = true; }
-    void stop() override { started = false; }
+    void start() override
+    {
+        if (!started.exchange(true))
+            state->inputStarted();
+    }
+    void stop() override
+    {
+        if (started.exchange(false))
+            state->inputStopped();
+    }
     juce::MidiInput* getJuceInput() override { return nullptr; }
 
     int getDeviceNumber() const { return deviceNumber; }
@@ -88,15 +118,16 @@ private:
 
 class VirtualOutputPort final : public MidiOutputPort {
 public:
-    explicit VirtualOutputPort(std::shared_ptr<VirtualMidiBackend::Device> target) : device(std::move(target)) {}
-
-    void sendMessageNow(const juce::MidiMessage& message) override
+    VirtualOutputPort(std::shared_ptr<VirtualMidiBackend::State> backendState,
+                      std::shared_ptr<VirtualMidiBackend::Device> target)
+        : state(std::move(backendState)), device(std::move(target))
     {
-        if (!device->isRemoved())
-            device->deliverFromHost(message);
     }
 
+    void sendMessageNow(const juce::MidiMessage& message) override { state->write(*device, message); }
+
 private:
+    std::shared_ptr<VirtualMidiBackend::State> state;
     std::shared_ptr<VirtualMidiBackend::Device> device;
 };
 
@@ -114,25 +145,88 @@ void VirtualMidiBackend::State::enqueue(int deviceNumber, const juce::MidiMessag
     wake.notify_all();
 }
 
-void VirtualMidiBackend::State::runDelivery()
+void VirtualMidiBackend::State::inputStarted()
+{
+    const std::lock_guard guard(lock);
+    if (++startedInputs != 1 || stopping)
+        return;
+    if (inputThreadRunning) {
+        // Told to exit but still in its poll: the restart fails and the exit stands.
+        ++refusedInputThreadStarts;
+        return;
+    }
+    if (inputThread.joinable())
+        inputThread.join();  // it has left its loop already
+    inputThreadShouldExit = false;
+    inputThreadRunning = true;
+    inputThread = std::thread([this] {
+        juce::Thread::setCurrentThreadName("virtual MIDI input");
+        runInputThread();
+    });
+}
+
+void VirtualMidiBackend::State::inputStopped()
+{
+    const std::lock_guard guard(lock);
+    // Only the flag: the poll is not woken for it.
+    if (--startedInputs == 0 && inputThreadRunning)
+        inputThreadShouldExit = true;
+}
+
+bool VirtualMidiBackend::State::hasDueMessage() const
+{
+    return !queue.empty() && queue.begin()->first.first <= Clock::now();
+}
+
+void VirtualMidiBackend::State::runInputThread()
 {
     std::unique_lock guard(lock);
-    while (!stopping) {
-        if (queue.empty()) {
-            wake.wait(guard);
-            continue;
+    while (!inputThreadShouldExit && !stopping) {
+        // The poll: it returns with a due message or after its period, never for the exit flag.
+        const auto pollEnd = Clock::now() + pollPeriod;
+        while (!stopping && !hasDueMessage() && Clock::now() < pollEnd) {
+            auto until = pollEnd;
+            if (!queue.empty())
+                until = std::min(until, queue.begin()->first.first);
+            wake.wait_until(guard, until);
         }
-        const auto due = queue.begin()->first.first;
-        if (Clock::now() < due) {
-            wake.wait_until(guard, due);
-            continue;
+        if (inputThreadShouldExit || stopping)
+            break;
+        while (hasDueMessage()) {
+            const Pending pending = queue.begin()->second;
+            queue.erase(queue.begin());
+            guard.unlock();
+            deliver(pending);
+            guard.lock();
         }
-        const Pending pending = queue.begin()->second;
-        queue.erase(queue.begin());
-        guard.unlock();
-        deliver(pending);
-        guard.lock();
     }
+    inputThreadRunning = false;
+}
+
+void VirtualMidiBackend::State::write(Device& target, const juce::MidiMessage& message)
+{
+    if (target.isRemoved())
+        return;
+    if (outputWriters.fetch_add(1) != 0)
+        ++outputCollisions;
+    {
+        const std::lock_guard guard(outputBufferLock);
+        outputBuffer = message;
+    }
+    std::function<void(const juce::String&)> hook;
+    {
+        const std::lock_guard guard(writeHookLock);
+        hook = writeHook;
+    }
+    if (hook)
+        hook(target.getName());
+    juce::MidiMessage sent;
+    {
+        const std::lock_guard guard(outputBufferLock);
+        sent = outputBuffer;
+    }
+    target.deliverFromHost(sent);
+    --outputWriters;
 }
 
 void VirtualMidiBackend::State::deliver(const Pending& pending)
@@ -199,6 +293,16 @@ void VirtualMidiBackend::Device::deliverFromHost(const juce::MidiMessage& messag
         receiver(message);
 }
 
+void VirtualMidiBackend::Device::refuseOpening(bool refuse)
+{
+    openingRefused = refuse;
+}
+
+bool VirtualMidiBackend::Device::isOpeningRefused() const
+{
+    return openingRefused;
+}
+
 bool VirtualMidiBackend::Device::isRemoved() const
 {
     return removed;
@@ -209,23 +313,43 @@ void VirtualMidiBackend::Device::markRemoved()
     removed = true;
 }
 
-VirtualMidiBackend::VirtualMidiBackend() : state(std::make_shared<State>())
-{
-    state->deliveryThread = std::thread([s = state.get()] {
-        juce::Thread::setCurrentThreadName("virtual MIDI input");
-        s->runDelivery();
-    });
-}
+VirtualMidiBackend::VirtualMidiBackend() : state(std::make_shared<State>()) {}
 
 VirtualMidiBackend::~VirtualMidiBackend()
 {
+    std::thread inputThread;
     {
         const std::lock_guard guard(state->lock);
         state->stopping = true;
         state->queue.clear();
+        inputThread = std::move(state->inputThread);
     }
     state->wake.notify_all();
-    state->deliveryThread.join();
+    if (inputThread.joinable())
+        inputThread.join();
+}
+
+bool VirtualMidiBackend::isInputThreadRunning() const
+{
+    const std::lock_guard guard(state->lock);
+    return state->inputThreadRunning;
+}
+
+int VirtualMidiBackend::getRefusedInputThreadStarts() const
+{
+    const std::lock_guard guard(state->lock);
+    return state->refusedInputThreadStarts;
+}
+
+int VirtualMidiBackend::getOutputCollisions() const
+{
+    return state->outputCollisions.load();
+}
+
+void VirtualMidiBackend::setOutputWriteHook(std::function<void(const juce::String& deviceName)> hook)
+{
+    const std::lock_guard guard(state->writeHookLock);
+    state->writeHook = std::move(hook);
 }
 
 std::shared_ptr<VirtualMidiBackend::Device> VirtualMidiBackend::addDevice(const juce::String& name, bool withInput,
@@ -278,7 +402,7 @@ std::unique_ptr<MidiInputPort> VirtualMidiBackend::openInput(const MidiPortInfo&
                                                              MidiInputPort::Callback& callback)
 {
     const auto device = findDevice(port, true);
-    if (device == nullptr)
+    if (device == nullptr || device->isOpeningRefused())
         return nullptr;
     return std::make_unique<VirtualInputPort>(state, device->getNumber(), device->getName(), callback);
 }
@@ -286,7 +410,7 @@ std::unique_ptr<MidiInputPort> VirtualMidiBackend::openInput(const MidiPortInfo&
 std::unique_ptr<MidiOutputPort> VirtualMidiBackend::openOutput(const MidiPortInfo& port)
 {
     const auto device = findDevice(port, false);
-    if (device == nullptr)
+    if (device == nullptr || device->isOpeningRefused())
         return nullptr;
-    return std::make_unique<VirtualOutputPort>(device);
+    return std::make_unique<VirtualOutputPort>(state, device);
 }

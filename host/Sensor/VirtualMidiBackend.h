@@ -1,8 +1,18 @@
 #pragma once
 // An in-process MIDI backend for tests and for running without MIDI hardware. A test adds and
 // removes devices; each device has an input (device to host) and an output (host to device) of
-// the same name, or only one of them. One delivery thread carries every message to the host, as
-// the system's one MIDI input thread does; a message can be held back to arrive late.
+// the same name, or only one of them. A message can be held back to arrive late.
+//
+// It keeps the constraints of the framework's ALSA sequencer backend, so that code that breaks
+// them fails here too:
+// - One input thread delivers every input. It starts when the first input starts and is told to
+//   exit when the last started input stops; it notices that only when its poll returns (an event
+//   or 100 ms). Starting an input while the told thread is still polling fails to restart it: the
+//   thread exits, and no input delivers anything until every input has stopped and one starts
+//   again. Messages sent meanwhile wait, as they would in the sequencer's queue.
+// - Every output writes through one shared handle that tolerates one writer at a time. A write
+//   that overlaps another is counted, and the two garble as they would in the shared buffer: the
+//   earlier writer sends the later one's message, its own is lost.
 
 #include "Sensor/MidiBackend.h"
 
@@ -37,6 +47,10 @@ public:
         void setReceiver(Receiver newReceiver);
         void deliverFromHost(const juce::MidiMessage& message);
 
+        // While refused, the device's ports do not open (busy, or gone half-way), though listed.
+        void refuseOpening(bool refuse);
+        bool isOpeningRefused() const;
+
         bool isRemoved() const;
         void markRemoved();
 
@@ -50,6 +64,7 @@ public:
         mutable std::mutex receiverLock;
         Receiver receiver;
         std::atomic<bool> removed{false};
+        std::atomic<bool> openingRefused{false};
     };
 
     VirtualMidiBackend();
@@ -59,6 +74,15 @@ public:
     std::shared_ptr<Device> addDevice(const juce::String& name, bool withInput = true, bool withOutput = true);
     // Unplugs it: it is no longer listed, its opened ports go quiet and what is sent to it is lost.
     void removeDevice(const std::shared_ptr<Device>& device);
+
+    // The shared input thread: running now, and how many restarts it has refused so far.
+    bool isInputThreadRunning() const;
+    int getRefusedInputThreadStarts() const;
+    // Writes that overlapped another on the shared output handle so far.
+    int getOutputCollisions() const;
+    // Called on the writer's thread in the middle of every write through the shared handle, with
+    // the name of the device written to: what it does stands for the time a write takes.
+    void setOutputWriteHook(std::function<void(const juce::String& deviceName)> hook);
 
     std::vector<MidiPortInfo> getInputs() override;
     std::vector<MidiPortInfo> getOutputs() override;

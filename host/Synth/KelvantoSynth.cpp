@@ -5,6 +5,8 @@
 #include "Synth/KelvantoSynthesiserVoice.h"
 #include "Synth/SensorLink.h"
 
+#include <cmath>
+
 namespace {
 
 KelvantoSynth* instance = nullptr;
@@ -416,12 +418,13 @@ void KelvantoSynth::noteOn(int midiChannel, int midiNoteNumber, float velocity)
 {
     const juce::ScopedLock sl(lock);
 
-    // Kit notes arrive already converted (see handleIncomingMidiMessage); the override applies to all.
+    // Kit notes arrive already converted (see handleIncomingMidiMessage); the override applies to all
+    // and skips the pedal rule. Read once: its writers hold this same lock, so one stroke sees one value.
     const int overrideNote = assignmentNote.load();
     const int mappedNote = overrideNote != 0 ? overrideNote : midiNoteNumber;
 
     onNoteOnHandleChoke(midiChannel, mappedNote, velocity);
-    const int playNote = onNoteOnHandleHiHatOpen(midiChannel, mappedNote, velocity);
+    const int playNote = overrideNote != 0 ? overrideNote : onNoteOnHandleHiHatOpen(midiChannel, mappedNote, velocity);
 
     auto* sound = chooseSound(playNote, midiChannel, velocity);
     if (sound == nullptr && playNote == halfOpenHiHat)
@@ -485,8 +488,6 @@ void KelvantoSynth::chokeNote(int note, float value, bool shouldChoke)
 
 int KelvantoSynth::onNoteOnHandleHiHatOpen(int, int note, float)
 {
-    if (assignmentNote.load() != 0)
-        return assignmentNote.load();
     // With a kit's assignments loaded, its open hi-hat follows the pedal as well.
     const bool followsPedal = note == closedHiHat || (assignmentsLoaded.load() && note == openHiHat);
     return followsPedal ? hiHatForPedal(hiHatPedal.load()) : note;
@@ -506,6 +507,9 @@ int KelvantoSynth::handleHihat(int midiChannel, int note, float velocity)
 
 void KelvantoSynth::setReverbDryWet(float mix)
 {
+    // One non-finite block would leave the reverb's state non-finite for good.
+    if (!std::isfinite(mix))
+        return;
     const juce::ScopedLock sl(lock);
     reverbEnabled = mix > 0.0f;
     reverbParameters.roomSize = reverbRoomSize;
@@ -550,6 +554,7 @@ float KelvantoSynth::getPanLevel(int note) const
 
 void KelvantoSynth::setAssignmentNote(int note)
 {
+    const juce::ScopedLock sl(lock);
     assignmentNote.store(note);
 }
 

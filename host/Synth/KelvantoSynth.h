@@ -112,6 +112,7 @@ public:
     void noteOnAt(int midiChannel, int midiNoteNumber, float velocity, int samplesFromNextBlock) override;
     static constexpr int scheduledNoteCapacity = 64;
 
+    // A non-finite mix is ignored.
     void setReverbDryWet(float mix);
     void setGainMaster(float gain);
     void setGainOnNote(float gain, int note);
@@ -121,6 +122,7 @@ public:
 
     // Electronic kit assignments. The note map of a kit converts only the notes of the device it
     // names; the override note (0 = none) makes every stroke from every source play that note.
+    // The override is written under the sampler's lock, which every stroke holds while it reads it.
     void setAssignmentNote(int note);
     int getAssignmentNote() const { return assignmentNote.load(); }
     void setAssignmentList(Assignment::List list);
@@ -128,6 +130,7 @@ public:
 
     void onNoteOnHandleChoke(int midiChannel, int note, float velocity);
     void chokeNote(int note, float unused, bool shouldChoke);
+    // The pedal rule for a stroke without an override note (noteOn applies the override itself).
     int onNoteOnHandleHiHatOpen(int midiChannel, int note, float velocity);
     int handleHihat(int midiChannel, int note, float velocity);
 

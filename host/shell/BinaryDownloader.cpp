@@ -156,10 +156,9 @@ std::optional<BinaryDownloader::Bytes> BinaryDownloader::fetch(std::string url, 
             url = next;
             continue;
         }
-        if (status >= 200 && status < 300 && !body.empty())
-            return body;
-        juce::Logger::writeToLog(juce::String("download of ") + requested + " failed: HTTP status " + juce::String(status)
-                                 + (body.empty() ? ", empty body" : ""));
+        if (status >= 200 && status < 300)
+            return body;  // possibly empty: the reply is then empty bytes, not nothing
+        juce::Logger::writeToLog(juce::String("download of ") + requested + " failed: HTTP status " + juce::String(status));
         return std::nullopt;
     }
     juce::Logger::writeToLog(juce::String("download of ") + requested + " failed: too many or invalid redirects");

@@ -1,6 +1,6 @@
 #pragma once
 // Downloads a file's bytes with an HTTP GET on a worker thread (libcurl, TLS verification on).
-// Only a 2xx reply with a non-empty body counts; every other outcome is "no bytes", so an error
+// Only a 2xx reply counts, its body possibly empty; every other outcome is "no bytes", so an error
 // page can never be taken for the file.
 
 #include <atomic>

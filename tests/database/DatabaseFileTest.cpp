@@ -7,6 +7,9 @@
 
 #include <gmock/gmock.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace kelvanto::testing {
 namespace {
 
@@ -151,8 +154,64 @@ INSTANTIATE_TEST_SUITE_P(
                              folder.getChildFile("plain").replaceWithText("a file, not a folder");
                              return folder.getChildFile("plain/data");
                          },
-                         "Could not create the folder"}),
+                         "Could not create the folder"},
+        UnusableFileCase{"LinkInPlaceOfTheFolder",
+                         [](const juce::File& folder) {
+                             const auto elsewhere = folder.getChildFile("elsewhere");
+                             elsewhere.createDirectory();
+                             elsewhere.createSymbolicLink(folder.getChildFile("data"), false);
+                             return folder.getChildFile("data");
+                         },
+                         "is a symbolic link"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The database folder is private like the app's other folders: a new one is made 0700 (its
+// missing parents too), and an existing one that others could read is closed to them.
+TEST_F(DatabaseFileTest, TheFolderIsPrivateToThisUser)
+{
+    const auto created = folder.getChildFile("new/data");
+    const auto existing = folder.getChildFile("existing");
+    ASSERT_TRUE(existing.createDirectory().wasOk());
+    ASSERT_EQ(::chmod(existing.getFullPathName().toRawUTF8(), 0755), 0);
+
+    for (const auto& directory : { created, existing }) {
+        SCOPED_TRACE(directory.getFullPathName());
+        DatabaseHandler::closeForTesting();
+        DatabaseHandler::Environment environment;
+        environment.directory = directory;
+        DatabaseHandler::configure(environment);
+        DatabaseHandler::setupDatabaseNow();
+        ASSERT_NE(DatabaseHandler::database(), nullptr);
+
+        struct stat status {};
+        ASSERT_EQ(::stat(directory.getFullPathName().toRawUTF8(), &status), 0);
+        EXPECT_EQ(status.st_mode & 0777, 0700u);
+        EXPECT_EQ(status.st_uid, ::geteuid());
+    }
+    struct stat parent {};
+    ASSERT_EQ(::stat(created.getParentDirectory().getFullPathName().toRawUTF8(), &parent), 0);
+    EXPECT_EQ(parent.st_mode & 0777, 0700u);
+}
+
+TEST_F(DatabaseFileTest, AFolderOfAnotherUserIsRefused)
+{
+    const auto foreign = folder.getChildFile("foreign");
+    ASSERT_TRUE(foreign.createDirectory().wasOk());
+    if (::chown(foreign.getFullPathName().toRawUTF8(), 65534, 65534) != 0)
+        GTEST_SKIP() << "only the superuser can give a folder to another user";
+
+    DatabaseHandler::Environment environment;
+    environment.directory = foreign;
+    DatabaseHandler::configure(environment);
+    try {
+        DatabaseHandler::setupDatabaseNow();
+        FAIL() << "set-up should have failed";
+    } catch (const DatabaseError& error) {
+        EXPECT_THAT(error.what(), HasSubstr("belongs to another user"));
+    }
+    EXPECT_EQ(DatabaseHandler::database(), nullptr);
+    EXPECT_FALSE(foreign.getChildFile("kelvanto_database.db").exists());
+}
 
 TEST_F(DatabaseFileTest, FailedUpgradeStepRollsBackTheWholeVersionChange)
 {

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <mutex>
 
 namespace {
@@ -75,6 +77,13 @@ TEST_F(EngineOwner, MetronomeVolumeSetsBothClickNotesAndStoppingTheSongSilencesT
 
     engine->setVolume(3, 0.1);  // no such volume
     EXPECT_FLOAT_EQ(synth.getGainLevel(75), 0.5f);
+
+    for (const double unusable : { std::nan(""), std::numeric_limits<double>::infinity(),
+                                   -std::numeric_limits<double>::infinity() }) {
+        engine->setVolume(2, unusable);
+        EXPECT_FLOAT_EQ(synth.getGainLevel(75), 0.5f) << unusable;
+        EXPECT_FLOAT_EQ(synth.getGainLevel(76), 0.5f) << unusable;
+    }
 
     engine->stopSong();  // also with no song loaded
     EXPECT_FLOAT_EQ(synth.getGainLevel(75), 0.0f);

@@ -162,6 +162,27 @@ TEST(Player, ANonPositiveOrUnusableSpeedPlaysNothing)
     }
 }
 
+TEST(Player, HoldsASpeedBetweenAQuarterAndFourTimesNormal)
+{
+    struct Case {
+        double userRatio;
+        int trackSamplesPerBlock;
+    };
+    const Case cases[] = { { 1.0e300, 4 * blockSize }, { 1000.0, 4 * blockSize }, { 4.0, 4 * blockSize },
+                           { 0.25, blockSize / 4 }, { 1.0e-9, blockSize / 4 } };
+    for (const auto& [userRatio, trackSamplesPerBlock] : cases) {
+        SCOPED_TRACE(userRatio);
+        auto player = makePlayer(markedTrack(2.0));
+        player->setUserResamplingRatio(userRatio);
+        player->prepareToPlay(blockSize, rate);
+        player->play();
+        render(*player, 1);
+        const auto before = player->getNextReadPosition();
+        render(*player, 4);
+        EXPECT_EQ(player->getNextReadPosition() - before, 4 * trackSamplesPerBlock);
+    }
+}
+
 TEST(Player, TakesANewSpeedAtTheNextPlay)
 {
     auto player = playingPlayer(2.0);

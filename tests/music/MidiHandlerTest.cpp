@@ -66,6 +66,13 @@ public:
         record(line);
     }
 
+    void clear()
+    {
+        const std::lock_guard lock(mutex_);
+        calls_.clear();
+        filesReported_ = 0;
+    }
+
     // The calls once `files` files have been reported completely.
     juce::StringArray waitForFiles(int files)
     {
@@ -310,7 +317,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         DamagedCase { "NotAMidiFile", juce::MemoryBlock("this is not a standard MIDI file", 32) },
         DamagedCase { "Empty", juce::MemoryBlock() },
-        DamagedCase { "MissingTracks", rawFile({ note38 }, 50) },
+        DamagedCase { "MissingTracks", rawFile({}, 50) },
         DamagedCase { "TooManyTracksToCount", rawFile({ note38 }, 0xffff) },
         DamagedCase { "MetaEventLongerThanItsTrack", rawFile({ { 0x00, 0xff, 0x01, 0xff, 0xff, 0xff, 0x7f, 'a' } }) },
         DamagedCase { "ShortTempo", rawFile({ { 0x00, 0xff, 0x51, 0x01, 0x07, 0x00, 0xff, 0x2f, 0x00 } }) },
@@ -319,30 +326,65 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedCase { "DataWithoutStatus", rawFile({ { 0x00, 38, 100, 0x00, 0xff, 0x2f, 0x00 } }) },
         DamagedCase { "ValueAbove127", rawFile({ { 0x00, 0x99, 38, 0xe4, 0x00, 0xff, 0x2f, 0x00 } }) },
         DamagedCase { "EventTimeCutOff", rawFile({ { 0x00, 0x99, 38, 100, 0x81, 0x80 } }) },
-        DamagedCase { "GoodTrackThenACutOne", rawFile({ note38, { 0x00, 0x99, 40, 100, 0x00 } }) },
         DamagedCase { "ZeroTimeDivision", withHeader({ 'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 0 }, note38) },
         DamagedCase { "SmpteWithoutTicks", withHeader({ 'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0xe7, 0 }, note38) },
         DamagedCase { "LongerHeader", withHeader({ 'M', 'T', 'h', 'd', 0, 0, 0, 8, 0, 1, 0, 1, 1, 0xe0, 0, 0 }, note38) }),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(MidiReading, EveryTruncationOfAGoodFileReportsNothingHalfMade)
+// A damaged or missing track ends the reading: the whole tracks before it are reported, nothing
+// of it or of the tracks after it.
+TEST_F(MidiReading, ReportsOnlyTheWholeTracksBeforeADamagedOne)
 {
+    const std::vector<juce::uint8> note40 { 0x00, 0x99, 40, 100, 0x60, 0x89, 40, 0, 0x00, 0xff, 0x2f, 0x00 };
+    const juce::StringArray firstTrackOnly { "start", "note 1 0.000000 0.100000 38 100", "signatures 120.000000",
+                                             "tempo 120.000000", "end" };
+    struct Case {
+        const char* name;
+        juce::MemoryBlock bytes;
+    };
+    const Case cases[] = {
+        { "a cut second track", rawFile({ note38, { 0x00, 0x99, 40, 100, 0x00 } }) },
+        { "a damaged second track before a good third", rawFile({ note38, { 0x00, 38, 100, 0x00, 0xff, 0x2f, 0x00 }, note40 }) },
+        { "declared tracks missing", rawFile({ note38 }, 50) },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        listener.clear();
+        EXPECT_EQ(report(c.bytes), firstTrackOnly);
+    }
+}
+
+TEST_F(MidiReading, EveryTruncationOfAGoodFileReportsOnlyItsWholeTracks)
+{
+    const auto firstTrack = track({ at(juce::MidiMessage::tempoMetaEvent(500000), 0.0),
+                                    at(juce::MidiMessage::timeSignatureMetaEvent(3, 4), 0.0),
+                                    at(juce::MidiMessage::noteOn(10, 38, velocity(100)), 1.0),
+                                    at(juce::MidiMessage::noteOff(10, 38), 1.25) });
     const auto whole = writeMidiFile(makeMidiFile({
-        track({ at(juce::MidiMessage::tempoMetaEvent(500000), 0.0),
-                at(juce::MidiMessage::timeSignatureMetaEvent(3, 4), 0.0),
-                at(juce::MidiMessage::noteOn(10, 38, velocity(100)), 1.0),
-                at(juce::MidiMessage::noteOff(10, 38), 1.25) }),
+        firstTrack,
         track({ at(juce::MidiMessage::noteOn(10, 36, velocity(100)), 0.5),
                 at(juce::MidiMessage::noteOff(10, 36), 0.75) }),
     }));
+    const auto firstTrackFile = writeMidiFile(makeMidiFile({ firstTrack }));
+    const auto firstTrackReport = report(firstTrackFile);
+    ASSERT_EQ(firstTrackReport.size(), 5);
+
+    // The first track's chunk ends after the 14-byte header, its 8-byte chunk head and its size.
+    const auto* bytes = static_cast<const juce::uint8*>(whole.getData());
+    const int firstTrackEnd = 14 + 8 + static_cast<int>(juce::ByteOrder::bigEndianInt(bytes + 18));
     const int length = static_cast<int>(whole.getSize());
+    listener.clear();
     for (int cut = 0; cut < length; ++cut)
         handler.loadMidiFile(whole.getData(), cut);
     const auto calls = listener.waitForFiles(length);
-    ASSERT_EQ(calls.size(), 4 * length);
-    for (int cut = 0; cut < length; ++cut)
-        for (int index = 0; index < 4; ++index)
-            ASSERT_EQ(calls[4 * cut + index], nothingReadable[index]) << "cut after " << cut << " bytes";
+
+    int next = 0;
+    for (int cut = 0; cut < length; ++cut) {
+        const auto& expected = cut >= firstTrackEnd ? firstTrackReport : nothingReadable;
+        for (const auto& call : expected)
+            ASSERT_EQ(calls[next++], call) << "cut after " << cut << " bytes";
+    }
+    EXPECT_EQ(next, calls.size());
 }
 
 TEST_F(MidiReading, BytesAfterTheLastTrackAreTolerated)

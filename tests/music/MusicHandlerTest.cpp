@@ -235,16 +235,19 @@ TEST_F(SongPlayback, ASectionWithNoLengthIsRefused)
     EXPECT_GT(listener.last().position, 1.4);
 }
 
-TEST_F(SongPlayback, AStopWhileLoadingLeavesNoSong)
+TEST_F(SongPlayback, AStopArrivingWhileTheNextSongLoadsLeavesThatSongLoaded)
 {
+    // The previous screen's stop comes late, after the next song was already handed over.
+    const auto reports = listener.count();
     handler.loadMusicFiles(nullptr, 0, songs->longSong.getData(), static_cast<int>(songs->longSong.getSize()));
     handler.stopSong();
-    ASSERT_TRUE(pumpMessagesUntil([&] { return !handler.isThreadRunning(); }, 10000));
-    pumpMessagesFor(100);
+    ASSERT_TRUE(pumpMessagesUntil([&] { return listener.count() > reports; }, 10000)) << "the song did not load";
+    EXPECT_EQ(handler.getAudioCallbacks().size(), 1);
+
+    // A stop afterwards releases it, and the next song loads as usual.
+    handler.stopSong();
     EXPECT_TRUE(handler.getAudioCallbacks().isEmpty());
     EXPECT_EQ(handler.getSongPosition(), 0.0);
-
-    // The next song loads as usual.
     load(songs->oneSecond);
     EXPECT_EQ(handler.getAudioCallbacks().size(), 1);
 }

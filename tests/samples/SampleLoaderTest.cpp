@@ -121,7 +121,7 @@ private:
     bool holding = false;
 };
 
-juce::String item(const juce::String& id, const juce::String& soundFile, int note = 38, int velocityMin = 1, int velocityMax = 127)
+juce::String item(const juce::String& id, const juce::String& soundFile, juce::int64 note = 38, int velocityMin = 1, int velocityMax = 127)
 {
     return "{\"id\":\"" + id + "\",\"velocity_min\":" + juce::String(velocityMin) + ",\"velocity_max\":" + juce::String(velocityMax)
          + ",\"sound_file\":\"" + soundFile + "\",\"library_id\":1,\"midi_note\":" + juce::String(note) + "}";
@@ -191,9 +191,10 @@ TEST_F(SampleLoaderTest, ReportsProgressPerItemAndHandsOverBothClicksAfterTheLis
         int drumSounds;
     };
     const Case cases[] = {
-        { "empty list", "[]", {}, 0 },
-        { "not an array", "{\"id\":1}", {}, 0 },
-        { "not JSON", "Standard kit", {}, 0 },
+        // A list with nothing to load still ends its load, or the app would wait for it forever.
+        { "empty list", "[]", { 1.0 }, 0 },
+        { "not an array", "{\"id\":1}", { 1.0 }, 0 },
+        { "not JSON", "Standard kit", { 1.0 }, 0 },
         { "one item", list({ item("1", kick) }), { 1.0 }, 1 },
         { "three items", list({ item("1", kick), item("2", snare), item("3", hiHat) }), { 0.0, 0.5, 1.0 }, 3 },
         { "five items", list({ item("1", kick), item("2", kick), item("3", kick), item("4", kick), item("5", kick) }),
@@ -297,6 +298,20 @@ TEST_F(SampleLoaderTest, LogsAMissingResourceAndStillAdvancesTheProgress)
     EXPECT_EQ(logger.getLines(), juce::StringArray("missing: " + caseDifferent, "missing: No_Such_Sample_flac"));
     EXPECT_EQ(progressOf(events), std::vector<double>({ 0.0, 0.5, 1.0 }));
     EXPECT_EQ(drumSoundIds(events), juce::StringArray({ "2" }));
+}
+
+TEST_F(SampleLoaderTest, RefusesNotesOutsideTheSoundRangeAndStillAdvancesTheProgress)
+{
+    // Hostile library rows: a note that would size the note set to gigabytes, one that would
+    // wrap into range when narrowed to 32 bits, and a negative one. The edges 0 and 255 load.
+    loader->loadInstruments(list({ item("huge", kick, 2147483647), item("wraps", kick, 4294967334LL),
+                                   item("negative", kick, -1), item("low", kick, 0), item("high", kick, 255) }));
+    waitForClicks(2);
+
+    const auto events = log.snapshot();
+    EXPECT_EQ(drumSoundIds(events), juce::StringArray({ "low", "high" }));
+    EXPECT_EQ(progressOf(events), std::vector<double>({ 0.0, 0.25, 0.5, 0.75, 1.0 }));
+    EXPECT_EQ(logger.getLines().size(), 3);
 }
 
 TEST_F(SampleLoaderTest, LoadsEveryListQueuedAfterTheLastOneFinished)

@@ -130,7 +130,7 @@ TEST_F(BinaryDownload, AnswersTheBodyOfA2xxReplyAndNothingOtherwise)
         {"/song.mp3", bytesOf("ID3 song bytes")},
         {"/same-origin-redirect", bytesOf("ID3 song bytes")},
         {"/missing", ChannelValue()},  // an error page is not the file
-        {"/empty", ChannelValue()},
+        {"/empty", ChannelBytes()},  // an empty file is still the file: empty bytes, not nothing
         {"/no-such-route", ChannelValue()},
     };
     for (const auto& c : cases) {

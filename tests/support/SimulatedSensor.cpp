@@ -179,6 +179,13 @@ void SimulatedSensor::receive(const juce::MidiMessage& message)
 
     const auto* body = message.getSysExData();
     const auto size = static_cast<size_t>(message.getSysExDataSize());
+    // On the wire a byte with bit 7 set is a status byte: it would cut the frame, so the sensor
+    // never sees such a request whole.
+    if (std::any_of(body, body + size, [](uint8_t byte) { return byte >= 0x80; })) {
+        const std::lock_guard guard(lock);
+        ++refusedFrames;
+        return;
+    }
     if (size < 2 || body[0] != manufacturer)
         return;
 
@@ -195,6 +202,12 @@ void SimulatedSensor::receive(const juce::MidiMessage& message)
     answer(request.message);
 }
 
+int SimulatedSensor::getRefusedFrameCount() const
+{
+    const std::lock_guard guard(lock);
+    return refusedFrames;
+}
+
 void SimulatedSensor::answer(const std::vector<uint8_t>& request)
 {
     const uint8_t id = request[0];
@@ -204,7 +217,9 @@ void SimulatedSensor::answer(const std::vector<uint8_t>& request)
         if (silent || ignored.count(id) != 0)
             return;
 
-        if (request.size() < requestLength(id)) {
+        if (request.size() != requestLength(id)) {
+            // Too short to read, or longer than the sensor's buffer for that kind: refused.
+            ++refusedFrames;
             out = {error, 0x02};
         } else {
             switch (id) {
@@ -389,6 +404,7 @@ void SimulatedSensor::clearRecords()
     requests.clear();
     otherMessages.clear();
     commits = 0;
+    refusedFrames = 0;
 }
 
 }  // namespace kelvanto::testing

@@ -121,6 +121,9 @@ public:
     int countRequests(uint8_t id) const;
     std::vector<juce::MidiMessage> getOtherMessages() const;  // everything but System Exclusive
     std::map<int, PadSlot> getPadSlots() const;
+    // Frames refused: a byte with bit 7 set inside (never answered), or a request shorter or
+    // longer than its kind (answered with an error).
+    int getRefusedFrameCount() const;
     KitBody getKit() const;
     int getCommitCount() const;
     void clearRecords();
@@ -147,6 +150,7 @@ private:
     std::vector<juce::MidiMessage> otherMessages;
     std::map<int, PadSlot> padSlots;
     int commits = 0;
+    int refusedFrames = 0;
 };
 
 }  // namespace kelvanto::testing

@@ -3,6 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
 namespace {
 
 TEST(AssignmentList, ReadsEveryElementWithDefaultsForMissingKeys)
@@ -77,6 +83,56 @@ TEST(AssignmentConversion, ConvertsOnlyTheNamedDevicesNotesAndTheFirstValidMatch
 
     synth.setAssignmentList({});
     EXPECT_EQ(synth.convertAssignmentNote("Kit", 20), 20);
+}
+
+
+// A stroke reads the override note while it holds the sampler's lock, so the writer must take
+// that lock too: then one stroke never sees two values.
+TEST(AssignmentOverride, IsWrittenOnlyUnderTheSamplersLock)
+{
+    // A sound that holds the stroke (and with it the sampler's lock) inside its note check.
+    class HoldingSound final : public juce::SynthesiserSound {
+    public:
+        bool appliesToNote(int) override
+        {
+            std::unique_lock guard(lock);
+            inside = true;
+            changed.notify_all();
+            changed.wait_for(guard, std::chrono::seconds(5), [&] { return released; });
+            return false;
+        }
+        bool appliesToChannel(int) override { return true; }
+
+        std::mutex lock;
+        std::condition_variable changed;
+        bool inside = false;
+        bool released = false;
+    };
+
+    synth_test::OfflineSynth offline;
+    auto* holding = new HoldingSound();
+    offline.synth.addSound(holding);
+    std::thread stroke([&] { offline.synth.noteOn(10, 38, 0.7f); });
+    {
+        std::unique_lock guard(holding->lock);
+        ASSERT_TRUE(holding->changed.wait_for(guard, std::chrono::seconds(5), [&] { return holding->inside; }));
+    }
+
+    std::atomic<bool> written{false};
+    std::thread writer([&] {
+        offline.synth.setAssignmentNote(49);
+        written = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_FALSE(written) << "the override changed in the middle of a stroke";
+    {
+        const std::lock_guard guard(holding->lock);
+        holding->released = true;
+        holding->changed.notify_all();
+    }
+    stroke.join();
+    writer.join();
+    EXPECT_EQ(offline.synth.getAssignmentNote(), 49);
 }
 
 }  // namespace

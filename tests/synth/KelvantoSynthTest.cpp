@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 using namespace synth_test;
 
 namespace {
@@ -194,6 +197,24 @@ TEST(Reverb, MixZeroBypassesHalfKeepsTheDrySignalAndOneLeavesOnlyTheWet)
         else
             EXPECT_EQ(tail, 0.0f) << "mix " << c.mix;
     }
+}
+
+TEST(Reverb, ANonFiniteMixIsIgnoredSoTheDrumsKeepSounding)
+{
+    OfflineSynth offline;
+    offline.synth.addSound(makeSound(snare, 1, 127, 400, 0.5f));
+    offline.synth.setReverbDryWet(0.5f);
+    for (const float unusable : { std::nanf(""), std::numeric_limits<float>::infinity(),
+                                  -std::numeric_limits<float>::infinity() })
+        offline.synth.setReverbDryWet(unusable);
+    offline.render(1024);
+
+    const auto audio = offline.render(8192, { { 0, snare, 127 } });
+    for (int channel = 0; channel < 2; ++channel)
+        for (int frame = 0; frame < audio.getNumSamples(); ++frame)
+            ASSERT_TRUE(std::isfinite(audio.getSample(channel, frame))) << "frame " << frame;
+    EXPECT_FLOAT_EQ(audio.getSample(0, 100), 0.5f) << "the dry half of the last usable mix";
+    EXPECT_GT(audio.getMagnitude(0, 2000, 6000), 1e-4f) << "its reverb tail";
 }
 
 class CollectingRecorder final : public BlockRecorder {

@@ -1,5 +1,6 @@
 #include "services/database/database_handler.h"
 
+#include "runtime/Error.h"
 #include "services/database/database_schema.h"
 #include "services/database/database_seed.h"
 #include "services/platform/app_directories.h"
@@ -33,10 +34,13 @@ constexpr std::array<const char*, 3> sideFileSuffixes = {"-wal", "-shm", "-journ
 // free while the stores write many small rows.
 std::shared_ptr<SqliteDatabase> openWithSettings(const juce::File& file)
 {
-    const auto folder = file.getParentDirectory();
-    if (const auto created = folder.createDirectory(); created.failed())
-        throw DatabaseError(SQLITE_CANTOPEN, "Could not create the folder " + folder.getFullPathName().toStdString()
-                                                 + ": " + created.getErrorMessage().toStdString());
+    // Private like the app's other folders: created 0700, owned by this user, not a link.
+    const auto folder = file.getParentDirectory().getFullPathName().toStdString();
+    try {
+        platform::AppDirectories::ensurePrivateDirectory(folder);
+    } catch (const runtime::Error& error) {
+        throw DatabaseError(SQLITE_CANTOPEN, "Could not create the folder " + folder + ": " + error.what());
+    }
     auto database = SqliteDatabase::open(file.getFullPathName().toStdString());
     database->execute("PRAGMA foreign_keys = ON");
     database->query("PRAGMA journal_mode = WAL");
