@@ -210,6 +210,15 @@ TEST(SamplerVoice, ASoundIsResampledOnceForTheOutputRateWhetherLoadedBeforeOrAft
         for (int k = 0; k < 4410; k += 7)
             ASSERT_EQ(audio.getSample(0, k), k * increment) << k;
     }
+
+    // A choke of a resampled sound lasts as long as at the sample's own rate.
+    OfflineSynth offline(48000.0);
+    KelvantoSamplerSound::Ptr cymbal = makeSound(KelvantoSynth::openHiHat, 1, 127, 40000, 1.0f);
+    offline.synth.handleSamplerSoundLoaded(cymbal.get());
+    ASSERT_NE(cymbal->getRateCopy(48000.0), nullptr);
+    const auto audio = offline.render(20000, { { 0, KelvantoSynth::openHiHat, 127 },
+                                               { 1000, KelvantoSynth::closedHiHat, 127 } });
+    EXPECT_NEAR((firstSilentFrame(audio, 1000) - 1000) / 48000.0, 10594 / 44100.0, 1.0 / 44100.0);
 }
 
 TEST(SamplerVoice, ChokeLastsTheSameTimeAtAnotherOutputRate)
