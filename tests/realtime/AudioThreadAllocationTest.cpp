@@ -1,6 +1,7 @@
 // The audio thread never touches the heap: a dense render on the headless JACK device, with the
 // drum sampler playing strokes and metronome clicks through its reverb into the recorder and two
-// song tracks playing beside it, makes no allocation or release inside any engine callback.
+// song tracks playing beside it (looping a section, then jumping), makes no allocation or
+// release inside any engine callback.
 
 #include "HeapWatch.h"
 
@@ -156,10 +157,21 @@ TEST(AudioThread, ADenseRenderWithClicksSongTracksAndRecorderTouchesNoHeap)
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
     });
+    // Halfway the song loops a section, later it jumps: the tracks seek in their MP3 streams.
     int busiest = 0;
-    const auto until = juce::Time::getMillisecondCounter() + 4000;
-    while (juce::Time::getMillisecondCounter() < until) {
+    const auto started = juce::Time::getMillisecondCounter();
+    bool looped = false, jumped = false;
+    while (juce::Time::getMillisecondCounter() < started + 4000) {
         pumpMessagesFor(50);
+        const auto elapsed = juce::Time::getMillisecondCounter() - started;
+        if (!looped && elapsed > 1500) {
+            music.setSongSection(3.0, 0.7);
+            looped = true;
+        } else if (!jumped && elapsed > 3000) {
+            music.setSongSection(0.0, 0.0);
+            music.setSongPosition(6.5);
+            jumped = true;
+        }
         int busy = 0;
         for (int i = 0; i < synth.getNumVoices(); ++i)
             busy += synth.getVoice(i)->isVoiceActive() ? 1 : 0;
