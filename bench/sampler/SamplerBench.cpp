@@ -185,6 +185,23 @@ void BM_KelvantoSynthOn48kHzDevice(benchmark::State& state)
     renderThroughKelvantoSynth(state, commonDeviceRate, "KelvantoSynth at 48 kHz");
 }
 
+// The one-time cost of a 48 kHz device: every sound of the kit resampled when the device starts
+// (on the thread that starts it, never the audio thread).
+void BM_PrepareKitFor48kHzDevice(benchmark::State& state)
+{
+    const auto& w = workload();
+    if (w.kit.sounds.empty()) {
+        state.SkipWithError(("no kit: cannot render samples from " + soundFontPath).c_str());
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto synth = makeKelvantoSynth(w);  // loaded at 44.1 kHz: no copies yet
+        state.ResumeTiming();
+        synth->prepareToPlay(commonDeviceRate);
+    }
+}
+
 void BM_FluidSynth(benchmark::State& state)
 {
     const auto& w = workload();
@@ -212,6 +229,7 @@ void BM_FluidSynth(benchmark::State& state)
 BENCHMARK(BM_KelvantoSynth)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_FluidSynth)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_KelvantoSynthOn48kHzDevice)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PrepareKitFor48kHzDevice)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void printSummary()
 {
