@@ -19,7 +19,9 @@ using namespace sampler_bench;
 namespace {
 
 constexpr double sampleRate = 44100.0;
-constexpr double commonDeviceRate = 48000.0;  // what many Linux devices run at; the voices resample
+constexpr double commonDeviceRate = 48000.0;  // what many Linux devices run at; the sounds are resampled
+// A 48 kHz device renders 9 % more frames; everything beyond that should stay small.
+constexpr double maximum48kHzCostRatio = 1.5;
 constexpr int blockSize = 256;
 constexpr int bars = 48;
 constexpr double tailSeconds = 4.0;  // rendered after the last stroke so that every sample ends
@@ -176,10 +178,28 @@ void BM_KelvantoSynth(benchmark::State& state)
     renderThroughKelvantoSynth(state, sampleRate, "KelvantoSynth");
 }
 
-// Not compared with libfluidsynth: shows what resampling every voice costs on a 48 kHz device.
+// Not compared with libfluidsynth: what a 48 kHz device costs, where every sound plays a copy
+// resampled once for the device's rate.
 void BM_KelvantoSynthOn48kHzDevice(benchmark::State& state)
 {
-    renderThroughKelvantoSynth(state, commonDeviceRate, "KelvantoSynth at 48 kHz (resampling)");
+    renderThroughKelvantoSynth(state, commonDeviceRate, "KelvantoSynth at 48 kHz");
+}
+
+// The one-time cost of a 48 kHz device: every sound of the kit resampled when the device starts
+// (on the thread that starts it, never the audio thread).
+void BM_PrepareKitFor48kHzDevice(benchmark::State& state)
+{
+    const auto& w = workload();
+    if (w.kit.sounds.empty()) {
+        state.SkipWithError(("no kit: cannot render samples from " + soundFontPath).c_str());
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto synth = makeKelvantoSynth(w);  // loaded at 44.1 kHz: no copies yet
+        state.ResumeTiming();
+        synth->prepareToPlay(commonDeviceRate);
+    }
 }
 
 void BM_FluidSynth(benchmark::State& state)
@@ -209,6 +229,7 @@ void BM_FluidSynth(benchmark::State& state)
 BENCHMARK(BM_KelvantoSynth)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_FluidSynth)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_KelvantoSynthOn48kHzDevice)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PrepareKitFor48kHzDevice)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void printSummary()
 {
@@ -231,6 +252,15 @@ void printSummary()
         std::printf("Ratio KelvantoSynth / libfluidsynth: %.2f\n", ratio);
         std::printf("Goals: at least 50x real time: %s; faster than libfluidsynth: %s\n",
                     ours->second.realtimeFactor() >= 50.0 ? "met" : "NOT met", ratio > 1.0 ? "met" : "NOT met");
+    }
+    const auto at48kHz = figures.find("KelvantoSynth at 48 kHz");
+    if (ours != figures.end() && at48kHz != figures.end() && at48kHz->second.realtimeFactor() > 0.0) {
+        // CPU per second of audio at 48 kHz over the same at 44.1 kHz.
+        const double costRatio = ours->second.realtimeFactor() / at48kHz->second.realtimeFactor();
+        std::printf("48 kHz device: %.1f s of audio per CPU second against %.1f at 44.1 kHz, %.2f times the cost "
+                    "(goal: at most %.1f times): %s\n",
+                    at48kHz->second.realtimeFactor(), ours->second.realtimeFactor(), costRatio,
+                    maximum48kHzCostRatio, costRatio <= maximum48kHzCostRatio ? "met" : "NOT met");
     }
 }
 

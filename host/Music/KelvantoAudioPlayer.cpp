@@ -87,10 +87,24 @@ void KelvantoAudioPlayer::play()
     setRatio(ratio);
 }
 
+void KelvantoAudioPlayer::playAnnounced()
+{
+    const juce::ScopedLock lock(callbackLock_);
+    double ratio;
+    {
+        const juce::SpinLock::ScopedLockType ratioLock(ratioLock_);
+        ratio = ratio_;
+    }
+    if (ratio <= 0.0 || warmupStart_ >= 0.0)
+        announceStart_ = true;
+    play();
+}
+
 void KelvantoAudioPlayer::pause()
 {
     const juce::ScopedLock lock(callbackLock_);
     endWarmup(true);
+    announceStart_ = false;
     setRatio(0.0);
 }
 
@@ -98,6 +112,7 @@ void KelvantoAudioPlayer::stop()
 {
     const juce::ScopedLock lock(callbackLock_);
     endWarmup(true);
+    announceStart_ = false;
     setRatio(0.0);
     clearRing();
 }
@@ -350,6 +365,12 @@ void KelvantoAudioPlayer::getNextAudioBlock(const juce::AudioSourceChannelInfo& 
         return;
     }
 
+    if (announceStart_ && warmupStart_ < 0.0) {
+        announceStart_ = false;
+        reportTiming(info.numSamples, ratio);
+        return;
+    }
+
     if (ratio != lastRatio_) {
         createLowPass(ratio);
         lastRatio_ = ratio;
@@ -426,9 +447,28 @@ void KelvantoAudioPlayer::getNextAudioBlock(const juce::AudioSourceChannelInfo& 
         for (int channel = 0; channel < channelsToProcess; ++channel)
             info.buffer->clear(channel, info.startSample, info.numSamples);
     } else {
+        reportTiming(info.numSamples, ratio);
         const double seconds = static_cast<double>(getNextReadPosition()) / trackRate_;
         listeners_.call([seconds](AudioPlayerListener& listener) { listener.timestampUpdated(seconds); });
     }
+}
+
+// The track time the next output sample plays: the ring's current sample, which the read
+// position has run ahead of by the samples the ring holds, plus the fraction between it and the
+// next. The caller holds the callback lock.
+double KelvantoAudioPlayer::playingPosition() const
+{
+    juce::int64 position = readPosition_ - samplesInBuffer_;
+    // Held samples from before the section's loop back to its start lie at its end.
+    if (hasSection() && position < sectionStartSample_)
+        position += sectionEndSample_ - sectionStartSample_;
+    return (static_cast<double>(position) + subSampleOffset_) / trackRate_;
+}
+
+void KelvantoAudioPlayer::reportTiming(int blockSize, double ratio)
+{
+    const PlaybackTiming timing { playingPosition(), ratio / trackRate_, blockSize };
+    listeners_.call([&timing](AudioPlayerListener& listener) { listener.playbackTimingUpdated(timing); });
 }
 
 // Second-order Butterworth low-pass by the bilinear transform, cut off at the lower of the two

@@ -11,12 +11,23 @@
 
 class KelvantoAudioPlayer : public juce::PositionableAudioSource {
 public:
+    // Where the output's next block starts in the track, so that what follows the track can put
+    // an event on the very output sample that plays a given track time.
+    struct PlaybackTiming {
+        double nextBlockStart = 0.0;    // seconds of track that the next block's first sample plays
+        double secondsPerSample = 0.0;  // seconds of track each output sample moves on
+        int blockSize = 0;              // output samples in the block just rendered
+    };
+
     // Told the track position after every rendered block (not during a warm-up).
     class AudioPlayerListener {
     public:
         virtual ~AudioPlayerListener() = default;
         // Called on the audio thread: it must neither block nor allocate.
         virtual void timestampUpdated(double seconds) = 0;
+        // Called on the audio thread just before each timestampUpdated, and after the silent block
+        // that announces a start (playAnnounced); the same rules apply.
+        virtual void playbackTimingUpdated(const PlaybackTiming&) {}
     };
 
     // The memory of the low-pass filter of one channel.
@@ -31,6 +42,10 @@ public:
     juce::AudioIODeviceCallback* getAudioCallback();
 
     void play();
+    // Like play, but a stopped track first renders one silent block that only tells the listeners
+    // where the track will start; it plays from the block after. Whatever the listeners start on
+    // the next block (a metronome click) then starts on the track's first sample.
+    void playAnnounced();
     void pause();
     // Stops and drops the samples read ahead; the position stays.
     void stop();
@@ -74,6 +89,8 @@ private:
     void updateSectionBounds();
     bool hasSection() const { return sectionEndSample_ > sectionStartSample_; }
     void endWarmup(bool rewind);
+    double playingPosition() const;
+    void reportTiming(int blockSize, double ratio);
     void reserveRing(int samplesNeeded);
     void growRing(int newSize);
     void clearRing();
@@ -86,6 +103,7 @@ private:
     juce::AudioSourcePlayer sourcePlayer_;
     juce::OptionalScopedPointer<juce::AudioFormatReader> reader_;
     double warmupStart_ = -1.0;
+    bool announceStart_ = false;
     juce::int64 warmupSamplesRead_ = 0;
     std::atomic<juce::int64> readPosition_ { 0 };
     // Track samples per second: every conversion between seconds and samples uses the track's

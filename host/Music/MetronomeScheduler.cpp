@@ -163,13 +163,33 @@ std::optional<double> MetronomeScheduler::getWaitingClickTime() const
     return clicks_[static_cast<size_t>(nextClick_)].time;
 }
 
+std::optional<MetronomeScheduler::MetronomeTimestamp> MetronomeScheduler::getWaitingClick() const
+{
+    if (!getWaitingClickTime())
+        return std::nullopt;
+    return clicks_[static_cast<size_t>(nextClick_)];
+}
+
 void MetronomeScheduler::timerFired(TimePoint now)
 {
     deadline_.reset();
     if (nextClick_ < 0 || static_cast<size_t>(nextClick_) >= clicks_.size())
         return;
     sound(clicks_[static_cast<size_t>(nextClick_)].accent);
+    scheduleAfterWaitingClick(now);
+}
 
+void MetronomeScheduler::waitingClickTaken(TimePoint now)
+{
+    deadline_.reset();
+    if (nextClick_ < 0 || static_cast<size_t>(nextClick_) >= clicks_.size())
+        return;
+    lastClickPosition_ = position_;
+    scheduleAfterWaitingClick(now);
+}
+
+void MetronomeScheduler::scheduleAfterWaitingClick(TimePoint now)
+{
     // Past the section's end the clicks wait for the loop back to its start.
     if (sectionDuration_ > 0 && position_ > sectionStart_ + sectionDuration_) {
         nextClick_ = -1;

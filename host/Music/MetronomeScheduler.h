@@ -65,13 +65,19 @@ public:
     bool isClickDueWithNextBlock() const;
     // The song time of the click that waits; nothing when none does.
     std::optional<double> getWaitingClickTime() const;
+    // The click that waits, with its accent; nothing when none does.
+    std::optional<MetronomeTimestamp> getWaitingClick() const;
     // When the clock says the waiting click is due, if the audio has not said so first; nothing
     // when no click waits.
     std::optional<TimePoint> getDeadline() const { return deadline_; }
     // Sounds the waiting click and schedules the one after it.
     void timerFired(TimePoint now);
+    // The waiting click was sounded by someone else (the audio thread, on its very sample):
+    // schedules the one after it, as if it had sounded here.
+    void waitingClickTaken(TimePoint now);
 
 private:
+    void scheduleAfterWaitingClick(TimePoint now);
     void scheduleFromPosition(TimePoint now);
     void waitFor(int clickIndex, TimePoint now);
     void sound(bool accent);

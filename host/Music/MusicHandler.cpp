@@ -137,8 +137,16 @@ void MusicHandler::openSong(Music& song)
     installSong(std::move(instrumental), std::move(vocal));
 }
 
-// Opening scans the whole MP3 stream for its length; the samples are decoded later, as the
-// player reads them.
+// Reading once past the end makes the MP3 decoder walk every frame of the stream and note where
+// each lies, so its table of frame positions is complete before the player gets it: growing it
+// later would allocate on the audio thread, while the samples are decoded as the player reads them.
+void MusicHandler::indexAllFrames(juce::AudioFormatReader& reader)
+{
+    juce::AudioBuffer<float> scratch(static_cast<int>(juce::jmax(1u, reader.numChannels)), 1);
+    constexpr juce::int64 pastTheLastFrame = 1 << 20;
+    reader.read(&scratch, 0, 1, reader.lengthInSamples + pastTheLastFrame, true, true);
+}
+
 std::unique_ptr<KelvantoAudioPlayer> MusicHandler::openTrack(juce::MemoryBlock&& bytes, const char* name)
 {
     const auto size = bytes.getSize();
@@ -150,6 +158,7 @@ std::unique_ptr<KelvantoAudioPlayer> MusicHandler::openTrack(juce::MemoryBlock&&
                                  + " bytes) is not a readable MP3 stream; it is not played");
         return nullptr;
     }
+    indexAllFrames(*reader);
     return std::make_unique<KelvantoAudioPlayer>(reader.release(), true, songTrackChannels);
 }
 
@@ -200,8 +209,10 @@ void MusicHandler::playSong()
             return;
         metronome_->setSongDuration(instrumental_->getTotalDuration());
         metronome_->createMetronomeTimestamps();
-        forEachPlayer([](KelvantoAudioPlayer& player) { player.play(); });
+        // The metronome first offers the click at the start position; the tracks then announce
+        // their start one block ahead, so that the click starts on the track's first sample.
         metronome_->startMetronome();
+        forEachPlayer([](KelvantoAudioPlayer& player) { player.playAnnounced(); });
         startTimer(positionReportIntervalMs);
     }
     sendSongPosition();

@@ -76,6 +76,7 @@ private:
 
     void openSong(Music& song);
     std::unique_ptr<KelvantoAudioPlayer> openTrack(juce::MemoryBlock&& bytes, const char* name);
+    static void indexAllFrames(juce::AudioFormatReader& reader);
     void installSong(std::unique_ptr<KelvantoAudioPlayer> instrumental,
                      std::unique_ptr<KelvantoAudioPlayer> vocal);
     void sendSongPosition();

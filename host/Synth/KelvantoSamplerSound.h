@@ -4,6 +4,8 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <memory>
+
 class KelvantoSamplerSound : public juce::SamplerSound {
 public:
     using Ptr = juce::ReferenceCountedObjectPtr<KelvantoSamplerSound>;
@@ -26,8 +28,24 @@ public:
     int getVelocityMax() const { return velocityMax; }
     // Index of the last frame of the decoded data; -1 when nothing could be read.
     int getEndIndex() const { return endIndex; }
-    // The rate the sample was recorded at; voices resample when the output runs at another rate.
+    // The rate the sample was recorded at.
     double getSourceSampleRate() const { return sourceSampleRate; }
+
+    // A copy of the sample resampled once to an output rate, so that voices play it frame for
+    // frame instead of interpolating every frame of every stroke.
+    struct RateCopy {
+        double rate = 0.0;
+        juce::AudioBuffer<float> data;
+    };
+    // Makes the copy for `outputRate`; nothing when the sample already has that rate or nothing
+    // could be read. Slow: never call it on the audio thread.
+    std::unique_ptr<RateCopy> makeRateCopy(double outputRate) const;
+    // Installs a copy and hands back the one it replaces, for the caller to free. The caller holds
+    // the sampler's lock, and no voice plays the copy it replaces (the voices stop when the
+    // output rate changes).
+    std::unique_ptr<RateCopy> installRateCopy(std::unique_ptr<RateCopy> copy);
+    // The copy for `outputRate`, or null when there is none.
+    const juce::AudioBuffer<float>* getRateCopy(double outputRate) const;
 
 private:
     int endIndex = -1;
@@ -36,4 +54,5 @@ private:
     int midiNote;
     juce::String id;
     double sourceSampleRate;
+    std::unique_ptr<RateCopy> rateCopy;
 };

@@ -120,10 +120,33 @@ void KelvantoSynth::prepareToPlay(double outputSampleRate)
     // The engine asks for 44100 Hz; when the device runs at another rate, the reverb, the MIDI
     // timing and the voices follow the device so that pitch and timing stay right.
     const double rate = outputSampleRate > 0.0 ? outputSampleRate : preferredSampleRate;
+    juce::ReferenceCountedArray<juce::SynthesiserSound> loaded;
+    {
+        const juce::ScopedLock sl(lock);
+        reverb.setSampleRate(rate);
+        midiCollector.reset(rate);
+        // Stops every voice, so that none plays a copy of a sound made for the previous rate.
+        setCurrentPlaybackSampleRate(rate);
+        outputRate.store(rate);
+        loaded = sounds;
+    }
+    for (auto* sound : loaded)
+        if (auto* samplerSound = dynamic_cast<KelvantoSamplerSound*>(sound))
+            prepareSoundForOutputRate(*samplerSound, rate);
+}
+
+// Resamples the sound once for the output rate, outside the lock; until its copy is installed,
+// voices resample it as they play.
+void KelvantoSynth::prepareSoundForOutputRate(KelvantoSamplerSound& sound, double rate)
+{
+    auto copy = sound.makeRateCopy(rate);
+    if (copy == nullptr)
+        return;
     const juce::ScopedLock sl(lock);
-    reverb.setSampleRate(rate);
-    midiCollector.reset(rate);
-    setCurrentPlaybackSampleRate(rate);
+    if (outputRate.load() != rate || sound.getRateCopy(rate) != nullptr)
+        return;  // the rate changed meanwhile, or the sound already has its copy
+    copy = sound.installRateCopy(std::move(copy));
+    // The copy it replaces is freed here, once the lock is released.
 }
 
 void KelvantoSynth::processBlock(juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi)
@@ -155,7 +178,43 @@ void KelvantoSynth::audioDeviceIOCallbackWithContext(const float* const*, int, f
     juce::AudioBuffer<float> buffer(outputChannelData, numOutputChannels, numSamples);
     incomingMidi.clear();
     midiCollector.removeNextBlockOfMessages(incomingMidi, numSamples);
+    addScheduledNotes(incomingMidi, numSamples);
     processBlock(buffer, incomingMidi);
+}
+
+void KelvantoSynth::noteOnAt(int midiChannel, int midiNoteNumber, float velocity, int samplesFromNextBlock)
+{
+    const auto write = scheduledFifo.write(1);
+    if (write.blockSize1 + write.blockSize2 == 0)
+        return;  // more clicks waiting than any song makes: this one is dropped
+    const int index = write.blockSize1 > 0 ? write.startIndex1 : write.startIndex2;
+    scheduledQueue[static_cast<size_t>(index)]
+        = { midiChannel, midiNoteNumber, velocity, juce::jmax(0, samplesFromNextBlock) };
+}
+
+void KelvantoSynth::addScheduledNotes(juce::MidiBuffer& midi, int numSamples)
+{
+    {
+        const auto read = scheduledFifo.read(scheduledFifo.getNumReady());
+        const auto take = [this](int start, int count) {
+            for (int i = start; i < start + count && heldNoteCount < scheduledNoteCapacity; ++i)
+                heldNotes[static_cast<size_t>(heldNoteCount++)] = scheduledQueue[static_cast<size_t>(i)];
+        };
+        take(read.startIndex1, read.blockSize1);
+        take(read.startIndex2, read.blockSize2);
+    }
+    int kept = 0;
+    for (int i = 0; i < heldNoteCount; ++i) {
+        auto scheduled = heldNotes[static_cast<size_t>(i)];
+        if (scheduled.samplesFromBlockStart < numSamples) {
+            midi.addEvent(juce::MidiMessage::noteOn(scheduled.channel, scheduled.note, scheduled.velocity),
+                          scheduled.samplesFromBlockStart);
+        } else {
+            scheduled.samplesFromBlockStart -= numSamples;
+            heldNotes[static_cast<size_t>(kept++)] = scheduled;
+        }
+    }
+    heldNoteCount = kept;
 }
 
 void KelvantoSynth::audioDeviceAboutToStart(juce::AudioIODevice* device)
@@ -331,6 +390,8 @@ void KelvantoSynth::handleSamplerSoundLoaded(KelvantoSamplerSound* sound)
     if (sound == nullptr)
         return;
     juce::SynthesiserSound::Ptr added(sound);
+    // Made playable at the output rate before it joins the sounds, on the loader's thread.
+    prepareSoundForOutputRate(*sound, outputRate.load());
     juce::ReferenceCountedArray<juce::SynthesiserSound> released;
     {
         const juce::ScopedLock sl(lock);

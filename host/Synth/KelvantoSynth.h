@@ -13,6 +13,7 @@
 #include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <array>
 #include <atomic>
 #include <deque>
 #include <functional>
@@ -106,6 +107,10 @@ public:
     // juce::Synthesiser; noteOn is also the metronome's entry. Velocity is 0-1.
     void noteOn(int midiChannel, int midiNoteNumber, float velocity) override;
     void noteOff(int midiChannel, int midiNoteNumber, float velocity, bool allowTailOff) override;
+    // A metronome click placed on its output sample: queued without a lock, and started by the
+    // audio callback that renders that sample. Up to `scheduledNoteCapacity` wait at a time.
+    void noteOnAt(int midiChannel, int midiNoteNumber, float velocity, int samplesFromNextBlock) override;
+    static constexpr int scheduledNoteCapacity = 64;
 
     // A non-finite mix is ignored.
     void setReverbDryWet(float mix);
@@ -148,6 +153,10 @@ private:
     template <typename Call>
     void callListeners(Call&& call);
     KelvantoSamplerSound* chooseSound(int note, int midiChannel, float velocity);
+    void prepareSoundForOutputRate(KelvantoSamplerSound& sound, double rate);
+    // Adds the scheduled notes that start within the block to `midi`, and moves the later ones
+    // one block on. Audio thread.
+    void addScheduledNotes(juce::MidiBuffer& midi, int numSamples);
     // Takes the sounds for which `shouldRemove` holds out of the list. Call with the lock held;
     // what comes back is released by the caller once the lock is free.
     juce::ReferenceCountedArray<juce::SynthesiserSound> takeSounds(
@@ -171,8 +180,21 @@ private:
     float masterGain = 1.0f;
     std::atomic<int> hiHatPedal { 0 };
     NoteLevels noteLevels;
+    std::atomic<double> outputRate { preferredSampleRate };
 
     juce::MidiBuffer incomingMidi;                               // the audio callback's MIDI, preallocated
+
+    struct ScheduledNote {
+        int channel = 0;
+        int note = 0;
+        float velocity = 0.0f;
+        int samplesFromBlockStart = 0;
+    };
+    // Notes queued by noteOnAt for the audio callback, and those it holds for a later block.
+    juce::AbstractFifo scheduledFifo { scheduledNoteCapacity };
+    std::array<ScheduledNote, scheduledNoteCapacity> scheduledQueue;
+    std::array<ScheduledNote, scheduledNoteCapacity> heldNotes;
+    int heldNoteCount = 0;
     juce::ReferenceCountedArray<juce::SynthesiserSound> retiredSounds;  // removed while a voice played them
     std::function<std::optional<ScreenMetrics>()> screenMetricsProvider;
 

@@ -1,5 +1,6 @@
 #include "Synth/KelvantoSynthesiserVoice.h"
 
+#include "Synth/CubicInterpolation.h"
 #include "Synth/KelvantoSamplerSound.h"
 
 #include <algorithm>
@@ -24,10 +25,12 @@ void KelvantoSynthesiserVoice::startNote(int midiNoteNumber, float, juce::Synthe
     chokeFade = 1.0;
 
     step = 1.0;
+    playsRateCopy = false;
     const auto outputRate = getSampleRate();
     if (const auto* samplerSound = dynamic_cast<const KelvantoSamplerSound*>(sound)) {
         const auto sourceRate = samplerSound->getSourceSampleRate();
-        if (sourceRate > 0.0 && outputRate > 0.0)
+        playsRateCopy = samplerSound->getRateCopy(outputRate) != nullptr;
+        if (!playsRateCopy && sourceRate > 0.0 && outputRate > 0.0)
             step = sourceRate / outputRate;
     }
 }
@@ -46,16 +49,6 @@ void KelvantoSynthesiserVoice::endNote()
     samplePosition = 0.0;
 }
 
-float KelvantoSynthesiserVoice::interpolate(const float* fourFrames, float fraction)
-{
-    // Four-point cubic (Catmull-Rom) interpolation between the middle two frames.
-    const float x0 = fourFrames[0], x1 = fourFrames[1], x2 = fourFrames[2], x3 = fourFrames[3];
-    const float c1 = 0.5f * (x2 - x0);
-    const float c2 = x0 - 2.5f * x1 + 2.0f * x2 - 0.5f * x3;
-    const float c3 = 0.5f * (x3 - x0) + 1.5f * (x1 - x2);
-    return ((c3 * fraction + c2) * fraction + c1) * fraction + x1;
-}
-
 double KelvantoSynthesiserVoice::renderResampled(const float* sourceLeft, const float* sourceRight, float* outLeft,
                                                  float* outRight, int numFrames, double position, double step,
                                                  float leftLevel, float rightLevel)
@@ -63,19 +56,10 @@ double KelvantoSynthesiserVoice::renderResampled(const float* sourceLeft, const 
     for (int i = 0; i < numFrames; ++i) {
         const int index = static_cast<int>(position);
         const auto f = static_cast<float>(position - index);
-        // Catmull-Rom weights of the four frames around the position, shared by both sides.
-        const float f2 = f * f, f3 = f2 * f;
-        const float w0 = -0.5f * f3 + f2 - 0.5f * f;
-        const float w1 = 1.5f * f3 - 2.5f * f2 + 1.0f;
-        const float w2 = -1.5f * f3 + 2.0f * f2 + 0.5f * f;
-        const float w3 = 0.5f * f3 - 0.5f * f2;
-        const float* l = sourceLeft + index - 1;
-        const float left = w0 * l[0] + w1 * l[1] + w2 * l[2] + w3 * l[3];
-        float right = left;
-        if (sourceRight != nullptr) {
-            const float* r = sourceRight + index - 1;
-            right = w0 * r[0] + w1 * r[1] + w2 * r[2] + w3 * r[3];
-        }
+        // The weights of the four frames around the position serve both sides.
+        const auto weights = cubicInterpolation::weightsAt(f);
+        const float left = weights.apply(sourceLeft + index - 1);
+        const float right = sourceRight != nullptr ? weights.apply(sourceRight + index - 1) : left;
         outLeft[i] += left * leftLevel;
         outRight[i] += right * rightLevel;
         position += step;
@@ -92,7 +76,7 @@ float KelvantoSynthesiserVoice::readFrame(const float* source, int endIndex) con
     // Neighbours past either end of the data repeat the edge frame.
     const float frames[] = { source[std::clamp(index - 1, 0, endIndex)], source[std::clamp(index, 0, endIndex)],
                              source[std::clamp(index + 1, 0, endIndex)], source[std::clamp(index + 2, 0, endIndex)] };
-    return interpolate(frames, static_cast<float>(samplePosition - index));
+    return cubicInterpolation::weightsAt(static_cast<float>(samplePosition - index)).apply(frames);
 }
 
 void KelvantoSynthesiserVoice::renderNextBlock(juce::AudioBuffer<float>& output, int startSample, int numSamples)
@@ -101,8 +85,8 @@ void KelvantoSynthesiserVoice::renderNextBlock(juce::AudioBuffer<float>& output,
     if (sound == nullptr || output.getNumChannels() == 0 || numSamples <= 0)
         return;
 
-    const auto* data = sound->getAudioData();
-    const int endIndex = sound->getEndIndex();
+    const auto* data = playsRateCopy ? sound->getRateCopy(getSampleRate()) : sound->getAudioData();
+    const int endIndex = data == nullptr ? -1 : playsRateCopy ? data->getNumSamples() - 1 : sound->getEndIndex();
     if (data == nullptr || endIndex < 0) {
         endNote();  // nothing to play: free the voice at once
         return;

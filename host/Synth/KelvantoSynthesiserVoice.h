@@ -1,8 +1,9 @@
 #pragma once
 // Plays one drum sample once, from its first frame to its last, with the per-note gain and pan, a
 // level that follows the stroke's velocity and an optional choke fade. At the engine rate of
-// 44100 Hz a 44100 Hz sample plays frame for frame; at any other output rate the voice resamples
-// so that pitch and length stay right.
+// 44100 Hz a 44100 Hz sample plays frame for frame; at any other output rate the voice plays the
+// sound's copy resampled for that rate, or resamples as it plays while there is none, so that
+// pitch and length stay right.
 
 #include "Synth/NoteLevels.h"
 
@@ -34,7 +35,6 @@ public:
 private:
     void endNote();
     float readFrame(const float* source, int endIndex) const;
-    static float interpolate(const float* fourFrames, float fraction);
     // Adds `numFrames` interpolated frames at constant levels; returns the position after them.
     // sourceRight is null for a mono sound.
     static double renderResampled(const float* sourceLeft, const float* sourceRight, float* outLeft, float* outRight,
@@ -53,5 +53,7 @@ private:
 
     // Source frames per output frame, and the choke factor per output frame.
     double step = 1.0;
+    // The note plays the sound's copy made for the output rate, frame for frame.
+    bool playsRateCopy = false;
     double chokeFactor = chokeFactorPerFrame;
 };

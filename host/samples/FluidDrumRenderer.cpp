@@ -2,6 +2,8 @@
 
 #include <fluidsynth.h>
 
+#include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 namespace kelvanto::samples {
@@ -12,6 +14,9 @@ constexpr int drumChannel = 9;  // MIDI channel 10
 constexpr int drumBank = 128;
 constexpr int framesPerBlock = 64;  // FluidSynth's own block size
 constexpr int warmUpNote = 36;
+// The pitch wheel's centre and its reach: the font's default bend range of two semitones.
+constexpr int pitchWheelCentre = 8192;
+constexpr double pitchWheelRangeCents = 200.0;
 
 }  // namespace
 
@@ -55,12 +60,17 @@ FluidDrumRenderer::~FluidDrumRenderer()
     delete_fluid_settings(settings);
 }
 
-StereoAudio FluidDrumRenderer::renderStroke(int program, int note, int velocity, double maxSeconds)
+StereoAudio FluidDrumRenderer::renderStroke(int program, int note, int velocity, double maxSeconds, int detuneCents)
 {
     // A full reset leaves no voice, controller or filter state behind from the previous stroke.
     fluid_synth_system_reset(synth);
     if (fluid_synth_program_select(synth, drumChannel, soundFontId, drumBank, program) != FLUID_OK)
         throw std::runtime_error("the sound font has no drum program " + std::to_string(program));
+    if (detuneCents != 0)
+    {
+        const double bend = std::clamp(detuneCents / pitchWheelRangeCents, -1.0, 1.0) * pitchWheelCentre;
+        fluid_synth_pitch_bend(synth, drumChannel, std::clamp(pitchWheelCentre + static_cast<int>(std::lround(bend)), 0, 16383));
+    }
     fluid_synth_noteon(synth, drumChannel, note, velocity);
 
     const auto maxFrames = static_cast<std::size_t>(maxSeconds * sampleRate);

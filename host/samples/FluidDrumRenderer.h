@@ -31,8 +31,8 @@ public:
     FluidDrumRenderer& operator=(const FluidDrumRenderer&) = delete;
 
     // One stroke of `note` from program `program` of the drum bank, until the font's voices have
-    // ended or `maxSeconds` have been rendered.
-    StereoAudio renderStroke(int program, int note, int velocity, double maxSeconds);
+    // ended or `maxSeconds` have been rendered, `detuneCents` (within a whole tone) off its pitch.
+    StereoAudio renderStroke(int program, int note, int velocity, double maxSeconds, int detuneCents = 0);
 
 private:
     fluid_settings_t* settings = nullptr;

@@ -19,11 +19,13 @@
 #include <exception>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 namespace kelvanto::samples {
@@ -35,8 +37,9 @@ constexpr double sampleRate = FluidDrumRenderer::sampleRate;
 constexpr double maxStrokeSeconds = 12.0;
 // The loudest stroke of each kit peaks here; everything else in the kit keeps its level relative to it.
 constexpr double kitPeakLevel = 0.891251;  // -1 dBFS
-// Tails end where the stroke falls below this level for good (-60 dBFS) ...
-constexpr float silenceLevel = 0.001f;
+// Tails end where the stroke falls for good to this far below its own peak (60 dB), so that a
+// soft stroke decays as fully as a hard one ...
+constexpr float tailLevelBelowPeak = 0.001f;
 // ... with a short fade, so the cut itself never clicks.
 constexpr double tailFadeSeconds = 0.01;
 // A stroke still sounding at the render limit fades out over its last half second.
@@ -118,13 +121,14 @@ void applyHalfOpenDamping(StereoAudio& audio)
     }
 }
 
-// Cuts the stroke after its last frame above the silence level and fades the cut.
+// Cuts the stroke after its last frame within 60 dB of its peak and fades the cut.
 void trimTail(StereoAudio& audio)
 {
+    const float tailLevel = peakOf(audio) * tailLevelBelowPeak;
     std::size_t lastLoud = 0;
     for (std::size_t i = audio.frames(); i-- > 0;)
     {
-        if (std::abs(audio.left[i]) >= silenceLevel || std::abs(audio.right[i]) >= silenceLevel)
+        if (std::abs(audio.left[i]) >= tailLevel || std::abs(audio.right[i]) >= tailLevel)
         {
             lastLoud = i;
             break;
@@ -242,7 +246,7 @@ public:
         fs::create_directories(output / "generated");
 
         chooseProgramVariants();
-        measureKitPeaks();
+        measureLevels();
         renderAndWriteAll();
         EmbeddingSourceWriter::write((output / "generated").string(), embeddedFiles);
 
@@ -301,32 +305,47 @@ private:
     {
         const auto& choices = variants[static_cast<std::size_t>(job.kitIndex)][static_cast<std::size_t>(job.instrumentIndex)];
         const ProgramVariant& variant = choices[static_cast<std::size_t>(job.variant) % choices.size()];
-        StereoAudio audio = renderer.renderStroke(variant.program, job.generalMidiNote, job.velocity, maxStrokeSeconds);
+        StereoAudio audio = renderer.renderStroke(variant.program, job.generalMidiNote, job.velocity, maxStrokeSeconds, job.detuneCents);
         scale(audio, variant.gain);
         if (job.articulation == Articulation::halfOpenHiHat)
             applyHalfOpenDamping(audio);
         return audio;
     }
 
-    void measureKitPeaks()
+    // Every variant of a layer is brought to the peak of the layer's first variant, so that two
+    // equal strokes sound equally loud whichever variant plays; the variants keep their differences
+    // of timbre and pitch. The loudest layer of each kit then sets the kit's gain.
+    void measureLevels()
     {
-        std::vector<std::atomic<float>> peaks(builtInKits().size());
-        for (auto& peak : peaks)
-            peak = 0.0f;
+        std::vector<float> peaks(jobs.size(), 0.0f);
         pool.forEach(jobs.size(), [&](std::size_t n, FluidDrumRenderer& renderer) {
+            if (!jobs[n].isClick)
+                peaks[n] = peakOf(renderDrum(jobs[n], renderer));
+        });
+        std::map<std::tuple<int, int, int>, float> layerPeaks;
+        for (std::size_t n = 0; n < jobs.size(); ++n)
+            if (!jobs[n].isClick && jobs[n].variant == 0)
+                layerPeaks[{ jobs[n].kitIndex, jobs[n].instrumentIndex, jobs[n].layer }] = peaks[n];
+
+        std::vector<float> kitPeaks(builtInKits().size(), 0.0f);
+        variantGains.assign(jobs.size(), 1.0);
+        for (std::size_t n = 0; n < jobs.size(); ++n)
+        {
             const SampleJob& job = jobs[n];
             if (job.isClick)
-                return;
-            const float peak = peakOf(renderDrum(job, renderer));
-            auto& kitPeak = peaks[static_cast<std::size_t>(job.kitIndex)];
-            for (float seen = kitPeak; peak > seen && !kitPeak.compare_exchange_weak(seen, peak);)
-                ;
-        });
-        for (std::size_t k = 0; k < peaks.size(); ++k)
+                continue;
+            if (peaks[n] <= 0.0f)
+                throw std::runtime_error("the sample " + job.originalFilename + " renders silent");
+            const float layerPeak = layerPeaks.at({ job.kitIndex, job.instrumentIndex, job.layer });
+            variantGains[n] = layerPeak / peaks[n];
+            auto& kitPeak = kitPeaks[static_cast<std::size_t>(job.kitIndex)];
+            kitPeak = std::max(kitPeak, layerPeak);
+        }
+        for (std::size_t k = 0; k < kitPeaks.size(); ++k)
         {
-            if (peaks[k] <= 0.0f)
+            if (kitPeaks[k] <= 0.0f)
                 throw std::runtime_error("the kit " + builtInKits()[k].name + " renders silent");
-            kitGains.push_back(kitPeakLevel / peaks[k]);
+            kitGains.push_back(kitPeakLevel / kitPeaks[k]);
         }
     }
 
@@ -363,7 +382,7 @@ private:
             else
             {
                 StereoAudio audio = renderDrum(job, renderer);
-                scale(audio, kitGains[static_cast<std::size_t>(job.kitIndex)]);
+                scale(audio, variantGains[n] * kitGains[static_cast<std::size_t>(job.kitIndex)]);
                 trimTail(audio);
                 FlacFileWriter::write(path, interleavedStereo(audio), 2);
             }
@@ -377,6 +396,7 @@ private:
     RendererPool pool;
     std::filesystem::path flacFolder;
     std::vector<std::vector<std::vector<ProgramVariant>>> variants;  // by kit, then instrument
+    std::vector<double> variantGains;  // by job: evens out the levels within a layer
     std::vector<double> kitGains;
     std::vector<EmbeddedFile> embeddedFiles;
 };

@@ -29,8 +29,10 @@ constexpr int lowWoodBlock = 77;
 constexpr int standardPrograms[] = { 0, 1, 2, 3, 4, 5, 6, 7 };
 constexpr int jazzPrograms[] = { 32, 33, 34, 35, 36 };
 
-// Variants inside a layer step down from its top velocity by this much.
+// Variants inside a layer step down from its top velocity by this much ...
 constexpr int variantVelocityStep = 3;
+// ... and move away from the first variant's pitch by this much more each.
+constexpr int variantDetuneStepCents = 8;
 
 Kit makeJazzKit()
 {
@@ -129,6 +131,12 @@ int velocityForVariant(int layer, int variant)
     return velocity < low ? low : velocity;
 }
 
+int detuneCentsForVariant(int variant)
+{
+    const int step = (variant + 1) / 2;
+    return (variant % 2 == 1 ? 1 : -1) * step * variantDetuneStepCents;
+}
+
 std::vector<SampleJob> makeSampleJobs()
 {
     std::vector<SampleJob> jobs;
@@ -153,6 +161,7 @@ std::vector<SampleJob> makeSampleJobs()
                     job.layer = layer;
                     job.variant = variant;
                     job.velocity = velocityForVariant(layer, variant);
+                    job.detuneCents = detuneCentsForVariant(variant);
                     job.generalMidiNote = instrument.generalMidiNote;
                     job.articulation = instrument.articulation;
                     jobs.push_back(std::move(job));

@@ -52,6 +52,7 @@ struct SampleJob
     int layer = 0;          // 0 softest .. 3 hard
     int variant = 0;        // position inside its layer
     int velocity = 127;     // the MIDI velocity the font renders the stroke at
+    int detuneCents = 0;    // pitch offset of the stroke, so that the variants of a layer differ
     int generalMidiNote = 0;
     Articulation articulation = Articulation::asRendered;
     bool isClick = false;
@@ -73,6 +74,11 @@ std::vector<SampleJob> makeSampleJobs();
 std::string resourceNameForFile(const std::string& fileName);
 
 // The velocity a layer's variant is rendered at: the top of the layer, then a few steps below it.
+// The font's timbre follows the velocity; the level is evened out within the layer afterwards.
 int velocityForVariant(int layer, int variant);
+
+// The pitch offset of a layer's variant: none for the first, then alternately up and down by a
+// few cents more each time, as a drum sounds slightly different from stroke to stroke.
+int detuneCentsForVariant(int variant);
 
 }  // namespace kelvanto::samples

@@ -39,7 +39,9 @@ juce::AudioBuffer<float> noiseTrack(double seconds, double sampleRate)
 
 struct PositionRecorder : KelvantoAudioPlayer::AudioPlayerListener {
     std::vector<double> positions;
+    std::vector<KelvantoAudioPlayer::PlaybackTiming> timings;
     void timestampUpdated(double seconds) override { positions.push_back(seconds); }
+    void playbackTimingUpdated(const KelvantoAudioPlayer::PlaybackTiming& timing) override { timings.push_back(timing); }
 };
 
 // Renders blocks as the device callback would: outputs cleared, then the source fills them.
@@ -195,6 +197,75 @@ TEST(Player, TakesANewSpeedAtTheNextPlay)
     before = player->getNextReadPosition();
     render(*player, 4);
     EXPECT_EQ(player->getNextReadPosition() - before, 4 * blockSize / 2);
+}
+
+// --- timing for what follows the track ----------------------------------------------------------
+
+// After every block the player tells where the next block starts in the track: the next block's
+// first sample plays exactly that track sample, also when a section loops back in between.
+TEST(Player, TellsTheTrackSampleTheNextBlockStartsWith)
+{
+    for (const bool looping : { false, true }) {
+        SCOPED_TRACE(looping ? "a section of 300 samples" : "no section");
+        auto player = makePlayer(markedTrack(1.0));
+        PositionRecorder recorder;
+        player->addListener(&recorder);
+        if (looping) {
+            player->setSectionPosition(0.5);
+            player->setSectionDuration(300.0 / rate);
+        }
+        player->prepareToPlay(blockSize, rate);
+        player->play();
+        for (int block = 0; block < 8; ++block) {
+            const auto output = render(*player, 1);
+            if (block > 0) {
+                const auto& previous = recorder.timings[static_cast<size_t>(block - 1)];
+                const double trackSample = previous.nextBlockStart * rate;
+                ASSERT_EQ(trackSample, std::floor(trackSample)) << block;
+                expectFromTrack(output, 0, static_cast<juce::int64>(trackSample));
+            }
+        }
+        ASSERT_EQ(recorder.timings.size(), 8u);
+        EXPECT_EQ(recorder.timings[0].secondsPerSample, 1.0 / rate);
+        EXPECT_EQ(recorder.timings[0].blockSize, blockSize);
+    }
+}
+
+TEST(Player, AtHalfSpeedEachOutputSampleMovesHalfATrackSample)
+{
+    auto player = playingPlayer(1.0);
+    PositionRecorder recorder;
+    player->addListener(&recorder);
+    player->setUserResamplingRatio(0.5);
+    player->play();
+    render(*player, 3);
+    ASSERT_EQ(recorder.timings.size(), 3u);
+    EXPECT_EQ(recorder.timings[0].secondsPerSample, 0.5 / rate);
+    EXPECT_DOUBLE_EQ(recorder.timings[2].nextBlockStart - recorder.timings[1].nextBlockStart, 0.5 * blockSize / rate);
+}
+
+// A start announced one block ahead: the first block stays silent and only tells where the track
+// will start, so that a click put on the next block starts with the track's first sample.
+TEST(Player, AnAnnouncedStartTellsWhereTheTrackStartsOneSilentBlockAhead)
+{
+    auto player = makePlayer(markedTrack(1.0));
+    PositionRecorder recorder;
+    player->addListener(&recorder);
+    player->setPosition(0.25);
+    player->playAnnounced();
+    player->prepareToPlay(blockSize, rate);
+
+    const auto announcing = render(*player, 1);
+    EXPECT_EQ(announcing.getMagnitude(0, blockSize), 0.0f);
+    ASSERT_EQ(recorder.timings.size(), 1u);
+    EXPECT_EQ(recorder.timings[0].nextBlockStart, 0.25);
+    EXPECT_TRUE(recorder.positions.empty());
+    expectTrackFrom(render(*player, 2), 0, static_cast<juce::int64>(0.25 * rate));
+
+    // Already playing, it announces nothing and plays on.
+    const auto position = player->getNextReadPosition();
+    player->playAnnounced();
+    expectTrackFrom(render(*player, 1), 0, position - 3);
 }
 
 // --- positions and sections ---------------------------------------------------------------------

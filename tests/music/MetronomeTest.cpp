@@ -410,6 +410,66 @@ TEST_F(RunningMetronome, AJumpBackReportedByTheAudioRestartsTheClicksFromThere)
     EXPECT_LT(positions[clicksBeforeJump], 1.0) << "the click after the jump is the one at 0.5 s";
 }
 
+// Records the clicks the audio thread places, with their distance from the next block's start.
+class PlacedClicks : public kelvanto::testing::ClickRecorder {
+public:
+    void noteOnAt(int channel, int note, float velocity, int samplesFromNextBlock) override
+    {
+        ClickRecorder::noteOn(channel, note, velocity);
+        const std::lock_guard lock(mutex_);
+        samples_.push_back(samplesFromNextBlock);
+    }
+    std::vector<int> samples() const
+    {
+        const std::lock_guard lock(mutex_);
+        return samples_;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<int> samples_;
+};
+
+// The track's timing reports let the audio thread put each click on the output sample that plays
+// its beat: within the next two blocks, or at once when it is up to a block late.
+TEST_F(RunningMetronome, TheAudioPutsEachClickOnTheSampleThatPlaysItsBeat)
+{
+    PlacedClicks placed;
+    metronome.addListener(&placed);
+    constexpr double perSample = 1.0 / 44100.0;
+    constexpr int block = 256;
+    const auto report = [&](double nextBlockStart) {
+        metronome.playbackTimingUpdated({ nextBlockStart, perSample, block });
+    };
+
+    // Offered at start, the click at 0 starts with the block where the track starts.
+    metronome.startMetronome();
+    report(0.0);
+    ASSERT_EQ(placed.samples(), (std::vector<int> { 0 }));
+    EXPECT_EQ(placed.notes(), (std::vector<int> { Metronome::accentedBeatNote }));
+
+    // The click at 0.5 s: 100 samples into the next block.
+    ASSERT_TRUE(waitFor([&] {
+        report(0.5 - 100 * perSample);
+        return placed.samples().size() == 2;
+    }));
+    EXPECT_EQ(placed.samples()[1], 100);
+
+    // The click at 1.0 s is not taken three blocks ahead, and is taken at once a little late.
+    report(1.0 - 3 * block * perSample);
+    std::this_thread::sleep_for(50ms);
+    report(1.0 - 3 * block * perSample);
+    EXPECT_EQ(placed.samples().size(), 2u);
+    ASSERT_TRUE(waitFor([&] {
+        report(1.0 + 10 * perSample);
+        return placed.samples().size() == 3;
+    }));
+    EXPECT_EQ(placed.samples()[2], 0);
+    metronome.pauseMetronome();
+    // No click sounded twice: the metronome's thread took none of them itself.
+    EXPECT_EQ(listener.clicks().size(), 3u);
+}
+
 TEST(Metronome, GuardsItsTempoAndDurationAndKeepsABuiltList)
 {
     Metronome metronome;

@@ -2,6 +2,7 @@
 // engine owner drives it: the tracks' callbacks are added to the device to play and removed to
 // pause or stop.
 #include "Music/MusicHandler.h"
+#include "music/ClickOnsetProbe.h"
 #include "music/ClickRecorder.h"
 #include "music/SongFixtures.h"
 #include "support/JackDummyServer.h"
@@ -322,6 +323,54 @@ TEST_F(SongPlayback, TheMetronomeClicksWithTheTrack)
     pause();
     EXPECT_EQ(clicks.notes(), (std::vector<int> { 76, 75, 76, 76, 75 }));
 }
+
+// Each click of the metronome starts on the output sample where the track plays its beat, heard
+// through the drum sampler on the device, at the engine's rate and another, and at another speed.
+struct ClickTimingCase {
+    const char* name;
+    int deviceRate;
+    double speed;
+};
+
+class ClickTiming : public ::testing::TestWithParam<ClickTimingCase> {};
+
+TEST_P(ClickTiming, EveryClickStartsOnItsBeatsSample)
+{
+    const auto& c = GetParam();
+    JackDummyServer server(JackDummyServer::Settings { c.deviceRate, 256 });
+    ASSERT_TRUE(server.start()) << server.getError();
+    juce::AudioDeviceManager devices;
+    ASSERT_EQ(server.openDevice(devices), "");
+
+    KelvantoSynth sampler;
+    sampler.initialize();
+    ASSERT_TRUE(kelvanto::testing::ClickOnsetProbe::loadClicks(sampler));
+    MusicHandler handler;
+    handler.addMetronomeListener(&sampler);
+    constexpr double bpm = 240.0;
+    handler.setBpm(bpm);
+    const auto song = encodeMp3(makeTone(4.0, 44100.0), 44100.0);
+    handler.loadMusicFiles(nullptr, 0, song.getData(), static_cast<int>(song.getSize()));
+    ASSERT_TRUE(pumpMessagesUntil([&] { return !handler.getAudioCallbacks().isEmpty(); }, 10000));
+    handler.setPlaybackSpeed(c.speed);
+
+    kelvanto::testing::ClickOnsetProbe probe(sampler, [&handler] { return handler.getSongPosition(); });
+    kelvanto::testing::playSongThroughProbe(devices, handler, probe, [&] {
+        pumpMessagesUntil([&] { return probe.clicksFound() >= 10; }, 10000);
+    });
+    devices.closeAudioDevice();
+
+    const auto distances = probe.distancesToBeats(60.0 / bpm, c.deviceRate, c.speed);
+    ASSERT_GE(distances.perClick.size(), 10u);
+    EXPECT_LE(distances.largest, 2.0) << ::testing::PrintToString(distances.perClick);
+    handler.stopSong();
+}
+
+INSTANTIATE_TEST_SUITE_P(DevicesAndSpeeds, ClickTiming,
+                         ::testing::Values(ClickTimingCase { "EngineRate", 44100, 1.0 },
+                                           ClickTimingCase { "DeviceAt48kHz", 48000, 1.0 },
+                                           ClickTimingCase { "SlowedDown", 44100, 0.8 }),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SongPlaybackAtAnotherRate, SongTimeStaysInTrackSecondsOnA48kHzDevice)
 {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdint>
@@ -205,7 +206,27 @@ struct DecodedSample
     unsigned channels = 0;
     juce::int64 frames = 0;
     float peak = 0;
+    float tailLevel = 0;  // the loudest frame of the 10 ms before the final 10 ms
 };
+
+// The instrument and velocity layer (0 softest .. 3 hard) of a drum sample's resource name; an
+// empty instrument for the clicks.
+struct LayerOfSample
+{
+    std::string instrument;
+    int layer = -1;
+};
+
+LayerOfSample layerOfSample(const std::string& resourceName)
+{
+    static const std::regex layered("^(.*)_(xsft|xsoft|soft|med|hard)_flac$");
+    static const std::regex runningNumber("_[0-9]+(Tom03_[0-9]+)?$");
+    static const std::map<std::string, int> layers { { "xsft", 0 }, { "xsoft", 0 }, { "soft", 1 }, { "med", 2 }, { "hard", 3 } };
+    std::smatch match;
+    if (!std::regex_match(resourceName, match, layered))
+        return {};
+    return { std::regex_replace(match[1].str(), runningNumber, ""), layers.at(match[2].str()) };
+}
 
 class EmbeddedSampleAudio : public ::testing::Test
 {
@@ -230,6 +251,9 @@ protected:
                 juce::AudioBuffer<float> audio(static_cast<int>(reader->numChannels), static_cast<int>(reader->lengthInSamples));
                 reader->read(&audio, 0, audio.getNumSamples(), 0, true, true);
                 sample.peak = audio.getMagnitude(0, audio.getNumSamples());
+                const int tenMs = 441;
+                if (audio.getNumSamples() > 2 * tenMs)
+                    sample.tailLevel = audio.getMagnitude(audio.getNumSamples() - 2 * tenMs, tenMs);
             }
             decoded().push_back(sample);
         }
@@ -273,21 +297,22 @@ TEST_F(EmbeddedSampleAudio, EachKitsLoudestSamplePeaksNearMinusOneDecibel)
         EXPECT_NEAR(decibels(loudest[kit]), -1.0f, 0.2f) << kit;
 }
 
+// instrument, then layer: the peaks of its samples in decibels
+std::map<std::string, std::map<int, std::vector<float>>> peaksByLayer(const std::vector<DecodedSample>& samples)
+{
+    std::map<std::string, std::map<int, std::vector<float>>> levels;
+    for (const DecodedSample& sample : samples)
+    {
+        const auto [instrument, layer] = layerOfSample(sample.name);
+        if (!instrument.empty())
+            levels[instrument][layer].push_back(juce::Decibels::gainToDecibels(sample.peak, -200.0f));
+    }
+    return levels;
+}
+
 TEST_F(EmbeddedSampleAudio, LouderLayersOfAnInstrumentAreLouderOnAverage)
 {
-    // instrument, then layer (0 softest .. 3 hard): the peaks in decibels
-    std::map<std::string, std::map<int, std::vector<float>>> levels;
-    const std::regex layered("^(.*)_(xsft|xsoft|soft|med|hard)_flac$");
-    const std::map<std::string, int> layerOf { { "xsft", 0 }, { "xsoft", 0 }, { "soft", 1 }, { "med", 2 }, { "hard", 3 } };
-    const std::regex runningNumber("_[0-9]+(Tom03_[0-9]+)?$");
-    for (const DecodedSample& sample : decoded())
-    {
-        std::smatch match;
-        if (!std::regex_match(sample.name, match, layered))
-            continue;
-        const std::string instrument = std::regex_replace(match[1].str(), runningNumber, "");
-        levels[instrument][layerOf.at(match[2].str())].push_back(decibels(sample.peak));
-    }
+    const auto levels = peaksByLayer(decoded());
     EXPECT_EQ(levels.size(), 28u);  // 12 "Jazz" and 16 "Standard" instruments
     for (const auto& [instrument, layers] : levels)
     {
@@ -301,6 +326,31 @@ TEST_F(EmbeddedSampleAudio, LouderLayersOfAnInstrumentAreLouderOnAverage)
             EXPECT_GT(average, previous + 1.0) << instrument << " layer " << layer;
             previous = average;
         }
+    }
+}
+
+// Two equal strokes sound equally loud whichever variant of their layer plays.
+TEST_F(EmbeddedSampleAudio, TheVariantsOfALayerPeakWithinOneAndAHalfDecibels)
+{
+    for (const auto& [instrument, layers] : peaksByLayer(decoded()))
+    {
+        for (const auto& [layer, peaks] : layers)
+        {
+            const auto [softest, loudest] = std::minmax_element(peaks.begin(), peaks.end());
+            EXPECT_LE(*loudest - *softest, 1.5f) << instrument << " layer " << layer;
+        }
+    }
+}
+
+// A tail is cut where the stroke has decayed far below its own peak, so a soft stroke rings out as
+// fully as a hard one instead of being cut at a fixed level.
+TEST_F(EmbeddedSampleAudio, EveryTailDecaysFarBelowItsOwnPeakBeforeItIsCut)
+{
+    for (const DecodedSample& sample : decoded())
+    {
+        if (layerOfSample(sample.name).instrument.empty())
+            continue;
+        EXPECT_LT(decibels(sample.tailLevel) - decibels(sample.peak), -40.0f) << sample.name;
     }
 }
 

@@ -182,6 +182,45 @@ TEST(SamplerVoice, ResamplesWhenTheOutputRunsAtAnotherRate)
     EXPECT_EQ(offline.activeVoices(), 0);
 }
 
+// Resampled once, when the sound is loaded or when the output rate changes, a sound plays its copy
+// frame for frame: same pitch and length as resampling every frame of every stroke.
+TEST(SamplerVoice, ASoundIsResampledOnceForTheOutputRateWhetherLoadedBeforeOrAfterTheRateIsKnown)
+{
+    constexpr float increment = 1.0f / 4096.0f;
+    const double step = 44100.0 / 48000.0;
+    for (const bool loadedFirst : { true, false }) {
+        SCOPED_TRACE(loadedFirst ? "loaded before the rate is known" : "loaded after");
+        OfflineSynth offline(44100.0);
+        KelvantoSamplerSound::Ptr ramp = makeRampSound(snare, 4410, 0.0f, increment);
+        if (loadedFirst)
+            offline.synth.handleSamplerSoundLoaded(ramp.get());
+        offline.synth.prepareToPlay(48000.0);
+        if (!loadedFirst)
+            offline.synth.handleSamplerSoundLoaded(ramp.get());
+        ASSERT_NE(ramp->getRateCopy(48000.0), nullptr);
+
+        auto audio = offline.render(6000, { { 0, snare, 127 } });
+        for (int k = 0; k < 4790; k += 7)
+            ASSERT_NEAR(audio.getSample(0, k), k * step * increment, 1e-5) << k;
+        EXPECT_EQ(audio.getSample(0, 4810), 0.0f);
+
+        // Back at the sample's own rate it plays the sample itself.
+        offline.synth.prepareToPlay(44100.0);
+        audio = offline.render(5000, { { 0, snare, 127 } });
+        for (int k = 0; k < 4410; k += 7)
+            ASSERT_EQ(audio.getSample(0, k), k * increment) << k;
+    }
+
+    // A choke of a resampled sound lasts as long as at the sample's own rate.
+    OfflineSynth offline(48000.0);
+    KelvantoSamplerSound::Ptr cymbal = makeSound(KelvantoSynth::openHiHat, 1, 127, 40000, 1.0f);
+    offline.synth.handleSamplerSoundLoaded(cymbal.get());
+    ASSERT_NE(cymbal->getRateCopy(48000.0), nullptr);
+    const auto audio = offline.render(20000, { { 0, KelvantoSynth::openHiHat, 127 },
+                                               { 1000, KelvantoSynth::closedHiHat, 127 } });
+    EXPECT_NEAR((firstSilentFrame(audio, 1000) - 1000) / 48000.0, 10594 / 44100.0, 1.0 / 44100.0);
+}
+
 TEST(SamplerVoice, ChokeLastsTheSameTimeAtAnotherOutputRate)
 {
     OfflineSynth offline(48000.0);

@@ -1,0 +1,165 @@
+#include "music/ClickOnsetProbe.h"
+
+#include "Configuration/SampleLoader.h"
+#include "JuceLibraryCode/BinaryData.h"
+#include "Synth/KelvantoSamplerSound.h"
+
+#include <cmath>
+
+namespace kelvanto::testing {
+
+namespace {
+
+// A click starts after at least this many silent output samples.
+constexpr int silenceBeforeClick = 64;
+
+// Where the click starts sounding when the sampler plays it at `outputRate`: from its own data,
+// or from the copy the sampler resamples it to.
+ClickOnsetProbe::ClickStart findStart(const char* resource, double outputRate)
+{
+    int size = 0;
+    const char* data = BinaryData::getNamedResource(resource, size);
+    juce::FlacAudioFormat flac;
+    std::unique_ptr<juce::AudioFormatReader> reader(
+        flac.createReaderFor(new juce::MemoryInputStream(data, static_cast<size_t>(size), false), true));
+    if (reader == nullptr)
+        return {};
+    KelvantoSamplerSound::Ptr sound(
+        new KelvantoSamplerSound(resource, *reader, {}, 0, 1, 127, 0.0, 0.2, 20.0, resource));
+    const auto copy = sound->makeRateCopy(outputRate);
+    const auto& audio = copy != nullptr ? copy->data : *sound->getAudioData();
+    for (int i = 0; i < audio.getNumSamples(); ++i) {
+        if (audio.getSample(0, i) == 0.0f)
+            continue;
+        ClickOnsetProbe::ClickStart start;
+        start.leadIn = i;
+        for (int k = 0; k < ClickOnsetProbe::recognisedFrames && i + k < audio.getNumSamples(); ++k)
+            start.head[static_cast<size_t>(k)] = audio.getSample(0, i + k);
+        return start;
+    }
+    return {};
+}
+
+}  // namespace
+
+ClickOnsetProbe::ClickOnsetProbe(KelvantoSynth& sampler, std::function<double()> songPosition)
+    : sampler_(sampler), songPosition_(std::move(songPosition))
+{
+    onsets_.resize(4096);
+}
+
+bool ClickOnsetProbe::loadClicks(KelvantoSynth& sampler)
+{
+    SampleLoader loader;
+    loader.addListener(&sampler);
+    loader.loadInstruments("[]");  // no instruments: only the clicks
+    const int before = sampler.getNumSounds();
+    // The loader hands the sounds over on its own thread, which ends once the list is loaded.
+    loader.waitForThreadToExit(10000);
+    const bool loaded = sampler.getNumSounds() >= before + 2;
+    sampler.setGainOnNote(1.0f, Metronome::beatNote);
+    sampler.setGainOnNote(1.0f, Metronome::accentedBeatNote);
+    sampler.setReverbDryWet(0.0f);
+    return loaded;
+}
+
+void ClickOnsetProbe::audioDeviceIOCallbackWithContext(const float* const* inputs, int numInputs,
+                                                       float* const* outputs, int numOutputs, int numSamples,
+                                                       const juce::AudioIODeviceCallbackContext& context)
+{
+    sampler_.audioDeviceIOCallbackWithContext(inputs, numInputs, outputs, numOutputs, numSamples, context);
+    const juce::int64 blockStart = renderedFrames_;
+    // The track plays after the sampler in each cycle: a position seen now was reached in the
+    // previous block, which therefore played the track's first sample.
+    if (trackStart_ < 0 && songPosition_() > 0.0)
+        trackStart_ = blockStart - lastBlockSize_;
+
+    const float* left = outputs[0];
+    for (int i = 0; i < numSamples; ++i) {
+        if (soundingFrom_ >= 0) {
+            heard_[static_cast<size_t>(heardCount_++)] = left[i];
+            if (heardCount_ == recognisedFrames)
+                recogniseClick();
+        }
+        if (left[i] == 0.0f) {
+            ++silentRun_;
+            continue;
+        }
+        if (silentRun_ >= silenceBeforeClick && soundingFrom_ < 0) {
+            soundingFrom_ = blockStart + i;
+            heard_[0] = left[i];
+            heardCount_ = 1;
+        }
+        silentRun_ = 0;
+    }
+    lastBlockSize_ = numSamples;
+    renderedFrames_ += numSamples;
+}
+
+// Which click started sounding: the one whose first frames these are.
+void ClickOnsetProbe::recogniseClick()
+{
+    const auto mismatch = [this](const ClickStart& start) {
+        float total = 0.0f;
+        for (size_t k = 0; k < heard_.size(); ++k)
+            total += std::abs(heard_[k] - start.head[k]);
+        return total;
+    };
+    if (clickStarts_.empty())
+        return;  // never started on a device
+    const ClickStart* start = &clickStarts_[0];
+    for (const auto& candidate : clickStarts_)
+        if (mismatch(candidate) < mismatch(*start))
+            start = &candidate;
+    if (static_cast<size_t>(onsetCount_.load()) < onsets_.size()) {
+        onsets_[static_cast<size_t>(onsetCount_.load())] = soundingFrom_ - start->leadIn;
+        ++onsetCount_;
+    }
+    soundingFrom_ = -1;
+    heardCount_ = 0;
+}
+
+void ClickOnsetProbe::audioDeviceAboutToStart(juce::AudioIODevice* device)
+{
+    const double rate = device != nullptr ? device->getCurrentSampleRate() : 44100.0;
+    clickStarts_ = { findStart("metronome_flac", rate), findStart("metronome_high_flac", rate) };
+    sampler_.audioDeviceAboutToStart(device);
+}
+
+void ClickOnsetProbe::audioDeviceStopped()
+{
+    sampler_.audioDeviceStopped();
+}
+
+ClickOnsetProbe::Distances ClickOnsetProbe::distancesToBeats(double beatSeconds, double sampleRate, double speed) const
+{
+    Distances result;
+    const double beatSamples = beatSeconds / speed * sampleRate;
+    double total = 0.0;
+    for (int i = 0; i < onsetCount_.load(); ++i) {
+        const double inTrack = static_cast<double>(onsets_[static_cast<size_t>(i)] - trackStart_.load());
+        const double distance = inTrack - std::round(inTrack / beatSamples) * beatSamples;
+        result.perClick.push_back(distance);
+        result.largest = std::max(result.largest, std::abs(distance));
+        total += std::abs(distance);
+    }
+    result.mean = result.perClick.empty() ? 0.0 : total / static_cast<double>(result.perClick.size());
+    return result;
+}
+
+void playSongThroughProbe(juce::AudioDeviceManager& devices, MusicHandler& handler, ClickOnsetProbe& probe,
+                          const std::function<void()>& whilePlaying)
+{
+    devices.addAudioCallback(&probe);
+    handler.playSong();
+    const auto callbacks = handler.getAudioCallbacks();
+    for (auto* callback : callbacks)
+        devices.addAudioCallback(callback);
+    whilePlaying();
+    handler.pauseSong();
+    for (auto* callback : callbacks)
+        devices.removeAudioCallback(callback);
+    devices.removeAudioCallback(&probe);
+}
+
+}  // namespace kelvanto::testing
