@@ -37,4 +37,7 @@ juce::Rectangle<int> paintersSceneButtonShadowBounds();
 inline constexpr int buttonsSceneColumnCount = 6;
 juce::Rectangle<int> buttonsSceneCell(int row, int column);
 
+// The "switch" scene: 0 is the two-option switch (second selected), 1 the three-option one.
+juce::Rectangle<int> switchSceneBounds(int index);
+
 }  // namespace kelvanto::scenes
