@@ -31,6 +31,17 @@ TEST(SceneRegistry, EveryScenePaintsSomethingOverItsBackground)
 namespace kelvanto::scenes {
 namespace {
 
+// The scene at 1x; an invalid picture (and a failure) when no scene has that name.
+juce::Image renderNamedScene(const char* name)
+{
+    const auto* scene = findScene(name);
+    if (scene == nullptr) {
+        ADD_FAILURE() << "no scene named " << name;
+        return {};
+    }
+    return renderScene(*scene, 1.0f);
+}
+
 bool isGreen(juce::Colour c) { return c.getGreen() > c.getRed() + 40 && c.getGreen() > c.getBlue() + 40; }
 
 // How many pixels of `area` satisfy `test`.
@@ -47,9 +58,8 @@ class PaintersSceneProbe : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const auto* scene = findScene("painters");
-        ASSERT_NE(scene, nullptr);
-        picture = renderScene(*scene, 1.0f);
+        picture = renderNamedScene("painters");
+        ASSERT_TRUE(picture.isValid());
     }
     juce::Image picture;
 };
@@ -103,9 +113,8 @@ TEST_F(PaintersSceneProbe, SelectedButtonIsPressedIn)
 
 TEST(TextThemeSceneProbe, EveryStyleLineHasText)
 {
-    const auto* scene = findScene("text-theme");
-    ASSERT_NE(scene, nullptr);
-    const auto picture = renderScene(*scene, 1.0f);
+    const auto picture = renderNamedScene("text-theme");
+    ASSERT_TRUE(picture.isValid());
     const auto background = picture.getPixelAt(picture.getWidth() - 1, picture.getHeight() - 1);
     // Rows of ink separated by blank rows: at least one band of ink per style.
     int bands = 0;
@@ -121,9 +130,8 @@ TEST(TextThemeSceneProbe, EveryStyleLineHasText)
 
 TEST(ButtonsSceneProbe, BackgroundsByStyleAndState)
 {
-    const auto* scene = findScene("buttons");
-    ASSERT_NE(scene, nullptr);
-    const auto picture = renderScene(*scene, 1.0f);
+    const auto picture = renderNamedScene("buttons");
+    ASSERT_TRUE(picture.isValid());
     // A point on the pill left of its label: row 0 is primary, row 3 cancel; column 3 is disabled,
     // column 4 loading.
     const auto pillPoint = [&](int row, int column) {
@@ -150,9 +158,8 @@ bool isAccentRed(juce::Colour c)
 
 TEST(FieldsSceneProbe, OnlyTheFieldWithAMessageHasARedFrame)
 {
-    const auto* scene = findScene("fields");
-    ASSERT_NE(scene, nullptr);
-    const auto picture = renderScene(*scene, 1.0f);
+    const auto picture = renderNamedScene("fields");
+    ASSERT_TRUE(picture.isValid());
     const auto fieldHeight = KelvantoTextField(juce::Value(), {}).preferredHeight();
     const auto band = [&](int index) { return juce::Rectangle<int>(0, 16 + index * (fieldHeight + 8), 375, fieldHeight); };
     EXPECT_EQ(countPixels(picture, band(0), isAccentRed), 0);
@@ -164,9 +171,8 @@ TEST(FieldsSceneProbe, OnlyTheFieldWithAMessageHasARedFrame)
 
 TEST(SwitchSceneProbe, TheThumbSitsUnderTheSelectedOption)
 {
-    const auto* scene = findScene("switch");
-    ASSERT_NE(scene, nullptr);
-    const auto picture = renderScene(*scene, 1.0f);
+    const auto picture = renderNamedScene("switch");
+    ASSERT_TRUE(picture.isValid());
     const auto brightness = [&](juce::Rectangle<int> area, float xFraction) {
         return picture.getPixelAt(area.getX() + static_cast<int>(xFraction * static_cast<float>(area.getWidth())), area.getY() + 8)
             .getBrightness();
@@ -183,9 +189,8 @@ TEST(SwitchSceneProbe, TheThumbSitsUnderTheSelectedOption)
 
 TEST(ToastSceneProbe, TheBannerCastsItsShadowOnThePage)
 {
-    const auto* scene = findScene("toast");
-    ASSERT_NE(scene, nullptr);
-    const auto picture = renderScene(*scene, 1.0f);
+    const auto picture = renderNamedScene("toast");
+    ASSERT_TRUE(picture.isValid());
     // Banner text at the top; below the banner, the shadow darkens the page.
     EXPECT_GT(countPixels(picture, {70, 16, 240, 40}, [](juce::Colour c) { return c.getBrightness() < 0.6f; }), 50);
     int bannerBottom = 0;
@@ -198,9 +203,8 @@ TEST(ToastSceneProbe, TheBannerCastsItsShadowOnThePage)
 
 TEST(RefreshSceneProbe, TheSpinnerShowsInBothStates)
 {
-    const auto* scene = findScene("refresh");
-    ASSERT_NE(scene, nullptr);
-    const auto picture = renderScene(*scene, 1.0f);
+    const auto picture = renderNamedScene("refresh");
+    ASSERT_TRUE(picture.isValid());
     for (int index : {0, 1}) {
         SCOPED_TRACE(index);
         const auto area = refreshSceneBounds(index);
