@@ -16,5 +16,8 @@ function(kelvanto_add_test)
     if(NOT ARG_TIMEOUT)
         set(ARG_TIMEOUT 300)
     endif()
-    set_tests_properties(${ARG_NAME} PROPERTIES LABELS "${ARG_LABEL}" TIMEOUT ${ARG_TIMEOUT})
+    # Tests render offscreen. With DISPLAY unset JUCE would attach to display :0, which may be a
+    # private Xvfb server of another test that is about to exit (and take this test with it).
+    set_tests_properties(${ARG_NAME} PROPERTIES LABELS "${ARG_LABEL}" TIMEOUT ${ARG_TIMEOUT}
+        ENVIRONMENT "DISPLAY=:offscreen")
 endfunction()
