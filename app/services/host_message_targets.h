@@ -4,6 +4,7 @@
 
 #include "runtime/PortMessage.h"
 
+#include <string>
 #include <vector>
 
 namespace kelvanto {
@@ -42,6 +43,8 @@ class NotesModelMessages {
 public:
     virtual ~NotesModelMessages() = default;
     virtual void handleNoteOn(const PortPayload& payload) = 0;
+    // The connected devices after a device-list change.
+    virtual void updateDevices(const std::vector<std::string>& connectedDeviceIds) = 0;
 };
 
 class HoverModelMessages {
@@ -78,6 +81,8 @@ public:
     virtual void addTimeSignature(const PortPayload& payload) = 0;
     virtual void notifyObservers() = 0;  // "timeSignaturesSent": observers only
     virtual void sendBpmTempo(double bpm) = 0;
+    // Lets the notes of the current pass be played again (a loop jumped back).
+    virtual void resetNotes() = 0;
 };
 
 class PlaybackModelMessages {

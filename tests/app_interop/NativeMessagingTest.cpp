@@ -39,6 +39,7 @@ struct FakeNotes : kelvanto::NotesModelMessages {
     Journal& j;
     explicit FakeNotes(Journal& j) : j(j) {}
     void handleNoteOn(const PortPayload& p) override { j.add("notes.handleNoteOn " + std::get<std::string>(p.at(0))); }
+    void updateDevices(const std::vector<std::string>&) override { j.add("notes.updateDevices"); }
 };
 struct FakeHover : kelvanto::HoverModelMessages {
     Journal& j;
@@ -75,6 +76,7 @@ struct FakeHighway : kelvanto::NoteHighwayModelMessages {
     void addTimeSignature(const PortPayload&) override { j.add("highway.addTimeSignature"); }
     void notifyObservers() override { j.add("highway.notifyObservers"); }
     void sendBpmTempo(double bpm) override { j.add("highway.sendBpmTempo " + std::to_string(int(bpm))); }
+    void resetNotes() override { j.add("highway.resetNotes"); }
 };
 struct FakePlayback : kelvanto::PlaybackModelMessages {
     Journal& j;

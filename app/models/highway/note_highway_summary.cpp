@@ -1,0 +1,42 @@
+#include "models/highway/note_highway_summary.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kelvanto {
+namespace {
+
+// Products of binary fractions land a hair below the whole number they stand for.
+constexpr double wholeNumberTolerance = 1e-9;
+
+int truncatedWhole(double value) { return static_cast<int>(std::floor(value + wholeNumberTolerance)); }
+
+const char* levelName(ChapterLevel level)
+{
+    switch (level) {
+    case ChapterLevel::basic: return "Basic";
+    case ChapterLevel::moderate: return "Moderate";
+    case ChapterLevel::challenging: return "Challenging";
+    }
+    return "";
+}
+
+}  // namespace
+
+bool NoteHighwaySummary::passed() const
+{
+    return difficulty.level() == ChapterLevel::challenging ? grade > 0.8 : grade > 0.6;
+}
+
+int NoteHighwaySummary::tensionRods() const { return std::max(0, truncatedWhole(std::min(grade * 5.0, 4.0))); }
+
+std::string NoteHighwaySummary::songDescription() const
+{
+    return course.title + " Ch." + std::to_string(chapter.level) + " - " + levelName(difficulty.level());
+}
+
+int scorePercentage(double value) { return truncatedWhole(value * 100.0); }
+
+std::string scorePercentageText(double value) { return std::to_string(scorePercentage(value)) + "%"; }
+
+}  // namespace kelvanto

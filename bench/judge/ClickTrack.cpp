@@ -1,0 +1,64 @@
+#include "ClickTrack.h"
+
+#include "music/SongFixtures.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <cmath>
+
+namespace kelvanto::bench {
+namespace {
+
+constexpr int clickSamples = 88;  // 2 ms at 44.1 kHz
+
+juce::AudioBuffer<float> clicksAt(const std::vector<juce::int64>& onsets, int length)
+{
+    juce::AudioBuffer<float> audio(2, length);
+    audio.clear();
+    for (const juce::int64 onset : onsets)
+        for (int i = 0; i < clickSamples; ++i)
+            if (onset + i >= 0 && onset + i < length)
+                for (int channel = 0; channel < 2; ++channel)
+                    audio.setSample(channel, static_cast<int>(onset + i),
+                                    clickLevel * std::sin(juce::MathConstants<float>::pi * static_cast<float>(i) / clickSamples));
+    return audio;
+}
+
+// The first sample of the decoded MP3 above half the click level, or -1.
+juce::int64 firstOnset(const juce::MemoryBlock& mp3)
+{
+    juce::MP3AudioFormat format;
+    std::unique_ptr<juce::AudioFormatReader> reader(format.createReaderFor(new juce::MemoryInputStream(mp3, false), true));
+    if (reader == nullptr)
+        return -1;
+    juce::AudioBuffer<float> decoded(static_cast<int>(reader->numChannels), static_cast<int>(reader->lengthInSamples));
+    reader->read(&decoded, 0, decoded.getNumSamples(), 0, true, true);
+    for (int i = 0; i < decoded.getNumSamples(); ++i)
+        if (std::abs(decoded.getSample(0, i)) > clickLevel / 2)
+            return i;
+    return -1;
+}
+
+}  // namespace
+
+ClickTrack makeClickTrack(const std::vector<double>& noteStarts, double seconds, double sampleRate)
+{
+    ClickTrack track;
+    const int length = static_cast<int>(std::ceil(seconds * sampleRate));
+    const auto probeAt = static_cast<juce::int64>(sampleRate);
+    const juce::int64 probeOnset = firstOnset(testing::encodeMp3(clicksAt({probeAt}, static_cast<int>(sampleRate * 2)), sampleRate));
+    if (probeOnset < 0) {
+        track.error = "could not measure the MP3 codec delay (is lame installed?)";
+        return track;
+    }
+    track.codecDelaySamples = static_cast<int>(probeOnset - probeAt);
+    std::vector<juce::int64> onsets;
+    for (const double start : noteStarts)
+        onsets.push_back(std::llround(start * sampleRate) - track.codecDelaySamples);
+    track.mp3 = testing::encodeMp3(clicksAt(onsets, length), sampleRate);
+    if (track.mp3.isEmpty())
+        track.error = "lame could not encode the click track";
+    return track;
+}
+
+}  // namespace kelvanto::bench

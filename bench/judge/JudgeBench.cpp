@@ -1,0 +1,208 @@
+// How exactly the app judges a drummer who plays exactly on the beat. The program's own engine
+// plays a generated 240 bpm song on the headless JACK device; a listener on the same server
+// hears each note's click in what the engine plays and strikes that note at that moment on a
+// simulated sensor over the virtual MIDI backend; the stroke travels as a real one does (MIDI
+// input, engine, port message, dispatcher, notes holder) to the app's highway clock, which
+// judges it. Prints the judged offsets (median, p99, worst), the share judged perfect, and the
+// time from the stroke leaving the sensor to its judgement, beside the goals.
+#include "ClickTrack.h"
+#include "OnsetStriker.h"
+
+#include "Communication/SensorProtocolSettings.h"
+#include "Interop/HostStartup.h"
+#include "Sensor/MidiDeviceHandler.h"
+#include "Sensor/VirtualMidiBackend.h"
+#include "models/highway/note_highway_clock.h"
+#include "runtime/JuceScheduler.h"
+#include "services/kelvanto_interop.h"
+#include "services/native_messaging.h"
+#include "support/JackDummyServer.h"
+#include "support/MessagePump.h"
+#include "support/NotesRootHolders.h"
+#include "support/SimulatedSensor.h"
+#include "support/TestSong.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+using namespace kelvanto;
+
+constexpr double sampleRate = 44100.0;
+constexpr double songBpm = 240.0;
+constexpr int songNotes = 240;
+constexpr double leadInBeats = 8.0;
+constexpr uint8_t strokeVelocity = 100;
+
+// The song's commands go to the program's exported functions, as the app sends them; the shell's
+// song menu is not part of this run.
+class EngineSongHost final : public InteropSongHost {
+public:
+    void pausedSong() override {}
+    void resumedSong() override {}
+};
+
+// Every stroke logs an analytics line after it is judged; the run's own figures stay readable.
+class QuietLog final : public juce::Logger {
+public:
+    QuietLog() { juce::Logger::setCurrentLogger(this); }
+    ~QuietLog() override { juce::Logger::setCurrentLogger(nullptr); }
+
+private:
+    void logMessage(const juce::String&) override {}
+};
+
+double percentile(std::vector<double> values, double share)
+{
+    if (values.empty())
+        return std::nan("");
+    std::sort(values.begin(), values.end());
+    const auto index = static_cast<size_t>(std::ceil(share * static_cast<double>(values.size()))) - 1;
+    return values[std::min(index, values.size() - 1)];
+}
+
+void JudgeStrokesOnTheBeat(benchmark::State& state)
+{
+    testing::JackDummyServer server({static_cast<int>(sampleRate), 256});
+    if (!server.start()) {
+        state.SkipWithError(server.getError().toRawUTF8());
+        return;
+    }
+    QuietLog quiet;
+    auto backend = std::make_shared<VirtualMidiBackend>();
+    MidiDeviceHandler::setInstanceBackend(backend);
+    testing::SimulatedSensor::Identity identity;
+    identity.helloConstant = SensorProtocolSettings::handshakeConstant();
+    testing::SimulatedSensor sensor(*backend, "ZQ1 Right", identity);
+
+    // The app library's side: its holders, the real dispatcher and the program's exports.
+    NotesModel notes;
+    testing::NotesRootHolders root(&notes);
+    setRootHolders([&root] { return &root; });
+    if (!interop::loadJuceLibrary() || !testing::pumpMessagesUntil([] { return HostStartup::engineIfSetUp() != nullptr; }, 10000)) {
+        state.SkipWithError("the engine did not start");
+        return;
+    }
+    // Strike until a stroke comes through: the sensor has then finished its handshake.
+    const bool sensorReady = testing::pumpMessagesUntil([&] {
+        if (notes.noteSequence() == 0)
+            sensor.strike(38, strokeVelocity);
+        return testing::pumpMessagesUntil([&] { return notes.noteSequence() > 0; }, 300);
+    }, 15000);
+    if (!sensorReady) {
+        state.SkipWithError("no stroke of the simulated sensor reached the app");
+        return;
+    }
+
+    testing::TestSong song = testing::alternatingKickSnare(0, songBpm);
+    for (int i = 0; i < songNotes; ++i)
+        song.hits.push_back({i % 2 == 0 ? 36 : 38, leadInBeats + i, 96});
+    song.markers.push_back({1, 0.0, leadInBeats + songNotes});
+    const auto drumNotes = song.drumNotes();
+    std::vector<double> starts;
+    for (const auto& note : drumNotes)
+        starts.push_back(note.start);
+    const double trackSeconds = starts.back() + 2.0;
+    const bench::ClickTrack track = bench::makeClickTrack(starts, trackSeconds, sampleRate);
+    if (track.error.isNotEmpty()) {
+        state.SkipWithError(track.error.toRawUTF8());
+        return;
+    }
+
+    EngineSongHost host;
+    runtime::JuceScheduler scheduler;
+    NoteHighwayModel highway(NoteHighwayMode::performance, Course{}, Chapter{}, Difficulty{}, host);
+    PlaybackModel playback(NoteHighwayMode::performance, host, scheduler);
+    DurationModel duration(NoteHighwayMode::performance, host, scheduler);
+    hostMessageReferences().noteHighwayModel = &highway;
+    hostMessageReferences().playbackModel = &playback;
+    hostMessageReferences().durationModel = &duration;
+
+    const auto bytes = [](const juce::MemoryBlock& block) {
+        return interop::Bytes(static_cast<const uint8_t*>(block.getData()), static_cast<const uint8_t*>(block.getData()) + block.getSize());
+    };
+    interop::sendMusicFiles(std::nullopt, bytes(track.mp3));
+    interop::sendMidiFile(bytes(song.toSmfBytes()));
+    if (!testing::pumpMessagesUntil([&] { return highway.allMidiSent() && duration.totalTime() > 0.0; }, 20000)) {
+        state.SkipWithError("the engine did not stream the song back");
+        return;
+    }
+
+    std::vector<double> judgedAt;
+    auto judging = highway.addListener([&] {
+        if (highway.noteHits().size() > judgedAt.size())
+            judgedAt.resize(highway.noteHits().size(), bench::monotonicMilliseconds());
+    });
+    bench::OnsetStriker striker(sampleRate, bench::clickLevel / 2, [&](size_t index) {
+        if (index < drumNotes.size())
+            sensor.strike(drumNotes[index].note, strokeVelocity);
+    });
+    if (const auto error = striker.start(); !error.empty()) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+
+    for (auto _ : state) {
+        NoteHighwayClock clock(duration, playback, highway, notes, scheduler, &bench::monotonicMilliseconds);
+        testing::pumpMessagesUntil([&] { return playback.isFinished(); }, static_cast<int>(trackSeconds * 1000.0) + 15000);
+    }
+    striker.stop();
+    judging.reset();
+    interop::stopSong();
+    hostMessageReferences() = {};
+
+    // Stroke i aimed at note i; the hits of the run are in the order they were judged.
+    std::vector<double> offsets, latencies;
+    int perfect = 0, within7_8 = 0, judged = 0;
+    size_t stroke = 0;
+    for (size_t h = 0; h < highway.noteHits().size(); ++h) {
+        const NoteHit& hit = highway.noteHits()[h];
+        if (hit.accuracy == TimingAccuracy::missed)
+            continue;
+        if (stroke >= drumNotes.size() || stroke >= striker.strikeTimes().size())
+            break;
+        const double offset = (hit.hitTime - drumNotes[stroke].start) * 1000.0;
+        offsets.push_back(offset);
+        latencies.push_back(judgedAt[h] - striker.strikeTimes()[stroke]);
+        perfect += hit.accuracy == TimingAccuracy::perfect ? 1 : 0;
+        within7_8 += std::abs(offset) < 7.8125 ? 1 : 0;
+        ++judged;
+        ++stroke;
+    }
+    std::vector<double> absolute, aroundMedian;
+    for (double offset : offsets)
+        absolute.push_back(std::abs(offset));
+    const double perfectShare = judged == 0 ? 0.0 : 100.0 * perfect / songNotes;
+    const double medianOffset = percentile(offsets, 0.5);
+    const double p99Offset = percentile(absolute, 0.99);
+    const double worstOffset = absolute.empty() ? std::nan("") : *std::max_element(absolute.begin(), absolute.end());
+    for (double offset : offsets)
+        aroundMedian.push_back(std::abs(offset - medianOffset));
+    const double medianLatency = percentile(latencies, 0.5);
+
+    std::printf("\njudge: %d notes at %.0f bpm (perfect window +/- %.2f ms), %d clicks heard, %zu strokes, %d judged, MP3 delay %d samples\n",
+                songNotes, songBpm, 1000.0 * highway.hitWindow(), striker.onsetsHeard(), striker.strikeTimes().size(), judged,
+                track.codecDelaySamples);
+    std::printf("  judged offset, median (signed)   %8.3f ms\n", medianOffset);
+    std::printf("  judged offset, p99 |offset|      %8.3f ms   goal <= 3 ms\n", p99Offset);
+    std::printf("  judged offset, worst |offset|    %8.3f ms\n", worstOffset);
+    std::printf("  p99 |offset - median| (jitter)   %8.3f ms\n", percentile(aroundMedian, 0.99));
+    std::printf("  judged perfect                   %8.2f %%   goal >= 99 %%\n", perfectShare);
+    std::printf("  within +/- 7.8 ms                %8.2f %%\n", judged == 0 ? 0.0 : 100.0 * within7_8 / songNotes);
+    std::printf("  MIDI in to judgement, median     %8.3f ms   goal <= 2 ms\n", medianLatency);
+    std::printf("  MIDI in to judgement, p99        %8.3f ms\n\n", percentile(latencies, 0.99));
+
+    state.counters["offset_median_ms"] = medianOffset;
+    state.counters["offset_p99_ms"] = p99Offset;
+    state.counters["offset_worst_ms"] = worstOffset;
+    state.counters["perfect_pct"] = perfectShare;
+    state.counters["latency_median_ms"] = medianLatency;
+}
+
+BENCHMARK(JudgeStrokesOnTheBeat)->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace
