@@ -1,4 +1,5 @@
 #include "MethodChannel.h"
+#include "Settings.h"
 
 #include <juce_events/juce_events.h>
 
@@ -226,35 +227,9 @@ void MethodChannel::invokeMethod(std::string method, ChannelValue arguments, Rep
 
 // ---- the channel's name ----
 
-namespace {
-
-juce::File settingsFile()
-{
-    const char* configHome = std::getenv("XDG_CONFIG_HOME");
-    const juce::File base = (configHome != nullptr && *configHome == '/')
-        ? juce::File(juce::String::fromUTF8(configHome))
-        : juce::File("~/.config");
-    return base.getChildFile("Kelvanto").getChildFile("settings.json");
-}
-
-}  // namespace
-
 std::string configuredMethodChannelName()
 {
-    if (const char* fromEnvironment = std::getenv(methodChannelEnvironmentVariable); fromEnvironment != nullptr && *fromEnvironment != '\0')
-        return fromEnvironment;
-
-    const juce::File file = settingsFile();
-    if (file.existsAsFile()) {
-        juce::var settings;
-        const juce::Result parsed = juce::JSON::parse(file.loadFileAsString(), settings);
-        const juce::var name = settings.getProperty(methodChannelSettingsKey, {});
-        if (parsed.failed())
-            juce::Logger::writeToLog("settings file " + file.getFullPathName() + " is not valid JSON: " + parsed.getErrorMessage());
-        else if (name.isString() && name.toString().isNotEmpty())
-            return name.toString().toStdString();
-    }
-    return defaultMethodChannelName;
+    return configuredSetting(methodChannelEnvironmentVariable, methodChannelSettingsKey).value_or(defaultMethodChannelName);
 }
 
 }  // namespace kelvanto::runtime

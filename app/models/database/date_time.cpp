@@ -1,6 +1,7 @@
 #include "models/database/date_time.h"
 
 #include <cstdio>
+#include <ctime>
 
 namespace kelvanto {
 
@@ -220,6 +221,52 @@ std::string DateTime::toIso8601() const
     if (isUtc)
         result += 'Z';
     return result;
+}
+
+std::chrono::system_clock::time_point DateTime::toTimePoint() const
+{
+    using namespace std::chrono;
+    std::int64_t seconds = 0;
+    if (isUtc) {
+        seconds = daysFromCivil(year, month, day) * 86400 + hour * 3600 + minute * 60 + second;
+    } else {
+        std::tm local{};
+        local.tm_year = year - 1900;
+        local.tm_mon = month - 1;
+        local.tm_mday = day;
+        local.tm_hour = hour;
+        local.tm_min = minute;
+        local.tm_sec = second;
+        local.tm_isdst = -1;
+        seconds = static_cast<std::int64_t>(std::mktime(&local));
+    }
+    return system_clock::time_point(duration_cast<system_clock::duration>(std::chrono::seconds(seconds) + microseconds(microsecond)));
+}
+
+DateTime DateTime::utcFromTimePoint(std::chrono::system_clock::time_point instant)
+{
+    using namespace std::chrono;
+    const std::int64_t totalMicroseconds = duration_cast<microseconds>(instant.time_since_epoch()).count();
+    std::int64_t seconds = totalMicroseconds / 1000000;
+    std::int64_t micro = totalMicroseconds % 1000000;
+    if (micro < 0) {
+        micro += 1000000;
+        seconds -= 1;
+    }
+    std::int64_t days = seconds / 86400;
+    std::int64_t secondOfDay = seconds % 86400;
+    if (secondOfDay < 0) {
+        secondOfDay += 86400;
+        days -= 1;
+    }
+    DateTime date;
+    civilFromDays(days, date);
+    date.hour = static_cast<std::int32_t>(secondOfDay / 3600);
+    date.minute = static_cast<std::int32_t>(secondOfDay / 60 % 60);
+    date.second = static_cast<std::int32_t>(secondOfDay % 60);
+    date.microsecond = static_cast<std::int32_t>(micro);
+    date.isUtc = true;
+    return date;
 }
 
 }  // namespace kelvanto

@@ -2,6 +2,7 @@
 // A calendar date and time as the database rows keep it: ISO-8601 text, either in UTC (written
 // with a trailing "Z") or in local time (written without a zone).
 
+#include <chrono>
 #include <compare>
 #include <cstdint>
 #include <optional>
@@ -29,6 +30,11 @@ struct DateTime {
     // "2021-07-15T08:29:40.096Z": milliseconds always, three more digits when the time carries
     // microseconds, and "Z" only for UTC.
     std::string toIso8601() const;
+
+    // The instant this date names: a UTC date as it is, a local one in this computer's time zone.
+    std::chrono::system_clock::time_point toTimePoint() const;
+    // The instant as a UTC date, to the microsecond.
+    static DateTime utcFromTimePoint(std::chrono::system_clock::time_point instant);
 
     auto operator<=>(const DateTime&) const = default;
 };

@@ -4,17 +4,33 @@ namespace kelvanto {
 
 UserResponse UserResponse::fromJson(const Json& json)
 {
+    if (!json.is_object())
+        throw ResponseFormatError("UserResponse: the user is not a JSON object");
     const JsonFields fields(json, "UserResponse");
-    return {
-        .username = fields.text("username"),
-        .name = fields.text("name"),
-        .email = fields.text("email"),
-        .verified = fields.boolean("verified"),
-        .timeCreated = fields.dateTime("timeCreated"),
-        .profileThumbnailUrl = fields.optionalText("profileThumbnailUrl"),
-        .profilePictureUrl = fields.optionalText("profilePictureUrl"),
-        .selectedDrumKitId = fields.optionalInteger("selectedDrumKitId"),
-    };
+    UserResponse user;
+    user.username = fields.text("username");
+    user.name = fields.text("name");
+    user.email = fields.text("email");
+    user.verified = fields.boolean("verified");
+    user.timeCreated = fields.dateTime("timeCreated");
+    user.profileThumbnailUrl = fields.optionalText("profileThumbnailUrl");
+    user.profilePictureUrl = fields.optionalText("profilePictureUrl");
+    if (const auto kit = json.find("selectedDrumKitId"); kit != json.end() && !kit->is_null())
+        user.selectedDrumKitId = fields.integer("selectedDrumKitId");
+    return user;
+}
+
+Json UserResponse::toJson() const
+{
+    const auto orNull = [](const auto& value) { return value ? Json(*value) : Json(nullptr); };
+    return Json{{"username", username},
+                {"name", name},
+                {"email", email},
+                {"verified", verified},
+                {"timeCreated", timeCreated.toIso8601()},
+                {"profileThumbnailUrl", orNull(profileThumbnailUrl)},
+                {"profilePictureUrl", orNull(profilePictureUrl)},
+                {"selectedDrumKitId", orNull(selectedDrumKitId)}};
 }
 
 }  // namespace kelvanto

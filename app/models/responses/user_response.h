@@ -1,7 +1,6 @@
 #pragma once
-// The signed-in player's record as the user endpoints ("/users/self") return it.
+// The user as the web service's user endpoints give it.
 
-#include "models/database/date_time.h"
 #include "models/responses/json_fields.h"
 
 #include <cstdint>
@@ -11,18 +10,18 @@
 namespace kelvanto {
 
 struct UserResponse {
-    std::string username{};
-    std::string name{};
-    std::string email{};
+    std::string username;
+    std::string name;
+    std::string email;
     bool verified = false;
     DateTime timeCreated{};
     std::optional<std::string> profileThumbnailUrl{};
     std::optional<std::string> profilePictureUrl{};
-    // The web service's id of the selected kit, not the local one.
-    std::optional<std::int64_t> selectedDrumKitId{};
+    std::optional<std::int64_t> selectedDrumKitId{};  // the web service's id of the selected kit
 
-    // Keys beyond the ones above are ignored.
+    // Further keys are ignored. Fails with ResponseFormatError.
     static UserResponse fromJson(const Json& json);
+    Json toJson() const;
     bool operator==(const UserResponse&) const = default;
 };
 

@@ -1,0 +1,50 @@
+#pragma once
+// The results of checking an account form, shown as the form's banner. Most come from the web
+// service's error messages (see errorResponseState); emailInvalid, usernameEmpty and codeResent
+// are set only by the screens.
+
+namespace kelvanto {
+
+enum class FormValidationState {
+    formMissingFields,
+    emailMissing,
+    passwordInvalid,
+    wrongEmail,
+    emailEmpty,
+    sameEmail,
+    emailNotVerified,
+    wrongPassword,
+    usernameTooLong,
+    nameTooLong,
+    nameInvalid,
+    usernameInvalid,
+    nameMissing,
+    idInvalid,
+    ratingMissing,
+    passwordShort,
+    usernameExists,
+    codeInvalid,
+    invalidCode,
+    expiredCode,
+    missingDevice,
+    inputNone,
+    emailExists,
+    acceptTermsMissing,
+    passwordsDoNotMatch,
+    issuerInvalid,
+    audienceInvalid,
+    tokenExpired,
+    codeHashInvalid,
+    notLoggedIn,
+    invalidCredentials,
+    invalidDevice,
+    invalidDeviceModel,
+    invalidFeedback,
+    invalidAppVersion,
+    networkIssue,
+    emailInvalid,
+    usernameEmpty,
+    codeResent,
+};
+
+}  // namespace kelvanto

@@ -1,0 +1,93 @@
+#include "services/api/api_client.h"
+
+#include "runtime/Settings.h"
+#include "services/api/header_interceptor.h"
+#include "services/api/refresh_token_interceptor.h"
+#include "services/api/request_logger.h"
+#include "services/api/tokens.h"
+#include "services/platform/app_version.h"
+
+#include <juce_core/juce_core.h>
+
+namespace kelvanto {
+
+namespace {
+
+ApiClient* scopedInstance = nullptr;
+
+}  // namespace
+
+ApiClientConfig ApiClientConfig::fromSettings()
+{
+    ApiClientConfig config;
+    config.baseUrl = defaultApiBaseUrl;
+    if (auto configured = runtime::configuredSetting(apiBaseUrlEnvironmentVariable, apiBaseUrlSettingsKey)) {
+        if (isAllowedServiceUrl(*configured))
+            config.baseUrl = *configured;
+        else
+            juce::Logger::writeToLog("the web service address " + juce::String(*configured)
+                                     + " is refused: it must be https (plain http only on this computer); using "
+                                     + defaultApiBaseUrl);
+    }
+    const auto version = platform::appVersion();
+    config.headers = {{"version", version.version}, {"build", version.buildNumber}};
+    return config;
+}
+
+ApiClient::ApiClient(ApiClientConfig config) : transport_(std::make_shared<HttpTransport>())
+{
+    client_ = std::make_unique<HttpClient>(config.baseUrl, config.headers, config.plainTimeouts, transport_);
+    client_->addInterceptor(std::make_shared<RequestLogger>(client_->baseUrl(), true));
+
+    authClient_ = std::make_unique<HttpClient>(config.baseUrl, config.headers, config.authTimeouts, transport_);
+    authClient_->addInterceptor(std::make_shared<RequestLogger>(authClient_->baseUrl(), false));
+    authClient_->addInterceptor(std::make_shared<HeaderInterceptor>());
+    authClient_->addInterceptor(std::make_shared<RefreshTokenInterceptor>(*this));
+}
+
+ApiClient::~ApiClient()
+{
+    abandonTasks();
+    // The clients' operations end before the transport whose thread could still complete them.
+    authClient_.reset();
+    client_.reset();
+    transport_.reset();
+}
+
+ApiClient& ApiClient::instance()
+{
+    if (scopedInstance != nullptr)
+        return *scopedInstance;
+    static ApiClient app(ApiClientConfig::fromSettings());
+    return app;
+}
+
+runtime::Task<void> ApiClient::getTokenHeaders()
+{
+    const std::optional<Tokens> tokens = co_await readStoredTokens();
+    if (tokens)
+        tokenHeaders_ = HeaderMap{{authenticationHeader, tokens->accessToken}};
+    else
+        tokenHeaders_ = HeaderMap{};
+}
+
+HeaderMap ApiClient::tokenHeadersFor(const std::string& url) const
+{
+    if (!tokenHeaders_ || urlOrigin(url).empty() || urlOrigin(url) != urlOrigin(baseUrl()))
+        return {};
+    return *tokenHeaders_;
+}
+
+ScopedApiClient::ScopedApiClient(ApiClientConfig config)
+    : client_(std::make_unique<ApiClient>(std::move(config))), previous_(scopedInstance)
+{
+    scopedInstance = client_.get();
+}
+
+ScopedApiClient::~ScopedApiClient()
+{
+    scopedInstance = previous_;
+    client_.reset();
+}
+
+}  // namespace kelvanto

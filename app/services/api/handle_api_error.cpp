@@ -1,0 +1,27 @@
+#include "services/api/handle_api_error.h"
+
+#include "services/api/http_client.h"
+
+namespace kelvanto {
+
+std::exception_ptr handleApiError(std::exception_ptr failure, std::optional<FailedRequestType> queueAs)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const runtime::HttpClientError& error) {
+        if (!error.hasResponse()) {
+            if (const auto* request = dynamic_cast<const HttpRequestError*>(&error); request != nullptr && queueAs)
+                SyncDatabaseService::insertError(request->request(), *queueAs);
+            return std::make_exception_ptr(ErrorResponse::networkIssue());
+        }
+        try {
+            return std::make_exception_ptr(errorResponseFromJson(Json::parse(error.body(), nullptr, false)));
+        } catch (...) {
+            return std::current_exception();
+        }
+    } catch (...) {
+        return failure;
+    }
+}
+
+}  // namespace kelvanto

@@ -1,0 +1,24 @@
+#include "services/api/header_interceptor.h"
+
+#include "services/api/api_client.h"
+#include "services/api/tokens.h"
+#include "services/database/sync_database_service.h"
+
+namespace kelvanto {
+
+runtime::Task<void> HeaderInterceptor::onRequest(RequestOptions& request)
+{
+    const auto generation = SyncDatabaseService::queueGeneration();
+    std::optional<Tokens> tokens;
+    try {
+        tokens = co_await readStoredTokens();
+    } catch (const ResponseFormatError&) {
+        co_return;
+    }
+    if (!tokens)
+        co_return;
+    request.headers[authenticationHeader] = tokens->accessToken;
+    request.queueGeneration = generation;
+}
+
+}  // namespace kelvanto

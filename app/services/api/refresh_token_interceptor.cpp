@@ -1,0 +1,128 @@
+#include "services/api/refresh_token_interceptor.h"
+
+#include "services/api/api_client.h"
+#include "services/api/error_response.h"
+
+#include <juce_core/juce_core.h>
+
+namespace kelvanto {
+
+namespace {
+
+constexpr const char* refreshPath = "/security/get-access-token";
+
+}  // namespace
+
+bool isTokenExpiredFailure(const std::exception_ptr& failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const runtime::HttpClientError& error) {
+        if (!error.hasResponse() || *error.status() != 403)
+            return false;
+        const Json body = Json::parse(error.body(), nullptr, false);
+        try {
+            return errorResponseState(errorResponseFromJson(body)) == FormValidationState::tokenExpired;
+        } catch (const ResponseFormatError&) {
+            return false;
+        }
+    } catch (...) {
+        return false;
+    }
+}
+
+runtime::Task<std::optional<HttpResponse>> RefreshTokenInterceptor::onError(std::exception_ptr failure, const RequestOptions& request)
+{
+    if (!isTokenExpiredFailure(failure))
+        co_return std::nullopt;
+
+    std::optional<Tokens> tokens;
+    try {
+        tokens = co_await readStoredTokens();
+    } catch (const ResponseFormatError&) {
+        co_return std::nullopt;
+    }
+    if (!tokens)
+        co_return std::nullopt;
+
+    const auto now = clock_();
+    // Another request refreshed the token meanwhile (or the clocks disagree): one repeat with the
+    // stored token, unless this request was already given a fresh one.
+    if (tokens->accessTokenValidAt(now) && !request.repeat.repeatedWithStoredToken && !request.repeat.refreshed) {
+        RequestOptions again = request;
+        again.repeat.repeatedWithStoredToken = true;
+        co_return co_await repeat(std::move(again), tokens->accessToken);
+    }
+    if (request.repeat.refreshed)
+        co_return std::nullopt;
+
+    if (!tokens->refreshTokenValidAt(now)) {
+        if (const auto& reset = api_.signOutReset()) {
+            try {
+                co_await reset();
+            } catch (const std::exception& resetFailure) {
+                juce::Logger::writeToLog(juce::String("the sign-out after an expired sign-in failed: ") + resetFailure.what());
+            }
+        }
+        co_return std::nullopt;
+    }
+
+    if (!co_await refreshOnce(*tokens))
+        co_return std::nullopt;
+    std::optional<Tokens> refreshed;
+    try {
+        refreshed = co_await readStoredTokens();
+    } catch (const ResponseFormatError&) {
+        co_return std::nullopt;
+    }
+    if (!refreshed)
+        co_return std::nullopt;
+    RequestOptions again = request;
+    again.repeat.refreshed = true;
+    co_return co_await repeat(std::move(again), refreshed->accessToken);
+}
+
+runtime::Task<bool> RefreshTokenInterceptor::refreshOnce(Tokens tokens)
+{
+    // Every request that fails while a refresh is under way waits for that one refresh.
+    if (!refreshUnderWay_.isValid() || refreshUnderWay_.isDone())
+        refreshUnderWay_ = refresh(std::move(tokens));
+    const runtime::Task<void> underWay = refreshUnderWay_;
+    try {
+        co_await underWay;
+        co_return true;
+    } catch (const std::exception& failure) {
+        juce::Logger::writeToLog(juce::String("the access token could not be refreshed: ") + failure.what());
+        co_return false;
+    }
+}
+
+runtime::Task<void> RefreshTokenInterceptor::refresh(Tokens tokens)
+{
+    RequestOptions request;
+    request.method = "POST";
+    request.path = refreshPath;
+    request.body = Json{{"refreshToken", tokens.refreshToken}};
+    const HttpResponse response = co_await api_.client().send(std::move(request));
+    const RefreshTokenResponse answer = RefreshTokenResponse::fromJson(response.data);
+
+    // A sign-out (or another sign-in) while the refresh was under way wins: its token set is not
+    // overwritten with the old account's.
+    const std::optional<Tokens> stored = co_await readStoredTokens();
+    if (!stored || stored->refreshToken != tokens.refreshToken)
+        throw runtime::Error(runtime::ErrorKind::other, "the sign-in changed while the access token was being refreshed");
+
+    Tokens updated = *stored;
+    updated.accessToken = answer.accessToken;
+    updated.accessTokenExpiration = answer.accessTokenExpiration;
+    co_await storeTokens(std::move(updated));
+    co_await api_.getTokenHeaders();
+}
+
+runtime::Task<HttpResponse> RefreshTokenInterceptor::repeat(RequestOptions request, std::string accessToken)
+{
+    request.headers[authenticationHeader] = std::move(accessToken);
+    co_return co_await api_.authClient().send(std::move(request));
+}
+
+}  // namespace kelvanto

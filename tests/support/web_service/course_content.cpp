@@ -1,0 +1,88 @@
+#include "web_service/authored_content.h"
+
+namespace kelvanto::testing {
+
+namespace {
+
+using Json = nlohmann::json;
+
+struct ChapterText {
+    std::int64_t id;
+    const char* title;
+    const char* songTitle;
+    const char* artist;
+    double bpm;
+    const char* timeSignature;
+    bool hasVocals;
+};
+
+struct CourseText {
+    std::int64_t id;
+    std::int64_t level;
+    const char* title;
+    const char* description;
+    const char* summary;  // null: the course has none
+    ChapterText chapters[2];
+};
+
+constexpr CourseText courses[] = {
+    {1, 1, "First Beats", "Kick, snare and hi-hat in time.", "Your first grooves.",
+     {{11, "Quarter Notes", "Open Road", "The Test Band", 90.0, "4/4", true},
+      {12, "Eighth Notes", "City Lights", "The Test Band", 100.0, "4/4", false}}},
+    {2, 2, "Rock Steady", "Backbeats and fills.", nullptr,
+     {{21, "Backbeat", "Stone Steps", "Granite", 110.0, "4/4", false},
+      {22, "First Fills", "Rolling On", "Granite", 120.0, "4/4", true}}},
+    {6, 3, "Jazz Feel", "Swing on the ride cymbal.", "Brushes not included.",
+     {{61, "Swing Time", "Blue Corner", "Quiet Trio", 132.0, "4/4", false},
+      {62, "Waltz", "Late Waltz", "Quiet Trio", 150.0, "3/4", false}}},
+};
+
+constexpr const char* levels[] = {"Basic", "Moderate", "Challenging"};
+
+Json chapterJson(const ChapterText& chapter, std::int64_t level)
+{
+    Json parts = Json::array();
+    for (std::int64_t index = 0; index < 3; ++index)
+        parts.push_back({{"id", chapter.id * 10 + index + 1}, {"difficulty", levels[index]}, {"unlocked", index == 0 || level == 1}});
+    return Json{{"id", chapter.id},
+                {"level", level},
+                {"title", chapter.title},
+                {"description", std::string("Play along with \"") + chapter.songTitle + "\"."},
+                {"bpm", chapter.bpm},
+                {"songTitle", chapter.songTitle},
+                {"timeSignatures", Json::array({chapter.timeSignature})},
+                {"artist", chapter.artist},
+                {"hasVocals", chapter.hasVocals},
+                {"hasInstrumentals", true},
+                {"hasAlbumArt", true},
+                {"earnedBasicTensionRods", 0},
+                {"earnedModerateTensionRods", 0},
+                {"drumHead", false},
+                {"parts", parts}};
+}
+
+}  // namespace
+
+std::vector<Json> authoredCourses()
+{
+    std::vector<Json> result;
+    for (const auto& course : courses) {
+        Json chapters = Json::array();
+        std::int64_t level = 1;
+        for (const auto& chapter : course.chapters)
+            chapters.push_back(chapterJson(chapter, level++));
+        result.push_back(Json{{"id", course.id},
+                              {"level", course.level},
+                              {"title", course.title},
+                              {"description", course.description},
+                              {"summary", course.summary != nullptr ? Json(course.summary) : Json(nullptr)},
+                              {"chapterCount", chapters.size()},
+                              {"earnedTensionRods", 0},
+                              {"earnedDrumHeads", 0},
+                              {"earnedDrumKeys", 0},
+                              {"chapters", chapters}});
+    }
+    return result;
+}
+
+}  // namespace kelvanto::testing

@@ -1,0 +1,58 @@
+// "/courses": the account's course catalogue, one course with its chapters, one chapter with its levels.
+#include "support/test_web_service.h"
+#include "web_service/route_groups.h"
+
+#include <algorithm>
+
+namespace kelvanto::testing {
+
+namespace {
+
+bool seesCourse(const ServiceUser& user, std::int64_t id)
+{
+    return std::find(user.courseIds.begin(), user.courseIds.end(), id) != user.courseIds.end();
+}
+
+Json withoutKey(Json object, const char* key)
+{
+    object.erase(key);
+    return object;
+}
+
+}  // namespace
+
+void addCourseRoutes(TestWebService& service)
+{
+    // The catalogue in the content's order, without chapters.
+    service.route("GET", "/courses", Access::authenticated, [](ServiceRequest& request) {
+        Json courses = Json::array();
+        for (const auto& course : request.content.courses)
+            if (seesCourse(*request.user, course["id"].get<std::int64_t>()))
+                courses.push_back(withoutKey(course, "chapters"));
+        return ServiceAnswer::json(courses);
+    });
+
+    // A course with its chapters, the chapters without their levels.
+    service.route("GET", R"(/courses/(\d+))", Access::authenticated, [](ServiceRequest& request) {
+        const auto id = std::stoll(request.captures[0]);
+        const Json* course = request.content.findCourse(id);
+        if (course == nullptr || !seesCourse(*request.user, id))
+            return ServiceAnswer::error(404, "id-invalid");
+        Json answer = *course;
+        Json chapters = Json::array();
+        for (const auto& chapter : (*course)["chapters"])
+            chapters.push_back(withoutKey(chapter, "parts"));
+        answer["chapters"] = chapters;
+        return ServiceAnswer::json(answer);
+    });
+
+    service.route("GET", R"(/courses/(\d+)/chapters/(\d+))", Access::authenticated, [](ServiceRequest& request) {
+        const auto courseId = std::stoll(request.captures[0]);
+        const Json* chapter = request.content.findChapter(courseId, std::stoll(request.captures[1]));
+        if (chapter == nullptr || !seesCourse(*request.user, courseId))
+            return ServiceAnswer::error(404, "id-invalid");
+        return ServiceAnswer::json(*chapter);
+    });
+}
+
+}  // namespace kelvanto::testing

@@ -1,0 +1,169 @@
+// "/tracking": play sessions received from the app, and the activity figures made from them.
+#include "support/test_web_service.h"
+#include "web_service/route_groups.h"
+
+#include <algorithm>
+#include <array>
+
+namespace kelvanto::testing {
+
+namespace {
+
+constexpr std::int64_t secondsPerDay = 86400;
+constexpr std::size_t longestIntervalList = 400;
+
+constexpr std::array<const char*, 12> sessionKeys = {"startTs",     "endTs",         "playMode",       "chapterPartId",
+                                                     "sectionNote", "sectionVelocity", "tagId",        "totalNotes",
+                                                     "totalNotesHands", "totalNotesFeet", "sections",  "data"};
+
+bool isSession(const Json& body)
+{
+    if (!body.is_object() || !body["data"].is_array())
+        return false;
+    return std::all_of(sessionKeys.begin(), sessionKeys.end(), [&](const char* key) { return body.contains(key); });
+}
+
+std::int64_t integerOr(const Json& value, std::int64_t fallback) { return value.is_number() ? value.get<std::int64_t>() : fallback; }
+
+// The chapter and level that a level id (chapterPartId) belongs to.
+struct ChapterLevel {
+    const Json* course = nullptr;
+    const Json* chapter = nullptr;
+    const Json* part = nullptr;
+};
+
+ChapterLevel findLevel(const ServiceContent& content, std::int64_t partId)
+{
+    for (const auto& course : content.courses)
+        for (const auto& chapter : course["chapters"])
+            for (const auto& part : chapter["parts"])
+                if (part["id"] == partId)
+                    return {&course, &chapter, &part};
+    return {};
+}
+
+Json achievementFor(const ChapterLevel& level)
+{
+    return Json{{"courseId", (*level.course)["id"]},       {"courseTitle", (*level.course)["title"]},
+                {"chapterId", (*level.chapter)["id"]},     {"chapterLevel", (*level.chapter)["level"]},
+                {"chapterTitle", (*level.chapter)["title"]}, {"difficulty", (*level.part)["difficulty"]},
+                {"type", "EarnedTensionRods"},             {"earnedTensionRods", 1},
+                {"earnedDrumKeys", 0}};
+}
+
+// The figures of the sessions that started within [start, end).
+Json trackingItem(const std::vector<const Json*>& sessions)
+{
+    std::int64_t freePlay = 0;
+    std::int64_t courses = 0;
+    std::int64_t hits = 0;
+    std::int64_t perfect = 0;
+    for (const Json* session : sessions) {
+        const auto length = std::max<std::int64_t>(0, integerOr((*session)["endTs"], 0) - integerOr((*session)["startTs"], 0));
+        ((*session)["playMode"] == "FreePlay" ? freePlay : courses) += length;
+        for (const auto& sample : (*session)["data"]) {
+            if (!sample["timingAccuracy"].is_number())
+                continue;
+            ++hits;
+            perfect += sample["timingAccuracy"].get<double>() >= 1.0 ? 1 : 0;
+        }
+    }
+    return Json{{"freePlayTime", freePlay},
+                {"coursesTime", courses},
+                {"timingAccuracy", hits == 0 ? 0.0 : static_cast<double>(perfect) / static_cast<double>(hits)},
+                {"dynamicConsistencyHands", 0.0},
+                {"dynamicConsistencyFeet", 0.0},
+                {"achievements", Json::array()}};
+}
+
+std::vector<const Json*> sessionsBetween(const ServiceContent& content, std::int64_t start, std::int64_t end)
+{
+    std::vector<const Json*> found;
+    for (const auto& session : content.trackingSessions) {
+        const auto begin = integerOr(session["startTs"], -1);
+        if (begin >= start && begin < end)
+            found.push_back(&session);
+    }
+    return found;
+}
+
+Json details(const std::vector<const Json*>& sessions)
+{
+    Json counts{{"streakNotes", 0}, {"perfectNotes", 0}, {"earlyNotes", 0}, {"lateNotes", 0}, {"missedNotes", 0}, {"misplayedNotes", 0}};
+    for (const Json* session : sessions)
+        for (const auto& sample : (*session)["data"]) {
+            const Json& type = sample["timingAccuracyType"];
+            if (!type.is_string())
+                continue;
+            const std::string key = type == "Perfect" ? "perfectNotes" : type == "Early" ? "earlyNotes" : type == "Late" ? "lateNotes"
+                                  : type == "Missed" ? "missedNotes" : "misplayedNotes";
+            counts[key] = counts[key].get<std::int64_t>() + 1;
+        }
+    return counts;
+}
+
+Json trackingResponse(const ServiceContent& content, std::int64_t start, std::int64_t end, std::int64_t step, bool detailed)
+{
+    const auto all = sessionsBetween(content, start, end);
+    Json answer{{"overall", trackingItem(all)}};
+    Json intervals = Json::array();
+    for (std::int64_t from = start; from < end && intervals.size() < longestIntervalList; from += step)
+        intervals.push_back(trackingItem(sessionsBetween(content, from, std::min(end, from + step))));
+    answer["intervals"] = intervals;
+    if (detailed) {
+        answer["details"] = details(all);
+        answer["streakInfo"] = Json{{"currentStreak", 0}, {"longestStreak", 0}, {"weekStreak", Json::array({nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr})}};
+    }
+    return answer;
+}
+
+bool isWholeNumber(const std::optional<std::string>& text)
+{
+    return text && !text->empty() && std::all_of(text->begin(), text->end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+}  // namespace
+
+void addTrackingRoutes(TestWebService& service)
+{
+    service.route("POST", "/tracking/play-session", Access::authenticated, [](ServiceRequest& request) {
+        const Json session = request.body();
+        if (!isSession(session))
+            return ServiceAnswer::error(400, "form-missing-fields");
+        request.content.trackingSessions.push_back(session);
+        Json rewards = Json::array();
+        if (session["playMode"] != "FreePlay" && session["chapterPartId"].is_number_integer() && integerOr(session["totalNotes"], 0) > 0) {
+            const auto level = findLevel(request.content, session["chapterPartId"].get<std::int64_t>());
+            if (level.part != nullptr)
+                rewards.push_back(achievementFor(level));
+        }
+        return ServiceAnswer::json(rewards);
+    });
+
+    // Days are whole days of 86400 s from start; months are taken as 30 days.
+    service.route("GET", "/tracking/(days|months)", Access::authenticated, [](ServiceRequest& request) {
+        const auto start = request.queryValue("start");
+        const auto end = request.queryValue("end");
+        const auto detailed = request.queryValue("detailed");
+        if (!isWholeNumber(start) || !isWholeNumber(end) || !detailed || !request.queryValue("timezone")
+            || !request.queryValue("startOfWeekDay"))
+            return ServiceAnswer::error(400, "form-missing-fields");
+        const std::int64_t step = request.captures[0] == "days" ? secondsPerDay : 30 * secondsPerDay;
+        return ServiceAnswer::json(trackingResponse(request.content, std::stoll(*start), std::stoll(*end), step, *detailed == "true"));
+    });
+
+    service.route("GET", R"(/tracking/chapter/(\d+))", Access::authenticated, [](ServiceRequest& request) {
+        const auto chapterId = std::stoll(request.captures[0]);
+        std::vector<const Json*> sessions;
+        for (const auto& session : request.content.trackingSessions) {
+            const auto level = findLevel(request.content, integerOr(session["chapterPartId"], -1));
+            if (level.chapter != nullptr && (*level.chapter)["id"] == chapterId)
+                sessions.push_back(&session);
+        }
+        Json latest{{"overall", trackingItem(sessions.empty() ? sessions : std::vector<const Json*>{sessions.back()})}};
+        Json best{{"overall", trackingItem(sessions)}};
+        return ServiceAnswer::json(Json{{"latest", latest}, {"best", best}});
+    });
+}
+
+}  // namespace kelvanto::testing

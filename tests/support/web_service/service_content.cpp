@@ -1,0 +1,157 @@
+#include "web_service/service_content.h"
+
+#include "web_service/authored_content.h"
+
+#include "models/database/date_time.h"
+
+namespace kelvanto::testing {
+
+using Json = nlohmann::json;
+
+namespace {
+
+Json orNull(const std::optional<std::string>& text) { return text ? Json(*text) : Json(nullptr); }
+
+}  // namespace
+
+Json ServiceUser::toUserResponse() const
+{
+    return Json{{"username", username},
+                {"name", name},
+                {"email", email},
+                {"verified", verified},
+                {"timeCreated", timeCreated},
+                {"profileThumbnailUrl", orNull(profileThumbnailUrl)},
+                {"profilePictureUrl", orNull(profilePictureUrl)},
+                {"selectedDrumKitId", selectedDrumKitId ? Json(*selectedDrumKitId) : Json(nullptr)}};
+}
+
+ServiceContent ServiceContent::standard()
+{
+    using namespace content_ids;
+    ServiceContent content;
+    content.libraries = authoredLibraries();
+    content.drumKits = authoredDrumKits();
+    content.courses = authoredCourses();
+
+    ServiceUser drummer;
+    drummer.email = drummerEmail;
+    drummer.password = drummerPassword;
+    drummer.name = "Dana Drummer";
+    drummer.username = "dana";
+    drummer.selectedDrumKitId = jazzKit;
+    drummer.drumKitIds = {standardKit, jazzKit};
+    drummer.courseIds = {1, 2, 6};
+    content.users.push_back(drummer);
+
+    ServiceUser unverified;
+    unverified.email = unverifiedEmail;
+    unverified.password = unverifiedPassword;
+    unverified.name = "Nico New";
+    unverified.username = "nico";
+    unverified.verified = false;
+    unverified.drumKitIds = {standardKit, jazzKit};
+    unverified.courseIds = {1, 2, 6};
+    content.users.push_back(unverified);
+
+    ServiceUser solo;
+    solo.email = soloEmail;
+    solo.password = soloPassword;
+    solo.name = "Sam Solo";
+    solo.username = "sam";
+    solo.selectedDrumKitId = standardKit;
+    solo.drumKitIds = {standardKit};
+    solo.courseIds = {1};
+    content.users.push_back(solo);
+    return content;
+}
+
+ServiceUser* ServiceContent::findUser(const std::string& email)
+{
+    for (auto& user : users)
+        if (user.email == email)
+            return &user;
+    return nullptr;
+}
+
+Json ServiceContent::issueTokens(const std::string& email) { return issueTokens(email, accessTokenLifetime, refreshTokenLifetime); }
+
+Json ServiceContent::issueTokens(const std::string& email, std::chrono::seconds accessLifetime, std::chrono::seconds refreshLifetime)
+{
+    const auto now = std::chrono::system_clock::now();
+    const std::string access = randomHex(40);
+    const std::string refresh = randomHex(48);
+    accessTokens[access] = IssuedToken{email, now + accessLifetime};
+    refreshTokens[refresh] = IssuedToken{email, now + refreshLifetime};
+    return Json{{"refreshToken", refresh},
+                {"refreshTokenExpiration", kelvanto::DateTime::utcFromTimePoint(now + refreshLifetime).toIso8601()},
+                {"accessToken", access},
+                {"accessTokenExpiration", kelvanto::DateTime::utcFromTimePoint(now + accessLifetime).toIso8601()}};
+}
+
+void ServiceContent::revokeTokens(const std::string& email)
+{
+    std::erase_if(accessTokens, [&](const auto& entry) { return entry.second.email == email; });
+    std::erase_if(refreshTokens, [&](const auto& entry) { return entry.second.email == email; });
+}
+
+std::string ServiceContent::startVerification(Verification verification)
+{
+    verification.code = randomCode();
+    if (onCodeMailed)
+        onCodeMailed(verification.email, verification.code);
+    const std::string vid = randomHex(32);
+    verifications[vid] = std::move(verification);
+    return vid;
+}
+
+std::string ServiceContent::randomHex(std::size_t length)
+{
+    static constexpr char digits[] = "0123456789abcdef";
+    std::string text;
+    for (std::size_t index = 0; index < length; ++index)
+        text += digits[random() % 16];
+    return text;
+}
+
+std::string ServiceContent::randomCode()
+{
+    std::string code;
+    for (int index = 0; index < 6; ++index)
+        code += static_cast<char>('0' + random() % 10);
+    return code;
+}
+
+const Json* ServiceContent::findDrumKit(std::int64_t id) const
+{
+    for (const auto& kit : drumKits)
+        if (kit["id"] == id)
+            return &kit;
+    return nullptr;
+}
+
+Json* ServiceContent::findDrumKit(std::int64_t id)
+{
+    return const_cast<Json*>(static_cast<const ServiceContent*>(this)->findDrumKit(id));
+}
+
+const Json* ServiceContent::findCourse(std::int64_t id) const
+{
+    for (const auto& course : courses)
+        if (course["id"] == id)
+            return &course;
+    return nullptr;
+}
+
+const Json* ServiceContent::findChapter(std::int64_t courseId, std::int64_t chapterId) const
+{
+    const Json* course = findCourse(courseId);
+    if (course == nullptr)
+        return nullptr;
+    for (const auto& chapter : (*course)["chapters"])
+        if (chapter["id"] == chapterId)
+            return &chapter;
+    return nullptr;
+}
+
+}  // namespace kelvanto::testing

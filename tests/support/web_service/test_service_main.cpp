@@ -1,0 +1,54 @@
+// kelvanto_test_service: the test web service on its own, so that the program can be tried
+// against it. Usage: kelvanto_test_service [--port N]; stops on Ctrl+C.
+#include "support/test_web_service.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+
+int main(int argc, char** argv)
+{
+    int port = 0;
+    for (int index = 1; index < argc; ++index) {
+        const std::string argument = argv[index];
+        if (argument == "--port" && index + 1 < argc) {
+            port = std::atoi(argv[++index]);
+        } else {
+            std::cerr << "usage: kelvanto_test_service [--port N]\n";
+            return 2;
+        }
+    }
+
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    // Blocked before the server's threads start, so that only sigwait below receives them.
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+    using namespace kelvanto::testing;
+    ServiceContent content = ServiceContent::standard();
+    content.onCodeMailed = [](const std::string& email, const std::string& code) {
+        std::cout << "verification code for " << email << ": " << code << std::endl;
+    };
+    TestWebService service(std::move(content));
+    try {
+        service.start(port);
+    } catch (const std::exception& failure) {
+        std::cerr << failure.what() << "\n";
+        return 1;
+    }
+    std::cout << "test web service listening at " << service.baseUrl() << "\n"
+              << "point the program at it with: KELVANTO_API_BASE_URL=" << service.baseUrl() << " ./run\n"
+              << "accounts: " << content_ids::drummerEmail << " / " << content_ids::drummerPassword << ", "
+              << content_ids::soloEmail << " / " << content_ids::soloPassword << " (one kit, one course), "
+              << content_ids::unverifiedEmail << " / " << content_ids::unverifiedPassword << " (not verified)\n"
+              << "verification codes are printed here as they are made\n"
+              << std::flush;
+
+    int received = 0;
+    sigwait(&stopSignals, &received);
+    service.stop();
+    return 0;
+}
