@@ -1,5 +1,5 @@
 // The app library's bindings against recording fakes of the host's exports.
-#include "FakeHostExports.h"
+#include "support/FakeHostExports.h"
 
 #include "services/kelvanto_interop.h"
 

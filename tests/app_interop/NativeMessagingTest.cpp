@@ -1,5 +1,5 @@
 // The messaging set-up against the fake host, and the routing of every message name.
-#include "FakeHostExports.h"
+#include "support/FakeHostExports.h"
 
 #include "services/kelvanto_interop.h"
 #include "services/native_messaging.h"

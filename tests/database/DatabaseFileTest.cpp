@@ -205,7 +205,9 @@ TEST_F(DatabaseFileTest, FailingResetEndsSetupWithItsError)
     DatabaseHandler::closeForTesting();
     DatabaseHandler::Environment environment;
     environment.directory = folder;
-    environment.clearPreferences = [] { throw std::runtime_error("the preference file is read-only"); };
+    environment.clearPreferences = [] {
+        return runtime::failedTask(std::make_exception_ptr(std::runtime_error("the preference file is read-only")));
+    };
     DatabaseHandler::configure(environment);
 
     EXPECT_THROW(

@@ -45,8 +45,14 @@ protected:
     {
         DatabaseHandler::Environment environment;
         environment.directory = folder;
-        environment.clearPreferences = [this] { ++preferencesCleared; };
-        environment.removeTokenSet = [this] { ++tokenSetsRemoved; };
+        environment.clearPreferences = [this] {
+            ++preferencesCleared;
+            return runtime::completedTask();
+        };
+        environment.removeTokenSet = [this] {
+            ++tokenSetsRemoved;
+            return runtime::completedTask();
+        };
         DatabaseHandler::configure(environment);
     }
 

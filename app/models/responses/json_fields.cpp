@@ -71,12 +71,24 @@ std::string JsonFields::text(std::string_view key) const
     return member(key, &Json::is_string, "a text").get<std::string>();
 }
 
-std::optional<std::string> JsonFields::optionalText(std::string_view key) const
+bool JsonFields::isAbsent(std::string_view key) const
 {
     const auto found = object_.find(key);
-    if (found == object_.end() || found->is_null())
+    return found == object_.end() || found->is_null();
+}
+
+std::optional<std::string> JsonFields::optionalText(std::string_view key) const
+{
+    if (isAbsent(key))
         return std::nullopt;
     return text(key);
+}
+
+std::optional<std::int64_t> JsonFields::optionalInteger(std::string_view key) const
+{
+    if (isAbsent(key))
+        return std::nullopt;
+    return integer(key);
 }
 
 DateTime JsonFields::dateTime(std::string_view key) const
@@ -94,6 +106,17 @@ std::vector<std::int64_t> JsonFields::integerList(std::string_view key) const
         if (!isInteger(element))
             fail(key, "a list of integers");
         values.push_back(element.get<std::int64_t>());
+    }
+    return values;
+}
+
+std::vector<std::string> JsonFields::textList(std::string_view key) const
+{
+    std::vector<std::string> values;
+    for (const auto& element : list(key)) {
+        if (!element.is_string())
+            fail(key, "a list of texts");
+        values.push_back(element.get<std::string>());
     }
     return values;
 }

@@ -39,9 +39,11 @@ public:
     bool boolean(std::string_view key) const;
     std::string text(std::string_view key) const;
     std::optional<std::string> optionalText(std::string_view key) const;
+    std::optional<std::int64_t> optionalInteger(std::string_view key) const;
     // An ISO-8601 date and time given as text.
     DateTime dateTime(std::string_view key) const;
     std::vector<std::int64_t> integerList(std::string_view key) const;
+    std::vector<std::string> textList(std::string_view key) const;
 
     // The member under `key`, which must be a JSON object or a list.
     const Json& object(std::string_view key) const;
@@ -57,7 +59,17 @@ public:
         return result;
     }
 
+    // The same for a list that may be missing or null: no records then.
+    template <typename Record>
+    std::vector<Record> optionalRecords(std::string_view key) const
+    {
+        if (isAbsent(key))
+            return {};
+        return records<Record>(key);
+    }
+
 private:
+    bool isAbsent(std::string_view key) const;
     [[noreturn]] void fail(std::string_view key, std::string_view expected) const;
     const Json& member(std::string_view key, bool (Json::*hasType)() const noexcept, std::string_view expected) const;
 

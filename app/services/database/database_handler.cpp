@@ -7,13 +7,14 @@
 #include <sqlite3.h>
 
 #include <array>
+#include <optional>
 
 namespace kelvanto {
 
 namespace {
 
 struct HandlerState {
-    DatabaseHandler::Environment environment;
+    std::optional<DatabaseHandler::Environment> environment;
     std::shared_ptr<SqliteDatabase> database;
 };
 
@@ -67,6 +68,15 @@ bool hasDrumKit(SqliteDatabase& database)
 juce::File DatabaseHandler::defaultDirectory()
 {
     return juce::File(platform::AppDirectories::fromEnvironment().databaseDirectory().string());
+}
+
+DatabaseHandler::Environment DatabaseHandler::Environment::forPlatform(platform::PlatformServices& services)
+{
+    Environment environment;
+    environment.directory = juce::File(services.directories.databaseDirectory().string());
+    environment.clearPreferences = [&services] { return services.preferences.clear(); };
+    environment.removeTokenSet = [&services] { return services.secureStore.remove(platform::tokenStringKey); };
+    return environment;
 }
 
 void DatabaseHandler::configure(Environment environment)
@@ -128,8 +138,13 @@ void DatabaseHandler::deleteTablesNow(SqliteDatabase& connection)
 
 runtime::Task<void> DatabaseHandler::setupDatabase()
 {
-    setupDatabaseNow();
-    co_return;
+    const auto environment = currentEnvironment();
+    if (openDatabase(environment)) {
+        if (environment.clearPreferences)
+            co_await environment.clearPreferences();
+        if (environment.removeTokenSet)
+            co_await environment.removeTokenSet();
+    }
 }
 
 runtime::Task<void> DatabaseHandler::seedDatabase(SqliteDatabase& connection)
@@ -146,26 +161,45 @@ runtime::Task<void> DatabaseHandler::deleteTables(SqliteDatabase& connection)
 
 void DatabaseHandler::setupDatabaseNow()
 {
+    const auto environment = currentEnvironment();
+    if (!openDatabase(environment))
+        return;
+    for (const auto& action : {environment.clearPreferences, environment.removeTokenSet}) {
+        if (!action)
+            continue;
+        const auto started = action();
+        if (started.hasFailed())
+            std::rethrow_exception(started.failure());
+    }
+}
+
+DatabaseHandler::Environment DatabaseHandler::currentEnvironment()
+{
     auto& current = state();
-    const auto file = current.environment.directory.getChildFile(juce::String(fileName.data(), fileName.size()));
+    if (current.environment)
+        return *current.environment;
+    return Environment::forPlatform(platform::platformServices());
+}
+
+bool DatabaseHandler::openDatabase(const Environment& environment)
+{
+    auto& current = state();
+    const auto file = environment.directory.getChildFile(juce::String(fileName.data(), fileName.size()));
     try {
         auto database = openAtCurrentVersion(file);
         current.database = database;
-        if (!hasDrumKit(*database)) {
-            // The app stopped between emptying the tables and storing an account's kits, or
-            // the kits were lost: start signed out on the built-in kit.
-            // All or nothing: a reset that stopped part way (a crash, a failing insert) would
-            // leave the kit row without its pads or samples, and the next start, finding a
-            // kit, would keep that broken kit for good.
-            runInTransaction(*database, TransactionKind::immediate, [&] {
-                deleteTablesNow(*database);
-                seedDatabaseNow(*database);
-            });
-            if (current.environment.clearPreferences)
-                current.environment.clearPreferences();
-            if (current.environment.removeTokenSet)
-                current.environment.removeTokenSet();
-        }
+        if (hasDrumKit(*database))
+            return false;
+        // The app stopped between emptying the tables and storing an account's kits, or
+        // the kits were lost: start signed out on the built-in kit.
+        // All or nothing: a reset that stopped part way (a crash, a failing insert) would
+        // leave the kit row without its pads or samples, and the next start, finding a
+        // kit, would keep that broken kit for good.
+        runInTransaction(*database, TransactionKind::immediate, [&] {
+            deleteTablesNow(*database);
+            seedDatabaseNow(*database);
+        });
+        return true;
     } catch (const DatabaseError& error) {
         throw DatabaseError(error.code(), "Could not set up the local database " + file.getFullPathName().toStdString()
                                               + ": " + error.what());

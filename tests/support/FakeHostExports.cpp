@@ -1,4 +1,4 @@
-#include "FakeHostExports.h"
+#include "support/FakeHostExports.h"
 
 #include <cstdlib>
 #include <cstring>

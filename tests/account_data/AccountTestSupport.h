@@ -1,0 +1,80 @@
+#pragma once
+// A signed-out app on real files: the seeded database, the preferences file and an in-memory
+// credential store in a fresh folder, installed as the platform services, the database's reset
+// wired to them as the app wires it, the host's exports recorded, and the holders.
+
+#include "AccountHolders.h"
+#include "stores/StoreTestSupport.h"
+#include "support/FakeHostExports.h"
+
+#include "services/api/api_client.h"
+#include "services/kelvanto_interop.h"
+#include "services/platform/platform_services.h"
+
+#include <dlfcn.h>
+
+#include <memory>
+
+namespace kelvanto::testing {
+
+inline void* lookUpInThisProgram(const char* name) { return dlsym(RTLD_DEFAULT, name); }
+
+class AccountDataTest : public DatabaseFolderTest {
+protected:
+    void SetUp() override
+    {
+        DatabaseFolderTest::SetUp();
+        fake_host::reset();
+        interop::setSymbolLookupForTesting(&lookUpInThisProgram, true);
+        const std::filesystem::path root = folder.getFullPathName().toStdString();
+        preferences = std::make_unique<platform::PreferenceStore>(root / "preferences.json");
+        services = std::make_unique<platform::PlatformServices>(platform::PlatformServices{
+            *preferences, secureStore, connectivity, platform::AppDirectories::under(root)});
+        installed = std::make_unique<platform::ScopedPlatformServices>(*services);
+        auto environment = DatabaseHandler::Environment::forPlatform(*services);
+        environment.directory = folder;
+        DatabaseHandler::configure(environment);
+        DatabaseHandler::setupDatabaseNow();
+        database = DatabaseHandler::database();
+        // A web client that reaches nothing, for the tests that make no request.
+        offlineApi = std::make_unique<ScopedApiClient>(ApiClientConfig{.baseUrl = "http://127.0.0.1:9"});
+    }
+
+    void TearDown() override
+    {
+        offlineApi.reset();
+        installed.reset();
+        services.reset();
+        preferences.reset();
+        DatabaseFolderTest::TearDown();
+    }
+
+    std::int64_t count(const std::string& sql, const SqlArguments& arguments = {})
+    {
+        return database->query("SELECT COUNT(*) AS n FROM " + sql, arguments).front()["n"].get<std::int64_t>();
+    }
+
+    // The names of the host calls recorded so far, in order.
+    static std::vector<std::string> hostCallNames()
+    {
+        std::vector<std::string> names;
+        for (const auto& call : fake_host::calls())
+            names.push_back(call.name);
+        return names;
+    }
+
+    std::unique_ptr<platform::PreferenceStore> preferences;
+    platform::MemorySecureStore secureStore;
+    platform::FakeConnectivityMonitor connectivity;
+    std::unique_ptr<platform::PlatformServices> services;
+    std::unique_ptr<platform::ScopedPlatformServices> installed;
+    std::shared_ptr<SqliteDatabase> database;
+    std::unique_ptr<ScopedApiClient> offlineApi;
+
+    RecordingUserHolder userHolder;
+    StoreBackedDrumKitHolder drumKitHolder;
+    RecordingPresetNameHolder notesHolder;
+    RecordingCourseHolder courseHolder;
+};
+
+}  // namespace kelvanto::testing
