@@ -174,7 +174,7 @@ TEST_F(UserStoreTest, KitChoiceOfAnUnknownWebIdChangesNothing)
     fake_host::reset();
     const auto notificationsBefore = userHolder.notifications;
 
-    awaitResult(Service::updateUserDrumKit(userHolder, drumKitHolder, notesHolder, {.id = 404}));
+    EXPECT_FALSE(awaitResult(Service::updateUserDrumKit(userHolder, drumKitHolder, notesHolder, {.id = 404}))) << "nothing was sent";
 
     EXPECT_EQ(onlyUserRow()["selected_drum_kit_id"], nullptr);
     EXPECT_TRUE(fake_host::calls().empty());

@@ -123,16 +123,17 @@ runtime::Task<void> UserDatabaseService::updateUserModel(UserHolder& userHolder,
     }
 }
 
-runtime::Task<void> UserDatabaseService::updateUserDrumKit(UserHolder& userHolder, DrumKitHolder& drumKitHolder,
+runtime::Task<bool> UserDatabaseService::updateUserDrumKit(UserHolder& userHolder, DrumKitHolder& drumKitHolder,
                                                            PresetNameHolder& notesHolder, DrumKitUserUpdateRequest request,
                                                            bool adjustedJazzKit)
 {
     const auto kit = drumKitWithBackendId(request.id);
     if (!kit)
-        co_return;
+        co_return false;
     local_store::database().update("users", ColumnMap{{"selected_drum_kit_id", *kit->id}});
     startUpdateUserModel(userHolder, &drumKitHolder, &notesHolder);
     co_await loadSelectedDrumKitIntoHost(adjustedJazzKit);
+    co_return true;
 }
 
 runtime::Task<void> UserDatabaseService::clearUserState(UserHolder& userHolder, DrumKitHolder& drumKitHolder)

@@ -43,8 +43,8 @@ public:
 
     // Stores the player's kit choice (the kit with the request's web id) as the users rows'
     // selection and loads that kit into the host. A web id that no stored kit has changes
-    // nothing.
-    static runtime::Task<void> updateUserDrumKit(UserHolder& userHolder, DrumKitHolder& drumKitHolder,
+    // nothing. Completes with whether the kit was found (and so sent to the host).
+    static runtime::Task<bool> updateUserDrumKit(UserHolder& userHolder, DrumKitHolder& drumKitHolder,
                                                  PresetNameHolder& notesHolder, DrumKitUserUpdateRequest request,
                                                  bool adjustedJazzKit = false);
 
