@@ -4,6 +4,8 @@
 // and placement.
 #include "ModelsTestSupport.h"
 
+#include "services/native_messaging.h"
+
 #include <gmock/gmock.h>
 
 namespace kelvanto::testing {
@@ -294,6 +296,30 @@ TEST_F(SensorsModelTest, PlacementGoesToTheHostAtOnceAndThePadsHalfASecondLater)
     ASSERT_TRUE(settleUntil([] { return hostCalls("setupDrumKitWithDevice").size() == 1; }));
     const auto resend = hostCalls("setupDrumKitWithDevice").front();
     EXPECT_THAT(resend.texts, ElementsAre(awaitTask(DrumKitDatabaseService::getSelectedDrumKit()), "AA:01"));
+}
+
+TEST_F(SensorsModelTest, HostMessagesReachTheHoldersThroughTheDispatcher)
+{
+    HostMessageReferences references;
+    references.sensorsModel = &sensors;
+    references.drumKitModel = drumKit.get();
+    references.userModel = user.get();
+    references.notesModel = &notes;
+    references.electronicDrumKitModel = &ekit;
+    const auto message = [](std::string name, PortPayload values) {
+        runtime::PortMessage m{PortValue(std::move(name))};
+        m.insert(m.end(), values.begin(), values.end());
+        return m;
+    };
+
+    routeNativeMessage(message("handleAvailableMidiDevicesUpdated", report({firstKit})), references, nullptr);
+    ASSERT_TRUE(settleUntil([&] { return ekit.parts().size() == drumKit->drumKitItems().size(); }))
+        << "the kit pass got the drum kit and electronic kit holders";
+    EXPECT_THAT(listedIds(), ElementsAre(firstKit.name));
+    EXPECT_EQ(hostCalls("sendDrumKitAssignment").size(), 1u);
+
+    routeNativeMessage(message("handleDevicesEmpty", {}), references, nullptr);
+    EXPECT_TRUE(sensors.items().empty());
 }
 
 TEST(BluetoothDevices, ReportIsInstalledWhenItsLastDeviceArrivesAndKeepsDeviceObjects)
