@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <mutex>
 #include <set>
@@ -185,8 +186,13 @@ TEST(VirtualMidiBackend, OverlappingWritesOnTheSharedOutputHandleAreCountedAndGa
     backend.setOutputWriteHook(nullptr);
 
     EXPECT_EQ(backend.getOutputCollisions(), 1);
+    // The two devices' inputs deliver on their own schedule, so only what each device got counts,
+    // not the order between devices.
     const std::lock_guard guard(receivedLock);
+    std::vector<std::pair<juce::String, int>> receivedByDevice = received;
+    std::stable_sort(receivedByDevice.begin(), receivedByDevice.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
     const std::vector<std::pair<juce::String, int>> expected{
-        {"Left", 1}, {"Right", 2}, {"Right", 4}, {"Left", 4}};  // the left device got the right one's message
-    EXPECT_EQ(received, expected);
+        {"Left", 1}, {"Left", 4}, {"Right", 2}, {"Right", 4}};  // the left device got the right one's message
+    EXPECT_EQ(receivedByDevice, expected);
 }
