@@ -1,6 +1,6 @@
 // Signing in, registering, the code flows and signing out, end to end against the test web
 // service on a real database file, with the host's exports and the analytics events recorded.
-#include "account_data/AccountTestSupport.h"
+#include "account_data/AccountWebServiceTest.h"
 #include "app_foundation/capturing_logger.h"
 
 #include "services/analytics/analytics_client.h"
@@ -24,31 +24,8 @@ public:
     int starts = 0;
 };
 
-class SecurityTest : public AccountDataTest {
+class SecurityTest : public AccountWebServiceTest {
 protected:
-    void SetUp() override
-    {
-        AccountDataTest::SetUp();
-        service.start();
-        useService(service.baseUrl());
-    }
-
-    void TearDown() override
-    {
-        api.reset();
-        service.stop();
-        AccountDataTest::TearDown();
-    }
-
-    void useService(const std::string& baseUrl)
-    {
-        api.reset();
-        ApiClientConfig config;
-        config.baseUrl = baseUrl;
-        config.headers = {{"version", "1.0.0"}, {"build", "1"}};
-        api = std::make_unique<ScopedApiClient>(config);
-    }
-
     AccountHolders holders() { return AccountHolders{userHolder, drumKitHolder, &notesHolder, courseHolder, &tracker}; }
 
     runtime::Task<void> logIn(const std::string& email, const std::string& password)
@@ -63,21 +40,6 @@ protected:
         service.clearLog();
         fake_host::reset();
         tracker.starts = 0;
-    }
-
-    template <typename T>
-    std::string errorMessage(const runtime::Task<T>& task)
-    {
-        if (!pumpMessagesUntil([&] { return task.isDone(); }, 20000))
-            return "the operation did not complete";
-        try {
-            task.result();
-        } catch (const runtime::ErrorResponse& error) {
-            return error.message();
-        } catch (const std::exception& error) {
-            return std::string("not an ErrorResponse: ") + error.what();
-        }
-        return "the operation succeeded";
     }
 
     std::vector<std::string> requestPaths() const
@@ -95,8 +57,6 @@ protected:
     // Six digits that are not the code.
     std::string wrongCodeFor(const std::string& vid) { return codeFor(vid) == "000000" ? "111111" : "000000"; }
 
-    TestWebService service;
-    std::unique_ptr<ScopedApiClient> api;
     CountingFreePlayTracker tracker;
     analytics::RecordingAnalyticsSink analyticsEvents{analytics::AnalyticsController::instance().client()};
 };
@@ -149,7 +109,7 @@ TEST_F(SecurityTest, ARefusedSignInWritesNothingAndResetsNothing)
         SCOPED_TRACE(testCase.name);
         EXPECT_EQ(errorMessage(logIn(testCase.email, testCase.password)), testCase.expected);
     }
-    useService("http://127.0.0.1:" + std::to_string(TestWebService::unusedLoopbackPort()));
+    goOffline();
     EXPECT_EQ(errorMessage(logIn(ids::drummerEmail, ids::drummerPassword)), "network-issue");
 
     EXPECT_FALSE(signedIn());
@@ -288,7 +248,7 @@ TEST_F(SecurityTest, SigningOutNeedsTheServicesAnswer)
     signInDirectly(ids::drummerEmail);
     awaitResult(preferences->setBool("didConnectToDevices", true));
 
-    useService("http://127.0.0.1:" + std::to_string(TestWebService::unusedLoopbackPort()));
+    goOffline();
     EXPECT_EQ(errorMessage(SecurityApiService::logoutUser(userHolder, drumKitHolder)), "network-issue");
     EXPECT_TRUE(signedIn());
     EXPECT_EQ(count("drum_kits"), 2);
