@@ -9,6 +9,7 @@
 #include "services/api/courses_api_service.h"
 #include "services/api/drum_kit_api_service.h"
 #include "services/api/library_api_service.h"
+#include "services/api/sync_api_service.h"
 #include "services/api/user_api_service.h"
 #include "services/database/courses_database_service.h"
 #include "services/database/library_database_service.h"
@@ -229,6 +230,33 @@ TEST_F(AccountEndpointsTest, OnlyKitChoicesAreQueuedWhenNoAnswerComes)
               (Json{{"leftHanded", true}, {"useHiHatGesture", nullptr}, {"useSnareGesture", nullptr}, {"useRideGesture", nullptr}}));
     EXPECT_EQ(queued[1]["type"], static_cast<int>(FailedRequestType::updateDrumKit));
     EXPECT_EQ(count("users"), 0);
+}
+
+// The drum kit holder stores the choice first and then tells the web service: a call that gets
+// no answer leaves the choice in place and reaches the web service once the network is back.
+TEST_F(AccountEndpointsTest, KitChoiceMadeOfflineStaysAndReachesTheServiceLater)
+{
+    awaitResult(LibraryApiService::getLibraries());
+    awaitResult(DrumKitApiService::getDrumKits(drumKitHolder));
+    awaitResult(UserApiService::getUser(userHolder, &drumKitHolder, &notesHolder));
+    const auto jazzLocalId = database->query("SELECT id FROM drum_kits WHERE backend_id = ?", {ids::jazzKit}).front()["id"];
+    goOffline();
+    fake_host::reset();
+
+    awaitResult(UserDatabaseService::updateUserDrumKit(userHolder, drumKitHolder, notesHolder, {.id = ids::jazzKit}));
+    EXPECT_EQ(errorMessage(UserApiService::updateUserDrumKit(userHolder, &drumKitHolder, &notesHolder, {.id = ids::jazzKit})),
+              "network-issue");
+
+    EXPECT_EQ(database->query("SELECT selected_drum_kit_id FROM users").front()["selected_drum_kit_id"], jazzLocalId);
+    EXPECT_THAT(hostCallNames(), ElementsAre("loadInstruments", "setupDrumKit", "setReverbDryWet"));
+    ASSERT_EQ(queuedRequests().size(), 1u);
+
+    useService(service.baseUrl());
+    awaitResult(SyncApiService::syncFailedRequests());
+    std::optional<std::int64_t> selectedOnService;
+    service.withContent([&](ServiceContent& content) { selectedOnService = content.findUser(ids::drummerEmail)->selectedDrumKitId; });
+    EXPECT_EQ(selectedOnService, ids::jazzKit);
+    EXPECT_TRUE(pumpMessagesUntil([&] { return queuedRequests().empty(); }));
 }
 
 // ---- kits and libraries ----

@@ -16,10 +16,7 @@ using Service = CoursesDatabaseService;
 
 std::vector<CourseResponse> coursesFrom(const Json& list)
 {
-    std::vector<CourseResponse> courses;
-    for (const auto& element : list)
-        courses.push_back(CourseResponse::fromJson(element));
-    return courses;
+    return recordsOf<CourseResponse>(list, "courses");
 }
 
 class CourseStoreTest : public AccountDataTest {

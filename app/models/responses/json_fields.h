@@ -90,4 +90,15 @@ Json jsonListOf(const std::vector<Record>& records)
 // The elements of a body that must be a JSON list; `what` names the list in the error.
 const Json& jsonList(const Json& body, std::string_view what);
 
+// One record per element of a body that must be a JSON list, built with Record::fromJson in the
+// list's order; the first element of the wrong shape fails the whole list.
+template <typename Record>
+std::vector<Record> recordsOf(const Json& body, std::string_view what)
+{
+    std::vector<Record> records;
+    for (const auto& element : jsonList(body, what))
+        records.push_back(Record::fromJson(element));
+    return records;
+}
+
 }  // namespace kelvanto

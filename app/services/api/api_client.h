@@ -22,7 +22,7 @@ struct ApiClientConfig {
     // Must be https, or http on a loopback host.
     std::string baseUrl;
     // "version" and "build".
-    HeaderMap headers;
+    HeaderMap headers{};
     HttpTimeouts plainTimeouts{std::chrono::milliseconds(5000), std::chrono::milliseconds(5000), std::chrono::milliseconds(5000)};
     HttpTimeouts authTimeouts{std::chrono::milliseconds(5000), std::chrono::milliseconds(5000), std::chrono::milliseconds(10000)};
 

@@ -25,12 +25,9 @@ runtime::Task<void> CoursesApiService::getCourses(CourseHolder& courseHolder)
 {
     const auto body = co_await getBody("/courses");
     // A catalogue of one course is stored and shown like a longer one.
-    const auto& list = jsonList(body, "courses");
-    if (list.empty())
+    auto responses = recordsOf<CourseResponse>(body, "courses");
+    if (responses.empty())
         co_return;
-    std::vector<CourseResponse> responses;
-    for (const auto& element : list)
-        responses.push_back(CourseResponse::fromJson(element));
     auto courses = co_await CoursesDatabaseService::insertCourses(std::move(responses));
     std::stable_sort(courses.begin(), courses.end(), [](const Course& a, const Course& b) { return a.level < b.level; });
     courseHolder.updateCourses(std::move(courses));

@@ -20,12 +20,9 @@ runtime::Task<void> DrumKitApiService::handleDrumKitResponse(Json body, DrumKitH
 {
     // A list of one kit is stored like a longer one: an account with a single kit must still
     // find it stored after signing in.
-    const auto& list = jsonList(body, "drum kits");
-    if (list.empty())
+    auto kits = recordsOf<DrumKitResponse>(body, "drum kits");
+    if (kits.empty())
         co_return;
-    std::vector<DrumKitResponse> kits;
-    for (const auto& element : list)
-        kits.push_back(DrumKitResponse::fromJson(element));
     auto stored = co_await DrumKitDatabaseService::insertDrumKits(std::move(kits));
     (void)drumKitHolder.updateDrumKits(std::move(stored));
 }

@@ -16,6 +16,7 @@ struct ReplayState {
     bool running = false;
     bool runAgain = false;
     std::map<std::int64_t, int> serverErrors;  // by row id, in this run of the app
+    std::uint64_t generation = 0;              // the queue generation the counts belong to
 };
 
 ReplayState& replayState()
@@ -97,6 +98,11 @@ runtime::Task<void> replayOnce()
     if (!co_await platform::platformServices().secureStore.containsKey(platform::tokenStringKey))
         co_return;
     const auto generation = SyncDatabaseService::queueGeneration();
+    // Row ids are used again once a sign-out emptied the queue; the counts went with the rows.
+    if (replayState().generation != generation) {
+        replayState().serverErrors.clear();
+        replayState().generation = generation;
+    }
     const std::vector<FailedRequest> rows = co_await SyncDatabaseService::getErrors();
     std::vector<FailedRequest> finished;
     for (const auto& row : rows) {

@@ -136,7 +136,7 @@ runtime::Task<bool> UserDatabaseService::updateUserDrumKit(UserHolder& userHolde
     co_return true;
 }
 
-runtime::Task<void> UserDatabaseService::clearUserState(UserHolder& userHolder, DrumKitHolder& drumKitHolder)
+runtime::Task<void> UserDatabaseService::clearUserState(UserHolder& userHolder, DrumKitHolder& drumKitHolder, bool keepPreferences)
 {
     // Emptied and reseeded together, so that a failing seed cannot leave the app without a kit.
     auto& database = local_store::database();
@@ -148,7 +148,8 @@ runtime::Task<void> UserDatabaseService::clearUserState(UserHolder& userHolder, 
     SyncDatabaseService::clearQueue();
 
     auto& services = platform::platformServices();
-    co_await services.preferences.clear();
+    if (!keepPreferences)
+        co_await services.preferences.clear();
     co_await services.secureStore.remove(platform::tokenStringKey);
 
     userHolder.clear();

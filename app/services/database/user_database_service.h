@@ -52,7 +52,9 @@ public:
     // writes the built-in kit back, forgets every preference and the token set, empties the
     // holders and the web client's token headers, and loads the built-in kit into the host. The
     // electronic kits' assignments stay.
-    static runtime::Task<void> clearUserState(UserHolder& userHolder, DrumKitHolder& drumKitHolder);
+    // With keepPreferences, the preferences stay: the undoing of a sign-in that failed part way,
+    // which must not take the device settings kept from before it.
+    static runtime::Task<void> clearUserState(UserHolder& userHolder, DrumKitHolder& drumKitHolder, bool keepPreferences = false);
 
     // Sends the selected kit (from the users table, the built-in kit when none) to the host: its
     // instrument list, then its pads, then the reverb.
