@@ -1,7 +1,7 @@
 // The account's endpoints against the test web service over loopback, on a real database file:
 // each request as the web service receives it, what its answer stores, the offline queue, and
 // the full account download with the host's exports recorded.
-#include "AccountTestSupport.h"
+#include "AccountWebServiceTest.h"
 #include "CourseFixtures.h"
 #include "stores/StoreFixtures.h"
 
@@ -25,34 +25,13 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 namespace ids = content_ids;
 
-class AccountEndpointsTest : public AccountDataTest {
+class AccountEndpointsTest : public AccountWebServiceTest {
 protected:
     void SetUp() override
     {
-        AccountDataTest::SetUp();
-        service.start();
-        useService(service.baseUrl());
+        AccountWebServiceTest::SetUp();
         signIn(ids::drummerEmail);
     }
-
-    void TearDown() override
-    {
-        api.reset();
-        service.stop();
-        AccountDataTest::TearDown();
-    }
-
-    void useService(const std::string& baseUrl)
-    {
-        api.reset();
-        ApiClientConfig config;
-        config.baseUrl = baseUrl;
-        config.headers = {{"version", "1.0.0"}, {"build", "1"}};
-        api = std::make_unique<ScopedApiClient>(config);
-    }
-
-    // Points the client at a port where nothing answers.
-    void goOffline() { useService("http://127.0.0.1:" + std::to_string(TestWebService::unusedLoopbackPort())); }
 
     void signIn(const std::string& email)
     {
@@ -76,22 +55,6 @@ protected:
         return requests.empty() ? RecordedRequest{} : requests.front();
     }
 
-    // The message of the ErrorResponse the operation failed with.
-    template <typename T>
-    std::string errorMessage(const runtime::Task<T>& task)
-    {
-        if (!pumpMessagesUntil([&] { return task.isDone(); }, 20000))
-            return "the operation did not complete";
-        try {
-            task.result();
-        } catch (const runtime::ErrorResponse& error) {
-            return error.message();
-        } catch (const std::exception& error) {
-            return std::string("not an ErrorResponse: ") + error.what();
-        }
-        return "the operation succeeded";
-    }
-
     std::vector<ColumnMap> queuedRequests() { return database->query("SELECT url, method, body, type FROM failed_requests"); }
 
     std::vector<std::int64_t> storedIds(const std::string& table)
@@ -101,9 +64,6 @@ protected:
             result.push_back(row["id"].get<std::int64_t>());
         return result;
     }
-
-    TestWebService service;
-    std::unique_ptr<ScopedApiClient> api;
 };
 
 // ---- the user's own record ----
