@@ -8,9 +8,8 @@ namespace kelvanto {
 
 Navigator::Navigator() : Navigator(runtime::taskScheduler()) {}
 
-Navigator::Navigator(runtime::Scheduler& scheduler) : scheduler_(scheduler)
+Navigator::Navigator(runtime::Scheduler& scheduler) : scheduler_(scheduler), overlay_(scheduler)
 {
-    overlay_.setInterceptsMouseClicks(false, true);
     addAndMakeVisible(overlay_);
 }
 
