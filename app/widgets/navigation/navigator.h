@@ -68,6 +68,8 @@ public:
 
 private:
     void install(Route& route, double initialValue);
+    // Puts the route on top and starts its entrance.
+    void animateIn(std::unique_ptr<Route> route);
     void startExit(std::unique_ptr<Route> route);
     void routeStatusChanged(Route& route, runtime::AnimationStatus status);
     void releaseReplacedBy(Route& route);
