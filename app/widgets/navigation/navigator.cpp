@@ -91,7 +91,7 @@ bool Navigator::pop()
 
 bool Navigator::popRoute(Route& route)
 {
-    if (topRoute() == &route && routes_.size() > 1)
+    if (topRoute() == &route)
         return pop();
     return removeRoute(route);
 }
