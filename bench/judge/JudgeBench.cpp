@@ -137,7 +137,7 @@ void JudgeStrokesOnTheBeat(benchmark::State& state)
         if (highway.noteHits().size() > judgedAt.size())
             judgedAt.resize(highway.noteHits().size(), bench::monotonicMilliseconds());
     });
-    bench::OnsetStriker striker(sampleRate, bench::clickLevel / 2, [&](size_t index) {
+    bench::OnsetStriker striker(bench::clickLevel / 2, [&](size_t index) {
         if (index < drumNotes.size())
             sensor.strike(drumNotes[index].note, strokeVelocity);
     });

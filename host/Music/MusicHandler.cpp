@@ -342,8 +342,10 @@ void MusicHandler::timerCallback()
     sendSongPosition();
 }
 
-// Once the song has reached its end, the report carries the duration as the position and the
-// reports stop until the next play; the players keep running, silent, until paused.
+// While the song plays, the position is that of the audio sounding at the moment of the report,
+// not the track's read position, which runs up to a block ahead of it: the app sets its clock by
+// the report. Once the song has reached its end, the report carries the duration as the position
+// and the reports stop until the next play; the players keep running, silent, until paused.
 void MusicHandler::sendSongPosition()
 {
     double position, total, sectionPosition, sectionDuration;
@@ -351,7 +353,7 @@ void MusicHandler::sendSongPosition()
         const juce::ScopedLock lock(playerLock_);
         if (instrumental_ == nullptr)
             return;
-        position = instrumental_->getCurrentPosition();
+        position = instrumental_->getSoundingPosition();
         total = instrumental_->getTotalDuration();
         sectionPosition = instrumental_->getSectionPosition();
         sectionDuration = instrumental_->getSectionDuration();

@@ -25,8 +25,9 @@ public:
     class Listener {
     public:
         virtual ~Listener() = default;
-        // Seconds: the instrumental track's position and duration, and its section's start and
-        // duration (both 0 without a section). At the end, the position is the duration.
+        // Seconds: the instrumental track's position (while it plays, that of the audio sounding
+        // at the moment of the report) and duration, and its section's start and duration (both
+        // 0 without a section). At the end, the position is the duration.
         virtual void musicTimeUpdated(double position, double total, double sectionPosition, double sectionDuration) = 0;
     };
 

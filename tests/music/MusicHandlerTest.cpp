@@ -6,11 +6,14 @@
 #include "music/ClickRecorder.h"
 #include "music/SongFixtures.h"
 #include "support/JackDummyServer.h"
+#include "support/JackOnsetEar.h"
 #include "support/MessagePump.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <mutex>
 #include <vector>
 
@@ -18,13 +21,16 @@ namespace {
 
 using kelvanto::testing::encodeMp3;
 using kelvanto::testing::JackDummyServer;
+using kelvanto::testing::makeAudio;
 using kelvanto::testing::makeTone;
+using kelvanto::testing::monotonicMilliseconds;
 using kelvanto::testing::pumpMessagesFor;
 using kelvanto::testing::pumpMessagesUntil;
 
 struct Report {
     double position, total, sectionPosition, sectionDuration;
     juce::String thread;
+    double at;  // monotonic milliseconds
 };
 
 class RecordingListener : public MusicHandler::Listener {
@@ -34,7 +40,7 @@ public:
         auto* thread = juce::Thread::getCurrentThread();
         const std::lock_guard lock(mutex_);
         reports_.push_back({ position, total, sectionPosition, sectionDuration,
-                             thread != nullptr ? thread->getThreadName() : "message thread" });
+                             thread != nullptr ? thread->getThreadName() : "message thread", monotonicMilliseconds() });
     }
     std::vector<Report> reports() const
     {
@@ -370,6 +376,90 @@ INSTANTIATE_TEST_SUITE_P(DevicesAndSpeeds, ClickTiming,
                          ::testing::Values(ClickTimingCase { "EngineRate", 44100, 1.0 },
                                            ClickTimingCase { "DeviceAt48kHz", 48000, 1.0 },
                                            ClickTimingCase { "SlowedDown", 44100, 0.8 }),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Each report made while the song plays carries the track time of the audio sounding at that
+// moment, as a JACK client hears it on the device's output: not where the track will read next,
+// which runs ahead of what is heard by up to a block.
+struct SoundingCase {
+    const char* name;
+    int deviceRate;
+    double speed;
+};
+
+class ReportedPosition : public ::testing::TestWithParam<SoundingCase> {};
+
+TEST_P(ReportedPosition, IsTheTrackTimeSoundingAtTheReport)
+{
+    const auto& c = GetParam();
+    JackDummyServer server(JackDummyServer::Settings { c.deviceRate, 256 });
+    ASSERT_TRUE(server.start()) << server.getError();
+    juce::AudioDeviceManager devices;
+    ASSERT_EQ(server.openDevice(devices), "");
+
+    // A 2 ms click every quarter of a second; where each starts is read from the decoded track.
+    constexpr double trackRate = 44100.0;
+    constexpr int clickEvery = 11025, clickLength = 88;
+    constexpr float clickLevel = 0.8f;
+    const auto song = encodeMp3(makeAudio(static_cast<int>(4.0 * trackRate), [](int, int sample) {
+        const int inClick = (sample - 4410) % clickEvery;
+        return sample >= 4410 && inClick < clickLength
+                   ? clickLevel * std::sin(juce::MathConstants<float>::pi * static_cast<float>(inClick) / clickLength)
+                   : 0.0f;
+    }), trackRate);
+    const auto clicks = kelvanto::testing::decodedOnsets(song, clickLevel / 2, clickEvery / 2);
+    ASSERT_GE(clicks.size(), 12u) << "lame could not encode the click track";
+
+    MusicHandler handler;
+    RecordingListener listener;
+    handler.addListener(&listener);
+    handler.loadMusicFiles(nullptr, 0, song.getData(), static_cast<int>(song.getSize()));
+    ASSERT_TRUE(pumpMessagesUntil([&] { return !handler.getAudioCallbacks().isEmpty(); }, 10000));
+    handler.setPlaybackSpeed(c.speed);
+
+    kelvanto::testing::JackOnsetEar ear(clickLevel / 2, 0.1);
+    ASSERT_EQ(ear.start("position-ear"), "");
+    const auto callbacks = handler.getAudioCallbacks();
+    for (auto* callback : callbacks)
+        devices.addAudioCallback(callback);
+    handler.playSong();
+    pumpMessagesFor(2500);
+    handler.pauseSong();
+    for (auto* callback : callbacks)
+        devices.removeAudioCallback(callback);
+    ear.stop();
+    devices.closeAudioDevice();
+    handler.stopSong();
+
+    // The track time sounding at a moment: the last click heard before it, moved on by the
+    // time since, at the track's speed. The difference is in milliseconds of the device's time.
+    const int heard = ear.onsetsHeard();
+    ASSERT_GE(heard, 6);
+    ASSERT_LE(static_cast<size_t>(heard), clicks.size());
+    std::vector<double> differences;
+    for (const auto& report : listener.reports()) {
+        int click = heard - 1;
+        while (click >= 0 && ear.onsetAt(click) > report.at)
+            --click;
+        if (click < 0 || report.thread != "message thread")
+            continue;
+        const double sounding = static_cast<double>(clicks[static_cast<size_t>(click)]) / trackRate
+                              + (report.at - ear.onsetAt(click)) / 1000.0 * c.speed;
+        differences.push_back((report.position - sounding) * 1000.0 / c.speed);
+    }
+    ASSERT_GE(differences.size(), 8u);
+    std::sort(differences.begin(), differences.end());
+    // The read position would be ahead by 0 to 5.8 ms, half a block on the whole. A report
+    // whose moment the busy machine delayed may stray; the middle half may not.
+    const size_t count = differences.size();
+    EXPECT_LE(std::abs(differences[count / 2]), 1.0) << ::testing::PrintToString(differences);
+    EXPECT_GE(differences[count / 4], -1.5) << ::testing::PrintToString(differences);
+    EXPECT_LE(differences[3 * count / 4], 1.5) << ::testing::PrintToString(differences);
+}
+
+INSTANTIATE_TEST_SUITE_P(DevicesAndSpeeds, ReportedPosition,
+                         ::testing::Values(SoundingCase { "EngineRate", 44100, 1.0 },
+                                           SoundingCase { "DeviceAt48kHzSlowedDown", 48000, 0.8 }),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SongPlaybackAtAnotherRate, SongTimeStaysInTrackSecondsOnA48kHzDevice)
