@@ -68,6 +68,8 @@ public:
     // since the last block) it is the current position. Takes no lock while the track plays;
     // not for the audio thread.
     double getSoundingPosition() const;
+    // Whether the device plays a block of the track since the last change of the transport.
+    bool isSounding() const { return soundingBlock_.isSounding(); }
     double getTotalDuration() const;
     void setPosition(double seconds);
     void setSectionPosition(double seconds);

@@ -215,7 +215,7 @@ void MusicHandler::playSong()
         forEachPlayer([](KelvantoAudioPlayer& player) { player.playAnnounced(); });
         startTimer(positionReportIntervalMs);
     }
-    sendSongPosition();
+    sendSongPositionNowAndWhenHeard();
 }
 
 void MusicHandler::pauseSong()
@@ -261,7 +261,7 @@ void MusicHandler::setSongPosition(double seconds)
         forEachPlayer([position](KelvantoAudioPlayer& player) { player.setPosition(position); });
         metronome_->setPosition(position);
     }
-    sendSongPosition();
+    sendSongPositionNowAndWhenHeard();
 }
 
 void MusicHandler::setSongSection(double start, double duration)
@@ -283,7 +283,7 @@ void MusicHandler::setSongSection(double start, double duration)
             metronome_->setSectionDuration(instrumental_->getSectionDuration());
         }
     }
-    sendSongPosition();
+    sendSongPositionNowAndWhenHeard();
 }
 
 void MusicHandler::warmup()
@@ -337,9 +337,35 @@ void MusicHandler::removeListener(Listener* listener)
         listeners_.remove(listener);
 }
 
+// While a started or moved track is not heard yet, the timer looks at it often; the report once
+// it is heard (or, on a device that does not play it, after the usual interval) returns the
+// timer to its interval.
 void MusicHandler::timerCallback()
 {
+    if (awaitingSound_) {
+        bool heard;
+        {
+            const juce::ScopedLock lock(playerLock_);
+            heard = instrumental_ == nullptr || instrumental_->isSounding();
+        }
+        if (!heard && juce::Time::getMillisecondCounterHiRes() - awaitingSoundSince_ < positionReportIntervalMs)
+            return;
+        awaitingSound_ = false;
+        startTimer(positionReportIntervalMs);
+    }
     sendSongPosition();
+}
+
+// The app sets its clock by each report and runs it on from there; a report made before the
+// device plays the new position would set it ahead of what is heard until the next report.
+void MusicHandler::sendSongPositionNowAndWhenHeard()
+{
+    sendSongPosition();
+    if (!isTimerRunning())
+        return;
+    awaitingSound_ = true;
+    awaitingSoundSince_ = juce::Time::getMillisecondCounterHiRes();
+    startTimer(soundCheckIntervalMs);
 }
 
 // While the song plays, the position is that of the audio sounding at the moment of the report,

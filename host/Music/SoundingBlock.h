@@ -30,6 +30,8 @@ public:
     // No block sounds any more (stopped, paused, moved, or the device stopped).
     void clear();
 
+    bool isSounding() const { return sounding_.load(std::memory_order_acquire); }
+
     // The track time playing at `nanos`: the block's start plus the device samples played since,
     // held within the block (the next block is not known yet). None when no block sounds.
     std::optional<double> positionAt(std::int64_t nanos) const;

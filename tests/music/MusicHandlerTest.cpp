@@ -177,11 +177,14 @@ TEST_F(SongPlayback, ReportsTheAdvancingPositionEvery200MsWhilePlaying)
     pause();
 
     const auto reports = listener.reports();
-    // The load's report, one at play, then one every 200 ms.
-    ASSERT_GE(reports.size(), 5u);
+    // The load's report, one at play, one as soon as the track is heard, then one every 200 ms.
+    ASSERT_GE(reports.size(), 6u);
     for (size_t index = 1; index < reports.size(); ++index)
         EXPECT_EQ(reports[index].thread, "message thread");
-    for (size_t index = 2; index < reports.size(); ++index)
+    EXPECT_EQ(reports[1].position, 0.0);
+    EXPECT_GT(reports[2].position, 0.0);
+    EXPECT_LT(reports[2].at - reports[1].at, 50.0);
+    for (size_t index = 3; index < reports.size(); ++index)
         EXPECT_NEAR(reports[index].position - reports[index - 1].position, 0.2, 0.15) << index;
     EXPECT_NEAR(reports.back().position, 1.0, 0.2);
 
@@ -378,9 +381,11 @@ INSTANTIATE_TEST_SUITE_P(DevicesAndSpeeds, ClickTiming,
                                            ClickTimingCase { "SlowedDown", 44100, 0.8 }),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Each report made while the song plays carries the track time of the audio sounding at that
-// moment, as a JACK client hears it on the device's output: not where the track will read next,
-// which runs ahead of what is heard by up to a block.
+// The app runs its song clock on from each position report. From the last report before it, a
+// clock run on at the track's speed must say when each click of the track is heard, as a JACK
+// client hears it on the device's output: also the first click, right after the start. A report
+// of where the track reads next would set the clock up to a block ahead of what is heard, and the
+// report at the start, made before the device plays the track, by one or two blocks.
 struct SoundingCase {
     const char* name;
     int deviceRate;
@@ -389,7 +394,7 @@ struct SoundingCase {
 
 class ReportedPosition : public ::testing::TestWithParam<SoundingCase> {};
 
-TEST_P(ReportedPosition, IsTheTrackTimeSoundingAtTheReport)
+TEST_P(ReportedPosition, SetsAClockThatRunsWithWhatIsHeard)
 {
     const auto& c = GetParam();
     JackDummyServer server(JackDummyServer::Settings { c.deviceRate, 256 });
@@ -397,13 +402,15 @@ TEST_P(ReportedPosition, IsTheTrackTimeSoundingAtTheReport)
     juce::AudioDeviceManager devices;
     ASSERT_EQ(server.openDevice(devices), "");
 
-    // A 2 ms click every quarter of a second; where each starts is read from the decoded track.
+    // A 2 ms click every quarter of a second from the start (the decoder's delay puts the first
+    // some 25 ms into the track, well before the first timed report); where each starts is read
+    // from the decoded track.
     constexpr double trackRate = 44100.0;
     constexpr int clickEvery = 11025, clickLength = 88;
     constexpr float clickLevel = 0.8f;
     const auto song = encodeMp3(makeAudio(static_cast<int>(4.0 * trackRate), [](int, int sample) {
-        const int inClick = (sample - 4410) % clickEvery;
-        return sample >= 4410 && inClick < clickLength
+        const int inClick = sample % clickEvery;
+        return inClick < clickLength
                    ? clickLevel * std::sin(juce::MathConstants<float>::pi * static_cast<float>(inClick) / clickLength)
                    : 0.0f;
     }), trackRate);
@@ -417,12 +424,13 @@ TEST_P(ReportedPosition, IsTheTrackTimeSoundingAtTheReport)
     ASSERT_TRUE(pumpMessagesUntil([&] { return !handler.getAudioCallbacks().isEmpty(); }, 10000));
     handler.setPlaybackSpeed(c.speed);
 
+    // Started as the engine owner starts it: the players, then their callbacks on the device.
     kelvanto::testing::JackOnsetEar ear(clickLevel / 2, 0.1);
     ASSERT_EQ(ear.start("position-ear"), "");
+    handler.playSong();
     const auto callbacks = handler.getAudioCallbacks();
     for (auto* callback : callbacks)
         devices.addAudioCallback(callback);
-    handler.playSong();
     pumpMessagesFor(2500);
     handler.pauseSong();
     for (auto* callback : callbacks)
@@ -431,30 +439,29 @@ TEST_P(ReportedPosition, IsTheTrackTimeSoundingAtTheReport)
     devices.closeAudioDevice();
     handler.stopSong();
 
-    // The track time sounding at a moment: the last click heard before it, moved on by the
-    // time since, at the track's speed. The difference is in milliseconds of the device's time.
+    // How late an on-beat stroke at each click would be judged, in milliseconds.
     const int heard = ear.onsetsHeard();
     ASSERT_GE(heard, 6);
     ASSERT_LE(static_cast<size_t>(heard), clicks.size());
-    std::vector<double> differences;
-    for (const auto& report : listener.reports()) {
-        int click = heard - 1;
-        while (click >= 0 && ear.onsetAt(click) > report.at)
-            --click;
-        if (click < 0 || report.thread != "message thread")
-            continue;
-        const double sounding = static_cast<double>(clicks[static_cast<size_t>(click)]) / trackRate
-                              + (report.at - ear.onsetAt(click)) / 1000.0 * c.speed;
-        differences.push_back((report.position - sounding) * 1000.0 / c.speed);
+    const auto reports = listener.reports();
+    std::vector<double> lateness;
+    for (int click = 0; click < heard; ++click) {
+        const auto lastBefore = std::find_if(reports.rbegin(), reports.rend(), [&](const Report& report) {
+            return report.thread == "message thread" && report.at <= ear.onsetAt(click);
+        });
+        ASSERT_NE(lastBefore, reports.rend()) << "no report before click " << click;
+        const double clockSays = lastBefore->at
+                               + (static_cast<double>(clicks[static_cast<size_t>(click)]) / trackRate - lastBefore->position) * 1000.0 / c.speed;
+        lateness.push_back(ear.onsetAt(click) - clockSays);
     }
-    ASSERT_GE(differences.size(), 8u);
-    std::sort(differences.begin(), differences.end());
-    // The read position would be ahead by 0 to 5.8 ms, half a block on the whole. A report
-    // whose moment the busy machine delayed may stray; the middle half may not.
-    const size_t count = differences.size();
-    EXPECT_LE(std::abs(differences[count / 2]), 1.0) << ::testing::PrintToString(differences);
-    EXPECT_GE(differences[count / 4], -1.5) << ::testing::PrintToString(differences);
-    EXPECT_LE(differences[3 * count / 4], 1.5) << ::testing::PrintToString(differences);
+    const auto print = ::testing::PrintToString(lateness);
+    EXPECT_LE(std::abs(lateness.front()), 3.0) << print;
+    // A click whose moment the busy machine delayed may stray; the middle half may not.
+    std::sort(lateness.begin(), lateness.end());
+    const size_t count = lateness.size();
+    EXPECT_LE(std::abs(lateness[count / 2]), 1.0) << print;
+    EXPECT_GE(lateness[count / 4], -1.5) << print;
+    EXPECT_LE(lateness[3 * count / 4], 1.5) << print;
 }
 
 INSTANTIATE_TEST_SUITE_P(DevicesAndSpeeds, ReportedPosition,
