@@ -333,23 +333,33 @@ TEST_F(SongPlayback, TheMetronomeClicksWithTheTrack)
     EXPECT_EQ(clicks.notes(), (std::vector<int> { 76, 75, 76, 76, 75 }));
 }
 
-// Each click of the metronome starts on the output sample where the track plays its beat, heard
-// through the drum sampler on the device, at the engine's rate and another, and at another speed.
-struct ClickTimingCase {
+// A song played on a device of the given rate at the given speed.
+struct DeviceAndSpeedCase {
     const char* name;
     int deviceRate;
     double speed;
 };
 
-class ClickTiming : public ::testing::TestWithParam<ClickTimingCase> {};
+// The case's device, open on a server of its own.
+class SongOnDevice : public ::testing::TestWithParam<DeviceAndSpeedCase> {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(server.start()) << server.getError();
+        ASSERT_EQ(server.openDevice(devices), "");
+    }
+
+    JackDummyServer server { JackDummyServer::Settings { GetParam().deviceRate, 256 } };
+    juce::AudioDeviceManager devices;
+};
+
+// Each click of the metronome starts on the output sample where the track plays its beat, heard
+// through the drum sampler on the device, at the engine's rate and another, and at another speed.
+class ClickTiming : public SongOnDevice {};
 
 TEST_P(ClickTiming, EveryClickStartsOnItsBeatsSample)
 {
     const auto& c = GetParam();
-    JackDummyServer server(JackDummyServer::Settings { c.deviceRate, 256 });
-    ASSERT_TRUE(server.start()) << server.getError();
-    juce::AudioDeviceManager devices;
-    ASSERT_EQ(server.openDevice(devices), "");
 
     KelvantoSynth sampler;
     sampler.initialize();
@@ -376,9 +386,9 @@ TEST_P(ClickTiming, EveryClickStartsOnItsBeatsSample)
 }
 
 INSTANTIATE_TEST_SUITE_P(DevicesAndSpeeds, ClickTiming,
-                         ::testing::Values(ClickTimingCase { "EngineRate", 44100, 1.0 },
-                                           ClickTimingCase { "DeviceAt48kHz", 48000, 1.0 },
-                                           ClickTimingCase { "SlowedDown", 44100, 0.8 }),
+                         ::testing::Values(DeviceAndSpeedCase { "EngineRate", 44100, 1.0 },
+                                           DeviceAndSpeedCase { "DeviceAt48kHz", 48000, 1.0 },
+                                           DeviceAndSpeedCase { "SlowedDown", 44100, 0.8 }),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The app runs its song clock on from each position report. From the last report before it, a
@@ -386,21 +396,11 @@ INSTANTIATE_TEST_SUITE_P(DevicesAndSpeeds, ClickTiming,
 // client hears it on the device's output: also the first click, right after the start. A report
 // of where the track reads next would set the clock up to a block ahead of what is heard, and the
 // report at the start, made before the device plays the track, by one or two blocks.
-struct SoundingCase {
-    const char* name;
-    int deviceRate;
-    double speed;
-};
-
-class ReportedPosition : public ::testing::TestWithParam<SoundingCase> {};
+class ReportedPosition : public SongOnDevice {};
 
 TEST_P(ReportedPosition, SetsAClockThatRunsWithWhatIsHeard)
 {
     const auto& c = GetParam();
-    JackDummyServer server(JackDummyServer::Settings { c.deviceRate, 256 });
-    ASSERT_TRUE(server.start()) << server.getError();
-    juce::AudioDeviceManager devices;
-    ASSERT_EQ(server.openDevice(devices), "");
 
     // A 2 ms click every quarter of a second from the start (the decoder's delay puts the first
     // some 25 ms into the track, well before the first timed report); where each starts is read
@@ -465,8 +465,8 @@ TEST_P(ReportedPosition, SetsAClockThatRunsWithWhatIsHeard)
 }
 
 INSTANTIATE_TEST_SUITE_P(DevicesAndSpeeds, ReportedPosition,
-                         ::testing::Values(SoundingCase { "EngineRate", 44100, 1.0 },
-                                           SoundingCase { "DeviceAt48kHzSlowedDown", 48000, 0.8 }),
+                         ::testing::Values(DeviceAndSpeedCase { "EngineRate", 44100, 1.0 },
+                                           DeviceAndSpeedCase { "DeviceAt48kHzSlowedDown", 48000, 0.8 }),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SongPlaybackAtAnotherRate, SongTimeStaysInTrackSecondsOnA48kHzDevice)
