@@ -98,8 +98,10 @@ ScheduledWork JuceScheduler::postAfterNextFrame(Work work) { return frames_->aft
 
 Milliseconds JuceScheduler::now() const
 {
-    return Milliseconds(static_cast<int64_t>(juce::Time::getMillisecondCounterHiRes()));
+    return Milliseconds(static_cast<int64_t>(nowMilliseconds()));
 }
+
+double JuceScheduler::nowMilliseconds() const { return juce::Time::getMillisecondCounterHiRes(); }
 
 ScheduledWork JuceScheduler::onEveryFrame(std::function<void(Milliseconds)> listener)
 {

@@ -17,6 +17,7 @@ public:
     ScheduledWork postAfter(Milliseconds delay, Work work) override;
     ScheduledWork postAfterNextFrame(Work work) override;
     Milliseconds now() const override;
+    double nowMilliseconds() const override;
     ScheduledWork onEveryFrame(std::function<void(Milliseconds frameTime)> listener) override;
 
 private:

@@ -39,6 +39,9 @@ public:
     virtual ScheduledWork postAfterNextFrame(Work work) = 0;
     // Milliseconds on the scheduler's monotonic clock.
     virtual Milliseconds now() const = 0;
+    // The same clock with the fractions of a millisecond it has, for what is timed finer than a
+    // millisecond (when a stroke arrived on the running song).
+    virtual double nowMilliseconds() const { return static_cast<double>(now().count()); }
     // Calls the listener once per frame until the returned handle is cancelled.
     virtual ScheduledWork onEveryFrame(std::function<void(Milliseconds frameTime)> listener) = 0;
 };

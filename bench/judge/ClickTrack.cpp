@@ -2,8 +2,6 @@
 
 #include "music/SongFixtures.h"
 
-#include <juce_audio_formats/juce_audio_formats.h>
-
 #include <cmath>
 
 namespace kelvanto::bench {
@@ -24,19 +22,11 @@ juce::AudioBuffer<float> clicksAt(const std::vector<juce::int64>& onsets, int le
     return audio;
 }
 
-// The first sample of the decoded MP3 above half the click level, or -1.
+// The first sample of the decoded MP3 at half the click level or above, or -1.
 juce::int64 firstOnset(const juce::MemoryBlock& mp3)
 {
-    juce::MP3AudioFormat format;
-    std::unique_ptr<juce::AudioFormatReader> reader(format.createReaderFor(new juce::MemoryInputStream(mp3, false), true));
-    if (reader == nullptr)
-        return -1;
-    juce::AudioBuffer<float> decoded(static_cast<int>(reader->numChannels), static_cast<int>(reader->lengthInSamples));
-    reader->read(&decoded, 0, decoded.getNumSamples(), 0, true, true);
-    for (int i = 0; i < decoded.getNumSamples(); ++i)
-        if (std::abs(decoded.getSample(0, i)) > clickLevel / 2)
-            return i;
-    return -1;
+    const auto onsets = testing::decodedOnsets(mp3, clickLevel / 2, 1);
+    return onsets.empty() ? -1 : onsets.front();
 }
 
 }  // namespace

@@ -137,7 +137,7 @@ void JudgeStrokesOnTheBeat(benchmark::State& state)
         if (highway.noteHits().size() > judgedAt.size())
             judgedAt.resize(highway.noteHits().size(), bench::monotonicMilliseconds());
     });
-    bench::OnsetStriker striker(sampleRate, bench::clickLevel / 2, [&](size_t index) {
+    bench::OnsetStriker striker(bench::clickLevel / 2, [&](size_t index) {
         if (index < drumNotes.size())
             sensor.strike(drumNotes[index].note, strokeVelocity);
     });
@@ -183,6 +183,13 @@ void JudgeStrokesOnTheBeat(benchmark::State& state)
     for (double offset : offsets)
         aroundMedian.push_back(std::abs(offset - medianOffset));
     const double medianLatency = percentile(latencies, 0.5);
+    // The offset less the stroke's way to the judge: how far the highway clock was from the song
+    // at the moment the stroke was played.
+    std::vector<double> clockErrors, absoluteClockErrors;
+    for (size_t i = 0; i < offsets.size(); ++i) {
+        clockErrors.push_back(offsets[i] - latencies[i]);
+        absoluteClockErrors.push_back(std::abs(clockErrors.back()));
+    }
 
     std::printf("\njudge: %d notes at %.0f bpm (perfect window +/- %.2f ms), %d clicks heard, %zu strokes, %d judged, MP3 delay %d samples\n",
                 songNotes, songBpm, 1000.0 * highway.hitWindow(), striker.onsetsHeard(), striker.strikeTimes().size(), judged,
@@ -194,7 +201,9 @@ void JudgeStrokesOnTheBeat(benchmark::State& state)
     std::printf("  judged perfect                   %8.2f %%   goal >= 99 %%\n", perfectShare);
     std::printf("  within +/- 7.8 ms                %8.2f %%\n", judged == 0 ? 0.0 : 100.0 * within7_8 / songNotes);
     std::printf("  MIDI in to judgement, median     %8.3f ms   goal <= 2 ms\n", medianLatency);
-    std::printf("  MIDI in to judgement, p99        %8.3f ms\n\n", percentile(latencies, 0.99));
+    std::printf("  MIDI in to judgement, p99        %8.3f ms\n", percentile(latencies, 0.99));
+    std::printf("  clock at the stroke, median      %8.3f ms   (offset less MIDI in to judgement)\n", percentile(clockErrors, 0.5));
+    std::printf("  clock at the stroke, p99 |error| %8.3f ms\n\n", percentile(absoluteClockErrors, 0.99));
 
     state.counters["offset_median_ms"] = medianOffset;
     state.counters["offset_p99_ms"] = p99Offset;

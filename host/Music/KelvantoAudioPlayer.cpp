@@ -81,6 +81,7 @@ juce::int64 KelvantoAudioPlayer::secondsToSamples(double seconds) const
 void KelvantoAudioPlayer::play()
 {
     const juce::ScopedLock lock(callbackLock_);
+    soundingBlock_.clear();
     endWarmup(true);
     const double ratio = activeRatioFor(userRatio_);
     reserveRing(samplesNeededFor(expectedBlockSize_, ratio));
@@ -103,6 +104,7 @@ void KelvantoAudioPlayer::playAnnounced()
 void KelvantoAudioPlayer::pause()
 {
     const juce::ScopedLock lock(callbackLock_);
+    soundingBlock_.clear();
     endWarmup(true);
     announceStart_ = false;
     setRatio(0.0);
@@ -111,6 +113,7 @@ void KelvantoAudioPlayer::pause()
 void KelvantoAudioPlayer::stop()
 {
     const juce::ScopedLock lock(callbackLock_);
+    soundingBlock_.clear();
     endWarmup(true);
     announceStart_ = false;
     setRatio(0.0);
@@ -122,6 +125,7 @@ void KelvantoAudioPlayer::warmup()
     const juce::ScopedLock lock(callbackLock_);
     if (warmupStart_ >= 0.0)
         return;
+    soundingBlock_.clear();
     warmupStart_ = getCurrentPosition();
     warmupSamplesRead_ = 0;
     const double ratio = activeRatioFor(userRatio_);
@@ -159,6 +163,13 @@ double KelvantoAudioPlayer::getCurrentPosition() const
     return static_cast<double>(getNextReadPosition()) / trackRate_;
 }
 
+double KelvantoAudioPlayer::getSoundingPosition() const
+{
+    if (const auto sounding = soundingBlock_.positionAt(SoundingBlock::monotonicNanos()))
+        return *sounding;
+    return getCurrentPosition();
+}
+
 double KelvantoAudioPlayer::getTotalDuration() const
 {
     return static_cast<double>(getTotalLength()) / trackRate_;
@@ -167,6 +178,7 @@ double KelvantoAudioPlayer::getTotalDuration() const
 void KelvantoAudioPlayer::setPosition(double seconds)
 {
     const juce::ScopedLock lock(callbackLock_);
+    soundingBlock_.clear();
     endWarmup(false);
     readPosition_ = secondsToSamples(seconds);
 }
@@ -174,6 +186,7 @@ void KelvantoAudioPlayer::setPosition(double seconds)
 void KelvantoAudioPlayer::setSectionPosition(double seconds)
 {
     const juce::ScopedLock lock(callbackLock_);
+    soundingBlock_.clear();
     endWarmup(false);
     readPosition_ = secondsToSamples(seconds);
     sectionStart_ = std::isfinite(seconds) && seconds > 0.0 ? juce::jmin(seconds, longestPositionSeconds) : 0.0;
@@ -183,6 +196,7 @@ void KelvantoAudioPlayer::setSectionPosition(double seconds)
 void KelvantoAudioPlayer::setSectionDuration(double seconds)
 {
     const juce::ScopedLock lock(callbackLock_);
+    soundingBlock_.clear();
     sectionDuration_ = std::isfinite(seconds) ? juce::jmin(seconds, longestPositionSeconds) : 0.0;
     updateSectionBounds();
     if (seconds != 0.0 && !hasSection())
@@ -193,6 +207,7 @@ void KelvantoAudioPlayer::setSectionDuration(double seconds)
 void KelvantoAudioPlayer::removeSection()
 {
     const juce::ScopedLock lock(callbackLock_);
+    soundingBlock_.clear();
     sectionStart_ = 0.0;
     sectionDuration_ = 0.0;
     updateSectionBounds();
@@ -232,6 +247,7 @@ double KelvantoAudioPlayer::getSectionDuration() const
 void KelvantoAudioPlayer::setNextReadPosition(juce::int64 newPosition)
 {
     const juce::ScopedLock lock(callbackLock_);
+    soundingBlock_.clear();
     endWarmup(false);
     readPosition_ = juce::jlimit<juce::int64>(0, secondsToSamples(longestPositionSeconds), newPosition);
 }
@@ -259,7 +275,9 @@ void KelvantoAudioPlayer::prepareToPlay(int samplesPerBlockExpected, double samp
     const juce::ScopedLock lock(callbackLock_);
     // The device may run at another rate than the track: the speed absorbs the difference so
     // that pitch and song time stay those of the track.
+    soundingBlock_.clear();
     rateFactor_ = isUsableRate(sampleRate) ? trackRate_ / sampleRate : 1.0;
+    deviceRate_ = isUsableRate(sampleRate) ? sampleRate : trackRate_;
     expectedBlockSize_ = juce::jmax(0, samplesPerBlockExpected);
     const double ratio = activeRatioFor(userRatio_);
     buffer_.setSize(channels_, juce::roundToInt(expectedBlockSize_ * ratio) + ringSpare);
@@ -272,6 +290,7 @@ void KelvantoAudioPlayer::prepareToPlay(int samplesPerBlockExpected, double samp
 void KelvantoAudioPlayer::releaseResources()
 {
     const juce::ScopedLock lock(callbackLock_);
+    soundingBlock_.clear();
     buffer_.setSize(channels_, 0);
     bufferPosition_ = 0;
     samplesInBuffer_ = 0;
@@ -280,6 +299,7 @@ void KelvantoAudioPlayer::releaseResources()
 void KelvantoAudioPlayer::flushBuffers()
 {
     const juce::ScopedLock lock(callbackLock_);
+    soundingBlock_.clear();
     clearRing();
 }
 
@@ -350,6 +370,9 @@ void KelvantoAudioPlayer::readTrack(int ringIndex, int count)
 
 void KelvantoAudioPlayer::getNextAudioBlock(const juce::AudioSourceChannelInfo& info)
 {
+    // The device plays the block from the moment it asks for it: taken before anything else, the
+    // lock included, so that the time is as near that moment as this callback can see.
+    const std::int64_t calledAt = SoundingBlock::monotonicNanos();
     const juce::ScopedLock lock(callbackLock_);
 
     double ratio;
@@ -402,6 +425,7 @@ void KelvantoAudioPlayer::getNextAudioBlock(const juce::AudioSourceChannelInfo& 
         sourcePointers_[static_cast<size_t>(channel)] = buffer_.getReadPointer(channel);
     }
 
+    const double blockStart = playingPosition();
     int next = (bufferPosition_ + 1) % size;
     for (int sample = 0; sample < info.numSamples; ++sample) {
         const auto alpha = static_cast<float>(subSampleOffset_);
@@ -447,6 +471,7 @@ void KelvantoAudioPlayer::getNextAudioBlock(const juce::AudioSourceChannelInfo& 
         for (int channel = 0; channel < channelsToProcess; ++channel)
             info.buffer->clear(channel, info.startSample, info.numSamples);
     } else {
+        publishSoundingBlock(blockStart, info.numSamples, ratio, calledAt);
         reportTiming(info.numSamples, ratio);
         const double seconds = static_cast<double>(getNextReadPosition()) / trackRate_;
         listeners_.call([seconds](AudioPlayerListener& listener) { listener.timestampUpdated(seconds); });
@@ -469,6 +494,21 @@ void KelvantoAudioPlayer::reportTiming(int blockSize, double ratio)
 {
     const PlaybackTiming timing { playingPosition(), ratio / trackRate_, blockSize };
     listeners_.call([&timing](AudioPlayerListener& listener) { listener.playbackTimingUpdated(timing); });
+}
+
+void KelvantoAudioPlayer::publishSoundingBlock(double blockStart, int blockSize, double ratio, std::int64_t calledAtNanos)
+{
+    SoundingBlock::Block block;
+    block.trackStart = blockStart;
+    block.trackSecondsPerFrame = ratio / trackRate_;
+    block.frames = blockSize;
+    block.framesPerSecond = deviceRate_;
+    block.startedAtNanos = calledAtNanos;
+    if (hasSection()) {
+        block.loopStart = static_cast<double>(sectionStartSample_) / trackRate_;
+        block.loopEnd = static_cast<double>(sectionEndSample_) / trackRate_;
+    }
+    soundingBlock_.publish(block);
 }
 
 // Second-order Butterworth low-pass by the bilinear transform, cut off at the lower of the two

@@ -2,6 +2,8 @@
 // Plays one song track from an audio reader at a variable speed, with a looped section and a
 // muted warm-up run. Its own AudioSourcePlayer is the audio device callback of the track.
 
+#include "Music/SoundingBlock.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -58,7 +60,16 @@ public:
     void setGain(double gain);
 
     // Positions are in seconds of the track, whatever rate the device runs at.
+    // The read position: where the next play continues (the samples read ahead aside).
     double getCurrentPosition() const;
+    // The track time sounding at this moment while the track plays: the block rendered last
+    // began to play when its callback came, and the track moves on through it with the device's
+    // samples. Without such a block (stopped, paused, warming up, or started, moved or changed
+    // since the last block) it is the current position. Takes no lock while the track plays;
+    // not for the audio thread.
+    double getSoundingPosition() const;
+    // Whether the device plays a block of the track since the last change of the transport.
+    bool isSounding() const { return soundingBlock_.isSounding(); }
     double getTotalDuration() const;
     void setPosition(double seconds);
     void setSectionPosition(double seconds);
@@ -91,6 +102,7 @@ private:
     void endWarmup(bool rewind);
     double playingPosition() const;
     void reportTiming(int blockSize, double ratio);
+    void publishSoundingBlock(double blockStart, int blockSize, double ratio, std::int64_t calledAtNanos);
     void reserveRing(int samplesNeeded);
     void growRing(int newSize);
     void clearRing();
@@ -111,6 +123,10 @@ private:
     double trackRate_ = 44100.0;
     // Track rate / device rate, multiplied into the speed.
     double rateFactor_ = 1.0;
+    double deviceRate_ = 44100.0;
+    // The block the device plays now, for the song position reports; cleared by every change
+    // of the transport, so that a report never interpolates from a block of before the change.
+    SoundingBlock soundingBlock_;
     double ratio_ = 0.0;
     double lastRatio_ = 0.0;
     double userRatio_ = 1.0;

@@ -215,7 +215,7 @@ void MusicHandler::playSong()
         forEachPlayer([](KelvantoAudioPlayer& player) { player.playAnnounced(); });
         startTimer(positionReportIntervalMs);
     }
-    sendSongPosition();
+    sendSongPositionNowAndWhenHeard();
 }
 
 void MusicHandler::pauseSong()
@@ -261,7 +261,7 @@ void MusicHandler::setSongPosition(double seconds)
         forEachPlayer([position](KelvantoAudioPlayer& player) { player.setPosition(position); });
         metronome_->setPosition(position);
     }
-    sendSongPosition();
+    sendSongPositionNowAndWhenHeard();
 }
 
 void MusicHandler::setSongSection(double start, double duration)
@@ -283,7 +283,7 @@ void MusicHandler::setSongSection(double start, double duration)
             metronome_->setSectionDuration(instrumental_->getSectionDuration());
         }
     }
-    sendSongPosition();
+    sendSongPositionNowAndWhenHeard();
 }
 
 void MusicHandler::warmup()
@@ -337,13 +337,41 @@ void MusicHandler::removeListener(Listener* listener)
         listeners_.remove(listener);
 }
 
+// While a started or moved track is not heard yet, the timer looks at it often; the report once
+// it is heard (or, on a device that does not play it, after the usual interval) returns the
+// timer to its interval.
 void MusicHandler::timerCallback()
 {
+    if (awaitingSound_) {
+        bool heard;
+        {
+            const juce::ScopedLock lock(playerLock_);
+            heard = instrumental_ == nullptr || instrumental_->isSounding();
+        }
+        if (!heard && juce::Time::getMillisecondCounterHiRes() - awaitingSoundSince_ < positionReportIntervalMs)
+            return;
+        awaitingSound_ = false;
+        startTimer(positionReportIntervalMs);
+    }
     sendSongPosition();
 }
 
-// Once the song has reached its end, the report carries the duration as the position and the
-// reports stop until the next play; the players keep running, silent, until paused.
+// The app sets its clock by each report and runs it on from there; a report made before the
+// device plays the new position would set it ahead of what is heard until the next report.
+void MusicHandler::sendSongPositionNowAndWhenHeard()
+{
+    sendSongPosition();
+    if (!isTimerRunning())
+        return;
+    awaitingSound_ = true;
+    awaitingSoundSince_ = juce::Time::getMillisecondCounterHiRes();
+    startTimer(soundCheckIntervalMs);
+}
+
+// While the song plays, the position is that of the audio sounding at the moment of the report,
+// not the track's read position, which runs up to a block ahead of it: the app sets its clock by
+// the report. Once the song has reached its end, the report carries the duration as the position
+// and the reports stop until the next play; the players keep running, silent, until paused.
 void MusicHandler::sendSongPosition()
 {
     double position, total, sectionPosition, sectionDuration;
@@ -351,7 +379,7 @@ void MusicHandler::sendSongPosition()
         const juce::ScopedLock lock(playerLock_);
         if (instrumental_ == nullptr)
             return;
-        position = instrumental_->getCurrentPosition();
+        position = instrumental_->getSoundingPosition();
         total = instrumental_->getTotalDuration();
         sectionPosition = instrumental_->getSectionPosition();
         sectionDuration = instrumental_->getSectionDuration();

@@ -2,7 +2,7 @@
 // Owns the audio of the song being played along to: the instrumental track, an optional vocal
 // track and the metronome. Opens the tracks on its loader thread ("musicLoader"), carries out
 // the transport commands on both tracks and the metronome, and reports the song position
-// every 200 ms while the song plays.
+// every 200 ms while the song plays, and once more as soon as a started or moved track is heard.
 
 #include "Music/KelvantoAudioPlayer.h"
 #include "Music/LoaderQueue.h"
@@ -25,12 +25,15 @@ public:
     class Listener {
     public:
         virtual ~Listener() = default;
-        // Seconds: the instrumental track's position and duration, and its section's start and
-        // duration (both 0 without a section). At the end, the position is the duration.
+        // Seconds: the instrumental track's position (while it plays, that of the audio sounding
+        // at the moment of the report) and duration, and its section's start and duration (both
+        // 0 without a section). At the end, the position is the duration.
         virtual void musicTimeUpdated(double position, double total, double sectionPosition, double sectionDuration) = 0;
     };
 
     static constexpr int positionReportIntervalMs = 200;
+    // How often a started or moved track is looked at until the device plays it.
+    static constexpr int soundCheckIntervalMs = 2;
     static constexpr int vocalVolume = 0;
     static constexpr int instrumentalVolume = 1;
 
@@ -80,6 +83,9 @@ private:
     void installSong(std::unique_ptr<KelvantoAudioPlayer> instrumental,
                      std::unique_ptr<KelvantoAudioPlayer> vocal);
     void sendSongPosition();
+    // Reports at once and, while the song plays, once more when the track is first heard after
+    // the change: the report at once comes before the device plays the new position.
+    void sendSongPositionNowAndWhenHeard();
     // Calls the operation on the vocal player, then the instrumental one, skipping an absent
     // player. The caller holds the player lock.
     template <typename Operation>
@@ -94,6 +100,10 @@ private:
     std::unique_ptr<TrackSlot> instrumentalSlot_;
     std::unique_ptr<TrackSlot> vocalSlot_;
     LoaderQueue<Music> queue_;
+    // Message thread: the position timer waits for the track to be heard, since this moment
+    // (monotonic milliseconds).
+    bool awaitingSound_ = false;
+    double awaitingSoundSince_ = 0.0;
 
     JUCE_DECLARE_NON_COPYABLE(MusicHandler)
 };

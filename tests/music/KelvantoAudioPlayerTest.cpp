@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -288,6 +290,37 @@ TEST(Player, ASeekIsHeardFromTheNextBlockAndStopKeepsThePosition)
     // Nothing read ahead survives a stop.
     player->play();
     expectTrackFrom(render(*player, 1), 0, position);
+}
+
+// What the device plays at this moment lies in the block rendered last, behind the read position.
+// A change of the transport drops that block: the position is then the one the change left, never
+// one carried on from a block of before it.
+TEST(Player, TheSoundingPositionLiesInTheLastBlockUntilTheTransportChanges)
+{
+    const std::vector<std::pair<const char*, std::function<void(KelvantoAudioPlayer&)>>> changes {
+        { "seek", [](KelvantoAudioPlayer& player) { player.setPosition(2.0); } },
+        { "pause", [](KelvantoAudioPlayer& player) { player.pause(); } },
+        { "stop", [](KelvantoAudioPlayer& player) { player.stop(); } },
+        { "section", [](KelvantoAudioPlayer& player) { player.setSectionDuration(0.01); } },
+        { "play again", [](KelvantoAudioPlayer& player) { player.play(); } },
+        { "device restart", [](KelvantoAudioPlayer& player) { player.prepareToPlay(blockSize, rate); } },
+    };
+    for (const auto& [name, change] : changes) {
+        SCOPED_TRACE(name);
+        auto player = playingPlayer(3.0);
+        EXPECT_EQ(player->getSoundingPosition(), 0.0);
+        PositionRecorder recorder;
+        player->addListener(&recorder);
+        render(*player, 4);
+        const double blockEnd = recorder.timings.back().nextBlockStart;
+        const double sounding = player->getSoundingPosition();
+        EXPECT_GE(sounding, blockEnd - blockSize / rate);
+        EXPECT_LE(sounding, blockEnd);
+        EXPECT_LT(sounding, player->getCurrentPosition());
+
+        change(*player);
+        EXPECT_EQ(player->getSoundingPosition(), player->getCurrentPosition());
+    }
 }
 
 struct SectionCase {

@@ -6,11 +6,14 @@
 #include "music/ClickRecorder.h"
 #include "music/SongFixtures.h"
 #include "support/JackDummyServer.h"
+#include "support/JackOnsetEar.h"
 #include "support/MessagePump.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <mutex>
 #include <vector>
 
@@ -18,13 +21,16 @@ namespace {
 
 using kelvanto::testing::encodeMp3;
 using kelvanto::testing::JackDummyServer;
+using kelvanto::testing::makeAudio;
 using kelvanto::testing::makeTone;
+using kelvanto::testing::monotonicMilliseconds;
 using kelvanto::testing::pumpMessagesFor;
 using kelvanto::testing::pumpMessagesUntil;
 
 struct Report {
     double position, total, sectionPosition, sectionDuration;
     juce::String thread;
+    double at;  // monotonic milliseconds
 };
 
 class RecordingListener : public MusicHandler::Listener {
@@ -34,7 +40,7 @@ public:
         auto* thread = juce::Thread::getCurrentThread();
         const std::lock_guard lock(mutex_);
         reports_.push_back({ position, total, sectionPosition, sectionDuration,
-                             thread != nullptr ? thread->getThreadName() : "message thread" });
+                             thread != nullptr ? thread->getThreadName() : "message thread", monotonicMilliseconds() });
     }
     std::vector<Report> reports() const
     {
@@ -171,11 +177,14 @@ TEST_F(SongPlayback, ReportsTheAdvancingPositionEvery200MsWhilePlaying)
     pause();
 
     const auto reports = listener.reports();
-    // The load's report, one at play, then one every 200 ms.
-    ASSERT_GE(reports.size(), 5u);
+    // The load's report, one at play, one as soon as the track is heard, then one every 200 ms.
+    ASSERT_GE(reports.size(), 6u);
     for (size_t index = 1; index < reports.size(); ++index)
         EXPECT_EQ(reports[index].thread, "message thread");
-    for (size_t index = 2; index < reports.size(); ++index)
+    EXPECT_EQ(reports[1].position, 0.0);
+    EXPECT_GT(reports[2].position, 0.0);
+    EXPECT_LT(reports[2].at - reports[1].at, 50.0);
+    for (size_t index = 3; index < reports.size(); ++index)
         EXPECT_NEAR(reports[index].position - reports[index - 1].position, 0.2, 0.15) << index;
     EXPECT_NEAR(reports.back().position, 1.0, 0.2);
 
@@ -324,23 +333,33 @@ TEST_F(SongPlayback, TheMetronomeClicksWithTheTrack)
     EXPECT_EQ(clicks.notes(), (std::vector<int> { 76, 75, 76, 76, 75 }));
 }
 
-// Each click of the metronome starts on the output sample where the track plays its beat, heard
-// through the drum sampler on the device, at the engine's rate and another, and at another speed.
-struct ClickTimingCase {
+// A song played on a device of the given rate at the given speed.
+struct DeviceAndSpeedCase {
     const char* name;
     int deviceRate;
     double speed;
 };
 
-class ClickTiming : public ::testing::TestWithParam<ClickTimingCase> {};
+// The case's device, open on a server of its own.
+class SongOnDevice : public ::testing::TestWithParam<DeviceAndSpeedCase> {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(server.start()) << server.getError();
+        ASSERT_EQ(server.openDevice(devices), "");
+    }
+
+    JackDummyServer server { JackDummyServer::Settings { GetParam().deviceRate, 256 } };
+    juce::AudioDeviceManager devices;
+};
+
+// Each click of the metronome starts on the output sample where the track plays its beat, heard
+// through the drum sampler on the device, at the engine's rate and another, and at another speed.
+class ClickTiming : public SongOnDevice {};
 
 TEST_P(ClickTiming, EveryClickStartsOnItsBeatsSample)
 {
     const auto& c = GetParam();
-    JackDummyServer server(JackDummyServer::Settings { c.deviceRate, 256 });
-    ASSERT_TRUE(server.start()) << server.getError();
-    juce::AudioDeviceManager devices;
-    ASSERT_EQ(server.openDevice(devices), "");
 
     KelvantoSynth sampler;
     sampler.initialize();
@@ -367,9 +386,87 @@ TEST_P(ClickTiming, EveryClickStartsOnItsBeatsSample)
 }
 
 INSTANTIATE_TEST_SUITE_P(DevicesAndSpeeds, ClickTiming,
-                         ::testing::Values(ClickTimingCase { "EngineRate", 44100, 1.0 },
-                                           ClickTimingCase { "DeviceAt48kHz", 48000, 1.0 },
-                                           ClickTimingCase { "SlowedDown", 44100, 0.8 }),
+                         ::testing::Values(DeviceAndSpeedCase { "EngineRate", 44100, 1.0 },
+                                           DeviceAndSpeedCase { "DeviceAt48kHz", 48000, 1.0 },
+                                           DeviceAndSpeedCase { "SlowedDown", 44100, 0.8 }),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The app runs its song clock on from each position report. From the last report before it, a
+// clock run on at the track's speed must say when each click of the track is heard, as a JACK
+// client hears it on the device's output: also the first click, right after the start. A report
+// of where the track reads next would set the clock up to a block ahead of what is heard, and the
+// report at the start, made before the device plays the track, by one or two blocks.
+class ReportedPosition : public SongOnDevice {};
+
+TEST_P(ReportedPosition, SetsAClockThatRunsWithWhatIsHeard)
+{
+    const auto& c = GetParam();
+
+    // A 2 ms click every quarter of a second from the start (the decoder's delay puts the first
+    // some 25 ms into the track, well before the first timed report); where each starts is read
+    // from the decoded track.
+    constexpr double trackRate = 44100.0;
+    constexpr int clickEvery = 11025, clickLength = 88;
+    constexpr float clickLevel = 0.8f;
+    const auto song = encodeMp3(makeAudio(static_cast<int>(4.0 * trackRate), [](int, int sample) {
+        const int inClick = sample % clickEvery;
+        return inClick < clickLength
+                   ? clickLevel * std::sin(juce::MathConstants<float>::pi * static_cast<float>(inClick) / clickLength)
+                   : 0.0f;
+    }), trackRate);
+    const auto clicks = kelvanto::testing::decodedOnsets(song, clickLevel / 2, clickEvery / 2);
+    ASSERT_GE(clicks.size(), 12u) << "lame could not encode the click track";
+
+    MusicHandler handler;
+    RecordingListener listener;
+    handler.addListener(&listener);
+    handler.loadMusicFiles(nullptr, 0, song.getData(), static_cast<int>(song.getSize()));
+    ASSERT_TRUE(pumpMessagesUntil([&] { return !handler.getAudioCallbacks().isEmpty(); }, 10000));
+    handler.setPlaybackSpeed(c.speed);
+
+    // Started as the engine owner starts it: the players, then their callbacks on the device.
+    kelvanto::testing::JackOnsetEar ear(clickLevel / 2, 0.1);
+    ASSERT_EQ(ear.start("position-ear"), "");
+    handler.playSong();
+    const auto callbacks = handler.getAudioCallbacks();
+    for (auto* callback : callbacks)
+        devices.addAudioCallback(callback);
+    pumpMessagesFor(2500);
+    handler.pauseSong();
+    for (auto* callback : callbacks)
+        devices.removeAudioCallback(callback);
+    ear.stop();
+    devices.closeAudioDevice();
+    handler.stopSong();
+
+    // How late an on-beat stroke at each click would be judged, in milliseconds.
+    const int heard = ear.onsetsHeard();
+    ASSERT_GE(heard, 6);
+    ASSERT_LE(static_cast<size_t>(heard), clicks.size());
+    const auto reports = listener.reports();
+    std::vector<double> lateness;
+    for (int click = 0; click < heard; ++click) {
+        const auto lastBefore = std::find_if(reports.rbegin(), reports.rend(), [&](const Report& report) {
+            return report.thread == "message thread" && report.at <= ear.onsetAt(click);
+        });
+        ASSERT_NE(lastBefore, reports.rend()) << "no report before click " << click;
+        const double clockSays = lastBefore->at
+                               + (static_cast<double>(clicks[static_cast<size_t>(click)]) / trackRate - lastBefore->position) * 1000.0 / c.speed;
+        lateness.push_back(ear.onsetAt(click) - clockSays);
+    }
+    const auto print = ::testing::PrintToString(lateness);
+    EXPECT_LE(std::abs(lateness.front()), 3.0) << print;
+    // A click whose moment the busy machine delayed may stray; the middle half may not.
+    std::sort(lateness.begin(), lateness.end());
+    const size_t count = lateness.size();
+    EXPECT_LE(std::abs(lateness[count / 2]), 1.0) << print;
+    EXPECT_GE(lateness[count / 4], -1.5) << print;
+    EXPECT_LE(lateness[3 * count / 4], 1.5) << print;
+}
+
+INSTANTIATE_TEST_SUITE_P(DevicesAndSpeeds, ReportedPosition,
+                         ::testing::Values(DeviceAndSpeedCase { "EngineRate", 44100, 1.0 },
+                                           DeviceAndSpeedCase { "DeviceAt48kHzSlowedDown", 48000, 0.8 }),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SongPlaybackAtAnotherRate, SongTimeStaysInTrackSecondsOnA48kHzDevice)

@@ -46,6 +46,21 @@ juce::MemoryBlock encodeMp3(const juce::AudioBuffer<float>& audio, double sample
     return bytes;
 }
 
+std::vector<juce::int64> decodedOnsets(const juce::MemoryBlock& mp3, float threshold, int refractorySamples)
+{
+    juce::MP3AudioFormat format;
+    std::unique_ptr<juce::AudioFormatReader> reader(format.createReaderFor(new juce::MemoryInputStream(mp3, false), true));
+    if (reader == nullptr)
+        return {};
+    juce::AudioBuffer<float> decoded(static_cast<int>(reader->numChannels), static_cast<int>(reader->lengthInSamples));
+    reader->read(&decoded, 0, decoded.getNumSamples(), 0, true, true);
+    std::vector<juce::int64> onsets;
+    for (int i = 0; i < decoded.getNumSamples(); ++i)
+        if (std::abs(decoded.getSample(0, i)) >= threshold && (onsets.empty() || i - onsets.back() >= refractorySamples))
+            onsets.push_back(i);
+    return onsets;
+}
+
 juce::MemoryBlock writeMidiFile(const juce::MidiFile& file)
 {
     juce::MemoryOutputStream stream;

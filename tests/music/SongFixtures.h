@@ -5,6 +5,8 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <vector>
+
 namespace kelvanto::testing {
 
 // Stereo audio whose sample k of channel c is `valueAt(c, k)`.
@@ -16,6 +18,11 @@ juce::AudioBuffer<float> makeTone(double seconds, double sampleRate, double freq
 // The audio encoded to MP3 by the lame command at the given rate; an empty block when lame
 // fails (the failure is printed).
 juce::MemoryBlock encodeMp3(const juce::AudioBuffer<float>& audio, double sampleRate);
+
+// Where sounds start in the MP3 track as a player decodes it: each first sample of the first
+// channel at or above `threshold` (absolute) that comes at least `refractorySamples` after the
+// last start. Empty when the bytes are not MP3.
+std::vector<juce::int64> decodedOnsets(const juce::MemoryBlock& mp3, float threshold, int refractorySamples);
 
 // The file's bytes as juce::MidiFile writes them.
 juce::MemoryBlock writeMidiFile(const juce::MidiFile& file);

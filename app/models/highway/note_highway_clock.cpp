@@ -12,7 +12,7 @@ NoteHighwayClock::NoteHighwayClock(DurationModel& duration, PlaybackModel& playb
     : duration_(duration), playback_(playback), highway_(highway), notes_(notes), scheduler_(scheduler), wallClock_(std::move(wallClock))
 {
     if (!wallClock_)
-        wallClock_ = [&scheduler] { return static_cast<double>(scheduler.now().count()); };
+        wallClock_ = [&scheduler] { return scheduler.nowMilliseconds(); };
     // A stroke played before the highway existed is not judged.
     judgedNoteSequence_ = notes_.noteSequence();
 

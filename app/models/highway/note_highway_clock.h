@@ -24,8 +24,9 @@ public:
     using WallClock = std::function<double()>;
 
     // Computes the bar lines, sends the song's gains, and after the first frame presses play,
-    // which starts the count-in. Without a wall clock the scheduler's clock is used. Everything
-    // given must outlive the highway clock.
+    // which starts the count-in. Without a wall clock the scheduler's clock is used, with its
+    // fractions of a millisecond: a stroke is judged finer than that. Everything given must
+    // outlive the highway clock.
     NoteHighwayClock(DurationModel& duration, PlaybackModel& playback, NoteHighwayModel& highway, NotesModel& notes,
                      runtime::Scheduler& scheduler, WallClock wallClock = {});
     ~NoteHighwayClock();

@@ -1,0 +1,59 @@
+#pragma once
+// An ear on a JACK server: a client that listens to everything the other clients play (the
+// engine's output ports) and notes the moment each sound starts: its first sample at or above a
+// threshold, once the last sound started long enough ago to have died away. The moment is the JACK cycle's start plus the
+// sample's offset in the block, on the monotonic clock: when that sample is played.
+//
+//     JackOnsetEar ear(0.4f);
+//     ASSERT_EQ(ear.start("test-ear"), "");      // after the engine's device is open
+//     ... play ...
+//     for (int i = 0; i < ear.onsetsHeard(); ++i) ear.onsetAt(i);
+//
+// Onsets are noted on JACK's thread without locks or allocation; any thread may read them.
+
+#include <jack/jack.h>
+
+#include <array>
+#include <atomic>
+#include <string>
+
+namespace kelvanto::testing {
+
+// Milliseconds on the monotonic clock (CLOCK_MONOTONIC), the clock the ear's moments are on.
+double monotonicMilliseconds();
+
+class JackOnsetEar {
+public:
+    static constexpr size_t capacity = 8192;
+
+    // A sound starts at a sample of at least `threshold` (absolute) that comes at least
+    // `refractorySeconds` after the start of the last one.
+    explicit JackOnsetEar(float threshold, double refractorySeconds = 0.03);
+    ~JackOnsetEar();
+    JackOnsetEar(const JackOnsetEar&) = delete;
+    JackOnsetEar& operator=(const JackOnsetEar&) = delete;
+
+    // Opens the client and connects it to every output port of the other clients. Empty on
+    // success, else why not.
+    std::string start(const char* clientName);
+    void stop();
+
+    int onsetsHeard() const { return count_.load(std::memory_order_acquire); }
+    // Monotonic milliseconds of the index-th onset, for index below onsetsHeard().
+    double onsetAt(int index) const { return onsets_[static_cast<size_t>(index)]; }
+
+private:
+    static int process(jack_nframes_t frames, void* self);
+    void listen(jack_nframes_t frames);
+
+    float threshold_;
+    double refractorySeconds_;
+    double sampleRate_ = 0.0;
+    jack_client_t* client_ = nullptr;
+    jack_port_t* input_ = nullptr;
+    std::array<double, capacity> onsets_ {};
+    std::atomic<int> count_ { 0 };
+    long long samplesSinceOnset_ = 1'000'000'000;
+};
+
+}  // namespace kelvanto::testing
