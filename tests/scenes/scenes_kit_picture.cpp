@@ -60,6 +60,7 @@ struct KitOptions {
     bool leftHanded = false;
     bool electronicKit = false;
     bool jazzPreset = false;
+    bool snareGesture = false;
 };
 
 // A scene's world: its own clock, the platform, the holders over the built-in kit, and the view.
@@ -70,6 +71,7 @@ public:
         runtime::ScopedTaskScheduler useClock(clock_);
         auto seeded = testing::readSeededKit();
         seeded.kits.front().leftHanded = options.leftHanded ? 1 : 0;
+        seeded.kits.front().useSnareGesture = options.snareGesture ? 1 : 0;
         if (options.jazzPreset) {
             DrumKit jazz = seeded.kits.front();
             jazz.id = 2;
@@ -159,8 +161,8 @@ std::unique_ptr<juce::Component> kitHoverAndHit()
     auto& world = scene->world();
     scene->show<DrumKitWidget>(DrumKitWidget::Holders{*world.drumKits, world.notes, world.hover}, DrumKitWidget::Options{});
     runtime::ScopedTaskScheduler useClock(scene->clock());
-    // A sensor hovers over the kick's pad (0), which also shades the closed hi-hat; a hard stroke
-    // on the snare pops it.
+    // A sensor hovers over the hi-hat pedal's pad (0), which shades the closed hi-hat; a hard
+    // stroke on the snare pops and darkens it.
     world.hover.handleHoverStateChanged({std::string("AA:BB"), int32_t(0), int32_t(kitHoverScenePad)});
     scene->clock().advance(runtime::Milliseconds(200));
     world.notes.handleNoteOn({std::string("CC:DD"), int32_t(10), int32_t(kitHitSceneNote), 127.0, 1.0});
@@ -190,7 +192,7 @@ std::unique_ptr<juce::Component> kitLoading()
 
 std::unique_ptr<juce::Component> settingsPages(int depth)
 {
-    auto scene = std::make_unique<KitScene>(KitOptions{});
+    auto scene = std::make_unique<KitScene>(KitOptions{.snareGesture = true});
     auto* raw = scene.get();
     std::vector<std::function<std::unique_ptr<juce::Component>()>> pages = {
         [raw] { return std::make_unique<DrumKitSettingsScreen>(raw->world().holders(), *raw); }};
