@@ -111,8 +111,9 @@ TEST_F(KitPictureTest, PressGoesThroughTransparentPixelsAndOtherwiseToTheHighest
     for (const auto& c : cases) {
         const auto index = view.partAt(c.point);
         ASSERT_EQ(index.has_value(), c.padId.has_value()) << c.what;
-        if (index)
+        if (index) {
             EXPECT_EQ(view.sortedParts()[*index].padId, *c.padId) << c.what;
+        }
     }
 }
 

@@ -365,3 +365,65 @@ TEST_F(KitScreensTest, PressOnTheElectronicKitScreenAssignsThePartAndSavesAfterT
 
 }  // namespace
 }  // namespace kelvanto::testing
+
+namespace kelvanto::testing {
+namespace {
+
+TEST_F(KitScreensTest, HighlightLoopFollowsAPartListThatChangesWhileItRuns)
+{
+    DrumKitWidget::Options options;
+    options.animateParts = true;
+    DrumKitWidget picture({*drumKits, notes, *hover}, options);
+    const auto standardParts = drumKits->drumKitItems().size();
+    ASSERT_EQ(picture.highlightControllers().size(), standardParts);
+    frames(40);
+
+    database->execute("UPDATE users SET selected_drum_kit_id = ?", {jazzKitId});
+    awaitTask(drumKits->selectDrumKit(jazzKitId));
+    ASSERT_NE(drumKits->drumKitItems().size(), standardParts);
+    EXPECT_EQ(picture.highlightControllers().size(), drumKits->drumKitItems().size()) << "one controller per part of the new list";
+    for (size_t index = 0; index < picture.sortedParts().size(); ++index)
+        if (const auto* part = picture.partView(index)) {
+            EXPECT_EQ(part->fields().highlight, picture.highlightControllers()[index].get());
+        }
+
+    frames(60);
+    const auto running = std::ranges::count_if(picture.highlightControllers(), [](const auto& c) { return c->isAnimating(); });
+    EXPECT_GE(running, 1) << "the loop goes on over the new parts";
+}
+
+TEST_F(KitScreensTest, ZoomedHiHatSlidesUpForThePedalAndShowsTheClosedPictureAfter)
+{
+    ElectronicDrumKitModel electronicKit;
+    awaitTask(electronicKit.setupDrumKits(*drumKits, "TD-17"));
+    const auto hiHat = *std::ranges::find_if(drumKits->drumKitItems(), [](const DrumKitItem& item) { return item.soundName == "HiHat"; });
+    DrumKitWidget::Options options;
+    options.scale = 2.5;
+    options.electronicDrumKitModel = &electronicKit;
+    options.visibleParts = {hiHat};
+    DrumKitWidget picture({*drumKits, notes, *hover}, options);
+    ASSERT_NE(picture.hiHatSlide(), nullptr);
+    const double restingTop = picture.canvasOffset().y;
+
+    electronicKit.selectDrumKit(hiHat);
+    const auto strike = [&] {
+        electronicKit.hitNote({"TD-17", 26, 100.0, 1.0});
+        manual.advance(ElectronicDrumKitModel::stepPause);
+    };
+    for (int i = 0; i < 4; ++i)  // the open hi-hat's two zones
+        strike();
+    ASSERT_EQ(electronicKit.selectedPart()->step, AssignmentStepType::pedalHiHat);
+    frames(25);
+    EXPECT_NEAR(picture.canvasOffset().y, restingTop - DrumKitWidget::hiHatSlideDistance, 1e-9);
+
+    strike();  // the pedal: the closed zones follow
+    frames(25);
+    EXPECT_NEAR(picture.canvasOffset().y, restingTop, 1e-9);
+    size_t hiHatIndex = 0;
+    while (picture.sortedParts()[hiHatIndex].padId != hiHat.padId)
+        ++hiHatIndex;
+    EXPECT_TRUE(picture.partView(hiHatIndex)->picture().key.contains("HiHat_Closed/3.0x/image.png"));
+}
+
+}  // namespace
+}  // namespace kelvanto::testing

@@ -1,35 +1,11 @@
 // Pixel probes on the kit picture's scenes: parts where the kit places them (mirrored for a
 // left-handed kit), the stroke and hover shading, the preset cards and their cover, the progress
 // ring, and the settings pages' controls.
-#include "scene_registry.h"
+#include "scene_probes.h"
 #include "scenes_kit_picture.h"
-
-#include <gtest/gtest.h>
-
-#include <functional>
 
 namespace kelvanto::scenes {
 namespace {
-
-juce::Image render(const char* name)
-{
-    const auto* scene = findScene(name);
-    if (scene == nullptr) {
-        ADD_FAILURE() << "no scene " << name;
-        return juce::Image(juce::Image::ARGB, 1, 1, true);
-    }
-    return renderScene(*scene, 1.0f);
-}
-
-int countPixels(const juce::Image& picture, juce::Rectangle<int> area, const std::function<bool(juce::Colour)>& matches)
-{
-    int count = 0;
-    const auto clipped = area.getIntersection(picture.getBounds());
-    for (int y = clipped.getY(); y < clipped.getBottom(); ++y)
-        for (int x = clipped.getX(); x < clipped.getRight(); ++x)
-            count += matches(picture.getPixelAt(x, y)) ? 1 : 0;
-    return count;
-}
 
 bool isShellRed(juce::Colour c) { return c.getRed() > 180 && c.getGreen() < 90 && c.getBlue() < 120; }
 bool isCymbalGold(juce::Colour c) { return c.getRed() > 170 && c.getGreen() > 130 && c.getBlue() < 130 && c.getRed() - c.getBlue() > 60; }
@@ -39,8 +15,8 @@ bool isDarkText(juce::Colour c) { return c.getRed() < 140 && std::abs(c.getRed()
 
 TEST(KitPictureScenes, RightAndLeftHandedKitsMirrorEachOther)
 {
-    const auto right = render("kit-right");
-    const auto left = render("kit-left");
+    const auto right = renderNamedScene("kit-right");
+    const auto left = renderNamedScene("kit-left");
     // The large ride reaches the right edge of a right-handed kit and the left edge of a mirrored
     // one; the other edge is empty.
     const juce::Rectangle<int> rightEdge(366, 92, 16, 22);
@@ -56,8 +32,8 @@ TEST(KitPictureScenes, RightAndLeftHandedKitsMirrorEachOther)
 
 TEST(KitPictureScenes, StrokeDarkensTheSnareAndTheHoverShadesTheClosedHiHat)
 {
-    const auto plain = render("kit-right");
-    const auto shaded = render("kit-hover-and-hit");
+    const auto plain = renderNamedScene("kit-right");
+    const auto shaded = renderNamedScene("kit-hover-and-hit");
     const auto brightness = [](const juce::Image& picture, juce::Rectangle<int> area) {
         double sum = 0;
         for (int y = area.getY(); y < area.getBottom(); ++y)
@@ -75,8 +51,8 @@ TEST(KitPictureScenes, StrokeDarkensTheSnareAndTheHoverShadesTheClosedHiHat)
 
 TEST(KitPictureScenes, PresetGridShowsTheSelectedCardAndCoversTheOthersForAnElectronicKit)
 {
-    const auto grid = render("preset-grid");
-    const auto ekit = render("preset-grid-ekit");
+    const auto grid = renderNamedScene("preset-grid");
+    const auto ekit = renderNamedScene("preset-grid-ekit");
     // The red border of the selected (first) card, and the settings action's red dots.
     const auto isReddish = [](juce::Colour c) { return c.getRed() > 200 && c.getRed() - c.getGreen() > 50; };
     EXPECT_GT(countPixels(grid, {14, 140, 5, 150}, isReddish), 100);
@@ -96,7 +72,7 @@ TEST(KitPictureScenes, PresetGridShowsTheSelectedCardAndCoversTheOthersForAnElec
 
 TEST(KitPictureScenes, LoadingViewIsHalfTransparentWithAQuarterRingFromTwelveOClock)
 {
-    const auto picture = render("kit-loading-025");
+    const auto picture = renderNamedScene("kit-loading-025");
     // The picture sits 64 points down; the ring is centred over it (227, 213), radius 25.
     const juce::Point<int> centre(227, 64 + 149);
     EXPECT_GT(countPixels(picture, juce::Rectangle<int>(centre.x + 2, centre.y - 28, 26, 26), isWhite), 30) << "upper right quarter";
@@ -108,20 +84,20 @@ TEST(KitPictureScenes, LoadingViewIsHalfTransparentWithAQuarterRingFromTwelveOCl
 
 TEST(KitPictureScenes, SettingsPagesShowTheirRowsSwitchesAndDialog)
 {
-    const auto settings = render("kit-settings");
+    const auto settings = renderNamedScene("kit-settings");
     EXPECT_GT(countPixels(settings, {16, 84, 343, 68}, [](juce::Colour c) { return c == juce::Colour(0xFFF8F8F8); }), 15000);
     EXPECT_GT(countPixels(settings, {220, 100, 110, 36}, isDarkText), 60) << "\"Right-handed\"";
 
-    const auto handedness = render("handedness");
+    const auto handedness = renderNamedScene("handedness");
     EXPECT_GT(countPixels(handedness, {190, 366, 130, 36}, isAccentRed), 60) << "\"Right-handed\" selected";
     EXPECT_GT(countPixels(handedness, {80, 140, 240, 170}, isShellRed), 1500) << "the kit at 0.75";
 
-    const auto twist = render("twist-gesture");
+    const auto twist = renderNamedScene("twist-gesture");
     // The snare's switch is on (accent red), the hi-hat's off.
     EXPECT_GT(countPixels(twist, {290, 244, 54, 32}, isAccentRed), 600);
     EXPECT_EQ(countPixels(twist, {290, 188, 54, 32}, isAccentRed), 0);
 
-    const auto dialog = render("settings-dialog");
+    const auto dialog = renderNamedScene("settings-dialog");
     EXPECT_GT(countPixels(dialog, {80, 270, 215, 44}, isAccentRed), 3000) << "\"Apply to all\"";
     EXPECT_GT(countPixels(dialog, {110, 340, 160, 30}, isAccentRed), 60) << "\"Only this drum kit\"";
 }
