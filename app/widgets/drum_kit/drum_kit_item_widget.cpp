@@ -99,6 +99,8 @@ void DrumKitItemWidget::refreshPicture()
     picture_ = drum_kit_rules::partPicture(fields_.item, fields_.scale, PlatformUtils::isDesktop(), fields_.showsSomeParts,
                                            step, screenResolution(this));
     logicalSize_ = pictures_.logicalBounds(picture_.key);
+    // Rasterised now, so that painting only draws.
+    (void)pictures_.picture(picture_.key, picture_.resolution);
     setSize(static_cast<int>(std::ceil(logicalSize_.getWidth())), static_cast<int>(std::ceil(logicalSize_.getHeight())));
     placeOnCanvas();
 }
