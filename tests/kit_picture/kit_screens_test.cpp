@@ -427,3 +427,35 @@ TEST_F(KitScreensTest, ZoomedHiHatSlidesUpForThePedalAndShowsTheClosedPictureAft
 
 }  // namespace
 }  // namespace kelvanto::testing
+
+namespace kelvanto::testing {
+namespace {
+
+TEST_F(KitScreensTest, SettingsActionOpensAFormSheetThatPushesTheGridBackAndDoneClosesIt)
+{
+    auto grid = std::make_unique<DrumKitGridScreen>(holders());
+    auto* view = grid.get();
+    showOnNavigator(std::move(grid));
+    frames(10);
+    view->openSettings();
+    frames(40);
+    EXPECT_EQ(navigator->routeCount(), 2u);
+    EXPECT_GT(view->sheetHost().pushBack(), 0.9) << "the grid is set back behind the sheet";
+    std::function<DrumKitSettingsScreen*(juce::Component&)> find = [&](juce::Component& c) -> DrumKitSettingsScreen* {
+        if (auto* screen = dynamic_cast<DrumKitSettingsScreen*>(&c))
+            return screen;
+        for (auto* child : c.getChildren())
+            if (auto* screen = find(*child))
+                return screen;
+        return nullptr;
+    };
+    auto* settings = find(navigator->topRoute()->page());
+    ASSERT_NE(settings, nullptr);
+    settings->done();
+    frames(40);
+    EXPECT_EQ(navigator->routeCount(), 1u);
+    EXPECT_EQ(view->sheetHost().pushBack(), 0.0);
+}
+
+}  // namespace
+}  // namespace kelvanto::testing
