@@ -18,6 +18,8 @@ namespace {
 
 constexpr int startTimeoutMs = 10000;
 constexpr int stopTimeoutMs = 5000;
+// How long a start waits for a place in libjack's table of running servers.
+constexpr int busyTableTimeoutMs = 120000;
 constexpr const char* jackDeviceType = "JACK";
 // The dummy driver's playback ports belong to this client.
 constexpr const char* playbackClient = "system";
@@ -59,10 +61,27 @@ JackDummyServer::~JackDummyServer()
     stop();
 }
 
+// libjack keeps a small table of running servers on the machine. Test programs running at once
+// can fill it for a moment; a server that finds it full ends at start, so try again until one of
+// the others has stopped.
 bool JackDummyServer::start()
 {
     if (isRunning())
         return true;
+    const auto deadline = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(busyTableTimeoutMs);
+    juce::Random random;
+    for (;;) {
+        if (startOnce())
+            return true;
+        if (!error_.contains("Too many servers already active")
+            || juce::Time::getMillisecondCounter() >= deadline)
+            return false;
+        juce::Thread::sleep(200 + random.nextInt(800));
+    }
+}
+
+bool JackDummyServer::startOnce()
+{
     error_.clear();
     log_ = juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile(name_ + ".log");
 

@@ -52,6 +52,7 @@ public:
     juce::String openDevice(juce::AudioDeviceManager& devices, int outputChannels = 2) const;
 
 private:
+    bool startOnce();
     bool waitUntilReady();
 
     Settings settings_;
