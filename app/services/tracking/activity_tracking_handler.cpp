@@ -12,16 +12,6 @@
 
 namespace kelvanto {
 
-namespace {
-
-template <typename T>
-Json orNull(const std::optional<T>& value)
-{
-    return value ? Json(*value) : Json(nullptr);
-}
-
-}  // namespace
-
 const char* trackingPlayModeName(TrackingPlayMode mode)
 {
     switch (mode) {
