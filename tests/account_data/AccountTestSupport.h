@@ -6,10 +6,10 @@
 #include "AccountHolders.h"
 #include "stores/StoreTestSupport.h"
 #include "support/FakeHostExports.h"
+#include "support/platform_folder_test.h"
 
 #include "services/api/api_client.h"
 #include "services/kelvanto_interop.h"
-#include "services/platform/platform_services.h"
 
 #include <dlfcn.h>
 
@@ -19,18 +19,13 @@ namespace kelvanto::testing {
 
 inline void* lookUpInThisProgram(const char* name) { return dlsym(RTLD_DEFAULT, name); }
 
-class AccountDataTest : public DatabaseFolderTest {
+class AccountDataTest : public PlatformFolderTest {
 protected:
     void SetUp() override
     {
-        DatabaseFolderTest::SetUp();
+        PlatformFolderTest::SetUp();
         fake_host::reset();
         interop::setSymbolLookupForTesting(&lookUpInThisProgram, true);
-        const std::filesystem::path root = folder.getFullPathName().toStdString();
-        preferences = std::make_unique<platform::PreferenceStore>(root / "preferences.json");
-        services = std::make_unique<platform::PlatformServices>(platform::PlatformServices{
-            *preferences, secureStore, connectivity, platform::AppDirectories::under(root)});
-        installed = std::make_unique<platform::ScopedPlatformServices>(*services);
         auto environment = DatabaseHandler::Environment::forPlatform(*services);
         environment.directory = folder;
         DatabaseHandler::configure(environment);
@@ -43,10 +38,7 @@ protected:
     void TearDown() override
     {
         offlineApi.reset();
-        installed.reset();
-        services.reset();
-        preferences.reset();
-        DatabaseFolderTest::TearDown();
+        PlatformFolderTest::TearDown();
     }
 
     std::int64_t count(const std::string& sql, const SqlArguments& arguments = {})
@@ -63,11 +55,6 @@ protected:
         return names;
     }
 
-    std::unique_ptr<platform::PreferenceStore> preferences;
-    platform::MemorySecureStore secureStore;
-    platform::FakeConnectivityMonitor connectivity;
-    std::unique_ptr<platform::PlatformServices> services;
-    std::unique_ptr<platform::ScopedPlatformServices> installed;
     std::shared_ptr<SqliteDatabase> database;
     std::unique_ptr<ScopedApiClient> offlineApi;
 

@@ -1,8 +1,7 @@
 // The activity endpoints over real HTTP to the test web service: the query of a period's report
 // with its encoded time-zone name, the play-session upload and its rewards, a chapter's plays,
-// failures; and the activity and course models driven through them.
+// failures; and the activity model driven through them.
 #include "models/provider/activity_model.h"
-#include "models/provider/course_model.h"
 #include "runtime/ManualScheduler.h"
 #include "scoped_time_zone.h"
 #include "services/api/activity_api_service.h"
@@ -115,24 +114,13 @@ TEST_F(ActivityEndpointsTest, TheModelLoadsAWeekOverADaylightSavingChangeInTheSy
     }
 }
 
-TEST_F(ActivityEndpointsTest, APlaySessionsRewardsComeBackAndReachTheCurrentChapter)
+TEST_F(ActivityEndpointsTest, APlaySessionGoesUpAsItIsAndItsRewardsComeBack)
 {
     const auto rewards = await(ActivityApiService::sendTrackingSession(songSession(112, 1000, 1600)));
     ASSERT_EQ(rewards.size(), 1u);
     EXPECT_EQ(rewards[0].chapterId, 11);
     EXPECT_EQ(rewards[0].difficulty, "Moderate");
     EXPECT_EQ(service.requestsTo("POST", "/tracking/play-session").at(0).json(), songSession(112, 1000, 1600));
-
-    CourseModel courses;
-    Chapter played;
-    played.id = 11;
-    played.earnedModerateTensionRods = 0;
-    courses.updateChapters({played});
-    courses.currentChapter = courses.chapters()[0];
-    const auto done = courses.calculateAchievements([] { return ActivityApiService::sendTrackingSession(songSession(112, 2000, 2600)); });
-    await(done);
-    EXPECT_EQ(courses.newTensionRods, 1);
-    EXPECT_EQ(service.requestsTo("POST", "/tracking/play-session").size(), 2u);
 }
 
 TEST_F(ActivityEndpointsTest, UploadAnswersMustBeALists)

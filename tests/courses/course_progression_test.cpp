@@ -2,7 +2,6 @@
 // the course page, the level pages and the reward presentation read.
 #include "models/classes/course_progression.h"
 #include "models/provider/course_model.h"
-#include "runtime/ManualScheduler.h"
 
 #include <gtest/gtest.h>
 
@@ -63,20 +62,11 @@ protected:
         model.updateChapters({chapter(10, 4, 2), chapter(11, 3, 3), chapter(12, 0, 0)});
     }
 
-    // Ends a song whose upload answers `rewards` (or fails) and waits until it is recorded.
-    void endSong(std::vector<TrackingSessionResponse> rewards, bool uploadFails = false)
+    // Records the rewards of a song's upload.
+    void endSong(const std::vector<TrackingSessionResponse>& rewards)
     {
         notifications = 0;
-        auto done = model.calculateAchievements([&]() -> runtime::Task<std::vector<TrackingSessionResponse>> {
-            ++uploads;
-            if (uploadFails)
-                return runtime::failedTask<std::vector<TrackingSessionResponse>>(
-                    std::make_exception_ptr(runtime::ErrorResponse::networkIssue()));
-            return runtime::completedTask(rewards);
-        });
-        scheduler.runUntilIdle();
-        ASSERT_TRUE(done.isDone());
-        EXPECT_FALSE(done.hasFailed());
+        model.recordRewards(rewards);
     }
 
     Recorded recorded() const { return {model.newTensionRods, model.newDrumKeys, model.newDrumHead, model.newChapter}; }
@@ -87,10 +77,7 @@ protected:
         model.currentChapterIndex = index;
     }
 
-    runtime::ManualScheduler scheduler;
-    runtime::ScopedTaskScheduler installed{scheduler};
     CourseModel model;
-    int uploads = 0;
     int notifications = 0;
     runtime::Subscription listening = model.addListener([this] { ++notifications; });
 };
@@ -131,21 +118,11 @@ TEST_F(CourseModelTest, RewardsOfTheCurrentChapterAreRecorded)
     }
 }
 
-TEST_F(CourseModelTest, WithoutACurrentChapterTheSessionIsUploadedAndNothingRecorded)
+TEST_F(CourseModelTest, WithoutACurrentChapterNothingIsRecorded)
 {
     endSong({reward(10, "Moderate", rodsType, 3, 1)});
-    EXPECT_EQ(uploads, 1);
     EXPECT_EQ(recorded(), Recorded{});
     EXPECT_EQ(notifications, 0);
-}
-
-TEST_F(CourseModelTest, AFailedUploadRecordsNothingAndDoesNotFail)
-{
-    playChapter(0);
-    model.newTensionRods = 2;  // an earlier reward not yet presented stays
-    endSong({}, true);
-    EXPECT_EQ(uploads, 1);
-    EXPECT_EQ(recorded(), (Recorded{.rods = 2}));
 }
 
 TEST_F(CourseModelTest, TheCurrentChapterIsTheMapsOwnRecord)

@@ -6,7 +6,7 @@
 
 #include "account_data/AccountTestSupport.h"
 #include "stores/StoreFixtures.h"
-#include "support/test_web_service.h"
+#include "support/with_web_service.h"
 
 #include "models/provider/bluetooth_devices_model.h"
 #include "models/provider/drum_kit_model.h"
@@ -24,19 +24,8 @@
 
 namespace kelvanto::testing {
 
-class ModelsTest : public AccountDataTest {
+class ModelsTest : public WithWebService<AccountDataTest> {
 protected:
-    void useService(const std::string& baseUrl)
-    {
-        api.reset();
-        ApiClientConfig config;
-        config.baseUrl = baseUrl;
-        config.headers = {{"version", "1.0.0"}, {"build", "1"}};
-        api = std::make_unique<ScopedApiClient>(config);
-    }
-
-    void goOffline() { useService("http://127.0.0.1:" + std::to_string(TestWebService::unusedLoopbackPort())); }
-
     // Runs the manual scheduler and the message thread (where web answers arrive) until the
     // condition holds; no clock time passes.
     bool settleUntil(const std::function<bool()>& condition)
@@ -67,19 +56,9 @@ protected:
 
     void SetUp() override
     {
-        AccountDataTest::SetUp();
-        service.start();
-        offlineApi.reset();
-        useService(service.baseUrl());
+        WithWebService::SetUp();
         awaitTask(secureStore.write(platform::tokenStringKey, service.issueTokens(content_ids::drummerEmail).dump()));
         awaitTask(ApiClient::instance().getTokenHeaders());
-    }
-
-    void TearDown() override
-    {
-        api.reset();
-        service.stop();
-        AccountDataTest::TearDown();
     }
 
     // The calls to one host export, in order.
@@ -110,8 +89,6 @@ protected:
 
     runtime::ManualScheduler manual;
     runtime::ScopedTaskScheduler useManualClock{manual};
-    TestWebService service;
-    std::unique_ptr<ScopedApiClient> api;
     analytics::RecordingAnalyticsSink events{analytics::AnalyticsController::instance().client()};
 };
 

@@ -7,22 +7,21 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 
 using namespace kelvanto;
 using kelvanto::runtime::PortValue;
 
 namespace {
 
-struct RecordingSessions final : StrokeSampleRecorder {
-    std::vector<RawStrokeSample>* samples;
-    explicit RecordingSessions(std::vector<RawStrokeSample>* s) : samples(s) {}
-    void appendRawSample(const RawStrokeSample& sample) override { samples->push_back(sample); }
-};
-
 struct NotesFixture : ::testing::Test {
-    std::vector<RawStrokeSample> samples;
-    NotesModel notes{std::make_unique<RecordingSessions>(&samples)};
+    NotesFixture() { notes.activityTrackingHandler().startFreePlayTracking(); }
+
+    // The samples of the open free-play session.
+    const std::vector<TrackingSessionDataRequest>& samples() { return notes.activityTrackingHandler().sessions().at(0).samples; }
+
+    // 1.7e9 s and 123 ms after the epoch.
+    platform::ManualWallClock clock{platform::Instant(std::chrono::milliseconds(1'700'000'000'123))};
+    NotesModel notes{clock};
     analytics::RecordingAnalyticsSink events{analytics::AnalyticsController::instance().client()};
     int notifications = 0;
     runtime::Subscription subscription = notes.addListener([this] { ++notifications; });
@@ -51,12 +50,10 @@ TEST_F(NotesFixture, HostStrokeBecomesTheLastNoteNotifiesLogsAndFeedsOpenSession
     EXPECT_EQ(events.events[0].name, "drum_hit");
     EXPECT_EQ(std::get<std::string>(events.events[0].parameters->at(0).second), "snare");
     EXPECT_EQ(std::get<std::string>(events.events[0].parameters->at(1).second), "Standard");
-    ASSERT_EQ(samples.size(), 1u);
-    EXPECT_EQ(samples[0].note, 38);
-    EXPECT_EQ(samples[0].velocity, 101);
-    const double nowSeconds = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
-    EXPECT_NEAR(samples[0].time, nowSeconds, 5.0);
-    EXPECT_DOUBLE_EQ(samples[0].time * 1000.0, std::round(samples[0].time * 1000.0));
+    ASSERT_EQ(samples().size(), 1u);
+    EXPECT_EQ(samples()[0].note, 38);
+    EXPECT_EQ(samples()[0].velocity, 101);
+    EXPECT_EQ(samples()[0].time, 1'700'000'000.123) << "the arrival in seconds, to the millisecond";
 }
 
 TEST_F(NotesFixture, DrumHitLocationIsFootForKickAndPedalOnly)
@@ -86,7 +83,7 @@ TEST_F(NotesFixture, WronglyTypedStrokeChangesNothing)
     EXPECT_FALSE(notes.lastNote().has_value());
     EXPECT_EQ(notifications, 0);
     EXPECT_TRUE(events.events.empty());
-    EXPECT_TRUE(samples.empty());
+    EXPECT_TRUE(samples().empty());
 }
 
 TEST_F(NotesFixture, ManualStrokeUsesPadAsTimeAndWritesNoSample)
@@ -96,7 +93,7 @@ TEST_F(NotesFixture, ManualStrokeUsesPadAsTimeAndWritesNoSample)
 
     EXPECT_EQ(*notes.lastNote(), (Note{"manual", 45, 89.6, 4.0}));
     EXPECT_EQ(notifications, 1);
-    EXPECT_TRUE(samples.empty());
+    EXPECT_TRUE(samples().empty());
     EXPECT_EQ(lastLocation(), "manual");
     EXPECT_EQ(std::get<std::string>(events.events.back().parameters->at(1).second), "Jazz");
 }

@@ -3,6 +3,7 @@
 #include "ShellMethodChannel.h"
 
 #include "support/MessagePump.h"
+#include "support/http_server_thread.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -28,18 +29,13 @@ public:
     {
         routes(server);
         port = server.bind_to_any_port("127.0.0.1");
-        thread = std::thread([this] { server.listen_after_bind(); });
-    }
-    ~LocalServer()
-    {
-        server.stop();
-        thread.join();
+        loop.start(server);
     }
     std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port) + path; }
 
     httplib::Server server;
     int port = 0;
-    std::thread thread;
+    kelvanto::testing::HttpServerThread loop;
 };
 
 class BinaryDownload : public testing::Test {

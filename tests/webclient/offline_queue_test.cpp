@@ -122,15 +122,18 @@ TEST_F(OfflineQueueTest, TheQueueIsReplayedOnceWhenTheConnectionComesBack)
 TEST_F(OfflineQueueTest, TheTabScreensOneOffCheckReplaysOnlyWhenConnected)
 {
     queueRow(kitPath, R"({"id":12})");
-    OfflineQueueTrigger trigger(connectivity);
     connectivity.set(platform::Connectivity::none);
-    await(trigger.checkOnce());
-    pumpMessagesFor(50);
-    EXPECT_TRUE(service.requests().empty());
+    {
+        OfflineQueueTrigger offline(connectivity);
+        await(offline.checkOnce());
+        pumpMessagesFor(50);
+        EXPECT_TRUE(service.requests().empty());
+    }
 
+    // Connected before the trigger listens, so no change starts a replay: the check alone does.
     connectivity.set(platform::Connectivity::connected);
-    service.clearLog();
-    SyncApiService::syncFailedRequests().onDone([](const auto&) {});
+    OfflineQueueTrigger trigger(connectivity);
+    await(trigger.checkOnce());
     ASSERT_TRUE(pumpMessagesUntil([&] { return rows().empty(); }));
     await(trigger.checkOnce());
     pumpMessagesFor(50);

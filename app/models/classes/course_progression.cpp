@@ -4,16 +4,6 @@
 
 namespace kelvanto {
 
-std::string_view chapterLevelLabel(ChapterLevel level)
-{
-    switch (level) {
-    case ChapterLevel::basic: return "Basic";
-    case ChapterLevel::moderate: return "Moderate";
-    case ChapterLevel::challenging: return "Challenging";
-    }
-    return "";
-}
-
 std::string_view chapterLevelFolder(ChapterLevel level)
 {
     switch (level) {

@@ -28,8 +28,6 @@ constexpr std::int64_t tensionRodsToOpen = 3;
 // model's current chapter are the same record.
 using ChapterList = std::vector<std::shared_ptr<Chapter>>;
 
-// "Basic", "Moderate", "Challenging": the label, and the stored difficulty text.
-std::string_view chapterLevelLabel(ChapterLevel level);
 // "basic", "moderate", "challenging": the level's song file folder.
 std::string_view chapterLevelFolder(ChapterLevel level);
 

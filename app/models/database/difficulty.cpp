@@ -25,9 +25,9 @@ ColumnMap Difficulty::toJson() const
 
 ChapterLevel Difficulty::level() const
 {
-    if (difficulty == "Basic")
+    if (difficulty == chapterLevelLabel(ChapterLevel::basic))
         return ChapterLevel::basic;
-    if (difficulty == "Moderate")
+    if (difficulty == chapterLevelLabel(ChapterLevel::moderate))
         return ChapterLevel::moderate;
     return ChapterLevel::challenging;
 }

@@ -11,16 +11,6 @@ constexpr double wholeNumberTolerance = 1e-9;
 
 int truncatedWhole(double value) { return static_cast<int>(std::floor(value + wholeNumberTolerance)); }
 
-const char* levelName(ChapterLevel level)
-{
-    switch (level) {
-    case ChapterLevel::basic: return "Basic";
-    case ChapterLevel::moderate: return "Moderate";
-    case ChapterLevel::challenging: return "Challenging";
-    }
-    return "";
-}
-
 }  // namespace
 
 bool NoteHighwaySummary::passed() const
@@ -32,7 +22,7 @@ int NoteHighwaySummary::tensionRods() const { return std::max(0, truncatedWhole(
 
 std::string NoteHighwaySummary::songDescription() const
 {
-    return course.title + " Ch." + std::to_string(chapter.level) + " - " + levelName(difficulty.level());
+    return course.title + " Ch." + std::to_string(chapter.level) + " - " + std::string(chapterLevelLabel(difficulty.level()));
 }
 
 int scorePercentage(double value) { return truncatedWhole(value * 100.0); }

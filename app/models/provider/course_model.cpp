@@ -1,5 +1,7 @@
 #include "models/provider/course_model.h"
 
+#include "models/provider/notes_model.h"
+
 #include <juce_core/juce_core.h>
 
 namespace kelvanto {
@@ -20,19 +22,24 @@ void CourseModel::updateChapters(std::vector<Chapter> chapters)
     notifyListeners();
 }
 
-runtime::Task<void> CourseModel::calculateAchievements(SessionUpload upload)
+runtime::Task<void> CourseModel::calculateAchievements(NotesModel& notes, const NoteHighwayModel& highway)
 {
     std::vector<TrackingSessionResponse> rewards;
     try {
-        rewards = co_await upload();
+        rewards = co_await notes.activityTrackingHandler().endActivityTracking(highway);
     } catch (...) {
         // The player goes on as after a song without rewards; the session stays with the tracking.
         juce::Logger::writeToLog("Play session upload failed, no rewards recorded: "
                                  + juce::String(runtime::describeFailure(std::current_exception())));
     }
+    recordRewards(rewards);
+}
+
+void CourseModel::recordRewards(const std::vector<TrackingSessionResponse>& rewards)
+{
     const std::shared_ptr<Chapter> chapter = currentChapter;
     if (!chapter)
-        co_return;
+        return;
     for (const auto& reward : rewards) {
         if (reward.chapterId != chapter->id)
             continue;

@@ -12,19 +12,17 @@
 #include "runtime/Task.h"
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
 namespace kelvanto {
 
+class NoteHighwayModel;
+class NotesModel;
+
 class CourseModel : public runtime::Observable, public runtime::TaskOwner, public CourseHolder {
 public:
-    // Uploads the song's play session and yields the rewards the web service answered with (the
-    // activity tracking handler's end of a song).
-    using SessionUpload = std::function<runtime::Task<std::vector<TrackingSessionResponse>>()>;
-
     const std::vector<Course>& courses() const noexcept { return courses_; }
     const ChapterList& chapters() const noexcept { return chapters_; }
 
@@ -33,11 +31,14 @@ public:
     void updateCourses(std::vector<Course> courses) override;
     void updateChapters(std::vector<Chapter> chapters);
 
-    // Uploads the finished song's session and records the rewards credited to the current
-    // chapter. Never fails: a failed upload records nothing. Without a current chapter the upload
-    // still happens and nothing is recorded. A reward is recorded only when its chapter id is the
-    // current chapter's, so a reward of another chapter is never shown as this one's.
-    runtime::Task<void> calculateAchievements(SessionUpload upload);
+    // Ends the song's play session through the tracking handler that `notes` owns (uploading it
+    // with the judged notes of `highway`) and records the rewards of the answer. Never fails: a
+    // failed upload records nothing.
+    runtime::Task<void> calculateAchievements(NotesModel& notes, const NoteHighwayModel& highway);
+    // Records the rewards credited to the current chapter. Without a current chapter nothing is
+    // recorded. A reward is recorded only when its chapter id is the current chapter's, so a
+    // reward of another chapter is never shown as this one's.
+    void recordRewards(const std::vector<TrackingSessionResponse>& rewards);
 
     // Each sets its field and notifies.
     void earnedTensionRods(std::int64_t count);

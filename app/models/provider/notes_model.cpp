@@ -4,14 +4,10 @@
 #include "services/port_payload_reader.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace kelvanto {
 
-NotesModel::NotesModel(std::unique_ptr<StrokeSampleRecorder> activityTrackingHandler)
-    : activityTrackingHandler_(std::move(activityTrackingHandler))
-{
-}
+NotesModel::NotesModel(const platform::WallClock& clock) : activityTrackingHandler_(clock) {}
 
 void NotesModel::setLastNote(Note note)
 {
@@ -32,12 +28,7 @@ void NotesModel::handleNoteOn(const PortPayload& payload)
     analytics::AnalyticsController::instance().logDrumHit(isFootNote(note) ? DrumHitLocation::foot : DrumHitLocation::stick,
                                                           drumName(note), presetName_, velocity);
 
-    if (activityTrackingHandler_ != nullptr) {
-        const auto sinceEpoch = std::chrono::system_clock::now().time_since_epoch();
-        const auto milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(sinceEpoch).count();
-        activityTrackingHandler_->appendRawSample(
-            RawStrokeSample{note, static_cast<double>(milliseconds) / 1000.0, static_cast<int>(std::trunc(velocity))});
-    }
+    activityTrackingHandler_.appendRawSample(note, velocity);
 }
 
 void NotesModel::playNoteManually(int padNumber, int note)

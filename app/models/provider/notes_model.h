@@ -8,37 +8,22 @@
 #include "runtime/Observable.h"
 #include "services/account_holders.h"
 #include "services/host_message_targets.h"
+#include "services/platform/wall_clock.h"
+#include "services/tracking/activity_tracking_handler.h"
 
 #include <chrono>
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace kelvanto {
 
-// A stroke as a play session records it: the note, the Unix time in seconds with millisecond
-// precision, and the velocity truncated to an integer.
-struct RawStrokeSample {
-    int note = 0;
-    double time = 0.0;
-    int velocity = 0;
-};
-
-// The play-session tracker as the notes holder feeds it: it appends the sample to every open
-// session, in list order.
-class StrokeSampleRecorder {
-public:
-    virtual ~StrokeSampleRecorder() = default;
-    virtual void appendRawSample(const RawStrokeSample& sample) = 0;
-};
-
 class NotesModel final : public runtime::Observable, public NotesModelMessages, public PresetNameHolder {
 public:
-    // The holder owns the play-session tracker for its whole life; without one, strokes are
-    // recorded nowhere.
-    explicit NotesModel(std::unique_ptr<StrokeSampleRecorder> activityTrackingHandler = nullptr);
+    // The holder creates the app's one play-session tracker and owns it for its whole life; the
+    // tracker reads session times and stroke arrivals from `clock`.
+    explicit NotesModel(const platform::WallClock& clock = platform::systemWallClock());
 
     const std::optional<Note>& lastNote() const { return lastNote_; }
     const std::optional<std::chrono::system_clock::time_point>& lastNoteAt() const { return lastNoteAt_; }
@@ -50,7 +35,8 @@ public:
     const std::optional<std::string>& presetName() const { return presetName_; }
     void setPresetName(const std::string& name) override { presetName_ = name; }
 
-    StrokeSampleRecorder* activityTrackingHandler() const { return activityTrackingHandler_.get(); }
+    // The play sessions: every part of the app reaches them through this holder.
+    ActivityTrackingHandler& activityTrackingHandler() { return activityTrackingHandler_; }
 
     // "handleNoteOn": [device id text, channel int, note int, velocity double, time double].
     // Throws std::invalid_argument, changing nothing, when an element has the wrong type.
@@ -73,7 +59,7 @@ private:
     std::optional<std::chrono::system_clock::time_point> lastNoteAt_;
     uint64_t noteSequence_ = 0;
     std::optional<std::string> presetName_;
-    std::unique_ptr<StrokeSampleRecorder> activityTrackingHandler_;
+    ActivityTrackingHandler activityTrackingHandler_;
 };
 
 }  // namespace kelvanto

@@ -60,7 +60,7 @@ Json DrumKitResponse::toJson() const
 {
     return {
         {"id", id},
-        {"userId", userId ? Json(*userId) : Json(nullptr)},
+        {"userId", orNull(userId)},
         {"kelvantoVersion", kelvantoVersion},
         {"name", name},
         {"libraryId", libraryId},

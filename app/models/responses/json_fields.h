@@ -77,6 +77,13 @@ private:
     std::string record_;
 };
 
+// The value, or JSON null when it is absent.
+template <typename T>
+Json orNull(const std::optional<T>& value)
+{
+    return value ? Json(*value) : Json(nullptr);
+}
+
 // A JSON list of the records' toJson().
 template <typename Record>
 Json jsonListOf(const std::vector<Record>& records)

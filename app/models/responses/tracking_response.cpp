@@ -144,7 +144,7 @@ Json TrackingStreakResponse::toJson() const
 {
     Json week = Json::array();
     for (const auto& day : weekStreak)
-        week.push_back(day ? Json(*day) : Json(nullptr));
+        week.push_back(orNull(day));
     return {{"currentStreak", currentStreak}, {"longestStreak", longestStreak}, {"weekStreak", week}};
 }
 

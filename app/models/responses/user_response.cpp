@@ -22,7 +22,6 @@ UserResponse UserResponse::fromJson(const Json& json)
 
 Json UserResponse::toJson() const
 {
-    const auto orNull = [](const auto& value) { return value ? Json(*value) : Json(nullptr); };
     return Json{{"username", username},
                 {"name", name},
                 {"email", email},

@@ -32,19 +32,6 @@ void insertFollowingRow(std::string_view table, const ColumnMap& columns)
 
 }  // namespace
 
-std::string CoursesDatabaseService::difficultyName(ChapterLevel level)
-{
-    switch (level) {
-    case ChapterLevel::basic:
-        return "Basic";
-    case ChapterLevel::moderate:
-        return "Moderate";
-    case ChapterLevel::challenging:
-        return "Challenging";
-    }
-    throw runtime::Error(runtime::ErrorKind::other, "unknown chapter level");
-}
-
 Course CoursesDatabaseService::courseFrom(const CourseResponse& response)
 {
     return {
@@ -142,7 +129,7 @@ runtime::Task<std::vector<Chapter>> CoursesDatabaseService::getChapters(std::int
 runtime::Task<std::optional<Difficulty>> CoursesDatabaseService::getChapterDifficulty(std::int64_t chapterId, ChapterLevel level)
 {
     const auto rows = local_store::database().query(
-        "SELECT * FROM difficulties WHERE chapter_id = ? AND difficulty = ? ORDER BY id", {chapterId, difficultyName(level)});
+        "SELECT * FROM difficulties WHERE chapter_id = ? AND difficulty = ? ORDER BY id", {chapterId, std::string(chapterLevelLabel(level))});
     if (rows.empty())
         co_return std::nullopt;
     co_return Difficulty::fromJson(rows.front());

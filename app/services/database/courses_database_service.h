@@ -41,9 +41,6 @@ public:
     // Writes every column of the chapter to its row; a chapter with no row changes nothing.
     static runtime::Task<void> updateChapter(Chapter chapter);
 
-    // "Basic", "Moderate" or "Challenging", as the difficulty column names a level.
-    static std::string difficultyName(ChapterLevel level);
-
     // The rows the web service's records become.
     static Course courseFrom(const CourseResponse& response);
     static Chapter chapterFrom(std::int64_t courseId, const ChapterResponse& response);

@@ -1,5 +1,8 @@
 #include "services/tracking/activity_tracking_handler.h"
 
+#include "models/highway/note_hit.h"
+#include "models/provider/note_highway_model.h"
+#include "services/api/activity_api_service.h"
 #include "services/database/sync_database_service.h"
 
 #include <juce_core/juce_core.h>
@@ -8,19 +11,6 @@
 #include <cmath>
 
 namespace kelvanto {
-
-namespace {
-
-constexpr std::int64_t kickNote = 36;
-constexpr std::int64_t pedalHiHatNote = 44;
-
-template <typename T>
-Json orNull(const std::optional<T>& value)
-{
-    return value ? Json(*value) : Json(nullptr);
-}
-
-}  // namespace
 
 const char* trackingPlayModeName(TrackingPlayMode mode)
 {
@@ -57,10 +47,24 @@ Json TrackingSessionDataRequest::toJson() const
                 {"dynamicConsistency", orNull(dynamicConsistency)}};
 }
 
-bool TrackingSessionDataRequest::isFootNote() const
+TrackingSessionDataRequest TrackingSessionDataRequest::judged(const NoteHit& hit)
 {
-    const auto played = refNote.value_or(note);
-    return played == kickNote || played == pedalHiHatNote;
+    TrackingSessionDataRequest sample;
+    sample.note = hit.playedNote;
+    sample.time = hit.noteTime;
+    if (hit.velocity)
+        sample.velocity = *hit.velocity;
+    sample.timingAccuracyType = timingAccuracyName(hit.accuracy);
+    if (hit.streak)
+        sample.streak = *hit.streak;
+    if (hit.midi) {
+        sample.refNote = hit.midi->note;
+        sample.refTime = hit.midi->start;
+        sample.refVelocity = hit.midi->velocity;
+        sample.dynamicConsistency = hit.consistency;
+    }
+    sample.timingAccuracy = hit.accuracy == TimingAccuracy::perfect ? 1.0 : 0.0;
+    return sample;
 }
 
 Json ActivityTracking::toRequest(std::int64_t endTs) const
@@ -83,11 +87,11 @@ Json ActivityTracking::toRequest(std::int64_t endTs) const
                 {"data", data}};
 }
 
-ActivityTrackingHandler::ActivityTrackingHandler(Uploader upload, Clock clock) : upload_(std::move(upload)), clock_(std::move(clock)) {}
+ActivityTrackingHandler::ActivityTrackingHandler(const platform::WallClock& clock) : clock_(clock) {}
 
 std::int64_t ActivityTrackingHandler::nowSeconds() const
 {
-    return std::chrono::duration_cast<std::chrono::seconds>(clock_().time_since_epoch()).count();
+    return std::chrono::duration_cast<std::chrono::seconds>(clock_.now().time_since_epoch()).count();
 }
 
 ActivityTracking* ActivityTrackingHandler::find(std::uint64_t id)
@@ -128,30 +132,32 @@ void ActivityTrackingHandler::startSongActivityTracking(TrackingPlayMode mode, s
                                          SyncDatabaseService::queueGeneration()});
 }
 
-void ActivityTrackingHandler::appendRawSample(std::int64_t note, double time, std::int64_t velocity)
+void ActivityTrackingHandler::appendRawSample(int note, double velocity)
 {
+    const double arrival = static_cast<double>(clock_.now().time_since_epoch().count()) / 1000.0;
+    const auto sample = TrackingSessionDataRequest::stroke(note, arrival, static_cast<std::int64_t>(std::trunc(velocity)));
     for (auto& session : sessions_)
-        session.samples.push_back(TrackingSessionDataRequest::stroke(note, time, velocity));
+        session.samples.push_back(sample);
 }
 
-runtime::Task<std::vector<Json>> ActivityTrackingHandler::endActivityTracking()
+runtime::Task<std::vector<TrackingSessionResponse>> ActivityTrackingHandler::endActivityTracking()
 {
     dropSessionsOfOtherAccounts();
     if (sessions_.empty() || !sessions_.front().isFreePlay())
-        co_return std::vector<Json>{};
+        co_return std::vector<TrackingSessionResponse>{};
     ActivityTracking& session = sessions_.front();
     const auto id = session.id;
     if (session.samples.empty()) {
         remove(id);
-        co_return std::vector<Json>{};
+        co_return std::vector<TrackingSessionResponse>{};
     }
     // A free-play session starts at its first stroke.
     if (const auto firstTime = session.samples.front().time)
         session.start = static_cast<std::int64_t>(std::trunc(*firstTime));
     const auto sent = session.samples.size();
-    const Json request = session.toRequest(nowSeconds());
+    Json request = session.toRequest(nowSeconds());
 
-    co_await upload_(request);
+    co_await ActivityApiService::sendTrackingSession(std::move(request));
 
     // Strokes that arrived during the upload stay for the next one.
     if (ActivityTracking* uploaded = find(id)) {
@@ -159,10 +165,26 @@ runtime::Task<std::vector<Json>> ActivityTrackingHandler::endActivityTracking()
         if (uploaded->samples.empty())
             remove(id);
     }
-    co_return std::vector<Json>{};
+    co_return std::vector<TrackingSessionResponse>{};
 }
 
-runtime::Task<std::vector<Json>> ActivityTrackingHandler::endActivityTracking(std::vector<TrackingSessionDataRequest> songSamples)
+runtime::Task<std::vector<TrackingSessionResponse>> ActivityTrackingHandler::endActivityTracking(const NoteHighwayModel& highway)
+{
+    std::vector<TrackingSessionDataRequest> samples;
+    samples.reserve(highway.noteHits().size());
+    std::int64_t handNotes = 0;
+    std::int64_t footNotes = 0;
+    for (const NoteHit& hit : highway.noteHits()) {
+        samples.push_back(TrackingSessionDataRequest::judged(hit));
+        // Only strokes graded for dynamics count, and a consistency of 0 counts nowhere.
+        if (hit.consistency && *hit.consistency != 0.0)
+            ++(hit.isFootNote() ? footNotes : handNotes);
+    }
+    return endSongSessions(std::move(samples), handNotes, footNotes);
+}
+
+runtime::Task<std::vector<TrackingSessionResponse>> ActivityTrackingHandler::endSongSessions(
+    std::vector<TrackingSessionDataRequest> songSamples, std::int64_t handNotes, std::int64_t footNotes)
 {
     dropSessionsOfOtherAccounts();
     std::vector<std::uint64_t> songs;
@@ -170,22 +192,16 @@ runtime::Task<std::vector<Json>> ActivityTrackingHandler::endActivityTracking(st
         if (!session.isFreePlay())
             songs.push_back(session.id);
 
-    std::int64_t hands = 0;
-    std::int64_t feet = 0;
-    for (const auto& sample : songSamples)
-        if (sample.dynamicConsistency && *sample.dynamicConsistency != 0.0)
-            ++(sample.isFootNote() ? feet : hands);
-
-    std::vector<Json> rewards;
+    std::vector<TrackingSessionResponse> rewards;
     for (const auto id : songs) {
         ActivityTracking* session = find(id);
         if (session == nullptr)
             continue;
         session->samples = songSamples;
-        session->song->totalNotesHands = hands;
-        session->song->totalNotesFeet = feet;
-        const Json request = session->toRequest(nowSeconds());
-        const std::vector<Json> answer = co_await upload_(request);
+        session->song->totalNotesHands = handNotes;
+        session->song->totalNotesFeet = footNotes;
+        Json request = session->toRequest(nowSeconds());
+        const std::vector<TrackingSessionResponse> answer = co_await ActivityApiService::sendTrackingSession(std::move(request));
         // Gone from the list as soon as it is uploaded, so a later failure cannot send it again.
         remove(id);
         rewards.insert(rewards.end(), answer.begin(), answer.end());

@@ -1,7 +1,8 @@
 #pragma once
 // The open play sessions (free play and course songs) and their upload when they end. The notes
 // holder owns one handler for the app's life and hands it every stroke; the song's judged notes
-// replace a song session's strokes when the song ends.
+// replace a song session's strokes when the song ends. Uploads go to the web service's
+// play-session endpoint, and the rewards of a song come back from it.
 //
 // Nothing is uploaded twice and nothing is lost: a session leaves the list only once its upload
 // succeeded, strokes that arrive during an upload stay for the next one, a failed upload keeps the
@@ -10,17 +11,20 @@
 // dropped rather than uploaded into the next account.
 
 #include "models/responses/json_fields.h"
+#include "models/responses/tracking_response.h"
 #include "runtime/Task.h"
+#include "services/platform/wall_clock.h"
 #include "services/tracking/free_play_tracker.h"
 
-#include <chrono>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace kelvanto {
+
+class NoteHighwayModel;
+struct NoteHit;
 
 enum class TrackingPlayMode { freePlay, performance, practiceSong, practiceSection, practiceTag };
 
@@ -42,10 +46,10 @@ struct TrackingSessionDataRequest {
 
     // A stroke from the host: its note, Unix time in seconds (millisecond resolution) and velocity.
     static TrackingSessionDataRequest stroke(std::int64_t note, double time, std::int64_t velocity);
+    // A judged note of a song: the stroke against the song note it matched, or a missed note.
+    static TrackingSessionDataRequest judged(const NoteHit& hit);
     // The ten keys, every one present.
     Json toJson() const;
-    // Played with a foot: the matched song note, or without one the played note, is 36 or 44.
-    bool isFootNote() const;
 };
 
 struct SongSessionDetails {
@@ -71,36 +75,36 @@ struct ActivityTracking {
 
 class ActivityTrackingHandler : public FreePlayTracker, public runtime::TaskOwner {
 public:
-    using Clock = std::function<std::chrono::system_clock::time_point()>;
-    // Sends one session's request; completes with the rewards of the answer (TrackingSessionResponse bodies).
-    using Uploader = std::function<runtime::Task<std::vector<Json>>(Json session)>;
-
-    explicit ActivityTrackingHandler(Uploader upload, Clock clock = std::chrono::system_clock::now);
+    // Session starts and ends, and the arrival times of strokes, are read from `clock`.
+    explicit ActivityTrackingHandler(const platform::WallClock& clock = platform::systemWallClock());
     ~ActivityTrackingHandler() override { abandonTasks(); }
 
     void startFreePlayTracking() override;
     void startSongActivityTracking(TrackingPlayMode mode, std::int64_t chapterPartId, std::int64_t totalNotes);
-    // A stroke reported by the host, added to every open session.
-    void appendRawSample(std::int64_t note, double time, std::int64_t velocity);
+    // A stroke reported by the host, arriving now: added to every open session, in list order.
+    void appendRawSample(int note, double velocity);
 
     // Ends free play: uploads the first session when it is free play with strokes. The rewards of
     // free play are not passed on, so it completes with an empty list.
-    runtime::Task<std::vector<Json>> endActivityTracking();
-    // Ends a song: every open song session is uploaded with these samples (one per judged note of
-    // the song, in order) and its totals; completes with the rewards, and opens free play.
-    runtime::Task<std::vector<Json>> endActivityTracking(std::vector<TrackingSessionDataRequest> songSamples);
+    runtime::Task<std::vector<TrackingSessionResponse>> endActivityTracking();
+    // Ends a song: every open song session is uploaded with the song's judged notes (one sample
+    // per entry of the model's note hits, in order) and its hand and foot totals; completes with
+    // the rewards, and opens free play. The model is read before this returns, so the caller may
+    // reset it at once.
+    runtime::Task<std::vector<TrackingSessionResponse>> endActivityTracking(const NoteHighwayModel& highway);
 
     const std::vector<ActivityTracking>& sessions() const { return sessions_; }
 
 private:
+    runtime::Task<std::vector<TrackingSessionResponse>> endSongSessions(std::vector<TrackingSessionDataRequest> songSamples,
+                                                                        std::int64_t handNotes, std::int64_t footNotes);
     std::int64_t nowSeconds() const;
     ActivityTracking* find(std::uint64_t id);
     void remove(std::uint64_t id);
     // Drops the sessions that belong to an account that has signed out since they opened.
     void dropSessionsOfOtherAccounts();
 
-    Uploader upload_;
-    Clock clock_;
+    const platform::WallClock& clock_;
     std::vector<ActivityTracking> sessions_;
     std::uint64_t nextId_ = 1;
 };

@@ -1,5 +1,6 @@
 #include "support/test_web_service.h"
 
+#include "support/http_server_thread.h"
 #include "web_service/route_groups.h"
 
 #include <httplib.h>
@@ -78,7 +79,7 @@ ServiceAnswer ServiceAnswer::empty(int status) { return ServiceAnswer{status, {}
 
 struct TestWebService::Impl {
     httplib::Server server;
-    std::thread listener;
+    HttpServerThread listener;
 
     mutable std::mutex logMutex;
     std::vector<RecordedRequest> log;
@@ -197,7 +198,7 @@ TestWebService::~TestWebService() { stop(); }
 
 void TestWebService::start(int port)
 {
-    if (impl_->listener.joinable())
+    if (impl_->listener.running())
         throw std::logic_error("the test web service is already listening");
     {
         std::lock_guard lock(impl_->stopMutex);
@@ -208,12 +209,7 @@ void TestWebService::start(int port)
         throw std::runtime_error("the test web service could not listen on 127.0.0.1:" + std::to_string(port));
     impl_->baseUrl = baseUrl();
     // The socket already listens, so requests made before the loop runs wait in its backlog.
-    impl_->listener = std::thread([this] { impl_->server.listen_after_bind(); });
-    // The server's stop() does nothing until its loop has started; a stop() that came earlier would
-    // leave the loop running for good and stop()'s join waiting forever. Return once it runs.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!impl_->server.is_running() && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::yield();
+    impl_->listener.start(impl_->server);
 }
 
 void TestWebService::stop()
@@ -223,10 +219,7 @@ void TestWebService::stop()
         impl_->stopping = true;
     }
     impl_->stopSignal.notify_all();
-    if (impl_->listener.joinable()) {
-        impl_->server.stop();
-        impl_->listener.join();
-    }
+    impl_->listener.stop();
 }
 
 std::string TestWebService::baseUrl() const { return "http://127.0.0.1:" + std::to_string(port_); }
