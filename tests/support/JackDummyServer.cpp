@@ -3,8 +3,11 @@
 #include <atomic>
 #include <csignal>
 #include <cstdlib>
+#include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <fstream>
+#include <string>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -28,6 +31,34 @@ juce::String uniqueServerName()
 {
     static std::atomic<int> counter { 0 };
     return "kelvanto-test-" + juce::String(static_cast<int>(getpid())) + "-" + juce::String(++counter);
+}
+
+// A test program that crashed or was killed leaves its server running, and every such server
+// holds one of the few places in libjack's table of running servers. Servers are named after the
+// test program's process, so those whose program is gone are stopped here.
+void stopServersOfEndedTestPrograms()
+{
+    const juce::String prefix = "kelvanto-test-";
+    for (const auto& entry : juce::RangedDirectoryIterator(juce::File("/proc"), false, "*", juce::File::findDirectories)) {
+        const auto process = entry.getFile();
+        const int serverPid = process.getFileName().getIntValue();
+        if (serverPid <= 0)
+            continue;
+        // Files under /proc report no size, so they are read as streams.
+        std::ifstream commandLine(process.getChildFile("cmdline").getFullPathName().toStdString(), std::ios::binary);
+        juce::StringArray arguments;
+        for (std::string argument; std::getline(commandLine, argument, '\0');)
+            arguments.add(juce::String::fromUTF8(argument.c_str()));
+        const int nameIndex = arguments.indexOf("-n");
+        if (arguments.isEmpty() || !arguments[0].endsWith("jackd") || nameIndex < 0)
+            continue;
+        const auto serverName = arguments[nameIndex + 1];
+        if (!serverName.startsWith(prefix))
+            continue;
+        const int ownerPid = serverName.substring(prefix.length()).upToFirstOccurrenceOf("-", false, false).getIntValue();
+        if (ownerPid > 0 && kill(ownerPid, 0) != 0 && errno == ESRCH)
+            kill(serverPid, SIGKILL);
+    }
 }
 
 // Waits for the process to end; false when it is still running after the timeout.
@@ -70,6 +101,7 @@ bool JackDummyServer::start()
         return true;
     const auto deadline = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(busyTableTimeoutMs);
     juce::Random random;
+    stopServersOfEndedTestPrograms();
     for (;;) {
         if (startOnce())
             return true;
@@ -185,9 +217,17 @@ juce::String JackDummyServer::openDevice(juce::AudioDeviceManager& devices, int 
     setup.useDefaultInputChannels = false;
     setup.useDefaultOutputChannels = false;
     setup.outputChannels.setRange(0, outputChannels, true);
-    auto error = devices.setAudioDeviceSetup(setup, true);
-    if (error.isEmpty() && devices.getCurrentAudioDevice() == nullptr)
-        error = "no JACK device opened on server " + name_;
+    // While many JACK servers and clients start and stop at once, a client can fail to open for a
+    // moment; try a few times before giving up.
+    juce::String error;
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        error = devices.setAudioDeviceSetup(setup, true);
+        if (error.isEmpty() && devices.getCurrentAudioDevice() == nullptr)
+            error = "no JACK device opened on server " + name_;
+        if (error.isEmpty())
+            break;
+        juce::Thread::sleep(300);
+    }
     return error;
 }
 
