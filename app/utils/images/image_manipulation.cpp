@@ -1,0 +1,87 @@
+#include "utils/images/image_manipulation.h"
+
+#include "runtime/Error.h"
+#include "utils/images/exif_orientation.h"
+#include "utils/images/image_header.h"
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <algorithm>
+#include <thread>
+
+namespace kelvanto::image_manipulation {
+namespace {
+
+juce::Image decode(const juce::MemoryBlock& bytes)
+{
+    const auto header = readImageHeader(bytes.getData(), bytes.getSize());
+    if (!header || header->width == 0 || header->height == 0
+        || uint64_t(header->width) * uint64_t(header->height) > maximumPixels)
+        return {};
+    juce::MemoryInputStream stream(bytes, false);
+    return juce::ImageFileFormat::loadFrom(stream);
+}
+
+// The centred square of the upright picture, scaled to outputSide with nearest-pixel sampling.
+juce::Image uprightSquare(const juce::Image& stored, int orientation)
+{
+    const auto upright = orientedSize(stored.getWidth(), stored.getHeight(), orientation);
+    const auto side = std::min(upright.width, upright.height);
+    const auto left = (upright.width - side) / 2;
+    const auto top = (upright.height - side) / 2;
+    const auto step = static_cast<double>(side) / outputSide;
+
+    juce::Image square(juce::Image::RGB, outputSide, outputSide, false, juce::SoftwareImageType());
+    const juce::Image::BitmapData source(stored, juce::Image::BitmapData::readOnly);
+    juce::Image::BitmapData target(square, juce::Image::BitmapData::writeOnly);
+    for (int y = 0; y < outputSide; ++y) {
+        const auto uprightY = top + std::min(side - 1, static_cast<int>((y + 0.5) * step));
+        for (int x = 0; x < outputSide; ++x) {
+            const auto uprightX = left + std::min(side - 1, static_cast<int>((x + 0.5) * step));
+            int storedX = 0, storedY = 0;
+            storedPixelFor(orientation, stored.getWidth(), stored.getHeight(), uprightX, uprightY, storedX, storedY);
+            target.setPixelColour(x, y, source.getPixelColour(storedX, storedY));
+        }
+    }
+    return square;
+}
+
+}  // namespace
+
+std::optional<juce::MemoryBlock> fixOrientation(const juce::MemoryBlock& bytes)
+{
+    const auto stored = decode(bytes);
+    if (!stored.isValid())
+        return std::nullopt;
+    const auto square = uprightSquare(stored, readExifOrientation(bytes.getData(), bytes.getSize()));
+
+    juce::MemoryOutputStream out;
+    juce::JPEGImageFormat jpeg;
+    jpeg.setQuality(jpegQuality);
+    if (!jpeg.writeImageToStream(square, out))
+        return std::nullopt;
+    return out.getMemoryBlock();
+}
+
+runtime::Task<std::optional<juce::MemoryBlock>> fixOrientationAsync(juce::File path)
+{
+    juce::MemoryBlock bytes;
+    if (!path.existsAsFile() || !path.loadFileAsData(bytes))
+        throw runtime::Error(runtime::ErrorKind::file,
+                             ("Cannot read the photo \"" + path.getFullPathName() + "\"").toStdString());
+
+    runtime::Completer<std::optional<juce::MemoryBlock>> completer;
+    auto result = completer.task();
+    auto& scheduler = runtime::taskScheduler();
+    // The worker owns the bytes and shares nothing with the message thread; it posts its result,
+    // and the completer is only touched there.
+    std::thread([bytes = std::move(bytes), completer = std::move(completer), &scheduler]() mutable {
+        auto prepared = fixOrientation(bytes);
+        scheduler.post([completer = std::move(completer), prepared = std::move(prepared)]() mutable {
+            completer.complete(std::move(prepared));
+        });
+    }).detach();
+    co_return co_await std::move(result);
+}
+
+}  // namespace kelvanto::image_manipulation

@@ -1,0 +1,33 @@
+#include "widgets/bullet_widget.h"
+
+#include "utils/styles/text_theme.h"
+#include "utils/styles/theme.h"
+
+#include <cmath>
+
+namespace kelvanto {
+
+BulletWidget::BulletWidget(const juce::String& text) : text_(text, text_themes::textTheme.bodyText1) {}
+
+int BulletWidget::heightForWidth(int width)
+{
+    text_.layout(std::max(1.0f, static_cast<float>(width) - dotSize - gap));
+    const auto height = static_cast<int>(std::ceil(text_.height()));
+    text_.layout(std::max(1.0f, static_cast<float>(getWidth()) - dotSize - gap));
+    return height;
+}
+
+void BulletWidget::resized()
+{
+    text_.layout(std::max(1.0f, static_cast<float>(getWidth()) - dotSize - gap));
+}
+
+void BulletWidget::paint(juce::Graphics& g)
+{
+    const auto textHeight = text_.height();
+    g.setColour(Theme::bulletDot);
+    g.fillRoundedRectangle(0.0f, (textHeight - dotSize) / 2.0f, dotSize, dotSize, dotSize / 2.0f);
+    text_.draw(g, {dotSize + gap, 0.0f});
+}
+
+}  // namespace kelvanto

@@ -1,0 +1,160 @@
+#include "widgets/kelvanto_text_field.h"
+
+#include "utils/styles/text_theme.h"
+#include "utils/styles/theme.h"
+
+#include <cmath>
+
+namespace kelvanto {
+namespace {
+
+constexpr juce::juce_wchar obscuringCharacter = 0x2022;  // a bullet
+constexpr float editorHeight = 24.0f;
+
+const TextStyle& entryStyle() { return text_themes::textTheme.bodyText1; }
+TextStyle labelStyle() { return text_themes::textTheme.headline5.withSize(16.0f); }
+TextStyle messageStyle() { return text_themes::textTheme.caption.withColour(Theme::accentRed); }
+
+}  // namespace
+
+KelvantoTextField::KelvantoTextField(juce::Value controller, Options options, KelvantoForm* form)
+    : options_(std::move(options)), form_(form), label_("   " + options_.label + "   ", labelStyle())
+{
+    editor_.setFont(entryStyle().font());
+    editor_.setColour(juce::TextEditor::textColourId, options_.enabled ? Theme::bodyGrey : Theme::neutralGrey);
+    // Referred to after the font and colour are set, so that the controller's text takes them.
+    editor_.getTextValue().referTo(controller);
+    editor_.setTextToShowWhenEmpty(options_.hint, Theme::neutralGrey);
+    editor_.setMultiLine(false);
+    editor_.setReturnKeyStartsNewLine(false);
+    editor_.setPopupMenuEnabled(true);
+    editor_.setIndents(0, 0);
+    editor_.setBorder({});
+    editor_.setJustification(options_.style == TextFieldStyle::inlineRow ? juce::Justification::centredRight
+                                                                         : juce::Justification::centredLeft);
+    if (options_.obscureText)
+        editor_.setPasswordCharacter(obscuringCharacter);
+    if (options_.maxLength > 0)
+        editor_.setInputRestrictions(options_.maxLength);
+    editor_.setEnabled(options_.enabled);
+    editor_.setReadOnly(!options_.enabled);
+    editor_.setTitle(options_.label.isNotEmpty() ? options_.label : options_.hint);
+    editor_.onReturnKey = [this] { returnPressed(); };
+    editor_.onTextChange = [this] {
+        if (form_ != nullptr)
+            form_->fieldChanged(*this);
+    };
+    addAndMakeVisible(editor_);
+    if (options_.secondary != nullptr && options_.style == TextFieldStyle::regular)
+        addAndMakeVisible(options_.secondary);
+    if (form_ != nullptr)
+        form_->addField(*this);
+}
+
+KelvantoTextField::~KelvantoTextField()
+{
+    if (form_ != nullptr)
+        form_->removeField(*this);
+}
+
+bool KelvantoTextField::validate()
+{
+    auto message = KelvantoTextInputExtension::validatorString(options_.kind, editor_.getText());
+    const auto changed = message != errorMessage_;
+    errorMessage_ = std::move(message);
+    if (changed) {
+        repaint();
+        if (onMessageChanged)
+            onMessageChanged();
+    }
+    return !errorMessage_.has_value();
+}
+
+void KelvantoTextField::returnPressed()
+{
+    if (options_.onEditingComplete) {
+        options_.onEditingComplete();
+        return;
+    }
+    if (options_.textInputAction == TextInputAction::next)
+        editor_.moveKeyboardFocusToSibling(true);
+    else if (options_.textInputAction == TextInputAction::done)
+        editor_.giveAwayKeyboardFocus();
+}
+
+void KelvantoTextField::takeAutofocus()
+{
+    if (options_.autofocus && !autofocusDone_ && options_.enabled && isShowing()) {
+        autofocusDone_ = true;
+        editor_.grabKeyboardFocus();
+    }
+}
+
+void KelvantoTextField::parentHierarchyChanged() { takeAutofocus(); }
+void KelvantoTextField::visibilityChanged() { takeAutofocus(); }
+
+int KelvantoTextField::preferredHeight() const
+{
+    const auto messageHeight = messageStyle().lineHeightInPoints() + messageGap;
+    if (options_.style == TextFieldStyle::inlineRow)
+        return static_cast<int>(std::ceil(editorHeight + (errorMessage_ ? messageHeight : 0.0f)));
+    return static_cast<int>(std::ceil(frameTop + frameHeight + messageHeight));
+}
+
+juce::Rectangle<float> KelvantoTextField::frameBounds() const
+{
+    return {0.5f, frameTop, static_cast<float>(getWidth()) - 1.0f, frameHeight};
+}
+
+juce::Rectangle<float> KelvantoTextField::labelBounds() const
+{
+    return {startArea, frameTop - label_.height() / 2.0f, label_.width(), label_.height()};
+}
+
+juce::Colour KelvantoTextField::frameColour() const
+{
+    return errorMessage_ ? Theme::accentRed : Theme::neutralGrey;
+}
+
+void KelvantoTextField::resized()
+{
+    label_.layout(1.0e4f, false);
+    if (options_.style == TextFieldStyle::inlineRow) {
+        editor_.setBounds(0, 0, getWidth(), static_cast<int>(editorHeight));
+        return;
+    }
+    auto frame = frameBounds();
+    auto content = frame.withTrimmedLeft(startArea);
+    if (options_.secondary != nullptr)
+        options_.secondary->setBounds(content.removeFromRight(secondaryArea).toNearestInt());
+    else
+        content.removeFromRight(startArea);
+    editor_.setBounds(content.withSizeKeepingCentre(content.getWidth(), editorHeight).toNearestInt());
+}
+
+void KelvantoTextField::paint(juce::Graphics& g)
+{
+    auto messageTop = editorHeight;
+    if (options_.style == TextFieldStyle::regular) {
+        const auto label = labelBounds();
+        {
+            // The frame's line stops 4 points before the label and starts again 4 points after it.
+            juce::Graphics::ScopedSaveState state(g);
+            g.excludeClipRegion(label.expanded(labelGap, 0.0f).toNearestInt());
+            g.setColour(frameColour());
+            g.drawRoundedRectangle(frameBounds(), frameRadius, 1.0f);
+        }
+        label_.draw(g, label.getTopLeft());
+        messageTop = frameTop + frameHeight;
+    }
+    if (errorMessage_) {
+        const auto style = messageStyle();
+        const auto left = options_.style == TextFieldStyle::regular ? startArea : 0.0f;
+        drawStyledLine(g, *errorMessage_, style,
+                       {left, messageTop + messageGap / 2.0f, static_cast<float>(getWidth()) - left, style.lineHeightInPoints()},
+                       options_.style == TextFieldStyle::regular ? juce::Justification::centredLeft
+                                                                 : juce::Justification::centredRight);
+    }
+}
+
+}  // namespace kelvanto

@@ -1,0 +1,56 @@
+// Repaints a scene in software, the way the window repaints it, and reports the median and the
+// 99th-percentile time per frame beside the 16.7 ms budget of a 60 Hz frame.
+#include "scene_registry.h"
+#include "utils/styles/kelvanto_look_and_feel.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
+namespace {
+
+constexpr double frameBudgetMs = 1000.0 / 60.0;
+
+void repaintScene(benchmark::State& state, const char* name, float scale)
+{
+    const auto* scene = kelvanto::scenes::findScene(name);
+    if (scene == nullptr) {
+        state.SkipWithError("no such scene");
+        return;
+    }
+    kelvanto::ScopedAppLookAndFeel lookAndFeel;
+    auto component = scene->create();
+    component->setBounds(0, 0, scene->width, scene->height);
+    juce::Image frame(juce::Image::ARGB, juce::roundToInt(scene->width * scale), juce::roundToInt(scene->height * scale),
+                      true, juce::SoftwareImageType());
+
+    std::vector<double> frameTimesMs;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        {
+            juce::Graphics g(frame);
+            g.addTransform(juce::AffineTransform::scale(scale));
+            component->paintEntireComponent(g, true);
+        }
+        const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        frameTimesMs.push_back(seconds * 1000.0);
+    }
+    std::sort(frameTimesMs.begin(), frameTimesMs.end());
+    const auto percentile = [&](double p) {
+        return frameTimesMs[std::min(frameTimesMs.size() - 1, static_cast<size_t>(p * static_cast<double>(frameTimesMs.size())))];
+    };
+    state.counters["median_ms"] = percentile(0.5);
+    state.counters["p99_ms"] = percentile(0.99);
+    state.counters["budget_ms"] = frameBudgetMs;
+}
+
+void paintersAt1x(benchmark::State& state) { repaintScene(state, "painters", 1.0f); }
+void paintersAt2x(benchmark::State& state) { repaintScene(state, "painters", 2.0f); }
+
+}  // namespace
+
+BENCHMARK(paintersAt1x)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(paintersAt2x)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(300);

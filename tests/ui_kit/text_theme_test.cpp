@@ -1,0 +1,133 @@
+// The text theme's values, and that text is set in the embedded Montserrat of the right weight,
+// whichever way a font is asked for.
+#include "utils/styles/app_fonts.h"
+#include "utils/styles/kelvanto_look_and_feel.h"
+#include "utils/styles/text_theme.h"
+#include "utils/styles/theme.h"
+
+#include <gtest/gtest.h>
+
+namespace kelvanto {
+namespace {
+
+constexpr const char* sample = "Kelvanto drums 0123";
+
+// The width of `text` at `size` points computed from the embedded typeface's own glyph advances.
+float embeddedWidth(int weight, float size, const juce::String& text)
+{
+    return fonts::montserratTypeface(weight)->getStringWidth(text) * size * fonts::heightPerEmPoint();
+}
+
+TEST(TextTheme, StylesHaveTheirSizesWeightsSpacingAndLineHeights)
+{
+    using text_themes::textTheme;
+    const struct {
+        const TextStyle& style;
+        float size;
+        int weight;
+        std::optional<float> letterSpacing;
+        std::optional<float> lineHeight;
+        std::optional<juce::Colour> colour;
+    } cases[] = {
+        {textTheme.headline2, 34, 700, {}, {}, {}},
+        {textTheme.headline3, 29, 700, {}, {}, {}},
+        {textTheme.headline4, 24, 600, {}, {}, {}},
+        {textTheme.headline5, 18, 600, {}, {}, Theme::bodyGrey},
+        {textTheme.headline6, 18, 500, 0.2f, 1.55f, Theme::bodyGrey},
+        {textTheme.subtitle1, 14, 700, 0.2f, 1.38f, Theme::bodyGrey},
+        {textTheme.subtitle2, 13, 600, 0.2f, 1.38f, Theme::bodyGrey},
+        {textTheme.bodyText1, 13, 400, 0.2f, 1.53f, Theme::bodyGrey},
+        {textTheme.bodyText2, 11, 400, 0.2f, 1.38f, Theme::bodyGrey},
+        {textTheme.caption, 9, 600, {}, {}, {}},
+        {textTheme.button, 11, 600, 0.2f, 1.38f, Theme::bodyGrey},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.size);
+        EXPECT_EQ(c.style.size, c.size);
+        EXPECT_EQ(c.style.weight, c.weight);
+        EXPECT_EQ(c.style.letterSpacing, c.letterSpacing);
+        EXPECT_EQ(c.style.lineHeight, c.lineHeight);
+        EXPECT_EQ(c.style.colour, c.colour);
+    }
+    EXPECT_EQ(text_themes::namedStyles().size(), std::size(cases));
+    EXPECT_EQ(textTheme.caption.resolvedColour(), Theme::displayDefault);
+}
+
+TEST(TextTheme, WeightStepsStayWithinTheScale)
+{
+    const auto& body = text_themes::textTheme.bodyText1;
+    EXPECT_EQ(body.withWeightStep(1).weight, 500);
+    EXPECT_EQ(body.withWeightStep(-1).weight, 300);
+    EXPECT_EQ(body.withWeightStep(9).weight, 900);
+    EXPECT_EQ(body.withWeightStep(-9).weight, 100);
+}
+
+TEST(TextTheme, TextIsMeasuredWithTheEmbeddedTypefaceOfItsWeight)
+{
+    for (const auto& [name, style] : text_themes::namedStyles()) {
+        SCOPED_TRACE(name);
+        auto font = style.font();
+        EXPECT_EQ(font.getTypefaceName(), "Montserrat");
+        // Without the letter spacing, the width is exactly the embedded typeface's.
+        font.setExtraKerningFactor(0.0f);
+        EXPECT_NEAR(font.getStringWidthFloat(sample), embeddedWidth(style.weight, style.size, sample), 0.01f);
+        // The letter spacing adds its points after every character.
+        if (style.letterSpacing) {
+            EXPECT_NEAR(style.font().getStringWidthFloat(sample) - font.getStringWidthFloat(sample),
+                        *style.letterSpacing * juce::String(sample).length(), 0.05f);
+        }
+    }
+}
+
+TEST(TextTheme, HeavierWeightsUseTheirOwnTypefaces)
+{
+    // A synthetic bold would keep the regular advances; each embedded weight is wider than the last.
+    float previous = 0.0f;
+    for (int weight : {400, 500, 600, 700}) {
+        const auto width = fonts::montserrat(weight, 14.0f).getStringWidthFloat(sample);
+        EXPECT_GT(width, previous) << weight;
+        previous = width;
+        EXPECT_EQ(fonts::montserratTypeface(weight)->getStyle(), fonts::styleNameForWeight(weight));
+    }
+    EXPECT_EQ(fonts::embeddedWeight(300), 400);
+    EXPECT_EQ(fonts::embeddedWeight(800), 700);
+}
+
+TEST(TextTheme, TheLookAndFeelAnswersEveryFontRequestWithMontserratByWeight)
+{
+    ScopedAppLookAndFeel lookAndFeel;
+    const struct {
+        juce::Font font;
+        int weight;
+    } cases[] = {
+        {juce::Font(14.0f), 400},  // JUCE's default sans-serif, as stock widgets ask
+        {juce::Font("Montserrat", "SemiBold", 14.0f), 600},
+        {juce::Font("Montserrat", "Medium", 14.0f), 500},
+        {juce::Font(14.0f, juce::Font::bold), 700},
+        {juce::Font(juce::Font::getDefaultMonospacedFontName(), 14.0f, juce::Font::plain), 400},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.weight);
+        EXPECT_EQ(c.font.getTypefacePtr().get(), fonts::montserratTypeface(c.weight).get());
+        EXPECT_NEAR(c.font.getStringWidthFloat(sample), embeddedWidth(c.weight, 14.0f / fonts::heightPerEmPoint(), sample),
+                    0.01f);
+    }
+}
+
+TEST(TextTheme, StyledTextTakesTheLineHeightPerLine)
+{
+    const auto& style = text_themes::textTheme.bodyText1;
+    StyledText oneLine("Drums", style);
+    oneLine.layout(400.0f);
+    EXPECT_NEAR(oneLine.height(), 13.0f * 1.53f, 0.01f);
+
+    StyledText wrapped("Drums in every stroke of every song you play", style);
+    wrapped.layout(90.0f);
+    const auto lines = wrapped.height() / (13.0f * 1.53f);
+    EXPECT_GT(lines, 2.5f);
+    EXPECT_NEAR(lines, std::round(lines), 0.001f);
+    EXPECT_LE(wrapped.width(), 90.0f);
+}
+
+}  // namespace
+}  // namespace kelvanto

@@ -1,0 +1,99 @@
+// The account fields' local rules and their messages.
+#include "utils/validation/form_validation_message.h"
+#include "utils/validation/kelvanto_text_input.h"
+
+#include <gtest/gtest.h>
+
+namespace kelvanto {
+namespace {
+
+using S = FormValidationState;
+using K = KelvantoTextInput;
+
+juce::String utf8(const char* text) { return juce::String(juce::CharPointer_UTF8(text)); }
+
+TEST(Validation, ValidatorTable)
+{
+    const struct {
+        K kind;
+        std::optional<juce::String> value;
+        std::optional<S> result;
+    } cases[] = {
+        {K::email, std::nullopt, S::formMissingFields},
+        {K::email, "", S::emailEmpty},
+        {K::email, " \t\n", S::emailEmpty},  // white space only
+        {K::email, "player@example.com", std::nullopt},
+        {K::email, "  player@example.com  ", std::nullopt},  // trimmed first
+        {K::email, "first.last@mail.example.co", std::nullopt},
+        {K::email, "\"odd@name\"@example.com", std::nullopt},  // a quoted local part may hold "@"
+        {K::email, "player@[10.0.0.1]", std::nullopt},
+        {K::email, "player@example", S::emailInvalid},
+        {K::email, "player@example.c", S::emailInvalid},
+        {K::email, "player.@example.com", S::emailInvalid},
+        {K::email, "pla yer@example.com", S::emailInvalid},
+        {K::email, "player@exam_ple.com", S::emailInvalid},
+        {K::email, "@example.com", S::emailInvalid},
+        {K::email, "player@example.com.", S::emailInvalid},
+        {K::name, "", S::nameMissing},
+        {K::name, "   ", S::nameMissing},
+        {K::name, juce::String::repeatedString("a", 50), std::nullopt},
+        {K::name, juce::String::repeatedString("a", 51), S::nameTooLong},
+        {K::name, juce::String::repeatedString("a", 50) + "1", S::nameTooLong},  // length is checked first
+        {K::name, utf8("Zo\xc3\xab \xc5\x81ukasz M\xc3\xbcller"), std::nullopt},  // accented letters
+        {K::name, "O'Neil-Smith", std::nullopt},
+        {K::name, "Dr. Smith, Jr.", std::nullopt},
+        {K::name, "R2D2", S::nameInvalid},
+        {K::name, utf8("Kim \xf0\x9f\x98\x80"), S::nameInvalid},  // an emoji
+        {K::username, "", S::usernameEmpty},
+        {K::username, "drummer_01", std::nullopt},
+        {K::username, "drum-mer", S::usernameInvalid},
+        {K::username, juce::String::repeatedString("u", 20), std::nullopt},
+        {K::username, juce::String::repeatedString("u", 21), S::usernameTooLong},
+        {K::password, "", S::passwordShort},
+        {K::password, "1234567", S::passwordShort},
+        {K::password, "12345678", std::nullopt},
+        {K::password, "  1234567  ", S::passwordShort},  // trimmed before counting
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value.value_or("<none>"));
+        EXPECT_EQ(KelvantoTextInputExtension::validator(c.kind, c.value), c.result);
+        const auto message = KelvantoTextInputExtension::validatorString(c.kind, c.value);
+        EXPECT_EQ(message.has_value(), c.result.has_value());
+        if (message && c.result) {
+            EXPECT_EQ(*message, FormValidationStateExtension::userMessage(*c.result));
+        }
+    }
+}
+
+TEST(Validation, LengthsCountUtf16CodeUnits)
+{
+    // 19 letters and one character outside the basic plane: 21 code units.
+    const auto text = juce::String::repeatedString("a", 19) + utf8("\xf0\x9f\xa5\x81");
+    EXPECT_EQ(text_rules::utf16Length(text), 21);
+    EXPECT_EQ(KelvantoTextInputExtension::validator(K::username, text), S::usernameTooLong);
+    EXPECT_EQ(KelvantoTextInputExtension::validator(K::password, utf8("\xf0\x9f\xa5\x81\xf0\x9f\xa5\x81\xf0\x9f\xa5\x81\xf0\x9f\xa5\x81")),
+              std::nullopt);
+}
+
+TEST(Validation, TrimmingKeepsZeroWidthSpace)
+{
+    EXPECT_EQ(text_rules::trimWhiteSpace(utf8("\xc2\xa0 name \xe3\x80\x80")), "name");
+    EXPECT_EQ(text_rules::trimWhiteSpace(utf8("\xe2\x80\x8bname")), utf8("\xe2\x80\x8bname"));
+}
+
+TEST(Validation, AHugeAddressIsCheckedWithoutTrouble)
+{
+    const auto huge = juce::String::repeatedString("a.", 50'000) + "a@" + juce::String::repeatedString("@", 1000) + "x.com";
+    EXPECT_FALSE(text_rules::isEmailAddress(huge));
+    EXPECT_TRUE(text_rules::isEmailAddress(juce::String::repeatedString("a.", 50'000) + "a@x.com"));
+}
+
+TEST(Validation, MessagesOfLocalStatesAndTheDefault)
+{
+    EXPECT_EQ(FormValidationStateExtension::userMessage(S::emailInvalid), "Email address needs to be in the right format.");
+    EXPECT_EQ(FormValidationStateExtension::userMessage(S::usernameEmpty), "Username can't be empty.");
+    EXPECT_EQ(FormValidationStateExtension::userMessage(S::tokenExpired), "Something went wrong, please try again later.");
+}
+
+}  // namespace
+}  // namespace kelvanto
