@@ -58,8 +58,13 @@ std::optional<std::string> runAndReadOutput(const ArgumentVector& arguments)
     if (!process.start(argv, juce::ChildProcess::wantStdOut))
         return std::nullopt;
     const auto output = process.readAllProcessOutput();
-    process.waitForProcessToFinish(10000);
-    if (process.isRunning() || process.getExitCode() != 0)
+    // Read the exit code only through waitForProcessToFinish: asking isRunning() again after the
+    // child was collected would overwrite the code JUCE recorded with 0.
+    if (!process.waitForProcessToFinish(10000)) {
+        process.kill();
+        return std::nullopt;
+    }
+    if (process.getExitCode() != 0)
         return std::nullopt;
     return output.toStdString();
 }
