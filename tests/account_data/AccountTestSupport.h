@@ -7,6 +7,7 @@
 #include "stores/StoreTestSupport.h"
 #include "support/FakeHostExports.h"
 
+#include "services/api/api_client.h"
 #include "services/kelvanto_interop.h"
 #include "services/platform/platform_services.h"
 
@@ -35,10 +36,13 @@ protected:
         DatabaseHandler::configure(environment);
         DatabaseHandler::setupDatabaseNow();
         database = DatabaseHandler::database();
+        // A web client that reaches nothing, for the tests that make no request.
+        offlineApi = std::make_unique<ScopedApiClient>(ApiClientConfig{.baseUrl = "http://127.0.0.1:9"});
     }
 
     void TearDown() override
     {
+        offlineApi.reset();
         installed.reset();
         services.reset();
         preferences.reset();
@@ -65,6 +69,7 @@ protected:
     std::unique_ptr<platform::PlatformServices> services;
     std::unique_ptr<platform::ScopedPlatformServices> installed;
     std::shared_ptr<SqliteDatabase> database;
+    std::unique_ptr<ScopedApiClient> offlineApi;
 
     RecordingUserHolder userHolder;
     StoreBackedDrumKitHolder drumKitHolder;

@@ -4,6 +4,7 @@
 #include "AccountTestSupport.h"
 #include "stores/StoreFixtures.h"
 
+#include "services/api/api_client.h"
 #include "services/database/library_database_service.h"
 
 #include <gmock/gmock.h>
@@ -173,7 +174,7 @@ TEST_F(UserStoreTest, KitChoiceOfAnUnknownWebIdChangesNothing)
     fake_host::reset();
     const auto notificationsBefore = userHolder.notifications;
 
-    awaitResult(Service::updateUserDrumKit(userHolder, drumKitHolder, notesHolder, {.id = 404}));
+    EXPECT_FALSE(awaitResult(Service::updateUserDrumKit(userHolder, drumKitHolder, notesHolder, {.id = 404}))) << "nothing was sent";
 
     EXPECT_EQ(onlyUserRow()["selected_drum_kit_id"], nullptr);
     EXPECT_TRUE(fake_host::calls().empty());
@@ -224,7 +225,8 @@ protected:
         EXPECT_EQ(count("libraries"), 1);
         EXPECT_EQ(count("courses") + count("chapters") + count("difficulties"), 0);
         EXPECT_EQ(count("assignments"), 1) << "electronic kit assignments belong to the device, not the account";
-        EXPECT_EQ(count("failed_requests"), 1);
+        EXPECT_EQ(count("failed_requests"), 0) << "the account's unsent requests must not reach the next account";
+        EXPECT_EQ(ApiClient::instance().tokenHeaders(), std::optional<HeaderMap>(HeaderMap{}));
         EXPECT_FALSE(preferences->containsKey("didConnectToDevices"));
         EXPECT_EQ(preferences->deviceName("AA:BB"), std::nullopt);
         EXPECT_FALSE(awaitResult(secureStore.containsKey(platform::tokenStringKey)));

@@ -1,5 +1,7 @@
 #include "models/provider/drum_kit_item_type.h"
 
+#include <utility>
+
 namespace kelvanto {
 
 std::span<const int> notesOfPart(DrumKitItemType part)
@@ -23,6 +25,35 @@ std::span<const int> notesOfPart(DrumKitItemType part)
     case DrumKitItemType::ride: return ride;
     }
     return {};
+}
+
+DrumKitItemContent contentOf(DrumKitItemType part)
+{
+    switch (part) {
+    case DrumKitItemType::crash1: return {0xFF7F7FDD, "crash"};
+    case DrumKitItemType::hiHat: return {0xFF7B00CC, "hi-hat"};
+    case DrumKitItemType::snare: return {0xFF007FD5, "snare"};
+    case DrumKitItemType::kick: return {0xFF00D900, "kick"};
+    case DrumKitItemType::hiTom: return {0xFFFFCE00, "hi-tom"};
+    case DrumKitItemType::lowTom: return {0xFFFF9900, "low-tom"};
+    case DrumKitItemType::lowFloorTom: return {0xFFDE83DE, "low-floor-tom"};
+    case DrumKitItemType::ride: return {0xFF00D99F, "ride"};
+    }
+    return {0, ""};
+}
+
+std::optional<DrumKitItemType> itemTypeOfName(std::string_view partName)
+{
+    static constexpr std::pair<std::string_view, DrumKitItemType> names[] = {
+        {"HiHat", DrumKitItemType::hiHat},   {"Crash 1", DrumKitItemType::crash1},
+        {"Ride", DrumKitItemType::ride},     {"Hi Tom", DrumKitItemType::hiTom},
+        {"Low Tom", DrumKitItemType::lowTom}, {"Low Floor Tom", DrumKitItemType::lowFloorTom},
+        {"Kick", DrumKitItemType::kick},     {"Snare", DrumKitItemType::snare},
+    };
+    for (const auto& [name, part] : names)
+        if (name == partName)
+            return part;
+    return std::nullopt;
 }
 
 }  // namespace kelvanto

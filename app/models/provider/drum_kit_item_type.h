@@ -3,7 +3,10 @@
 // and the MIDI notes that each part plays.
 
 #include <array>
+#include <cstdint>
+#include <optional>
 #include <span>
+#include <string_view>
 
 namespace kelvanto {
 
@@ -16,5 +19,16 @@ inline constexpr std::array<DrumKitItemType, 8> allDrumKitItemTypes = {
 // The notes of a part: crash1 49; hiHat 42, 44, 46, 146; snare 38; kick 36; hiTom 50; lowTom 45;
 // lowFloorTom 41; ride 51, 53.
 std::span<const int> notesOfPart(DrumKitItemType part);
+
+// A part's lane colour (32-bit ARGB) and the name of its lane icon.
+struct DrumKitItemContent {
+    uint32_t color;
+    const char* assetName;
+};
+DrumKitItemContent contentOf(DrumKitItemType part);
+
+// The kind of a kit part by its exact name ("HiHat", "Crash 1", "Ride", "Hi Tom", "Low Tom",
+// "Low Floor Tom", "Kick", "Snare"); none for any other name.
+std::optional<DrumKitItemType> itemTypeOfName(std::string_view partName);
 
 }  // namespace kelvanto

@@ -6,6 +6,7 @@
 
 #include "models/highway/note.h"
 #include "runtime/Observable.h"
+#include "services/account_holders.h"
 #include "services/host_message_targets.h"
 
 #include <chrono>
@@ -33,7 +34,7 @@ public:
     virtual void appendRawSample(const RawStrokeSample& sample) = 0;
 };
 
-class NotesModel final : public runtime::Observable, public NotesModelMessages {
+class NotesModel final : public runtime::Observable, public NotesModelMessages, public PresetNameHolder {
 public:
     // The holder owns the play-session tracker for its whole life; without one, strokes are
     // recorded nowhere.
@@ -47,7 +48,7 @@ public:
 
     // The selected kit's name, written by the user store; "Standard" is logged while it is none.
     const std::optional<std::string>& presetName() const { return presetName_; }
-    void setPresetName(std::optional<std::string> name) { presetName_ = std::move(name); }
+    void setPresetName(const std::string& name) override { presetName_ = name; }
 
     StrokeSampleRecorder* activityTrackingHandler() const { return activityTrackingHandler_.get(); }
 

@@ -9,12 +9,7 @@ namespace kelvanto {
 runtime::Task<void> HeaderInterceptor::onRequest(RequestOptions& request)
 {
     const auto generation = SyncDatabaseService::queueGeneration();
-    std::optional<Tokens> tokens;
-    try {
-        tokens = co_await readStoredTokens();
-    } catch (const ResponseFormatError&) {
-        co_return;
-    }
+    const std::optional<Tokens> tokens = co_await readUsableStoredTokens();
     if (!tokens)
         co_return;
     request.headers[authenticationHeader] = tokens->accessToken;

@@ -4,17 +4,16 @@ namespace kelvanto {
 
 User KelvantoTransformer::transformUser(const UserResponse& response)
 {
-    return {
-        .id = std::nullopt,
-        .username = response.username,
-        .name = response.name,
-        .email = response.email,
-        .verified = response.verified ? 1 : 0,
-        .timeCreated = response.timeCreated,
-        .profileThumbnailUrl = response.profileThumbnailUrl,
-        .profilePictureUrl = response.profilePictureUrl,
-        .selectedDrumKitId = response.selectedDrumKitId,
-    };
+    User user;
+    user.username = response.username;
+    user.name = response.name;
+    user.email = response.email;
+    user.verified = response.verified ? 1 : 0;
+    user.timeCreated = response.timeCreated;
+    user.profileThumbnailUrl = response.profileThumbnailUrl;
+    user.profilePictureUrl = response.profilePictureUrl;
+    user.selectedDrumKitId = response.selectedDrumKitId;
+    return user;
 }
 
 }  // namespace kelvanto

@@ -1,5 +1,5 @@
 #pragma once
-// Turns the web service's records into the rows the local database keeps.
+// Turns the web service's records into local rows.
 
 #include "models/database/user.h"
 #include "models/responses/user_response.h"
@@ -8,8 +8,8 @@ namespace kelvanto {
 
 class KelvantoTransformer {
 public:
-    // A new users row: the flags become 1 or 0, the id stays empty (the user store decides
-    // whether it inserts or updates), and the selected kit keeps the web service's id.
+    // A new users row without an id; selectedDrumKitId still carries the web service's kit id,
+    // which the user store maps to the local one.
     static User transformUser(const UserResponse& response);
 };
 

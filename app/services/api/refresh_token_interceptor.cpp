@@ -36,12 +36,7 @@ runtime::Task<std::optional<HttpResponse>> RefreshTokenInterceptor::onError(std:
     if (!isTokenExpiredFailure(failure))
         co_return std::nullopt;
 
-    std::optional<Tokens> tokens;
-    try {
-        tokens = co_await readStoredTokens();
-    } catch (const ResponseFormatError&) {
-        co_return std::nullopt;
-    }
+    const std::optional<Tokens> tokens = co_await readUsableStoredTokens();
     if (!tokens)
         co_return std::nullopt;
 
@@ -69,12 +64,7 @@ runtime::Task<std::optional<HttpResponse>> RefreshTokenInterceptor::onError(std:
 
     if (!co_await refreshOnce(*tokens))
         co_return std::nullopt;
-    std::optional<Tokens> refreshed;
-    try {
-        refreshed = co_await readStoredTokens();
-    } catch (const ResponseFormatError&) {
-        co_return std::nullopt;
-    }
+    const std::optional<Tokens> refreshed = co_await readUsableStoredTokens();
     if (!refreshed)
         co_return std::nullopt;
     RequestOptions again = request;

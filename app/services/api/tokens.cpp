@@ -54,6 +54,15 @@ runtime::Task<std::optional<Tokens>> readStoredTokens()
     co_return Tokens::fromJson(parseTokenText(*text));
 }
 
+runtime::Task<std::optional<Tokens>> readUsableStoredTokens()
+{
+    try {
+        co_return co_await readStoredTokens();
+    } catch (const ResponseFormatError&) {
+        co_return std::nullopt;
+    }
+}
+
 runtime::Task<void> storeTokens(Tokens tokens)
 {
     co_await platform::platformServices().secureStore.write(platform::tokenStringKey, tokens.toJson().dump());

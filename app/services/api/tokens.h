@@ -38,5 +38,8 @@ struct RefreshTokenResponse {
 // with ResponseFormatError.
 runtime::Task<std::optional<Tokens>> readStoredTokens();
 runtime::Task<void> storeTokens(Tokens tokens);
+// The same, but nothing also when the stored text is not a token set (for those that then act as
+// if signed out).
+runtime::Task<std::optional<Tokens>> readUsableStoredTokens();
 
 }  // namespace kelvanto

@@ -31,11 +31,7 @@ void SyncDatabaseService::insertError(const RequestOptions& request, FailedReque
         if (request.body)
             row.body = request.body->dump();
         row.type = static_cast<std::int64_t>(type);
-        runInTransaction(database, TransactionKind::immediate, [&] {
-            database.insert("failed_requests", row.toJson());
-            database.execute("DELETE FROM failed_requests WHERE id NOT IN (SELECT id FROM failed_requests ORDER BY id DESC LIMIT ?)",
-                             {static_cast<std::int64_t>(maxQueuedRequests)});
-        });
+        database.insert("failed_requests", row.toJson());
     } catch (const std::exception& failure) {
         logFailure("a request could not be queued", failure);
     }

@@ -9,7 +9,6 @@
 #include "runtime/Task.h"
 #include "services/api/http_request.h"
 
-#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -20,9 +19,6 @@ enum class FailedRequestType { updateDrumKit, updateUserDrumKit };
 
 class SyncDatabaseService {
 public:
-    // The oldest rows go when the queue would grow beyond this.
-    static constexpr std::size_t maxQueuedRequests = 100;
-
     // Stores the request (path with its query, method, JSON body) as the newest row. Does nothing
     // for a request sent signed out or in an earlier generation. Never fails: a database failure
     // is written to the log.

@@ -3,11 +3,13 @@
 #include "models/database/drum_kit.h"
 #include "models/responses/register_response.h"
 #include "models/responses/user_response.h"
+#include "services/api/api_client.h"
 #include "services/api/kelvanto_transformer.h"
 #include "services/database/database_handler.h"
 #include "services/database/drum_kit_database_service.h"
 #include "services/database/library_database_service.h"
 #include "services/database/local_store.h"
+#include "services/database/sync_database_service.h"
 #include "services/kelvanto_interop.h"
 #include "services/platform/platform_services.h"
 
@@ -121,16 +123,17 @@ runtime::Task<void> UserDatabaseService::updateUserModel(UserHolder& userHolder,
     }
 }
 
-runtime::Task<void> UserDatabaseService::updateUserDrumKit(UserHolder& userHolder, DrumKitHolder& drumKitHolder,
+runtime::Task<bool> UserDatabaseService::updateUserDrumKit(UserHolder& userHolder, DrumKitHolder& drumKitHolder,
                                                            PresetNameHolder& notesHolder, DrumKitUserUpdateRequest request,
                                                            bool adjustedJazzKit)
 {
     const auto kit = drumKitWithBackendId(request.id);
     if (!kit)
-        co_return;
+        co_return false;
     local_store::database().update("users", ColumnMap{{"selected_drum_kit_id", *kit->id}});
     startUpdateUserModel(userHolder, &drumKitHolder, &notesHolder);
     co_await loadSelectedDrumKitIntoHost(adjustedJazzKit);
+    co_return true;
 }
 
 runtime::Task<void> UserDatabaseService::clearUserState(UserHolder& userHolder, DrumKitHolder& drumKitHolder)
@@ -141,6 +144,8 @@ runtime::Task<void> UserDatabaseService::clearUserState(UserHolder& userHolder, 
         DatabaseHandler::deleteTablesNow(database);
         DatabaseHandler::seedDatabaseNow(database);
     });
+    // The queued requests belong to the account that made them; the next one must not send them.
+    SyncDatabaseService::clearQueue();
 
     auto& services = platform::platformServices();
     co_await services.preferences.clear();
@@ -148,6 +153,7 @@ runtime::Task<void> UserDatabaseService::clearUserState(UserHolder& userHolder, 
 
     userHolder.clear();
     co_await drumKitHolder.updateData();
+    co_await ApiClient::instance().getTokenHeaders();
     co_await loadSelectedDrumKitIntoHost(false);
 }
 

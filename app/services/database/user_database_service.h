@@ -43,14 +43,15 @@ public:
 
     // Stores the player's kit choice (the kit with the request's web id) as the users rows'
     // selection and loads that kit into the host. A web id that no stored kit has changes
-    // nothing.
-    static runtime::Task<void> updateUserDrumKit(UserHolder& userHolder, DrumKitHolder& drumKitHolder,
+    // nothing. Completes with whether the kit was found (and so sent to the host).
+    static runtime::Task<bool> updateUserDrumKit(UserHolder& userHolder, DrumKitHolder& drumKitHolder,
                                                  PresetNameHolder& notesHolder, DrumKitUserUpdateRequest request,
                                                  bool adjustedJazzKit = false);
 
-    // The sign-out reset: empties the account's tables and writes the built-in kit back, forgets
-    // every preference and the token set, empties the holders and loads the built-in kit into the
-    // host. Assignments and queued requests stay.
+    // The sign-out reset: empties the account's tables and its queue of unsent requests and
+    // writes the built-in kit back, forgets every preference and the token set, empties the
+    // holders and the web client's token headers, and loads the built-in kit into the host. The
+    // electronic kits' assignments stay.
     static runtime::Task<void> clearUserState(UserHolder& userHolder, DrumKitHolder& drumKitHolder);
 
     // Sends the selected kit (from the users table, the built-in kit when none) to the host: its

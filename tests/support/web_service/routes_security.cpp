@@ -54,6 +54,19 @@ void addMailStep(TestWebService& service, const std::string& path, const std::st
     });
 }
 
+// The code step of a flow that sets the password given at its earlier step.
+void addPasswordCodeStep(TestWebService& service, const std::string& path, const std::string& flow)
+{
+    service.route("POST", path, Access::open, [flow](ServiceRequest& request) {
+        Verification verification;
+        if (auto failed = checkCode(request, flow, verification); failed.status != 200)
+            return failed;
+        if (ServiceUser* user = request.content.findUser(verification.email); user != nullptr && verification.newPassword)
+            user->password = *verification.newPassword;
+        return ServiceAnswer::empty(200);
+    });
+}
+
 }  // namespace
 
 void addSecurityRoutes(TestWebService& service)
@@ -126,14 +139,7 @@ void addSecurityRoutes(TestWebService& service)
         verification->second.newPassword = *password;
         return ServiceAnswer::empty(200);
     });
-    service.route("POST", "/security/reset-password-step3", Access::open, [](ServiceRequest& request) {
-        Verification verification;
-        if (auto failed = checkCode(request, "reset-password", verification); failed.status != 200)
-            return failed;
-        if (ServiceUser* user = request.content.findUser(verification.email); user != nullptr && verification.newPassword)
-            user->password = *verification.newPassword;
-        return ServiceAnswer::empty(200);
-    });
+    addPasswordCodeStep(service, "/security/reset-password-step3", "reset-password");
 
     // Deletion: the signed-in account asks for a code (a body, if any, is not needed).
     service.route("POST", "/security/delete-account-step1", Access::authenticated, [](ServiceRequest& request) {
@@ -193,14 +199,7 @@ void addSecurityRoutes(TestWebService& service)
         return vidAnswer(
             request.content.startVerification(Verification{"change-password", request.user->email, {}, std::nullopt, *newPassword}));
     });
-    service.route("POST", "/security/change-password-step2", Access::open, [](ServiceRequest& request) {
-        Verification verification;
-        if (auto failed = checkCode(request, "change-password", verification); failed.status != 200)
-            return failed;
-        if (ServiceUser* user = request.content.findUser(verification.email); user != nullptr && verification.newPassword)
-            user->password = *verification.newPassword;
-        return ServiceAnswer::empty(200);
-    });
+    addPasswordCodeStep(service, "/security/change-password-step2", "change-password");
 
     service.route("POST", "/security/resend-verification", Access::open, [](ServiceRequest& request) {
         const auto vid = textField(request.body(), "vid");

@@ -34,35 +34,24 @@ ServiceContent ServiceContent::standard()
     content.drumKits = authoredDrumKits();
     content.courses = authoredCourses();
 
-    ServiceUser drummer;
-    drummer.email = drummerEmail;
-    drummer.password = drummerPassword;
-    drummer.name = "Dana Drummer";
-    drummer.username = "dana";
-    drummer.selectedDrumKitId = jazzKit;
-    drummer.drumKitIds = {standardKit, jazzKit};
-    drummer.courseIds = {1, 2, 6};
-    content.users.push_back(drummer);
-
-    ServiceUser unverified;
-    unverified.email = unverifiedEmail;
-    unverified.password = unverifiedPassword;
-    unverified.name = "Nico New";
-    unverified.username = "nico";
-    unverified.verified = false;
-    unverified.drumKitIds = {standardKit, jazzKit};
-    unverified.courseIds = {1, 2, 6};
-    content.users.push_back(unverified);
-
-    ServiceUser solo;
-    solo.email = soloEmail;
-    solo.password = soloPassword;
-    solo.name = "Sam Solo";
-    solo.username = "sam";
-    solo.selectedDrumKitId = standardKit;
-    solo.drumKitIds = {standardKit};
-    solo.courseIds = {1};
-    content.users.push_back(solo);
+    const auto user = [](const char* email, const char* password, const char* name, const char* username, bool verified,
+                         std::optional<std::int64_t> selectedKit, std::vector<std::int64_t> kits, std::vector<std::int64_t> courses) {
+        ServiceUser result;
+        result.email = email;
+        result.password = password;
+        result.name = name;
+        result.username = username;
+        result.verified = verified;
+        result.selectedDrumKitId = selectedKit;
+        result.drumKitIds = std::move(kits);
+        result.courseIds = std::move(courses);
+        return result;
+    };
+    content.users = {
+        user(drummerEmail, drummerPassword, "Dana Drummer", "dana", true, jazzKit, {standardKit, jazzKit}, {1, 2, 6}),
+        user(unverifiedEmail, unverifiedPassword, "Nico New", "nico", false, std::nullopt, {standardKit, jazzKit}, {1, 2, 6}),
+        user(soloEmail, soloPassword, "Sam Solo", "sam", true, standardKit, {standardKit}, {1}),
+    };
     return content;
 }
 

@@ -174,6 +174,9 @@ struct TestWebService::Impl {
 TestWebService::TestWebService(ServiceContent content) : impl_(std::make_unique<Impl>())
 {
     impl_->content = std::move(content);
+    // Answers go out at once on kept-alive connections instead of waiting for the client's
+    // delayed acknowledgement.
+    impl_->server.set_tcp_nodelay(true);
     const auto handler = [this](const httplib::Request& request, httplib::Response& response) { impl_->handle(request, response); };
     impl_->server.Get(".*", handler);
     impl_->server.Post(".*", handler);

@@ -1,0 +1,180 @@
+// The test web service's authored content as the app reads it: every body parses with the app's
+// response records, the libraries cover the embedded sample names, the kits refer only to sounds
+// that exist, and the song files are a readable MIDI file and decodable MP3 tracks.
+#include "models/responses/drum_kit_response.h"
+#include "models/responses/library_response.h"
+#include "services/api/kelvanto_transformer.h"
+#include "services/database/sample_resource_name.h"
+#include "support/SampleCatalogue.h"
+#include "support/web_service_test.h"
+#include "web_service/song_files.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace kelvanto::testing {
+namespace {
+
+class TestWebServiceContentTest : public WebServiceTest {
+protected:
+    void SetUp() override
+    {
+        WebServiceTest::SetUp();
+        signIn(content_ids::drummerEmail);
+    }
+    Json get(const std::string& path) { return await(client().authClient().get(path)).data; }
+};
+
+TEST_F(TestWebServiceContentTest, LibrariesCoverTheEmbeddedSampleNamesOfTheirKit)
+{
+    std::map<std::string, std::set<std::string>> namesByLibrary;
+    std::map<std::string, std::string> versions;
+    for (const auto& body : get("/libraries")) {
+        const auto library = LibraryResponse::fromJson(body);
+        versions[library.name] = library.version;
+        for (const auto& part : library.parts)
+            for (const auto& sample : part.sound.samples)
+                namesByLibrary[library.name].insert(sampleResourceName(sample.soundFile));
+    }
+    EXPECT_EQ(versions["Standard"], "1.1.0") << "newer than the built-in 1.0";
+
+    std::set<std::string> standard, jazz;
+    for (const auto name : expectedSampleCatalogue) {
+        if (name.rfind("Jazz_", 0) == 0)
+            jazz.insert(std::string(name));
+        else if (name.rfind("SampleLibraries_Standard_", 0) == 0)
+            standard.insert(std::string(name));
+    }
+    namesByLibrary["Standard"].erase("SampleLibraries_Standard_Metronome_metronome_flac");  // as the built-in library names it
+    EXPECT_EQ(namesByLibrary["Jazz"], jazz);
+    EXPECT_EQ(namesByLibrary["Standard"], standard);
+}
+
+TEST_F(TestWebServiceContentTest, KitsReferOnlyToSoundsOfTheirOwnLibrary)
+{
+    std::map<std::int64_t, std::set<std::int64_t>> soundsByLibrary;
+    for (const auto& body : get("/libraries")) {
+        const auto library = LibraryResponse::fromJson(body);
+        for (const auto& part : library.parts)
+            soundsByLibrary[library.id].insert(part.sound.id);
+    }
+    const Json kits = get("/drumkits");
+    ASSERT_EQ(kits.size(), 2u);
+    for (const auto& body : kits) {
+        const auto kit = DrumKitResponse::fromJson(body);
+        SCOPED_TRACE(kit.name);
+        EXPECT_FALSE(kit.pads.empty());
+        for (const auto& pad : kit.pads) {
+            EXPECT_EQ(pad.libraryId, kit.libraryId);
+            for (const auto sound : pad.soundIds)
+                EXPECT_TRUE(soundsByLibrary[pad.libraryId].count(sound)) << "pad " << pad.id << " names sound " << sound;
+        }
+    }
+}
+
+TEST_F(TestWebServiceContentTest, CoursesChaptersAndLevelsAnswerInTheirShapes)
+{
+    const Json courses = get("/courses");
+    ASSERT_EQ(courses.size(), 3u);
+    for (const auto& course : courses) {
+        EXPECT_FALSE(course.contains("chapters")) << "the catalogue lists courses only";
+        for (const char* key : {"id", "level", "chapterCount", "earnedTensionRods", "earnedDrumHeads", "earnedDrumKeys"})
+            EXPECT_TRUE(course[key].is_number_integer()) << key;
+    }
+    const Json course = get("/courses/2");
+    ASSERT_EQ(course["chapters"].size(), 2u);
+    EXPECT_TRUE(course["summary"].is_null());
+    EXPECT_FALSE(course["chapters"][0].contains("parts"));
+
+    const Json chapter = get("/courses/2/chapters/21");
+    EXPECT_TRUE(chapter["bpm"].is_number());
+    std::vector<std::string> levels;
+    for (const auto& part : chapter["parts"])
+        levels.push_back(part["difficulty"]);
+    EXPECT_EQ(levels, (std::vector<std::string>{"Basic", "Moderate", "Challenging"}));
+
+    signIn(content_ids::soloEmail);
+    EXPECT_EQ(get("/courses").size(), 1u) << "the one-course account";
+    EXPECT_EQ(get("/drumkits").size(), 1u) << "the one-kit account";
+}
+
+TEST_F(TestWebServiceContentTest, SongFilesAreAReadableMidiFileAndDecodableTracks)
+{
+    const auto noteCount = [](const std::string& bytes) {
+        juce::MidiFile midi;
+        juce::MemoryInputStream stream(bytes.data(), bytes.size(), false);
+        if (!midi.readFrom(stream) || midi.getNumTracks() != 1)
+            return -1;
+        int notes = 0;
+        for (const auto* event : *midi.getTrack(0))
+            notes += event->message.isNoteOn() ? 1 : 0;
+        return notes;
+    };
+    const auto basic = await(client().authClient().get("/courses/1/chapters/11/basic/midi", ResponseType::bytes)).bytes;
+    const auto challenging = await(client().authClient().get("/courses/1/chapters/11/challenging/midi", ResponseType::bytes)).bytes;
+    EXPECT_GT(noteCount(basic), 0);
+    EXPECT_GT(noteCount(challenging), noteCount(basic)) << "more notes at the challenging level";
+
+    for (const char* track : {"instrumentals", "vocals"}) {
+        SCOPED_TRACE(track);
+        const auto bytes = await(client().authClient().get(std::string("/courses/1/chapters/11/") + track, ResponseType::bytes)).bytes;
+        juce::MP3AudioFormat mp3;
+        std::unique_ptr<juce::AudioFormatReader> reader(mp3.createReaderFor(new juce::MemoryInputStream(bytes.data(), bytes.size(), true), true));
+        ASSERT_NE(reader, nullptr);
+        EXPECT_GT(reader->lengthInSamples, 44100);
+    }
+    EXPECT_EQ(failureMessage(awaitFailure(client().authClient().get("/courses/1/chapters/12/vocals", ResponseType::bytes))),
+              "the server answered with status 404")
+        << "a chapter without vocals";
+}
+
+TEST(KelvantoTransformerTest, CopiesTheUserAndKeepsTheServicesKitId)
+{
+    const auto unverified = UserResponse::fromJson(Json{{"username", "nico"},
+                                                        {"name", "Nico"},
+                                                        {"email", "new@example.com"},
+                                                        {"verified", false},
+                                                        {"timeCreated", "2024-03-01T10:00:00.000Z"},
+                                                        {"profileThumbnailUrl", nullptr},
+                                                        {"profilePictureUrl", nullptr},
+                                                        {"selectedDrumKitId", nullptr},
+                                                        {"somethingNew", 1}});
+    const User user = KelvantoTransformer::transformUser(unverified);
+    EXPECT_EQ(user.id, std::nullopt);
+    EXPECT_EQ(user.verified, 0);
+    EXPECT_EQ(user.username, "nico");
+    EXPECT_EQ(user.timeCreated, DateTime::parse("2024-03-01T10:00:00.000Z"));
+    EXPECT_EQ(user.profilePictureUrl, std::nullopt);
+    EXPECT_EQ(user.selectedDrumKitId, std::nullopt);
+
+    Json verified = unverified.toJson();
+    verified["verified"] = true;
+    verified["selectedDrumKitId"] = 12;
+    verified["profilePictureUrl"] = "https://pictures.example.com/nico.jpg";
+    const User second = KelvantoTransformer::transformUser(UserResponse::fromJson(verified));
+    EXPECT_EQ(second.verified, 1);
+    EXPECT_EQ(second.selectedDrumKitId, 12);
+    EXPECT_EQ(second.profilePictureUrl, "https://pictures.example.com/nico.jpg");
+
+    verified["selectedDrumKitId"] = 12.5;
+    EXPECT_THROW(UserResponse::fromJson(verified), ResponseFormatError);
+    verified.erase("email");
+    EXPECT_THROW(UserResponse::fromJson(verified), ResponseFormatError);
+}
+
+TEST(TokenTimeTest, ExpirationsCompareAsInstants)
+{
+    using namespace std::chrono;
+    const auto instant = system_clock::time_point(seconds(1893456000) + microseconds(250));  // 2030-01-01T00:00:00.000250Z
+    const DateTime utc = DateTime::utcFromTimePoint(instant);
+    EXPECT_EQ(utc.toIso8601(), "2030-01-01T00:00:00.000250Z");
+    EXPECT_EQ(utc.toTimePoint(), instant);
+    EXPECT_EQ(DateTime::parse("2030-01-01T02:00:00.000250+02:00")->toTimePoint(), instant) << "an offset is the same instant";
+    EXPECT_EQ(DateTime::utcFromTimePoint(system_clock::time_point(seconds(-1))).toIso8601(), "1969-12-31T23:59:59.000Z");
+}
+
+}  // namespace
+}  // namespace kelvanto::testing
