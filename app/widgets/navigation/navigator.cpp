@@ -90,6 +90,13 @@ bool Navigator::pop()
     return true;
 }
 
+bool Navigator::popRoute(Route& route)
+{
+    if (topRoute() == &route && routes_.size() > 1)
+        return pop();
+    return removeRoute(route);
+}
+
 Navigator::PopResult Navigator::maybePop()
 {
     if (routes_.size() <= 1)

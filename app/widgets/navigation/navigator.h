@@ -40,6 +40,9 @@ public:
     // Back navigation: closes the top route when there is one below it and its guard allows it.
     enum class PopResult { popped, refused, nothingToPop };
     PopResult maybePop();
+    // Closes this route: the top one with its transition, one further down at once. False when
+    // the route is no longer on this navigator's stack.
+    bool popRoute(Route& route);
     // Takes a route off the stack at once, wherever it is (no transition); its wait ends.
     // False when the route is not on this navigator's stack.
     bool removeRoute(Route& route);
