@@ -78,9 +78,9 @@ TEST_F(Links, EachLinkLogsItsEventBeforeTheOpenerIsAsked)
         {FeedbackHelper::openWebsite, "feedback_tapped", {}, {"launch https://" + hosts.accountSiteHost + "/login after 1 events"}},
         {FeedbackHelper::sendEmail, "support_email_tapped", {}, {"canLaunch " + mailto + " after 1 events", "launch " + mailto + " after 1 events"}},
         {[] { return PolicyUrlLauncher::openPrivacyPolicy(PolicyLocation::info); }, "privacy_policy_tapped", "PolicyLocation.info",
-         {"launch https://" + hosts.websiteHost + "/pages/privacy-notice after 1 events"}},
+         {"launch " + LinkSettings::websitePage("/pages/privacy-notice") + " after 1 events"}},
         {[] { return PolicyUrlLauncher::openTermsOfUse(PolicyLocation::signUp); }, "terms_of_use_tapped", "PolicyLocation.signUp",
-         {"launch https://" + hosts.websiteHost + "/pages/terms-and-conditions after 1 events"}},
+         {"launch " + LinkSettings::websitePage("/pages/terms-and-conditions") + " after 1 events"}},
     };
     for (const auto& c : cases) {
         events.events.clear();
@@ -115,7 +115,7 @@ TEST_F(Links, TutorialsOpenTheirPageWithoutAnEvent)
         opener.calls.clear();
         EXPECT_EQ(tutorialTitle(type), title);
         run(openTutorial(type));
-        EXPECT_EQ(opener.calls, (std::vector<std::string>{"launch https://" + hosts.websiteHost + path + " after 0 events"}));
+        EXPECT_EQ(opener.calls, (std::vector<std::string>{"launch https://www.kelvanto.app" + path + " after 0 events"}));
     }
     EXPECT_TRUE(events.events.empty());
 }
@@ -134,14 +134,15 @@ TEST(LinkSettings, HostsAndAddressMustBePlain)
 
 TEST(LinkSettings, RefusedSettingsFallBackToTheBuiltInValues)
 {
-    ::setenv("KELVANTO_WEBSITE_HOST", "pages.example:8443", 1);
+    ::setenv("KELVANTO_WEB_SITE_URL", "https://pages.example:8443", 1);
     ::setenv("KELVANTO_ACCOUNT_SITE_HOST", "evil.example/phish?x=", 1);
     ::setenv("KELVANTO_SUPPORT_ADDRESS", "help@desk.example", 1);
     const auto settings = LinkSettings::fromSettings();
-    ::unsetenv("KELVANTO_WEBSITE_HOST");
+    const auto page = LinkSettings::websitePage("/pages/x");
+    ::unsetenv("KELVANTO_WEB_SITE_URL");
     ::unsetenv("KELVANTO_ACCOUNT_SITE_HOST");
     ::unsetenv("KELVANTO_SUPPORT_ADDRESS");
-    EXPECT_EQ(settings.websitePage("/pages/x"), "https://pages.example:8443/pages/x");
+    EXPECT_EQ(page, "https://pages.example:8443/pages/x");
     EXPECT_EQ(settings.accountSiteHost, LinkSettings::defaultAccountSiteHost);
     EXPECT_EQ(settings.supportAddress, "help@desk.example");
 }

@@ -1,6 +1,7 @@
 #include "services/links/link_settings.h"
 
 #include "runtime/Settings.h"
+#include "utils/platform/url_opener.h"
 
 #include <juce_core/juce_core.h>
 
@@ -39,13 +40,12 @@ bool isPlainEmailAddress(const std::string& address)
 LinkSettings LinkSettings::fromSettings()
 {
     return LinkSettings{
-        setting("KELVANTO_WEBSITE_HOST", "websiteHost", defaultWebsiteHost, isPlainHostName),
         setting("KELVANTO_ACCOUNT_SITE_HOST", "accountSiteHost", defaultAccountSiteHost, isPlainHostName),
         setting("KELVANTO_SUPPORT_ADDRESS", "supportAddress", defaultSupportAddress, isPlainEmailAddress),
     };
 }
 
-std::string LinkSettings::websitePage(const std::string& path) const { return "https://" + websiteHost + path; }
+std::string LinkSettings::websitePage(const std::string& path) { return webSitePage(path).toString(false).toStdString(); }
 std::string LinkSettings::accountSitePage(const std::string& path) const { return "https://" + accountSiteHost + path; }
 
 const LinkSettings& linkSettings()
