@@ -71,13 +71,35 @@ AssetBundle::~AssetBundle() = default;
 
 const AssetBundle::Entry* AssetBundle::resolve(const juce::String& key, juce::String* foundKey) const
 {
-    for (const auto& candidate : assetKeyCandidates(key)) {
+    const auto candidates = assetKeyCandidates(key);
+    for (const auto& candidate : candidates) {
         if (const auto found = entries_.find(candidate); found != entries_.end()) {
             if (foundKey != nullptr)
                 *foundKey = candidate;
             if (const auto* svg = std::get_if<SvgSource>(&found->second); svg != nullptr && !parseSvg(*svg))
                 return nullptr;
             return &found->second;
+        }
+    }
+    if (candidates.isEmpty())
+        return nullptr;
+    const auto* fromFamily = resolveFromFamilies(candidates[candidates.size() - 1]);
+    if (fromFamily != nullptr && foundKey != nullptr)
+        *foundKey = candidates[candidates.size() - 1];
+    return fromFamily;
+}
+
+const AssetBundle::Entry* AssetBundle::resolveFromFamilies(const juce::String& key) const
+{
+    if (const auto made = familyEntries_.find(key); made != familyEntries_.end())
+        return &made->second;
+    for (const auto& [prefix, factory] : families_) {
+        if (!key.startsWith(prefix))
+            continue;
+        if (auto picture = factory(key); picture.has_value() && picture->painter != nullptr) {
+            const auto inserted = familyEntries_.insert_or_assign(
+                key, Painted{picture->size.withZeroOrigin(), std::move(picture->painter)});
+            return &inserted.first->second;
         }
     }
     return nullptr;
@@ -109,9 +131,12 @@ bool AssetBundle::parseSvg(const SvgSource& source) const
         juce::Logger::writeToLog(juce::String("The embedded picture ") + source.file->path + " has no size");
         return false;
     }
-    // The drawable's coordinates are then points of the picture's own size.
+    // The drawable's coordinates are then points of the picture's own size. JUCE maps the viewBox
+    // onto that size only when told how; SVG's own default is to fit it, centred.
     svg->setAttribute("width", juce::String(width));
     svg->setAttribute("height", juce::String(height));
+    if (viewBox.size() == 4 && !svg->hasAttribute("preserveAspectRatio"))
+        svg->setAttribute("preserveAspectRatio", "xMidYMid meet");
     source.drawable = juce::Drawable::createFromSVG(*svg);
     if (source.drawable == nullptr)
         return false;
@@ -233,6 +258,14 @@ void AssetBundle::registerAnimation(const juce::String& key, juce::Rectangle<flo
         return;
     forgetCachedImages(key);
     entries_.insert_or_assign(key, Animation{logicalSize.withZeroOrigin(), frameCount, std::move(painter)});
+}
+
+void AssetBundle::registerPaintedFamily(const juce::String& prefix, PictureFactory factory)
+{
+    jassert(prefix.isNotEmpty() && factory != nullptr);
+    if (prefix.isEmpty() || factory == nullptr)
+        return;
+    families_.emplace_back(prefix, std::move(factory));
 }
 
 juce::StringArray AssetBundle::keys() const

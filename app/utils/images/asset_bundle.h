@@ -10,9 +10,11 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <span>
 #include <variant>
+#include <vector>
 
 namespace kelvanto {
 
@@ -54,6 +56,17 @@ public:
     // One frame of an animation; the placeholder for other keys or frames out of range.
     juce::Image getFrame(const juce::String& key, int frame, float scale);
 
+    // Pictures drawn by code for keys whose names come from the web service (kit parts, presets):
+    // a key under `prefix` that has no entry of its own, in any scale folder, is given one by
+    // `factory` the first time it is looked up, from the key without its scale folder. A factory
+    // that answers nothing leaves the key unknown.
+    struct PaintedPicture {
+        juce::Rectangle<float> size;
+        Painter painter;
+    };
+    using PictureFactory = std::function<std::optional<PaintedPicture>(const juce::String& key)>;
+    void registerPaintedFamily(const juce::String& prefix, PictureFactory factory);
+
     // Every key registered, without scale-folder variants (for tests and the asset scene).
     juce::StringArray keys() const;
 
@@ -86,7 +99,12 @@ private:
     juce::Image placeholder(const juce::String& key, float scale);
     void forgetCachedImages(const juce::String& key);
 
+    // A family's picture for a key, made and kept on first use; null when the families have none.
+    const Entry* resolveFromFamilies(const juce::String& key) const;
+
     std::map<juce::String, Entry> entries_;
+    std::vector<std::pair<juce::String, PictureFactory>> families_;
+    mutable std::map<juce::String, Entry> familyEntries_;
     std::map<std::tuple<juce::String, int, int>, juce::Image> cache_;  // (key, frame, scale x 100)
     std::map<int, juce::Image> placeholders_;
     std::set<juce::String> loggedKeys_;
