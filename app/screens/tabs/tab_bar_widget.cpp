@@ -119,18 +119,17 @@ TabBarWidget::TabBarWidget(runtime::AppScope& root, TabBarServices services)
         services_.fetchAllData();
     if (auto* connectivity = services_.connectivity) {
         connectivityListening_ = connectivity->onChanged([this](platform::Connectivity state) {
-            if (state != platform::Connectivity::none && services_.syncFailedRequests)
-                services_.syncFailedRequests();
+            if (state != platform::Connectivity::none)
+                replayFailedRequests();
         });
-        // The check reports a change to the listener above; only a check that changes nothing
-        // needs its own replay.
-        const auto before = connectivity->lastKnown();
-        connectivity->checkConnectivity().onDone([this, before, alive = juce::Component::SafePointer<TabBarWidget>(this)](
+        // One replay for the check's answer: unless the check already reported it as a change.
+        const auto replaysBefore = replays_;
+        connectivity->checkConnectivity().onDone([this, replaysBefore, alive = juce::Component::SafePointer<TabBarWidget>(this)](
                                                      const runtime::Task<platform::Connectivity>& check) {
             if (alive == nullptr || check.failure() != nullptr)
                 return;
-            if (check.result() != platform::Connectivity::none && check.result() == before && services_.syncFailedRequests)
-                services_.syncFailedRequests();
+            if (check.result() != platform::Connectivity::none && replays_ == replaysBefore)
+                replayFailedRequests();
         });
     }
     if (services_.lifecycle != nullptr)
@@ -176,6 +175,13 @@ void TabBarWidget::showScreenOf(TabBarItem item, bool verifiedUser)
         addAndMakeVisible(*screen_);
         resized();
     }
+}
+
+void TabBarWidget::replayFailedRequests()
+{
+    ++replays_;
+    if (services_.syncFailedRequests)
+        services_.syncFailedRequests();
 }
 
 void TabBarWidget::lifecycleChanged()

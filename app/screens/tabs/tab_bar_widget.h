@@ -67,6 +67,7 @@ private:
     void rebuild();
     void showScreenOf(TabBarItem item, bool verifiedUser);
     void lifecycleChanged();
+    void replayFailedRequests();
     void dependenciesChanged();
 
     TabBarModel& tabs_;
@@ -77,6 +78,7 @@ private:
     std::optional<TabBarItem> screenTab_;
     bool screenForVerifiedUser_ = false;
     double preloadedForScale_ = 0.0;
+    int replays_ = 0;
     runtime::Subscription tabsListening_, userListening_, lifecycleListening_, connectivityListening_;
 };
 
