@@ -87,7 +87,7 @@ public:
 // One card: its title, its text (optional) and its links below.
 class Card : public juce::Component {
 public:
-    Card(juce::String title, juce::String text) : title_(std::move(title)), text_(text, text_themes::textTheme.bodyText1) {}
+    Card(juce::String title, juce::String text) : title_(std::move(title)), text_(std::move(text), text_themes::textTheme.bodyText1) {}
 
     LinkView& addLink(juce::String text, bool withIcon, std::function<void()> onTap)
     {
@@ -145,9 +145,9 @@ public:
         account_ = std::make_unique<AccountRow>([this] { openAccountSettings(); });
         addAndMakeVisible(*account_);
 
-        auto feedback = std::make_unique<Card>("Feedback", InfoScreen::feedbackText);
+        auto feedback = std::make_unique<Card>("Feedback", juce::String::fromUTF8(InfoScreen::feedbackText));
         feedback->addLink("My Kelvanto Account", true, [] { static_cast<void>(FeedbackHelper::openWebsite()); });
-        auto support = std::make_unique<Card>("Support", InfoScreen::supportText);
+        auto support = std::make_unique<Card>("Support", juce::String::fromUTF8(InfoScreen::supportText));
         support->addLink(linkSettings().supportAddress, false, [] { static_cast<void>(FeedbackHelper::sendEmail()); });
         auto version = std::make_unique<Card>("Version", InfoScreen::versionText());
         version->addLink("Privacy Policy", true, [] { static_cast<void>(PolicyUrlLauncher::openPrivacyPolicy(PolicyLocation::info)); });
