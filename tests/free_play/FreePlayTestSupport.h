@@ -5,9 +5,11 @@
 
 #include "account_data/AccountTestSupport.h"
 #include "support/free_play_scope.h"
+#include "support/mouse_events.h"
 
 #include "runtime/ManualScheduler.h"
 #include "services/analytics/analytics_controller.h"
+#include "widgets/pressable.h"
 
 #include <gtest/gtest.h>
 
@@ -72,6 +74,14 @@ protected:
         holders.reset();
         auto drumKit = awaitTask(DrumKitModel::create());
         holders = std::make_unique<FreePlayScope>(manual, drumKit);
+    }
+
+    // A press and release in the middle of the area.
+    static void tap(Pressable& area)
+    {
+        const auto centre = area.getLocalBounds().getCentre().toFloat();
+        area.mouseDown(mouseEventAt(area, centre));
+        area.mouseUp(mouseEventAt(area, centre));
     }
 
     static std::vector<fake_host::Call> hostCalls(const std::string& name)

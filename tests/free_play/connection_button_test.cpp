@@ -2,7 +2,6 @@
 // cross-fade, which button takes taps, and the device ids it hands to the notes and hover holders.
 #include "FreePlayTestSupport.h"
 
-#include "support/mouse_events.h"
 #include "widgets/connection/connection_button_widget.h"
 
 namespace kelvanto::testing {
@@ -22,13 +21,6 @@ protected:
         button->setBounds(0, 0, 335, ConnectionButtonWidget::height);
         button->onOpenConnectionScreens = [this] { ++opened; };
         return button;
-    }
-
-    static void tap(PressableArea& area)
-    {
-        const auto centre = area.getLocalBounds().getCentre().toFloat();
-        area.mouseDown(mouseEventAt(area, centre));
-        area.mouseUp(mouseEventAt(area, centre));
     }
 
     int opened = 0;

@@ -2,6 +2,7 @@
 // navigator (push, replace, close, the flag that keeps a second screen out), and the device rows.
 #include "FreePlayTestSupport.h"
 
+#include "screens/app/navigator_keys.h"
 #include "screens/connection/bluetooth_connection_screen.h"
 #include "screens/connection/connection_screen_presenter.h"
 #include "screens/connection/device_connected_item.h"
@@ -56,7 +57,7 @@ protected:
         left = std::make_unique<Navigator>(manual);
         left->setBounds(0, 0, 375, 751);
         left->setInitialRoute(std::make_unique<ApplePageRoute>(std::make_unique<juce::Component>(), false));
-        holders->keys().leftNavigator = left.get();
+        kelvanto_app::leftNavigator() = left.get();
     }
 
     void TearDown() override
@@ -160,7 +161,7 @@ TEST_F(ConnectionScreensTest, NothingOpensWithoutTheCallersViewOrTheLeftPane)
 {
     auto withoutCaller = present(nullptr);
     EXPECT_TRUE(withoutCaller.isDone());
-    holders->keys().leftNavigator = nullptr;
+    kelvanto_app::leftNavigator() = nullptr;
     auto withoutPane = present(&pane);
     EXPECT_TRUE(withoutPane.isDone());
     EXPECT_EQ(left->routeCount(), 1u);
@@ -174,7 +175,7 @@ TEST_F(ConnectionScreensTest, SensorRowOpensTheSensorSettingsInThePane)
     auto* list = topScreen<DeviceListScreen>();
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->rows().size(), 1u);
-    list->rows()[0]->onTap();
+    tap(*list->rows()[0]);
     runFor(600ms);
     auto* settings = topScreen<SensorConfigScreen>();
     ASSERT_NE(settings, nullptr);

@@ -1,6 +1,6 @@
 #pragma once
 // The app-wide holders that the free play pane and the connection screens look up, registered in
-// a scope of their own as the root registers them, with the navigator keys; plus the host's
+// a scope of their own as the root registers them; plus the host's
 // reports (device lists, strokes) delivered to them the way the message dispatcher delivers them.
 // The platform services (preferences) must be installed first: sensors read their names there.
 
@@ -14,7 +14,6 @@
 #include "models/provider/sensors_model.h"
 #include "models/provider/user_model.h"
 #include "runtime/AppScope.h"
-#include "widgets/navigation/navigator_keys.h"
 
 #include <nlohmann/json.hpp>
 
@@ -70,7 +69,6 @@ public:
         scope.add(std::make_shared<ElectronicDrumKitModel>());
         scope.add(std::move(drumKit));
         scope.add(std::make_shared<SensorsModel>());
-        scope.add(std::make_shared<NavigatorKeys>());
     }
 
     SensorsModel& sensors() const { return scope.get<SensorsModel>(); }
@@ -79,7 +77,6 @@ public:
     DrumKitModel& drumKit() const { return scope.get<DrumKitModel>(); }
     BluetoothDevicesModel& bluetoothDevices() const { return scope.get<BluetoothDevicesModel>(); }
     OnboardingModel& onboarding() const { return scope.get<OnboardingModel>(); }
-    NavigatorKeys& keys() const { return scope.get<NavigatorKeys>(); }
 
     // A device report, as the dispatcher hands it to the sensors holder.
     void report(const std::vector<ListedDevice>& devices) const

@@ -3,12 +3,12 @@
 #include "models/provider/bluetooth_devices_model.h"
 #include "models/provider/onboarding_model.h"
 #include "models/provider/sensors_model.h"
+#include "screens/app/navigator_keys.h"
 #include "screens/connection/bluetooth_connection_screen.h"
 #include "screens/connection/device_list_screen.h"
 #include "services/kelvanto_interop.h"
 #include "services/platform/platform_services.h"
 #include "widgets/navigation/kelvanto_navigator.h"
-#include "widgets/navigation/navigator_keys.h"
 
 namespace kelvanto {
 
@@ -25,8 +25,7 @@ runtime::Task<void> ConnectionScreenPresenter::showConnectionScreen(juce::Compon
 {
     // The presenter itself may be gone when this resumes: only the scope is used from here on.
     runtime::AppScope& scope = scope_;
-    const auto* keys = scope.find<NavigatorKeys>();
-    juce::Component::SafePointer<juce::Component> target = keys != nullptr ? keys->leftNavigator.getComponent() : nullptr;
+    juce::Component::SafePointer<juce::Component> target = kelvanto_app::leftNavigator().getComponent();
     auto& bluetoothDevices = scope.get<BluetoothDevicesModel>();
     auto& sensors = scope.get<SensorsModel>();
 

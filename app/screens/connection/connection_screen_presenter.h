@@ -23,7 +23,7 @@ enum class ConnectionScreenChoice { none, deviceList, bluetoothConnection };
 
 class ConnectionScreenPresenter {
 public:
-    // `scope` holds the app's holders and navigator keys and must outlive every call.
+    // `scope` holds the app's holders and must outlive every call.
     explicit ConnectionScreenPresenter(runtime::AppScope& scope) : scope_(scope) {}
 
     // The screen to push: none without the caller's view or the left pane's navigator, or while a

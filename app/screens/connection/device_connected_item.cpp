@@ -44,7 +44,7 @@ DeviceConnectedItem::DeviceConnectedItem(std::shared_ptr<Sensor> sensor, runtime
       meter_(sensor_->id(), scope.get<NotesModel>(), scheduler)
 {
     addAndMakeVisible(meter_);
-    onTap = [this] { open(); };
+    setOnTap([this] { open(); });
     if (auto* electronicKits = scope_.find<ElectronicDrumKitModel>())
         electronicKitListener_ = electronicKits->addListener([this] {
             if (showsElectronicKit())

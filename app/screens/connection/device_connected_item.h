@@ -10,7 +10,7 @@
 #include "runtime/AppScope.h"
 #include "runtime/Task.h"
 #include "widgets/connection/note_animation_widget.h"
-#include "widgets/pressable_area.h"
+#include "widgets/pressable.h"
 
 #include <memory>
 #include <optional>
@@ -23,7 +23,7 @@ class ElectronicDrumKitModel;
 // The placement as the rows and settings pages write it: "Stick" or "Foot".
 juce::String placementText(SensorPlacement placement);
 
-class DeviceConnectedItem : public PressableArea, public runtime::TaskOwner {
+class DeviceConnectedItem : public Pressable, public runtime::TaskOwner {
 public:
     static constexpr int preferredHeight = 76;
     static constexpr float cornerRadius = 10.0f;

@@ -10,7 +10,7 @@
 #include "widgets/connection/note_animation_widget.h"
 #include "widgets/kelvanto_text_field.h"
 #include "widgets/navigation/kelvanto_navigator.h"
-#include "widgets/pressable_area.h"
+#include "widgets/pressable.h"
 
 namespace kelvanto {
 
@@ -37,7 +37,7 @@ public:
                                  .maxLength = maximumNameLength})
     {
         addAndMakeVisible(meter);
-        placementRow.onTap = [&screen] { screen.openPlacement(); };
+        placementRow.setOnTap([&screen] { screen.openPlacement(); });
         placementRow.setPaintingIsUnclipped(true);
         addAndMakeVisible(placementRow);
         addAndMakeVisible(nameField);
@@ -84,7 +84,7 @@ public:
     }
 
     // The placement row: the card, its label, the placement and the disclosure arrow.
-    class PlacementRow : public PressableArea {
+    class PlacementRow : public Pressable {
     public:
         void paint(juce::Graphics& g) override
         {
@@ -129,7 +129,7 @@ SensorConfigScreen::~SensorConfigScreen()
 
 KelvantoTextField& SensorConfigScreen::nameField() { return content_->nameField; }
 
-PressableArea& SensorConfigScreen::placementRow() { return content_->placementRow; }
+Pressable& SensorConfigScreen::placementRow() { return content_->placementRow; }
 
 std::vector<juce::String> SensorConfigScreen::rowValues() const
 {

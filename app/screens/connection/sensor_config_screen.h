@@ -17,7 +17,7 @@ namespace kelvanto {
 
 class KelvantoTextField;
 class NoteAnimationWidget;
-class PressableArea;
+class Pressable;
 
 class SensorConfigScreen : public SensorSettingsPage {
 public:
@@ -31,7 +31,7 @@ public:
     // The display name when the page opened ("" when the sensor was not listed then).
     const juce::String& sensorName() const { return sensorName_; }
     KelvantoTextField& nameField();
-    PressableArea& placementRow();
+    Pressable& placementRow();
     // The value texts of the rows, top to bottom: placement, battery, address, firmware, hardware.
     std::vector<juce::String> rowValues() const;
 

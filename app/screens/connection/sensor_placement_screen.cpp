@@ -8,7 +8,7 @@
 #include "utils/painters/shadow_painter.h"
 #include "utils/styles/theme.h"
 #include "widgets/connection/note_animation_widget.h"
-#include "widgets/pressable_area.h"
+#include "widgets/pressable.h"
 
 namespace kelvanto {
 
@@ -28,7 +28,7 @@ juce::String SensorPlacementScreen::tileKey(SensorPlacement placement)
 }
 
 // One choice: the picture in a rounded frame, red-edged and lifted when chosen, greyed otherwise.
-class SensorPlacementScreen::Tile : public PressableArea {
+class SensorPlacementScreen::Tile : public Pressable {
 public:
     explicit Tile(SensorPlacement placement)
         : placement_(placement), shadow_({{juce::Colours::black.withAlpha(static_cast<juce::uint8>(25)), {0.0f, 10.0f}, 20}})
@@ -82,8 +82,8 @@ public:
         : meter(deviceId, notes, scheduler), stick(SensorPlacement::stick), foot(SensorPlacement::foot)
     {
         addAndMakeVisible(meter);
-        stick.onTap = [&screen] { screen.choosePlacement(SensorPlacement::stick); };
-        foot.onTap = [&screen] { screen.choosePlacement(SensorPlacement::foot); };
+        stick.setOnTap([&screen] { screen.choosePlacement(SensorPlacement::stick); });
+        foot.setOnTap([&screen] { screen.choosePlacement(SensorPlacement::foot); });
         addAndMakeVisible(stick);
         addAndMakeVisible(foot);
     }
@@ -128,9 +128,9 @@ SensorPlacementScreen::SensorPlacementScreen(std::string deviceId, std::string d
 
 juce::String SensorPlacementScreen::placementTitle() const { return content_->placementTitle; }
 
-PressableArea& SensorPlacementScreen::tile(SensorPlacement placement)
+Pressable& SensorPlacementScreen::tile(SensorPlacement placement)
 {
-    return placement == SensorPlacement::foot ? static_cast<PressableArea&>(content_->foot) : content_->stick;
+    return placement == SensorPlacement::foot ? static_cast<Pressable&>(content_->foot) : content_->stick;
 }
 
 void SensorPlacementScreen::showSensor(const Sensor& sensor)

@@ -12,7 +12,7 @@
 
 namespace kelvanto {
 
-class PressableArea;
+class Pressable;
 
 class SensorPlacementScreen : public SensorSettingsPage {
 public:
@@ -30,7 +30,7 @@ public:
     bool tapsEnabled() const { return tapEnabled_; }
     // "Stick Devices" or "Foot Devices".
     juce::String placementTitle() const;
-    PressableArea& tile(SensorPlacement placement);
+    Pressable& tile(SensorPlacement placement);
 
 protected:
     void showSensor(const Sensor& sensor) override;

@@ -54,7 +54,7 @@ juce::String connectionCardText(size_t deviceCount)
 }
 
 // The wide card shown while no device is connected (and for the first second after one came).
-class ConnectionButtonWidget::NotConnectedButton : public PressableArea {
+class ConnectionButtonWidget::NotConnectedButton : public Pressable {
 public:
     explicit NotConnectedButton(ConnectionButtonWidget& owner)
         : owner_(owner),
@@ -92,7 +92,7 @@ private:
 };
 
 // The small button shown once devices are connected.
-class ConnectionButtonWidget::ConnectedButton : public PressableArea {
+class ConnectionButtonWidget::ConnectedButton : public Pressable {
 public:
     static constexpr int side = 72;
 
@@ -112,14 +112,14 @@ ConnectionButtonWidget::ConnectionButtonWidget(runtime::AppScope& scope, runtime
     onOpenConnectionScreens = [this] {
         (void)ConnectionScreenPresenter(scope_).showConnectionScreen(juce::Component::SafePointer<juce::Component>(this), false);
     };
-    card_->onTap = [this] {
+    card_->setOnTap([this] {
         if (!showSmallButton_)
             openConnectionScreens();
-    };
-    smallButton_->onTap = [this] {
+    });
+    smallButton_->setOnTap([this] {
         if (showSmallButton_)
             openConnectionScreens();
-    };
+    });
     // The cross-fade dims the layers; the buttons dim themselves while pressed.
     for (auto* layer : {&cardLayer_, &buttonLayer_}) {
         layer->setInterceptsMouseClicks(false, true);
@@ -148,9 +148,9 @@ ConnectionButtonWidget::~ConnectionButtonWidget()
     crossFadeTicks_.reset();
 }
 
-PressableArea& ConnectionButtonWidget::card() const { return *card_; }
+Pressable& ConnectionButtonWidget::card() const { return *card_; }
 
-PressableArea& ConnectionButtonWidget::smallButton() const { return *smallButton_; }
+Pressable& ConnectionButtonWidget::smallButton() const { return *smallButton_; }
 
 juce::String ConnectionButtonWidget::cardText() const { return connectionCardText(sensors_.items().size()); }
 

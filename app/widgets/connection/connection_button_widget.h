@@ -11,7 +11,7 @@
 #include "utils/lifetime/alive_token.h"
 #include "utils/painters/shadow_painter.h"
 #include "utils/styles/text_style.h"
-#include "widgets/pressable_area.h"
+#include "widgets/pressable.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -51,8 +51,8 @@ public:
     juce::String cardIconKey() const;
 
     // The two buttons, for tests and scenes.
-    PressableArea& card() const;
-    PressableArea& smallButton() const;
+    Pressable& card() const;
+    Pressable& smallButton() const;
 
     void resized() override;
 
