@@ -3,6 +3,7 @@
 #include "models/provider/sensors_model.h"
 #include "screens/app/kelvanto_app.h"
 #include "screens/app/startup_error_page.h"
+#include "screens/free_play/free_play_screen.h"
 #include "services/database/database_handler.h"
 #include "services/menu/menu_handler.h"
 #include "services/platform/platform_services.h"
@@ -97,7 +98,7 @@ runtime::Task<void> AppSession::run()
         auto services = TabBarServices::forApp(scope_, lifecycle_);
         services.connectivity = &platform_->services().connectivity;
         lifecycleWatcher_ = std::make_unique<LifecycleWatcher>(rootView_, lifecycle_);
-        show(std::make_unique<KelvantoApp>(scope_, &preferences, std::move(services), KelvantoApp::makeFreePlayPane(),
+        show(std::make_unique<KelvantoApp>(scope_, &preferences, std::move(services), std::make_unique<FreePlayScreen>(scope_, runtime::taskScheduler()),
                                            runtime::taskScheduler()));
         juce::Logger::writeToLog("app started");
     } catch (const std::exception& error) {

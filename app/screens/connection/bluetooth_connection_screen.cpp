@@ -19,6 +19,17 @@ constexpr int stepGap = 12;
 constexpr int buttonGap = 16;
 constexpr int bottomMargin = 24;
 
+// The title with "Cancel" on the left and no back control.
+PageScaffold::Options barOptions(std::function<void()> cancel)
+{
+    PageScaffold::Options options;
+    options.automaticallyImplyLeading = false;
+    options.leadingCallback = std::move(cancel);
+    options.leadingStyle = TopBarStyle::cancel;
+    options.text = juce::String(BluetoothConnectionScreen::title);
+    return options;
+}
+
 }  // namespace
 
 class BluetoothConnectionScreen::Body : public juce::Component {
@@ -88,9 +99,7 @@ BluetoothConnectionScreen::BluetoothConnectionScreen(juce::Component::SafePointe
                                                      runtime::Scheduler& scheduler)
     : target_(target), scope_(scope), scheduler_(scheduler),
       body_(new Body(*this, scheduler)),
-      scaffold_(std::unique_ptr<juce::Component>(body_), "connect",
-                {.automaticallyImplyLeading = false, .leadingCallback = [this] { cancel(); }, .leadingStyle = TopBarStyle::cancel,
-                 .text = juce::String(title)})
+      scaffold_(std::unique_ptr<juce::Component>(body_), "connect", barOptions([this] { cancel(); }))
 {
     addAndMakeVisible(scaffold_);
     auto& bluetoothDevices = scope_.get<BluetoothDevicesModel>();

@@ -19,6 +19,17 @@ constexpr int buttonSideMargin = 24;
 constexpr int bottomMargin = 24;
 constexpr int gradientHeight = 40;
 
+// The count as title, no leading item, "Connection" on the right.
+PageScaffold::Options barOptions(juce::String title, std::function<void()> showConnection)
+{
+    PageScaffold::Options options;
+    options.automaticallyImplyLeading = false;
+    options.text = std::move(title);
+    options.trailingCallback = std::move(showConnection);
+    options.trailingTitle = juce::String("Connection");
+    return options;
+}
+
 }  // namespace
 
 juce::String deviceCountTitle(size_t deviceCount)
@@ -92,10 +103,7 @@ DeviceListScreen::DeviceListScreen(juce::Component::SafePointer<juce::Component>
                                    runtime::Scheduler& scheduler)
     : target_(target), scope_(scope), scheduler_(scheduler), sensors_(scope.get<SensorsModel>()), body_(new Body(*this, scheduler)),
       scaffold_(std::unique_ptr<juce::Component>(body_), "connect",
-                {.automaticallyImplyLeading = false,
-                 .text = deviceCountTitle(sensors_.items().size()),
-                 .trailingCallback = [this] { showConnectionScreen(); },
-                 .trailingTitle = juce::String("Connection")})
+                barOptions(deviceCountTitle(sensors_.items().size()), [this] { showConnectionScreen(); }))
 {
     addAndMakeVisible(scaffold_);
     sensorsListener_ = sensors_.addListener([this] { sensorsChanged(); });

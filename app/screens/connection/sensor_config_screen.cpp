@@ -21,6 +21,17 @@ constexpr int cardGap = 16;
 constexpr int infoHeadingHeight = 44;
 constexpr float disclosureWidth = 7.0f, disclosureHeight = 12.0f;
 
+// Right-aligned, without frame or label, cut at 40 characters.
+KelvantoTextField::Options nameFieldOptions()
+{
+    KelvantoTextField::Options options;
+    options.hint = "Sensor Name";
+    options.kind = KelvantoTextInput::name;
+    options.style = TextFieldStyle::inlineRow;
+    options.maxLength = SensorConfigScreen::maximumNameLength;
+    return options;
+}
+
 juce::String displayNameOf(const std::shared_ptr<Sensor>& sensor) { return sensor ? juce::String(sensor->displayName()) : juce::String(); }
 
 }  // namespace
@@ -31,10 +42,7 @@ public:
     Content(SensorConfigScreen& screen, const std::string& deviceId, juce::Value controller, NotesModel& notes,
             runtime::Scheduler& scheduler)
         : meter(deviceId, notes, scheduler),
-          nameField(controller, {.hint = "Sensor Name",
-                                 .kind = KelvantoTextInput::name,
-                                 .style = TextFieldStyle::inlineRow,
-                                 .maxLength = maximumNameLength})
+          nameField(controller, nameFieldOptions())
     {
         addAndMakeVisible(meter);
         placementRow.setOnTap([&screen] { screen.openPlacement(); });

@@ -42,7 +42,7 @@ private:
 
 SensorSettingsPage::SensorSettingsPage(std::string deviceId, juce::String fallbackTitle, juce::String tag,
                                        runtime::AppScope& scope)
-    : sensors_(scope.get<SensorsModel>()), deviceId_(std::move(deviceId)), fallbackTitle_(std::move(fallbackTitle)), body_(new Body()), scaffold_(std::unique_ptr<juce::Component>(body_), tag, {.text = juce::String()})
+    : sensors_(scope.get<SensorsModel>()), deviceId_(std::move(deviceId)), fallbackTitle_(std::move(fallbackTitle)), body_(new Body()), scaffold_(std::unique_ptr<juce::Component>(body_), tag, PageScaffold::Options())
 {
     addAndMakeVisible(scaffold_);
 }
