@@ -8,6 +8,7 @@
 #include "utils/styles/theme.h"
 #include "widgets/connection/no_sensors_animation_widget.h"
 #include "widgets/navigation/kelvanto_navigator.h"
+#include "widgets/tutorial_widget.h"
 
 namespace kelvanto {
 
@@ -18,6 +19,7 @@ constexpr int rowGap = 8;
 constexpr int buttonSideMargin = 24;
 constexpr int bottomMargin = 24;
 constexpr int gradientHeight = 40;
+constexpr int tutorialGap = 16;
 
 // The count as title, no leading item, "Connection" on the right.
 PageScaffold::Options barOptions(juce::String title, std::function<void()> showConnection)
@@ -37,8 +39,8 @@ juce::String deviceCountTitle(size_t deviceCount)
     return deviceCount == 1 ? juce::String("1 Device") : juce::String(static_cast<int>(deviceCount)) + " Devices";
 }
 
-// The rows in a scrolling list (or the searching animation), and the "Done" button over a fade
-// into the page colour at the bottom.
+// The rows in a scrolling list (or the searching animation), and at the bottom the tutorial link
+// and the "Done" button over a fade into the page colour.
 class DeviceListScreen::Body : public juce::Component {
 public:
     Body(DeviceListScreen& screen, runtime::Scheduler& scheduler)
@@ -50,6 +52,7 @@ public:
         addAndMakeVisible(viewport_);
         addChildComponent(animation_);
         addAndMakeVisible(fade_);
+        addAndMakeVisible(tutorial_);
         addAndMakeVisible(done_);
         fade_.setInterceptsMouseClicks(false, false);
     }
@@ -62,7 +65,9 @@ public:
         const int buttonHeight = static_cast<int>(KelvantoButton::heightFor(KelvantoButtonSize::regular));
         const auto button = area.reduced(buttonSideMargin, 0).withTrimmedBottom(bottomMargin).removeFromBottom(buttonHeight);
         done_.setBounds(button);
-        fade_.setBounds(area.withTop(button.getY() - gradientHeight));
+        const int tutorialHeight = tutorial_.preferredHeight();
+        tutorial_.setBounds(button.withHeight(tutorialHeight).translated(0, -(tutorialHeight + tutorialGap)));
+        fade_.setBounds(area.withTop(tutorial_.getY() - gradientHeight));
         layoutRows();
     }
 
@@ -94,6 +99,7 @@ public:
     DraggableScrollBehavior dragging_{viewport_};
     NoSensorsAnimationWidget animation_;
     Fade fade_;
+    TutorialWidget tutorial_{TutorialType::learnToPlay};
     KelvantoButton done_;
     std::vector<DeviceConnectedItem*> rows;
     std::map<std::string, std::unique_ptr<DeviceConnectedItem>> rowsById;
