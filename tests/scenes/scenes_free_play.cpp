@@ -15,7 +15,7 @@
 #include "screens/free_play/free_play_screen.h"
 #include "services/startup/package_info.h"
 #include "support/free_play_scope.h"
-#include "support/scene_platform.h"
+#include "support/temporary_platform.h"
 #include "utils/platform/wake_lock_handler.h"
 
 namespace kelvanto::scenes {
@@ -58,7 +58,7 @@ public:
 
     runtime::ManualScheduler clock;
     runtime::ScopedTaskScheduler scoped{clock};
-    testing::ScenePlatform platform;
+    testing::TemporaryPlatform platform;
     NoScreenWakeLock screenLock;
     WakeLockHandler wakeLock{clock, screenLock};
     std::unique_ptr<testing::FreePlayScope> holders;

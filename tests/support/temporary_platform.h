@@ -1,6 +1,7 @@
 #pragma once
-// The platform a scene needs to build real holders: a fresh folder with the preferences file and
-// the seeded database, an in-memory credential store (signed out), all installed while it lives.
+// The platform the app's holders need, in a fresh folder: the preferences file and the database
+// (set up and seeded at once, or left to the app's start-up), and an in-memory credential store
+// (signed out), all installed while it lives. Scenes and the end-to-end tests use it.
 
 #include "services/database/database_handler.h"
 #include "services/platform/connectivity_monitor.h"
@@ -14,10 +15,12 @@
 
 namespace kelvanto::testing {
 
-class ScenePlatform {
+class TemporaryPlatform {
 public:
-    ScenePlatform()
-        : folder_(juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("kelvanto-scene-" + juce::Uuid().toString()))
+    enum class Database { setUpNow, leftToStartUp };
+
+    explicit TemporaryPlatform(Database database = Database::setUpNow)
+        : folder_(juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("kelvanto-platform-" + juce::Uuid().toString()))
     {
         folder_.createDirectory();
         const std::filesystem::path root = folder_.getFullPathName().toStdString();
@@ -29,18 +32,22 @@ public:
         auto environment = DatabaseHandler::Environment::forPlatform(*services_);
         environment.directory = folder_;
         DatabaseHandler::configure(environment);
-        DatabaseHandler::setupDatabaseNow();
+        if (database == Database::setUpNow)
+            DatabaseHandler::setupDatabaseNow();
     }
 
-    ~ScenePlatform()
+    const juce::File& folder() const { return folder_; }
+    platform::PreferenceStore& preferences() { return *preferences_; }
+
+    ~TemporaryPlatform()
     {
         DatabaseHandler::closeForTesting();
         installed_.reset();
         folder_.deleteRecursively();
     }
 
-    ScenePlatform(const ScenePlatform&) = delete;
-    ScenePlatform& operator=(const ScenePlatform&) = delete;
+    TemporaryPlatform(const TemporaryPlatform&) = delete;
+    TemporaryPlatform& operator=(const TemporaryPlatform&) = delete;
 
 private:
     juce::File folder_;
