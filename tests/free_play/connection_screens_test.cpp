@@ -8,6 +8,7 @@
 #include "screens/connection/device_connected_item.h"
 #include "screens/connection/device_list_screen.h"
 #include "screens/connection/sensor_config_screen.h"
+#include "runtime/MethodChannel.h"
 #include "services/database/assignment_database_service.h"
 #include "widgets/navigation/page_routes.h"
 
@@ -155,6 +156,25 @@ TEST_F(ConnectionScreensTest, CancelClosesTheConnectionScreenAndConnectionLinkSw
     connection->cancel();
     runFor(600ms);
     EXPECT_EQ(left->routeCount(), 1u);
+}
+
+TEST_F(ConnectionScreensTest, ConnectAsksTheProgramToOpenThePairingWindow)
+{
+    std::vector<std::string> asked;
+    runtime::MethodChannel program(runtime::configuredMethodChannelName(), runtime::ChannelSide::host);
+    program.setMethodCallHandler([&](const runtime::MethodCall& call, const runtime::ReplySender& reply) {
+        asked.push_back(call.method);
+        reply(runtime::MethodReply::success(true));
+    });
+    (void)present(&pane);
+    auto* connection = topScreen<BluetoothConnectionScreen>();
+    ASSERT_NE(connection, nullptr);
+    connection->connect();
+    EXPECT_TRUE(pumpMessagesUntil([&] {
+        manual.runUntilIdle();
+        return !asked.empty();
+    }));
+    EXPECT_EQ(asked, std::vector<std::string>{"openMacMidiWindow"});
 }
 
 TEST_F(ConnectionScreensTest, NothingOpensWithoutTheCallersViewOrTheLeftPane)
