@@ -8,7 +8,9 @@
 #include "support/mouse_events.h"
 
 #include "runtime/ManualScheduler.h"
+#include "screens/app/navigator_keys.h"
 #include "services/analytics/analytics_controller.h"
+#include "widgets/navigation/page_routes.h"
 #include "widgets/pressable.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +20,28 @@
 #include <vector>
 
 namespace kelvanto::testing {
+
+// The desktop layout's left pane: a navigator whose first page stands for the tab frame,
+// registered as the app's left pane navigator while it lives.
+class LeftPane {
+public:
+    explicit LeftPane(runtime::Scheduler& scheduler) : navigator(scheduler)
+    {
+        navigator.setBounds(0, 0, 375, 751);
+        navigator.setInitialRoute(std::make_unique<ApplePageRoute>(std::make_unique<juce::Component>(), false));
+        kelvanto_app::leftNavigator() = &navigator;
+    }
+    ~LeftPane() { kelvanto_app::leftNavigator() = nullptr; }
+
+    // The top page when it is a `Screen`, else null.
+    template <typename Screen>
+    Screen* top() const
+    {
+        return navigator.topRoute() != nullptr ? dynamic_cast<Screen*>(&navigator.topRoute()->page()) : nullptr;
+    }
+
+    Navigator navigator;
+};
 
 class FreePlayTest : public AccountDataTest {
 protected:

@@ -2,7 +2,6 @@
 // navigator (push, replace, close, the flag that keeps a second screen out), and the device rows.
 #include "FreePlayTestSupport.h"
 
-#include "screens/app/navigator_keys.h"
 #include "screens/connection/bluetooth_connection_screen.h"
 #include "screens/connection/connection_screen_presenter.h"
 #include "screens/connection/device_connected_item.h"
@@ -10,7 +9,6 @@
 #include "screens/connection/sensor_config_screen.h"
 #include "runtime/MethodChannel.h"
 #include "services/database/assignment_database_service.h"
-#include "widgets/navigation/page_routes.h"
 
 namespace kelvanto::testing {
 namespace {
@@ -48,17 +46,13 @@ TEST(DeviceListTitle, CountsTheDevices)
     EXPECT_EQ(deviceCountTitle(3), "3 Devices");
 }
 
-// The desktop layout's left pane: a navigator whose first page stands for the tab frame, and the
-// free play pane's view from which the presenter is called.
+// The left pane and the free play pane's view from which the presenter is called.
 class ConnectionScreensTest : public FreePlayTest {
 protected:
     void SetUp() override
     {
         FreePlayTest::SetUp();
-        left = std::make_unique<Navigator>(manual);
-        left->setBounds(0, 0, 375, 751);
-        left->setInitialRoute(std::make_unique<ApplePageRoute>(std::make_unique<juce::Component>(), false));
-        kelvanto_app::leftNavigator() = left.get();
+        left = std::make_unique<LeftPane>(manual);
     }
 
     void TearDown() override
@@ -77,12 +71,13 @@ protected:
     template <typename Screen>
     Screen* topScreen() const
     {
-        return left->topRoute() != nullptr ? dynamic_cast<Screen*>(&left->topRoute()->page()) : nullptr;
+        return left->top<Screen>();
     }
 
+    size_t routeCount() const { return left->navigator.routeCount(); }
     bool screenUp() const { return holders->bluetoothDevices().connectionScreenShown; }
 
-    std::unique_ptr<Navigator> left;
+    std::unique_ptr<LeftPane> left;
     juce::Component pane;
 };
 
@@ -91,14 +86,14 @@ TEST_F(ConnectionScreensTest, WithoutDevicesTheConnectionScreenOpensOnceAndConti
     auto presented = present(&pane);
     auto* connection = topScreen<BluetoothConnectionScreen>();
     ASSERT_NE(connection, nullptr);
-    EXPECT_EQ(left->routeCount(), 2u);
+    EXPECT_EQ(routeCount(), 2u);
     EXPECT_TRUE(screenUp());
     EXPECT_FALSE(presented.isDone());
 
     // A second tap while the screen is up pushes nothing.
     auto second = present(&pane);
     EXPECT_TRUE(second.isDone());
-    EXPECT_EQ(left->routeCount(), 2u);
+    EXPECT_EQ(routeCount(), 2u);
 
     connection->continueToDeviceList();
     settle();
@@ -108,7 +103,7 @@ TEST_F(ConnectionScreensTest, WithoutDevicesTheConnectionScreenOpensOnceAndConti
     runFor(400ms);
     auto* list = topScreen<DeviceListScreen>();
     ASSERT_NE(list, nullptr);
-    EXPECT_EQ(left->routeCount(), 2u);
+    EXPECT_EQ(routeCount(), 2u);
     ASSERT_NE(list->scaffold().topBar(), nullptr);
     EXPECT_EQ(list->scaffold().topBar()->title(), juce::String("0 Devices"));
     EXPECT_TRUE(list->showsSearchAnimation());
@@ -136,7 +131,7 @@ TEST_F(ConnectionScreensTest, WithDevicesTheDeviceListOpensDirectlyAndDoneSendsT
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].texts.at(0), awaitTask(DrumKitDatabaseService::getSelectedDrumKit()));
     runFor(600ms);
-    EXPECT_EQ(left->routeCount(), 1u);
+    EXPECT_EQ(routeCount(), 1u);
     EXPECT_TRUE(presented.isDone());
     EXPECT_FALSE(screenUp());
 }
@@ -155,7 +150,7 @@ TEST_F(ConnectionScreensTest, CancelClosesTheConnectionScreenAndConnectionLinkSw
 
     connection->cancel();
     runFor(600ms);
-    EXPECT_EQ(left->routeCount(), 1u);
+    EXPECT_EQ(routeCount(), 1u);
 }
 
 TEST_F(ConnectionScreensTest, ConnectAsksTheProgramToOpenThePairingWindow)
@@ -184,7 +179,7 @@ TEST_F(ConnectionScreensTest, NothingOpensWithoutTheCallersViewOrTheLeftPane)
     kelvanto_app::leftNavigator() = nullptr;
     auto withoutPane = present(&pane);
     EXPECT_TRUE(withoutPane.isDone());
-    EXPECT_EQ(left->routeCount(), 1u);
+    EXPECT_EQ(routeCount(), 1u);
     EXPECT_FALSE(screenUp());
 }
 

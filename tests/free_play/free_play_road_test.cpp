@@ -9,6 +9,7 @@
 #include "support/JackDummyServer.h"
 #include "support/MessagePump.h"
 #include "support/SimulatedSensor.h"
+#include "support/temporary_home.h"
 #include "support/temporary_platform.h"
 
 #include "Communication/SensorProtocolSettings.h"
@@ -33,9 +34,7 @@
 #include "widgets/drum_kit/drum_kit_loading_widget.h"
 
 #include <gtest/gtest.h>
-#include <juce_audio_formats/juce_audio_formats.h>
 
-#include <cstdlib>
 #include <iostream>
 
 namespace kelvanto::testing {
@@ -58,13 +57,7 @@ float peakOfNewestRecording(const juce::File& home)
     for (const auto& file : home.findChildFiles(juce::File::findFiles, true, "Recording*.wav"))
         if (newest == juce::File() || file.getLastModificationTime() > newest.getLastModificationTime())
             newest = file;
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatReader> reader(wav.createReaderFor(newest.createInputStream().release(), true));
-    if (reader == nullptr)
-        return -1.0f;
-    juce::Range<float> range;
-    reader->readMaxLevels(0, reader->lengthInSamples, &range, 1);
-    return std::max(std::abs(range.getStart()), std::abs(range.getEnd()));
+    return peakOfWav(newest);
 }
 
 TEST(FreePlayRoad, SensorConnectsIsListedStrikesAndIsSeenAndHeard)
@@ -74,9 +67,8 @@ TEST(FreePlayRoad, SensorConnectsIsListedStrikesAndIsSeenAndHeard)
         GTEST_SKIP() << "no JACK dummy server: " << server.getError();
 
     // Recordings go to the documents folder of a home of the test's own.
-    const auto home = juce::File::createTempFile("home");
-    ASSERT_TRUE(home.createDirectory());
-    setenv("HOME", home.getFullPathName().toRawUTF8(), 1);
+    TemporaryHome temporaryHome;
+    const auto& home = temporaryHome.folder();
 
     auto backend = std::make_shared<VirtualMidiBackend>();
     MidiDeviceHandler::setInstanceBackend(backend);
@@ -171,7 +163,6 @@ TEST(FreePlayRoad, SensorConnectsIsListedStrikesAndIsSeenAndHeard)
     runtime::AppScope::setRoot(nullptr);
     setRootHolders({});
     hostMessageReferences() = {};
-    home.deleteRecursively();
 }
 
 }  // namespace

@@ -2,13 +2,11 @@
 // lock, and the one offer of the connection screens to a signed-in player without devices.
 #include "FreePlayTestSupport.h"
 
-#include "screens/app/navigator_keys.h"
 #include "screens/connection/bluetooth_connection_screen.h"
 #include "screens/free_play/free_play_screen.h"
 #include "utils/platform/wake_lock_handler.h"
 #include "widgets/connection/connection_button_widget.h"
 #include "widgets/drum_kit/drum_kit_loading_widget.h"
-#include "widgets/navigation/page_routes.h"
 
 namespace kelvanto::testing {
 namespace {
@@ -104,24 +102,19 @@ protected:
     void SetUp() override
     {
         FreePlayScreenTest::SetUp();
-        left = std::make_unique<Navigator>(manual);
-        left->setBounds(0, 0, 375, 751);
-        left->setInitialRoute(std::make_unique<ApplePageRoute>(std::make_unique<juce::Component>(), false));
-        kelvanto_app::leftNavigator() = left.get();
+        left.emplace(manual);
     }
 
+    // The pages on the pane go before the holders they show.
     void TearDown() override
     {
         left.reset();
         FreePlayScreenTest::TearDown();
     }
 
-    bool connectionScreenShown() const
-    {
-        return left->topRoute() != nullptr && dynamic_cast<BluetoothConnectionScreen*>(&left->topRoute()->page()) != nullptr;
-    }
+    bool connectionScreenShown() const { return left->top<BluetoothConnectionScreen>() != nullptr; }
 
-    std::unique_ptr<Navigator> left;
+    std::optional<LeftPane> left;
 };
 
 TEST_F(FreePlayOfferTest, SignedInPlayerWithoutDevicesIsOfferedTheConnectionScreensOnce)
@@ -132,7 +125,7 @@ TEST_F(FreePlayOfferTest, SignedInPlayerWithoutDevicesIsOfferedTheConnectionScre
     runFor(600ms);
     EXPECT_TRUE(connectionScreenShown());
 
-    left->pop();
+    left->navigator.pop();
     runFor(600ms);
     pane.reset();
     pane = openPane();
@@ -145,7 +138,7 @@ TEST_F(FreePlayOfferTest, SignedOutPlayerIsNotOffered)
     auto pane = openPane();
     runFor(600ms);
     EXPECT_FALSE(connectionScreenShown());
-    EXPECT_EQ(left->routeCount(), 1u);
+    EXPECT_EQ(left->navigator.routeCount(), 1u);
 }
 
 }  // namespace
