@@ -123,3 +123,22 @@ void DialogContent::close()
 }
 
 }  // namespace kelvanto
+
+namespace kelvanto {
+
+void DialogContent::runThenClose(const std::function<void()>& callback)
+{
+    if (callback)
+        callback();
+    close();
+}
+
+void DialogContent::closeThenRun(std::function<void()> callback)
+{
+    // The callback is kept here: closing may be the last thing the dialog does.
+    close();
+    if (callback)
+        callback();
+}
+
+}  // namespace kelvanto
