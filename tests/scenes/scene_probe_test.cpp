@@ -1,5 +1,5 @@
 // Pixel probes on the rendered scenes: a missing or wrong picture fails here.
-#include "scene_registry.h"
+#include "scene_probes.h"
 #include "scene_views.h"
 
 #include "widgets/kelvanto_text_field.h"
@@ -31,28 +31,7 @@ TEST(SceneRegistry, EveryScenePaintsSomethingOverItsBackground)
 namespace kelvanto::scenes {
 namespace {
 
-// The scene at 1x; an invalid picture (and a failure) when no scene has that name.
-juce::Image renderNamedScene(const char* name)
-{
-    const auto* scene = findScene(name);
-    if (scene == nullptr) {
-        ADD_FAILURE() << "no scene named " << name;
-        return {};
-    }
-    return renderScene(*scene, 1.0f);
-}
-
 bool isGreen(juce::Colour c) { return c.getGreen() > c.getRed() + 40 && c.getGreen() > c.getBlue() + 40; }
-
-// How many pixels of `area` satisfy `test`.
-int countPixels(const juce::Image& picture, juce::Rectangle<int> area, const std::function<bool(juce::Colour)>& test)
-{
-    int count = 0;
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x)
-            count += test(picture.getPixelAt(x, y)) ? 1 : 0;
-    return count;
-}
 
 class PaintersSceneProbe : public ::testing::Test {
 protected:

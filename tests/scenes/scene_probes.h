@@ -1,6 +1,6 @@
 #pragma once
-// What the pixel-probe tests share: a named scene rendered at 1x, and counting the pixels of an
-// area that pass a test.
+// What the pixel-probe tests share: a named scene rendered at 1x, and a count of the pixels of an
+// area that match a colour test.
 
 #include "scene_registry.h"
 
@@ -11,7 +11,7 @@
 namespace kelvanto::scenes {
 
 // The scene at 1x; an invalid picture (and a failure) when no scene has that name.
-inline juce::Image renderSceneNamed(const char* name)
+inline juce::Image renderNamedScene(const char* name)
 {
     const auto* scene = findScene(name);
     if (scene == nullptr) {
@@ -21,22 +21,15 @@ inline juce::Image renderSceneNamed(const char* name)
     return renderScene(*scene, 1.0f);
 }
 
-inline int countPixelsWhere(const juce::Image& picture, juce::Rectangle<int> area, const std::function<bool(juce::Colour)>& test)
+// How many pixels of `area` (clipped to the picture) satisfy `matches`.
+inline int countPixels(const juce::Image& picture, juce::Rectangle<int> area, const std::function<bool(juce::Colour)>& matches)
 {
     int count = 0;
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x)
-            count += test(picture.getPixelAt(x, y)) ? 1 : 0;
+    const auto clipped = area.getIntersection(picture.getBounds());
+    for (int y = clipped.getY(); y < clipped.getBottom(); ++y)
+        for (int x = clipped.getX(); x < clipped.getRight(); ++x)
+            count += matches(picture.getPixelAt(x, y)) ? 1 : 0;
     return count;
-}
-
-inline float meanBrightness(const juce::Image& picture, juce::Rectangle<int> area)
-{
-    float sum = 0.0f;
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x)
-            sum += picture.getPixelAt(x, y).getBrightness();
-    return sum / static_cast<float>(std::max(1, area.getWidth() * area.getHeight()));
 }
 
 }  // namespace kelvanto::scenes

@@ -1,6 +1,6 @@
 // Pixel probes on the art scenes: the icons, kits, presets and rewards are drawn where the scenes
 // place them, in their colours.
-#include "scene_registry.h"
+#include "scene_probes.h"
 
 #include "utils/images/asset_bundle.h"
 
@@ -10,26 +10,6 @@
 
 namespace kelvanto::scenes {
 namespace {
-
-juce::Image render(const char* name)
-{
-    const auto* scene = findScene(name);
-    if (scene == nullptr) {
-        ADD_FAILURE() << "no scene " << name;
-        return {};
-    }
-    return renderScene(*scene, 1.0f);
-}
-
-int countPixels(const juce::Image& picture, juce::Rectangle<int> area, const std::function<bool(juce::Colour)>& matches)
-{
-    int count = 0;
-    const auto clipped = area.getIntersection(picture.getBounds());
-    for (int y = clipped.getY(); y < clipped.getBottom(); ++y)
-        for (int x = clipped.getX(); x < clipped.getRight(); ++x)
-            count += matches(picture.getPixelAt(x, y)) ? 1 : 0;
-    return count;
-}
 
 bool isAccentRed(juce::Colour c)
 {
@@ -48,7 +28,7 @@ bool isGold(juce::Colour c)
 
 TEST(ArtScenes, ContactSheetShowsTheRedCloseButtonInItsCell)
 {
-    const auto picture = render("contact-sheet");
+    const auto picture = renderNamedScene("contact-sheet");
     int index = -1;
     juce::StringArray keys;
     for (const auto& key : AssetBundle::shared().keys())
@@ -66,16 +46,16 @@ TEST(ArtScenes, KitScenesDrawEachKitInItsFinish)
 {
     // The first cell is the kick, at 1x and 3x.
     const juce::Rectangle<int> kickCell(0, 0, 470, 430);
-    const auto standard = render("kit-standard");
+    const auto standard = renderNamedScene("kit-standard");
     EXPECT_GT(countPixels(standard, kickCell, isAccentRed), 5000);
-    const auto jazz = render("kit-jazz");
+    const auto jazz = renderNamedScene("kit-jazz");
     EXPECT_GT(countPixels(jazz, kickCell, isDarkShell), 5000);
     EXPECT_LT(countPixels(jazz, kickCell, isAccentRed), 2000);  // only the outlines of the hit areas
 }
 
 TEST(ArtScenes, PresetsShowTheirKitsAndAnUnknownPresetANeutralOne)
 {
-    const auto picture = render("presets");
+    const auto picture = renderNamedScene("presets");
     EXPECT_GT(countPixels(picture, {16, 40, 171, 100}, isAccentRed), 300);
     EXPECT_GT(countPixels(picture, {204, 40, 171, 100}, isDarkShell), 300);
     EXPECT_EQ(countPixels(picture, {391, 40, 171, 100}, isAccentRed), 0);
@@ -83,7 +63,7 @@ TEST(ArtScenes, PresetsShowTheirKitsAndAnUnknownPresetANeutralOne)
 
 TEST(ArtScenes, RewardsShowTheGoldKeyAndTheRods)
 {
-    const auto picture = render("rewards");
+    const auto picture = renderNamedScene("rewards");
     EXPECT_GT(countPixels(picture, {0, 0, 1200, 130}, isAccentRed), 1000);   // highway rods
     EXPECT_GT(countPixels(picture, {0, 350, 1200, 290}, isGold), 1000);      // drum keys
 }

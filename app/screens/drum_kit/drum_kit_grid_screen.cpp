@@ -341,7 +341,8 @@ void DrumKitGridScreen::countPick()
 
 void DrumKitGridScreen::openSettings()
 {
-    (void)KelvantoNavigator::push(*this, std::make_unique<DrumKitSettingsScreen>(holders_, *this),
+    // Opened from inside the grid's sheet host, which the sheet pushes back.
+    (void)KelvantoNavigator::push(*content_, std::make_unique<DrumKitSettingsScreen>(holders_, *content_),
                                   {.showFormSheetModal = true, .showModal = true});
 }
 

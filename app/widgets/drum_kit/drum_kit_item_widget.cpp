@@ -50,6 +50,7 @@ void DrumKitItemWidget::update(Fields fields)
     if (fields_.highlight != nullptr)
         highlightListener_ = fields_.highlight->addListener([this] { shadeChanged(); });
     refreshPicture();
+    updateAssignmentHighlight();
     setComponentID(drum_kit_rules::heroTag(fields_.item, fields_.scale));
     shadeChanged();
 }
@@ -67,12 +68,39 @@ void DrumKitItemWidget::prepareFilteredPicture()
         (void)pictures_.filtered(picture_.key, picture_.resolution, partFilter);
 }
 
+void DrumKitItemWidget::updateAssignmentHighlight()
+{
+    const bool wanted = fields_.showsSomeParts && fields_.assignment != nullptr && !fields_.assignment->isCompleted &&
+                        fields_.makeAssignmentHighlight != nullptr;
+    if (!wanted) {
+        assignmentHighlight_.reset();
+        return;
+    }
+    if (assignmentHighlight_ == nullptr) {
+        assignmentHighlight_ = fields_.makeAssignmentHighlight(*this);
+        if (assignmentHighlight_ == nullptr)
+            return;
+        assignmentHighlight_->setInterceptsMouseClicks(false, false);
+        addAndMakeVisible(*assignmentHighlight_);
+    }
+    assignmentHighlight_->setBounds(getLocalBounds());
+    assignmentHighlight_->repaint();
+}
+
+void DrumKitItemWidget::resized()
+{
+    if (assignmentHighlight_ != nullptr)
+        assignmentHighlight_->setBounds(getLocalBounds());
+}
+
 void DrumKitItemWidget::refreshPicture()
 {
     const auto step = fields_.assignment != nullptr ? fields_.assignment->step : std::nullopt;
     picture_ = drum_kit_rules::partPicture(fields_.item, fields_.scale, PlatformUtils::isDesktop(), fields_.showsSomeParts,
                                            step, screenResolution(this));
     logicalSize_ = pictures_.logicalBounds(picture_.key);
+    // Rasterised now, so that painting only draws.
+    (void)pictures_.picture(picture_.key, picture_.resolution);
     setSize(static_cast<int>(std::ceil(logicalSize_.getWidth())), static_cast<int>(std::ceil(logicalSize_.getHeight())));
     placeOnCanvas();
 }

@@ -14,6 +14,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -38,6 +39,10 @@ public:
         // The part's highlight (0 to 1) while the picture runs its highlight loop; null otherwise.
         runtime::AnimationController* highlight = nullptr;
         bool leftHanded = false;
+        // The electronic kit screens' highlight of the zone being assigned, laid over the part
+        // (with its pop and mirroring) while only some parts are shown and the part's assignment
+        // is not completed.
+        std::function<std::unique_ptr<juce::Component>(const DrumKitItemWidget&)> makeAssignmentHighlight;
     };
 
     DrumKitItemWidget(Fields fields, NotesModel& notes, HoverModel& hover, runtime::Scheduler& scheduler,
@@ -70,8 +75,13 @@ public:
     juce::AffineTransform partTransform() const;
 
     void paint(juce::Graphics& g) override;
+    void resized() override;
+
+    // The assignment highlight over the part, or null.
+    juce::Component* assignmentHighlight() const { return assignmentHighlight_.get(); }
 
 private:
+    void updateAssignmentHighlight();
     void notesChanged();
     void hoverChanged();
     void rememberHoveredPads();
@@ -96,6 +106,7 @@ private:
     runtime::Subscription popListener_;
     runtime::Subscription popStatusListener_;
     runtime::Subscription highlightListener_;
+    std::unique_ptr<juce::Component> assignmentHighlight_;
 };
 
 }  // namespace kelvanto

@@ -148,6 +148,7 @@ void DrumKitWidget::rebuildParts()
             .showsSomeParts = showsSomeParts(),
             .highlight = nullptr,
             .leftHanded = leftHanded,
+            .makeAssignmentHighlight = options_.makeAssignmentHighlight,
         };
         if (options_.animateParts && index < highlights_.size())
             fields.highlight = highlights_[index].get();
@@ -284,10 +285,10 @@ runtime::Task<void> DrumKitWidget::assignPart(DrumKitItem item)
     // The assignment screen shows the part's large picture at once.
     (void)PartPictureCache::shared().picture(drum_kit_rules::partPicture(item, 1.0, true, true, std::nullopt, 3.0f).key, 3.0f);
     model.selectDrumKit(item);
-    if (options_.makeAssignmentScreen)
-        co_await KelvantoNavigator::push(*this, options_.makeAssignmentScreen(), {.crossDissolve = true, .showModal = true});
     std::exception_ptr failure;
     try {
+        if (options_.makeAssignmentScreen)
+            co_await KelvantoNavigator::push(*this, options_.makeAssignmentScreen(), {.crossDissolve = true, .showModal = true});
         if (model.deviceId) {
             const auto rows = co_await AssignmentDatabaseService::insertAssignments(model.assignments(), *model.deviceId);
             auto json = nlohmann::ordered_json::array();
@@ -296,6 +297,7 @@ runtime::Task<void> DrumKitWidget::assignPart(DrumKitItem item)
             interop::sendDrumKitAssignment(json.dump());
         }
     } catch (...) {
+        // Nothing is sent to the host when the assignments could not be stored.
         failure = std::current_exception();
     }
     model.clearSelectedPart();
