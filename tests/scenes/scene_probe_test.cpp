@@ -1,4 +1,5 @@
 // Pixel probes on the rendered scenes: a missing or wrong picture fails here.
+#include "pixel_probes.h"
 #include "scene_registry.h"
 #include "scene_views.h"
 
@@ -30,16 +31,6 @@ namespace kelvanto::scenes {
 namespace {
 
 bool isGreen(juce::Colour c) { return c.getGreen() > c.getRed() + 40 && c.getGreen() > c.getBlue() + 40; }
-
-// How many pixels of `area` satisfy `test`.
-int countPixels(const juce::Image& picture, juce::Rectangle<int> area, const std::function<bool(juce::Colour)>& test)
-{
-    int count = 0;
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x)
-            count += test(picture.getPixelAt(x, y)) ? 1 : 0;
-    return count;
-}
 
 class PaintersSceneProbe : public ::testing::Test {
 protected:

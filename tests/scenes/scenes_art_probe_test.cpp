@@ -1,5 +1,6 @@
 // Pixel probes on the art scenes: the icons, kits, presets and rewards are drawn where the scenes
 // place them, in their colours.
+#include "pixel_probes.h"
 #include "scene_registry.h"
 
 #include "utils/images/asset_bundle.h"
@@ -19,16 +20,6 @@ juce::Image render(const char* name)
         return {};
     }
     return renderScene(*scene, 1.0f);
-}
-
-int countPixels(const juce::Image& picture, juce::Rectangle<int> area, const std::function<bool(juce::Colour)>& matches)
-{
-    int count = 0;
-    const auto clipped = area.getIntersection(picture.getBounds());
-    for (int y = clipped.getY(); y < clipped.getBottom(); ++y)
-        for (int x = clipped.getX(); x < clipped.getRight(); ++x)
-            count += matches(picture.getPixelAt(x, y)) ? 1 : 0;
-    return count;
 }
 
 bool isAccentRed(juce::Colour c)
