@@ -1,4 +1,5 @@
 // Pixel probes on the window and shell scenes.
+#include "pixel_probes.h"
 #include "scene_registry.h"
 
 #include <gtest/gtest.h>
@@ -14,15 +15,6 @@ juce::Image render(const char* name)
 
 bool isRed(juce::Colour c) { return c.getRed() > 200 && c.getGreen() < 90 && c.getBlue() < 120; }
 bool isOrange(juce::Colour c) { return c.getRed() > 200 && c.getGreen() > 80 && c.getGreen() < 160 && c.getBlue() < 80; }
-
-int countPixels(const juce::Image& picture, juce::Rectangle<int> area, const std::function<bool(juce::Colour)>& test)
-{
-    int count = 0;
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x)
-            count += test(picture.getPixelAt(x, y)) ? 1 : 0;
-    return count;
-}
 
 TEST(ShellScenes, TheWindowShowsTwoPanesTheDividerAndTheTabBar)
 {

@@ -92,6 +92,14 @@ KelvantoApp::KelvantoApp(runtime::AppScope& root, platform::PreferenceStore* pre
 
 KelvantoApp::~KelvantoApp() { setLookAndFeel(nullptr); }
 
+void KelvantoApp::paintOverChildren(juce::Graphics&)
+{
+    if (!painted_) {
+        painted_ = true;
+        juce::Logger::writeToLog("first frame of the app painted");
+    }
+}
+
 void KelvantoApp::resized()
 {
     navigator_->setBounds(getLocalBounds());

@@ -61,6 +61,8 @@ public:
     platform::PreferenceStore* preferences() const { return preferences_; }
 
     void resized() override;
+    // Logs the first painted frame once (start-up time is measured up to it).
+    void paintOverChildren(juce::Graphics& g) override;
 
     // The free play pane until the free play screen exists: a page with its title.
     static std::unique_ptr<juce::Component> makeFreePlayPane();
@@ -69,6 +71,7 @@ private:
     platform::PreferenceStore* preferences_;
     std::unique_ptr<Navigator> navigator_;
     DesktopHome* home_ = nullptr;
+    bool painted_ = false;
 };
 
 }  // namespace kelvanto
