@@ -120,7 +120,7 @@ TEST(FreePlayRoad, SensorConnectsIsListedStrikesAndIsSeenAndHeard)
     interop::requestSensors();
     ASSERT_TRUE(drive([&] { return sensors.getSensor(sensorAddress) != nullptr; })) << "the sensor is listed";
     ASSERT_TRUE(drive([&] { return deviceList.rows().size() == 1; }));
-    const auto* row = deviceList.rows().front();
+    auto* row = deviceList.rows().front();
     EXPECT_TRUE(juce::String(row->sensor().displayName()).startsWith("ZQ1 Right")) << row->sensor().displayName();
     EXPECT_FALSE(row->showsElectronicKit());
     EXPECT_EQ(row->detailText(), "87%, Stick");
@@ -144,7 +144,7 @@ TEST(FreePlayRoad, SensorConnectsIsListedStrikesAndIsSeenAndHeard)
     EXPECT_EQ(notes.lastNote()->deviceId, sensorAddress);
     EXPECT_EQ(notes.lastNote()->midiNote, snare);
     EXPECT_EQ(notes.lastNote()->velocity, 110.0);
-    EXPECT_TRUE(drive([&] { return const_cast<DeviceConnectedItem*>(row)->meter().level() > 0.8; }, 2000)) << "the hit meter rises";
+    EXPECT_TRUE(drive([&] { return row->meter().level() > 0.8; }, 2000)) << "the hit meter rises";
     EXPECT_TRUE(drive([&] { return picture.partView(*snarePart)->popScale() > 1.0; }, 2000)) << "the snare pops";
 
     // The window as the player sees it now, for a look at the road's end.
