@@ -8,6 +8,7 @@
 #include "stores/StoreFixtures.h"
 #include "support/test_web_service.h"
 
+#include "models/provider/bluetooth_devices_model.h"
 #include "models/provider/drum_kit_model.h"
 #include "models/provider/electronic_drum_kit_model.h"
 #include "models/provider/notes_model.h"
