@@ -56,7 +56,10 @@ function(kelvanto_embed_files)
 
     file(CONFIGURE OUTPUT ${asm_file} CONTENT "${asm}" @ONLY)
     file(CONFIGURE OUTPUT ${cpp_file} CONTENT "${cpp}" @ONLY)
+    # The assembler does not report .incbin files as dependencies, and a compiler cache would not
+    # hash their bytes: list them here, and keep assembly out of any cache.
     set_source_files_properties(${asm_file} PROPERTIES OBJECT_DEPENDS "${ARG_FILES}")
+    set_target_properties(${ARG_TARGET} PROPERTIES ASM_COMPILER_LAUNCHER "")
     target_sources(${ARG_TARGET} PRIVATE ${asm_file} ${cpp_file})
 endfunction()
 

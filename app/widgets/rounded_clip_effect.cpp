@@ -2,11 +2,6 @@
 
 namespace kelvanto {
 
-juce::Path RoundedClipEffect::shape(juce::Rectangle<float> bounds) const
-{
-    return shapeWithRadius(bounds, radius_);
-}
-
 juce::Path RoundedClipEffect::shapeWithRadius(juce::Rectangle<float> bounds, float radius) const
 {
     juce::Path path;

@@ -11,12 +11,6 @@ class RoundedClipEffect : public juce::ImageEffectFilter {
 public:
     RoundedClipEffect(float radius, bool topCornersOnly) : radius_(radius), topCornersOnly_(topCornersOnly) {}
 
-    float radius() const { return radius_; }
-    void setRadius(float radius) { radius_ = radius; }
-
-    // The shape in the component's own coordinates.
-    juce::Path shape(juce::Rectangle<float> bounds) const;
-
     void applyEffect(juce::Image& sourceImage, juce::Graphics& destContext, float scaleFactor, float alpha) override;
 
 private:

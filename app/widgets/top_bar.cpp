@@ -125,21 +125,21 @@ TextStyle TopBar::titleStyle()
 
 void TopBar::setLeading(std::unique_ptr<TopBarItem> item)
 {
-    if (leading_)
-        removeChildComponent(leading_.get());
-    leading_ = std::move(item);
-    if (leading_)
-        addAndMakeVisible(*leading_);
-    resized();
+    placeItem(leading_, std::move(item));
 }
 
 void TopBar::setTrailing(std::unique_ptr<TopBarItem> item)
 {
-    if (trailing_)
-        removeChildComponent(trailing_.get());
-    trailing_ = std::move(item);
-    if (trailing_)
-        addAndMakeVisible(*trailing_);
+    placeItem(trailing_, std::move(item));
+}
+
+void TopBar::placeItem(std::unique_ptr<TopBarItem>& slot, std::unique_ptr<TopBarItem> item)
+{
+    if (slot)
+        removeChildComponent(slot.get());
+    slot = std::move(item);
+    if (slot)
+        addAndMakeVisible(*slot);
     resized();
 }
 

@@ -86,6 +86,8 @@ public:
     void resized() override;
 
 private:
+    void placeItem(std::unique_ptr<TopBarItem>& slot, std::unique_ptr<TopBarItem> item);
+
     std::optional<juce::String> title_;
     juce::Colour background_;
     std::unique_ptr<TopBarItem> leading_;

@@ -3,6 +3,8 @@
 #include "scene_registry.h"
 #include "scene_views.h"
 
+#include "widgets/kelvanto_text_field.h"
+
 #include <gtest/gtest.h>
 
 namespace kelvanto::scenes {
@@ -30,15 +32,25 @@ TEST(SceneRegistry, EveryScenePaintsSomethingOverItsBackground)
 namespace kelvanto::scenes {
 namespace {
 
+// The scene at 1x; an invalid picture (and a failure) when no scene has that name.
+juce::Image renderNamedScene(const char* name)
+{
+    const auto* scene = findScene(name);
+    if (scene == nullptr) {
+        ADD_FAILURE() << "no scene named " << name;
+        return {};
+    }
+    return renderScene(*scene, 1.0f);
+}
+
 bool isGreen(juce::Colour c) { return c.getGreen() > c.getRed() + 40 && c.getGreen() > c.getBlue() + 40; }
 
 class PaintersSceneProbe : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const auto* scene = findScene("painters");
-        ASSERT_NE(scene, nullptr);
-        picture = renderScene(*scene, 1.0f);
+        picture = renderNamedScene("painters");
+        ASSERT_TRUE(picture.isValid());
     }
     juce::Image picture;
 };
@@ -92,9 +104,8 @@ TEST_F(PaintersSceneProbe, SelectedButtonIsPressedIn)
 
 TEST(TextThemeSceneProbe, EveryStyleLineHasText)
 {
-    const auto* scene = findScene("text-theme");
-    ASSERT_NE(scene, nullptr);
-    const auto picture = renderScene(*scene, 1.0f);
+    const auto picture = renderNamedScene("text-theme");
+    ASSERT_TRUE(picture.isValid());
     const auto background = picture.getPixelAt(picture.getWidth() - 1, picture.getHeight() - 1);
     // Rows of ink separated by blank rows: at least one band of ink per style.
     int bands = 0;
@@ -110,9 +121,8 @@ TEST(TextThemeSceneProbe, EveryStyleLineHasText)
 
 TEST(ButtonsSceneProbe, BackgroundsByStyleAndState)
 {
-    const auto* scene = findScene("buttons");
-    ASSERT_NE(scene, nullptr);
-    const auto picture = renderScene(*scene, 1.0f);
+    const auto picture = renderNamedScene("buttons");
+    ASSERT_TRUE(picture.isValid());
     // A point on the pill left of its label: row 0 is primary, row 3 cancel; column 3 is disabled,
     // column 4 loading.
     const auto pillPoint = [&](int row, int column) {
@@ -130,6 +140,70 @@ TEST(ButtonsSceneProbe, BackgroundsByStyleAndState)
     for (int x = cancel.getX(); x < cancel.getCentreX() && !borderFound; ++x)
         borderFound = picture.getPixelAt(x, cancel.getCentreY()).getRed() < 0xC0;
     EXPECT_TRUE(borderFound);
+}
+
+bool isAccentRed(juce::Colour c)
+{
+    return c.getRed() > 0xE0 && c.getGreen() < 0x60 && c.getBlue() > 0x30 && c.getBlue() < 0x90;
+}
+
+TEST(FieldsSceneProbe, OnlyTheFieldWithAMessageHasARedFrame)
+{
+    const auto picture = renderNamedScene("fields");
+    ASSERT_TRUE(picture.isValid());
+    const auto fieldHeight = KelvantoTextField(juce::Value(), {}).preferredHeight();
+    const auto band = [&](int index) { return juce::Rectangle<int>(0, 16 + index * (fieldHeight + 8), 375, fieldHeight); };
+    EXPECT_EQ(countPixels(picture, band(0), isAccentRed), 0);
+    EXPECT_GT(countPixels(picture, band(1), isAccentRed), 300);  // the frame and the message
+    // The frame's left side, half way down it.
+    const auto frameMiddle = band(1).getY() + static_cast<int>(KelvantoTextField::frameTop + KelvantoTextField::frameHeight / 2);
+    EXPECT_TRUE(isAccentRed(picture.getPixelAt(16, frameMiddle)));
+}
+
+TEST(SwitchSceneProbe, TheThumbSitsUnderTheSelectedOption)
+{
+    const auto picture = renderNamedScene("switch");
+    ASSERT_TRUE(picture.isValid());
+    const auto brightness = [&](juce::Rectangle<int> area, float xFraction) {
+        return picture.getPixelAt(area.getX() + static_cast<int>(xFraction * static_cast<float>(area.getWidth())), area.getY() + 8)
+            .getBrightness();
+    };
+    // The raised thumb is lighter than the pressed-in track around it.
+    const auto twoOptions = switchSceneBounds(0);
+    EXPECT_GT(brightness(twoOptions, 0.93f), brightness(twoOptions, 0.07f));
+    const auto threeOptions = switchSceneBounds(1);
+    EXPECT_GT(brightness(threeOptions, 0.05f), brightness(threeOptions, 0.95f));
+    // The selected label is red, the others grey.
+    EXPECT_GT(countPixels(picture, twoOptions.withTrimmedLeft(twoOptions.getWidth() / 2), isAccentRed), 20);
+    EXPECT_EQ(countPixels(picture, twoOptions.withWidth(twoOptions.getWidth() / 2), isAccentRed), 0);
+}
+
+TEST(ToastSceneProbe, TheBannerCastsItsShadowOnThePage)
+{
+    const auto picture = renderNamedScene("toast");
+    ASSERT_TRUE(picture.isValid());
+    // Banner text at the top; below the banner, the shadow darkens the page.
+    EXPECT_GT(countPixels(picture, {70, 16, 240, 40}, [](juce::Colour c) { return c.getBrightness() < 0.6f; }), 50);
+    int bannerBottom = 0;
+    for (int y = 16; y < 200 && bannerBottom == 0; ++y)
+        if (picture.getPixelAt(187, y).getBrightness() < picture.getPixelAt(187, 290).getBrightness() - 0.03f
+            && picture.getPixelAt(60, y).getBrightness() < picture.getPixelAt(60, 290).getBrightness() - 0.03f)
+            bannerBottom = y;
+    EXPECT_GT(bannerBottom, 60);
+}
+
+TEST(RefreshSceneProbe, TheSpinnerShowsInBothStates)
+{
+    const auto picture = renderNamedScene("refresh");
+    ASSERT_TRUE(picture.isValid());
+    for (int index : {0, 1}) {
+        SCOPED_TRACE(index);
+        const auto area = refreshSceneBounds(index);
+        // A white disc with a grey arc near the top centre of the list.
+        const auto top = area.withHeight(140).withSizeKeepingCentre(60, 140);
+        EXPECT_GT(countPixels(picture, top, [](juce::Colour c) { return c == juce::Colours::white; }), 200);
+        EXPECT_GT(countPixels(picture, top, [](juce::Colour c) { return c.getBrightness() < 0.5f; }), 10);
+    }
 }
 
 }  // namespace

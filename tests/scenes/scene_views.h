@@ -40,4 +40,7 @@ juce::Rectangle<int> buttonsSceneCell(int row, int column);
 // The "switch" scene: 0 is the two-option switch (second selected), 1 the three-option one.
 juce::Rectangle<int> switchSceneBounds(int index);
 
+// The "refresh" scene: 0 is the armed pull, 1 the running refresh.
+juce::Rectangle<int> refreshSceneBounds(int index);
+
 }  // namespace kelvanto::scenes

@@ -79,6 +79,22 @@ TEST(TextField, LooksAndEntrySettings)
     EXPECT_NEAR(empty.labelBounds().getCentreY(), KelvantoTextField::frameTop, 0.5f);
 }
 
+TEST(TextField, TabGoesFromFieldToFieldTopToBottom)
+{
+    juce::Component form;
+    form.setFocusContainerType(juce::Component::FocusContainerType::keyboardFocusContainer);
+    KelvantoTextField first(juce::Value(juce::String()), emailOptions());
+    KelvantoTextField second(juce::Value(juce::String()), {"Password", KelvantoTextInput::password, "Password"});
+    form.addAndMakeVisible(second);  // added first, placed below
+    form.addAndMakeVisible(first);
+    form.setBounds(0, 0, 343, 200);
+    first.setBounds(0, 0, 343, first.preferredHeight());
+    second.setBounds(0, 100, 343, second.preferredHeight());
+    auto traverser = form.createKeyboardFocusTraverser();
+    EXPECT_EQ(traverser->getNextComponent(&first.editor()), &second.editor());
+    EXPECT_EQ(traverser->getPreviousComponent(&second.editor()), &first.editor());
+}
+
 TEST(TextField, TheActionKeyRunsOnEditingCompleteOrMovesOn)
 {
     int completed = 0;

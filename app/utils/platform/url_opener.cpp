@@ -2,6 +2,9 @@
 
 #include "runtime/Settings.h"
 
+#include <memory>
+#include <vector>
+
 namespace kelvanto {
 namespace {
 
@@ -9,9 +12,17 @@ class XdgUrlOpener final : public UrlOpener {
 public:
     bool open(const juce::URL& url) override
     {
-        juce::ChildProcess process;
-        return process.start(juce::StringArray{"xdg-open", url.toString(true)}, 0);
+        // Openers that have finished are reaped here, so that none is left behind as a zombie.
+        std::erase_if(running_, [](const auto& process) { return !process->isRunning(); });
+        auto process = std::make_unique<juce::ChildProcess>();
+        if (!process->start(juce::StringArray{"xdg-open", url.toString(true)}, 0))
+            return false;
+        running_.push_back(std::move(process));
+        return true;
     }
+
+private:
+    std::vector<std::unique_ptr<juce::ChildProcess>> running_;
 };
 
 UrlOpener* installedOpener = nullptr;

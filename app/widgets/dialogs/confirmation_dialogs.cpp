@@ -25,10 +25,11 @@ ExitPracticeDialog::ExitPracticeDialog(std::function<void()> onExit) : DialogCon
                           [this] {
                               // The callback runs while the dialog is shown; closing afterwards takes
                               // only this dialog's own route, even when the callback closed it already.
-                              if (onExit_)
-                                  onExit_();
-                              analytics::AnalyticsController::instance().noteHighwayCancelled();
-                              close();
+                              runThenClose([this] {
+                                  if (onExit_)
+                                      onExit_();
+                                  analytics::AnalyticsController::instance().noteHighwayCancelled();
+                              });
                           }),
               buttonsGap);
     addButton(smallButton("Cancel", KelvantoButtonStyle::secondary, [this] { close(); }), buttonSpacing);
@@ -43,11 +44,11 @@ ResetProgressDialog::ResetProgressDialog(std::function<void()> onReset)
     addParagraph("Are you sure you want to reset your current score?", messageStyle(), textSpacing);
     addButton(smallButton("Reset", KelvantoButtonStyle::primary,
                           [this] {
-                              auto onReset = onReset_;
-                              close();
-                              analytics::AnalyticsController::instance().resetScore();
-                              if (onReset)
-                                  onReset();
+                              closeThenRun([onReset = onReset_] {
+                                  analytics::AnalyticsController::instance().resetScore();
+                                  if (onReset)
+                                      onReset();
+                              });
                           }),
               buttonsGap);
     addButton(smallButton("Cancel", KelvantoButtonStyle::secondary, [this] { close(); }), buttonSpacing);
@@ -61,12 +62,7 @@ DeleteConfirmationDialog::DeleteConfirmationDialog(std::function<void()> onDelet
     addPicture(pictureKey, textSpacing);
     addParagraph("Are you sure you want to delete your current profile photo?", messageStyle(), textSpacing);
     addButton(smallButton("Delete", KelvantoButtonStyle::primary,
-                          [this] {
-                              auto onDelete = onDelete_;
-                              close();
-                              if (onDelete)
-                                  onDelete();
-                          }),
+                          [this] { closeThenRun(onDelete_); }),
               buttonsGap);
     addButton(smallButton("Cancel", KelvantoButtonStyle::secondary, [this] { close(); }), buttonSpacing);
 }

@@ -69,10 +69,14 @@ KelvantoButton& DialogContent::addButton(KelvantoButton::Options options, int sp
 
 int DialogContent::columnWidth(int availableWidth) const
 {
+    // A column with a stretched view takes all the width it may have.
     int natural = 0;
-    for (const auto& item : items_)
+    bool stretches = false;
+    for (const auto& item : items_) {
         natural = std::max(natural, item.naturalWidth ? item.naturalWidth() : 0);
-    int width = std::max(minimumWidth, natural + margins_.getLeftAndRight());
+        stretches = stretches || item.stretch;
+    }
+    int width = stretches ? availableWidth : std::max(minimumWidth, natural + margins_.getLeftAndRight());
     if (maximumWidth_)
         width = std::min(width, *maximumWidth_);
     return std::min(width, availableWidth);
@@ -116,6 +120,25 @@ void DialogContent::close()
         return;
     if (auto* navigator = route_->navigator())
         navigator->popRoute(*route_);
+}
+
+}  // namespace kelvanto
+
+namespace kelvanto {
+
+void DialogContent::runThenClose(const std::function<void()>& callback)
+{
+    if (callback)
+        callback();
+    close();
+}
+
+void DialogContent::closeThenRun(std::function<void()> callback)
+{
+    // The callback is kept here: closing may be the last thing the dialog does.
+    close();
+    if (callback)
+        callback();
 }
 
 }  // namespace kelvanto

@@ -47,6 +47,11 @@ public:
     // Closes the dialog: takes its own route off its navigator, if it is still there. Closing a
     // dialog that is already closed does nothing (it never closes the route below it).
     void close();
+    // The two orders of a button's work: run the callback while the dialog is shown and close
+    // afterwards, or close first and run the callback with the dialog already gone. A missing
+    // callback is skipped.
+    void runThenClose(const std::function<void()>& callback);
+    void closeThenRun(std::function<void()> callback);
 
     void resized() override;
 

@@ -33,11 +33,7 @@ ErrorDialog::ErrorDialog(DialogType type, juce::String message, juce::String tit
     message_ = &addParagraph(message, messageStyle(), textSpacing, std::move(link));
 
     button_ = &addButton({buttonTitle, KelvantoButtonStyle::cancel, KelvantoButtonSize::small, false,
-                          [this] {
-                              if (onPressed_)
-                                  onPressed_();
-                              close();
-                          },
+                          [this] { runThenClose(onPressed_); },
                           true},
                          buttonsGap);
 }

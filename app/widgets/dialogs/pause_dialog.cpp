@@ -29,7 +29,7 @@ PauseDialog::PauseDialog(MetronomeVolumeControl& playback, std::function<void()>
     addParagraph("Metronome Volume", text_themes::textTheme.subtitle1, buttonsGap);
 
     metronomeRow_ = std::make_unique<VolumeRowWidget>(metronomeFields());
-    addItem({metronomeRow_.get(), 8, [] { return 0; }, [](int) { return VolumeRowWidget::rowHeight; }, true});
+    addItem({metronomeRow_.get(), 8, nullptr, [](int) { return VolumeRowWidget::rowHeight; }, true});
 
     const auto regular = [](const juce::String& title, KelvantoButtonStyle style, std::function<void()> onPressed) {
         return KelvantoButton::Options{title, style, KelvantoButtonSize::regular, false, std::move(onPressed), true};

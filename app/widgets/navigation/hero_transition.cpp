@@ -31,8 +31,9 @@ double HeroTransition::currentScale() const
 
 void HeroTransition::resized()
 {
-    child_->setBounds(getLocalBounds().withZeroOrigin().withSize(child_->getWidth() > 0 ? child_->getWidth() : getWidth(),
-                                                                 child_->getHeight() > 0 ? child_->getHeight() : getHeight()));
+    // The child keeps the size of the hero it stands for; without one it takes the shuttle's.
+    if (child_->getBounds().isEmpty())
+        child_->setBounds(getLocalBounds());
     applyScale();
 }
 

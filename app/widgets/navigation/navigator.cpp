@@ -8,9 +8,8 @@ namespace kelvanto {
 
 Navigator::Navigator() : Navigator(runtime::taskScheduler()) {}
 
-Navigator::Navigator(runtime::Scheduler& scheduler) : scheduler_(scheduler)
+Navigator::Navigator(runtime::Scheduler& scheduler) : scheduler_(scheduler), overlay_(scheduler)
 {
-    overlay_.setInterceptsMouseClicks(false, true);
     addAndMakeVisible(overlay_);
 }
 
@@ -44,14 +43,19 @@ void Navigator::setInitialRoute(std::unique_ptr<Route> route)
 
 runtime::Task<void> Navigator::push(std::unique_ptr<Route> route)
 {
+    auto wait = route->completed();
+    animateIn(std::move(route));
+    return wait;
+}
+
+void Navigator::animateIn(std::unique_ptr<Route> route)
+{
     auto& pushed = *route;
-    auto wait = pushed.completed();
     routes_.push_back(std::move(route));
     install(pushed, 0.0);
     pushed.animation()->forward();
     updateVisibility();
     focusTopRoute();
-    return wait;
 }
 
 runtime::Task<void> Navigator::replace(std::unique_ptr<Route> route)
@@ -66,15 +70,10 @@ runtime::Task<void> Navigator::replace(std::unique_ptr<Route> route)
     leaving_.push_back(std::move(replaced));
     releaseReplacedBy(*replacedRoute);
 
-    auto& pushed = *route;
     // The replaced page stays under the new one until the new one is fully shown.
-    replacedUntilShown_.push_back({replacedRoute, &pushed});
-    auto wait = pushed.completed();
-    routes_.push_back(std::move(route));
-    install(pushed, 0.0);
-    pushed.animation()->forward();
-    updateVisibility();
-    focusTopRoute();
+    replacedUntilShown_.push_back({replacedRoute, route.get()});
+    auto wait = route->completed();
+    animateIn(std::move(route));
     return wait;
 }
 
@@ -92,7 +91,7 @@ bool Navigator::pop()
 
 bool Navigator::popRoute(Route& route)
 {
-    if (topRoute() == &route && routes_.size() > 1)
+    if (topRoute() == &route)
         return pop();
     return removeRoute(route);
 }

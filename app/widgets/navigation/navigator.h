@@ -6,6 +6,7 @@
 // (maybePop), and a navigator that cannot close anything lets Escape reach the navigator around it.
 
 #include "widgets/navigation/route.h"
+#include "widgets/overlay_host.h"
 
 #include "runtime/Scheduler.h"
 
@@ -16,7 +17,7 @@
 
 namespace kelvanto {
 
-class Navigator : public juce::Component {
+class Navigator : public juce::Component, public OverlayProvider {
 public:
     // Animations run on `scheduler`'s frame tick; it must outlive the navigator.
     Navigator();
@@ -40,8 +41,8 @@ public:
     // Back navigation: closes the top route when there is one below it and its guard allows it.
     enum class PopResult { popped, refused, nothingToPop };
     PopResult maybePop();
-    // Closes this route: the top one with its transition, one further down at once. False when
-    // the route is no longer on this navigator's stack.
+    // Closes this route: the top one with its transition (never the only one), one further down
+    // at once. False when the route is no longer on this navigator's stack.
     bool popRoute(Route& route);
     // Takes a route off the stack at once, wherever it is (no transition); its wait ends.
     // False when the route is not on this navigator's stack.
@@ -56,9 +57,9 @@ public:
     // True while any route is entering or leaving.
     bool isAnimating() const;
 
-    // The layer above every route: toasts and other overlays add themselves here. It takes no
-    // clicks itself; its children do.
-    juce::Component& overlay() { return overlay_; }
+    // The layer above every route: toasts add their entries here. Only the entries take clicks.
+    OverlayHost& overlay() { return overlay_; }
+    OverlayHost* overlayHost() override { return &overlay_; }
 
     runtime::Scheduler& scheduler() const { return scheduler_; }
 
@@ -67,6 +68,8 @@ public:
 
 private:
     void install(Route& route, double initialValue);
+    // Puts the route on top and starts its entrance.
+    void animateIn(std::unique_ptr<Route> route);
     void startExit(std::unique_ptr<Route> route);
     void routeStatusChanged(Route& route, runtime::AnimationStatus status);
     void releaseReplacedBy(Route& route);
@@ -84,7 +87,7 @@ private:
     std::vector<std::unique_ptr<Route>> leaving_;
     // Replaced routes with the route whose entrance they wait for.
     std::vector<std::pair<Route*, Route*>> replacedUntilShown_;
-    juce::Component overlay_;
+    OverlayHost overlay_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
