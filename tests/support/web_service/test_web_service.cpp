@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <condition_variable>
 #include <regex>
 #include <stdexcept>
@@ -208,6 +209,11 @@ void TestWebService::start(int port)
     impl_->baseUrl = baseUrl();
     // The socket already listens, so requests made before the loop runs wait in its backlog.
     impl_->listener = std::thread([this] { impl_->server.listen_after_bind(); });
+    // A stop() that comes before the listener runs would find nothing to stop, and the listener
+    // would then wait for connections for ever: start() returns once it is listening.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!impl_->server.is_running() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
 }
 
 void TestWebService::stop()
