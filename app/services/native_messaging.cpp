@@ -130,8 +130,12 @@ void route(const std::string& name, const PortPayload& payload, HostMessageRefer
         withRootHolder(root, &RootHolders::stitchingModel, [&](auto& h) { h.addAudioFile(valueAt<std::string>(payload, 0, "a text")); });
     else if (name == "permissionRequested")
         withRootHolder(root, &RootHolders::permissionModel, [&](auto& h) { h.setPermissionGranted(valueAt<bool>(payload, 0, "a boolean")); });
-    else if (name == "handleDrumkitLoaded")
-        withRootHolder(root, &RootHolders::drumKitModel, [&](auto& h) { h.drumKitLoaded(valueAt<double>(payload, 0, "a double")); });
+    else if (name == "handleDrumkitLoaded") {
+        const double progress = valueAt<double>(payload, 0, "a double");
+        if (progress >= 1.0)
+            juce::Logger::writeToLog("the host has loaded the drum kit");
+        withRootHolder(root, &RootHolders::drumKitModel, [&](auto& h) { h.drumKitLoaded(progress); });
+    }
     else
         routeSongMessage(name, payload, refs);
 }

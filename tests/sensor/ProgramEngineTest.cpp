@@ -12,6 +12,7 @@
 #include "support/JackDummyServer.h"
 #include "support/MessagePump.h"
 #include "support/SimulatedSensor.h"
+#include "support/temporary_home.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -54,17 +55,6 @@ struct AppPort {
     }
 };
 
-float peakOfWav(const juce::File& file)
-{
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatReader> reader(wav.createReaderFor(file.createInputStream().release(), true));
-    if (reader == nullptr)
-        return -1.0f;
-    juce::Range<float> range;
-    reader->readMaxLevels(0, reader->lengthInSamples, &range, 1);
-    return std::max(std::abs(range.getStart()), std::abs(range.getEnd()));
-}
-
 TEST(ProgramEngine, SensorIsListedTakesItsPadsAndItsStrokeIsHeardAndReported)
 {
     kelvanto::testing::JackDummyServer server;
@@ -72,9 +62,8 @@ TEST(ProgramEngine, SensorIsListedTakesItsPadsAndItsStrokeIsHeardAndReported)
         GTEST_SKIP() << "no JACK dummy server: " << server.getError();
 
     // Recordings go to the documents folder of a home of the test's own.
-    const auto home = juce::File::createTempFile("home");
-    ASSERT_TRUE(home.createDirectory());
-    setenv("HOME", home.getFullPathName().toRawUTF8(), 1);
+    kelvanto::testing::TemporaryHome temporaryHome;
+    const auto& home = temporaryHome.folder();
 
     auto backend = std::make_shared<VirtualMidiBackend>();
     MidiDeviceHandler::setInstanceBackend(backend);
@@ -124,9 +113,7 @@ TEST(ProgramEngine, SensorIsListedTakesItsPadsAndItsStrokeIsHeardAndReported)
     const juce::File recording(juce::String(std::get<std::string>(app.named("stoppedAudioRecording").front()[1])));
     ASSERT_TRUE(recording.existsAsFile()) << recording.getFullPathName();
     EXPECT_TRUE(recording.isAChildOf(home));
-    EXPECT_GT(peakOfWav(recording), 0.05f) << "the stroke is heard";
-
-    home.deleteRecursively();
+    EXPECT_GT(kelvanto::testing::peakOfWav(recording), 0.05f) << "the stroke is heard";
 }
 
 }  // namespace
