@@ -88,8 +88,9 @@ TEST_F(Links, EachLinkLogsItsEventBeforeTheOpenerIsAsked)
         run(c.tap());
         ASSERT_EQ(events.events.size(), 1u) << c.event;
         EXPECT_EQ(events.events[0].name, c.event);
-        if (c.location)
+        if (c.location) {
             EXPECT_EQ(events.events[0].parameters, (analytics::AnalyticsParameters{{"location", *c.location}}));
+        }
         EXPECT_EQ(opener.calls, c.calls) << c.event;
     }
 }
@@ -143,6 +144,13 @@ TEST(LinkSettings, RefusedSettingsFallBackToTheBuiltInValues)
     ::unsetenv("KELVANTO_ACCOUNT_SITE_HOST");
     ::unsetenv("KELVANTO_SUPPORT_ADDRESS");
     EXPECT_EQ(page, "https://pages.example:8443/pages/x");
+    for (const char* site : {"file:///etc/", "javascript:alert(1)", "https://a.example/ x"}) {
+        ::setenv("KELVANTO_WEB_SITE_URL", site, 1);
+        EXPECT_EQ(LinkSettings::websitePage("/pages/x"), std::string(LinkSettings::defaultWebSiteUrl) + "/pages/x") << site;
+    }
+    ::setenv("KELVANTO_WEB_SITE_URL", "https://pages.example/", 1);
+    EXPECT_EQ(LinkSettings::websitePage("/pages/x"), "https://pages.example/pages/x");
+    ::unsetenv("KELVANTO_WEB_SITE_URL");
     EXPECT_EQ(settings.accountSiteHost, LinkSettings::defaultAccountSiteHost);
     EXPECT_EQ(settings.supportAddress, "help@desk.example");
 }

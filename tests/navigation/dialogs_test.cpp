@@ -4,7 +4,7 @@
 #include "support/metronome_volume_stand_in.h"
 
 #include "services/analytics/analytics_controller.h"
-#include "utils/platform/url_opener.h"
+#include "services/platform/url_launcher.h"
 #include "widgets/dialogs/activity_indicator.h"
 #include "widgets/dialogs/confirmation_dialogs.h"
 #include "widgets/dialogs/dialog_route.h"
@@ -247,20 +247,21 @@ TEST_F(PauseDialogTest, TheMetronomeRowFollowsTheHolderAndChangesIt)
     EXPECT_TRUE(playback.muted);
 }
 
-class RecordingUrlOpener final : public UrlOpener {
+class RecordingUrlLauncher final : public platform::UrlLauncher {
 public:
-    bool open(const juce::URL& url) override
+    runtime::Task<bool> canLaunch(const std::string&) override { return runtime::completedTask(true); }
+    runtime::Task<bool> launch(const std::string& url) override
     {
-        opened.add(url.toString(true));
-        return true;
+        opened.add(url);
+        return runtime::completedTask(true);
     }
     juce::StringArray opened;
 };
 
 TEST_F(DialogsTest, TheErrorMessageAndItsPrivacyLinkFormOneParagraph)
 {
-    RecordingUrlOpener opener;
-    ScopedUrlOpener installed(opener);
+    RecordingUrlLauncher opener;
+    platform::ScopedUrlLauncher installed(opener);
     const juce::String message = "To be able to connect to your device, you need to grant us a permission. Read more about our ";
 
     auto& plain = static_cast<ErrorDialog&>(show(std::make_unique<ErrorDialog>(DialogType::warning, message, "Title", "Next", false)));

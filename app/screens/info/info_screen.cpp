@@ -193,7 +193,9 @@ public:
             return;
         }
         juce::Component::SafePointer<List> self(this);
-        KelvantoButton::Options closeOptions{"Close", KelvantoButtonStyle::cancel};
+        KelvantoButton::Options closeOptions;
+        closeOptions.title = "Close";
+        closeOptions.style = KelvantoButtonStyle::cancel;
         // "Close" shuts the top route of the navigator that holds this screen: the modal page.
         closeOptions.onPressed = [self] {
             analytics::AnalyticsController::instance().skipLogInTapped();

@@ -1,7 +1,6 @@
 #include "services/links/link_settings.h"
 
 #include "runtime/Settings.h"
-#include "utils/platform/url_opener.h"
 
 #include <juce_core/juce_core.h>
 
@@ -21,6 +20,13 @@ std::string setting(const char* environmentVariable, const char* settingsKey, co
     juce::Logger::writeToLog(juce::String("the setting ") + settingsKey + " is refused (\"" + juce::String(*configured)
                              + "\"); using " + builtIn);
     return builtIn;
+}
+
+bool isWebAddress(const std::string& address)
+{
+    const juce::String text(address);
+    return (text.startsWithIgnoreCase("https://") || text.startsWithIgnoreCase("http://"))
+        && !text.containsAnyOf(" \t\r\n\"<>\\^`{|}");
 }
 
 }  // namespace
@@ -45,7 +51,13 @@ LinkSettings LinkSettings::fromSettings()
     };
 }
 
-std::string LinkSettings::websitePage(const std::string& path) { return webSitePage(path).toString(false).toStdString(); }
+std::string LinkSettings::websitePage(const std::string& path)
+{
+    // Read at each use: the dialogs and screens that open these pages may come before or after a
+    // test changes the setting.
+    const juce::String site = setting(webSiteUrlEnvironmentVariable, webSiteUrlSettingsKey, defaultWebSiteUrl, isWebAddress);
+    return site.trimCharactersAtEnd("/").toStdString() + path;
+}
 std::string LinkSettings::accountSitePage(const std::string& path) const { return "https://" + accountSiteHost + path; }
 
 const LinkSettings& linkSettings()

@@ -14,12 +14,16 @@ struct LinkSettings {
 
     static constexpr const char* defaultAccountSiteHost = "account.kelvanto.app";
     static constexpr const char* defaultSupportAddress = "support@kelvanto.app";
+    static constexpr const char* defaultWebSiteUrl = "https://www.kelvanto.app";
+    static constexpr const char* webSiteUrlEnvironmentVariable = "KELVANTO_WEB_SITE_URL";
+    static constexpr const char* webSiteUrlSettingsKey = "webSiteUrl";
 
     // Reads the two settings; a host that is not a plain host name (with an optional port) or
     // an address that is not a plain e-mail address is logged and replaced by the built-in value.
     static LinkSettings fromSettings();
 
-    // The web site's address + path.
+    // The web site's address (only an http or https address is taken; anything else is logged
+    // and the built-in one used) + path.
     static std::string websitePage(const std::string& path);
     std::string accountSitePage(const std::string& path) const;
 };

@@ -1,6 +1,7 @@
 #include "widgets/dialogs/error_dialog.h"
 
-#include "utils/platform/url_opener.h"
+#include "services/links/link_settings.h"
+#include "services/links/open_link.h"
 #include "utils/styles/theme.h"
 #include "widgets/dialogs/dialog_layout.h"
 
@@ -29,7 +30,7 @@ ErrorDialog::ErrorDialog(DialogType type, juce::String message, juce::String tit
     std::optional<ParagraphView::Link> link;
     if (showPrivacyPolicy)
         link = ParagraphView::Link{privacyPolicyLinkText, text_themes::textTheme.bodyText2,
-                                   [] { UrlOpener::current().open(webSitePage(privacyPolicyPath)); }};
+                                   [] { static_cast<void>(openLink(LinkSettings::websitePage(privacyPolicyPath))); }};
     message_ = &addParagraph(message, messageStyle(), textSpacing, std::move(link));
 
     button_ = &addButton({buttonTitle, KelvantoButtonStyle::cancel, KelvantoButtonSize::small, false,
