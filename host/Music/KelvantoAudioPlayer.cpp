@@ -343,6 +343,9 @@ void KelvantoAudioPlayer::growRing(int newSize)
 void KelvantoAudioPlayer::readTrackFrom(juce::int64 trackPosition, int ringIndex, int count)
 {
     reader_->read(&buffer_, ringIndex, count, trackPosition, true, true);
+    readSinceLoop_ = count > std::numeric_limits<juce::int64>::max() - readSinceLoop_
+                         ? std::numeric_limits<juce::int64>::max()
+                         : readSinceLoop_ + count;
     if (warmupStart_ >= 0.0)
         warmupSamplesRead_ += count;
 }
@@ -362,8 +365,10 @@ void KelvantoAudioPlayer::readTrack(int ringIndex, int count)
         ringIndex += chunk;
         count -= chunk;
         position += chunk;
-        if (position >= sectionEndSample_)
+        if (position >= sectionEndSample_) {
             position = sectionStartSample_;
+            readSinceLoop_ = 0;
+        }
     }
     readPosition_ = position;
 }
@@ -485,7 +490,7 @@ double KelvantoAudioPlayer::playingPosition() const
 {
     juce::int64 position = readPosition_ - samplesInBuffer_;
     // Held samples from before the section's loop back to its start lie at its end.
-    if (hasSection() && position < sectionStartSample_)
+    if (hasSection() && samplesInBuffer_ > readSinceLoop_)
         position += sectionEndSample_ - sectionStartSample_;
     return (static_cast<double>(position) + subSampleOffset_) / trackRate_;
 }

@@ -9,6 +9,7 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <atomic>
+#include <limits>
 #include <vector>
 
 class KelvantoAudioPlayer : public juce::PositionableAudioSource {
@@ -118,6 +119,11 @@ private:
     bool announceStart_ = false;
     juce::int64 warmupSamplesRead_ = 0;
     std::atomic<juce::int64> readPosition_ { 0 };
+    // Track samples read since reading last went on at the section's start (held at the largest
+    // value instead of overflowing). While the ring holds more samples than that, its oldest ones
+    // come from the section's end; otherwise they lie just behind the read position, also when
+    // the track plays toward a section ahead of it.
+    juce::int64 readSinceLoop_ = std::numeric_limits<juce::int64>::max();
     // Track samples per second: every conversion between seconds and samples uses the track's
     // own rate, so song time stays in track seconds on a device of another rate.
     double trackRate_ = 44100.0;

@@ -204,18 +204,31 @@ TEST(Player, TakesANewSpeedAtTheNextPlay)
 // --- timing for what follows the track ----------------------------------------------------------
 
 // After every block the player tells where the next block starts in the track: the next block's
-// first sample plays exactly that track sample, also when a section loops back in between.
+// first sample plays exactly that track sample, also when a section loops back in between, and
+// when the track plays toward a section that lies ahead of it.
 TEST(Player, TellsTheTrackSampleTheNextBlockStartsWith)
 {
-    for (const bool looping : { false, true }) {
-        SCOPED_TRACE(looping ? "a section of 300 samples" : "no section");
+    struct Case {
+        const char* name;
+        double sectionStart;  // seconds; no section when the duration is 0
+        double sectionSamples;
+        double startAt;       // where the track starts, after the section is set
+    };
+    const Case cases[] = {
+        { "no section", 0.0, 0.0, 0.0 },
+        { "a section of 300 samples", 0.5, 300.0, 0.5 },
+        { "a section of 4096 samples ahead of the position", 0.5, 4096.0, 0.5 - 1000.0 / rate },
+    };
+    for (const auto& [name, sectionStart, sectionSamples, startAt] : cases) {
+        SCOPED_TRACE(name);
         auto player = makePlayer(markedTrack(1.0));
         PositionRecorder recorder;
         player->addListener(&recorder);
-        if (looping) {
-            player->setSectionPosition(0.5);
-            player->setSectionDuration(300.0 / rate);
+        if (sectionSamples > 0.0) {
+            player->setSectionPosition(sectionStart);
+            player->setSectionDuration(sectionSamples / rate);
         }
+        player->setPosition(startAt);
         player->prepareToPlay(blockSize, rate);
         player->play();
         for (int block = 0; block < 8; ++block) {
