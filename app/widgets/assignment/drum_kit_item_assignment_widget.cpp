@@ -2,9 +2,9 @@
 
 #include "runtime/Task.h"
 #include "utils/images/asset_bundle.h"
-#include "utils/images/modulated_image.h"
-#include "utils/painters/kick_drum_path.h"
 #include "widgets/assignment/drum_kit_item_assignment_clipper.h"
+#include "widgets/drum_kit/kick_drum_path.h"
+#include "widgets/drum_kit/part_picture_cache.h"
 
 #include <cmath>
 
@@ -26,6 +26,14 @@ juce::Rectangle<float> rectangleOf(HitArea area)
 {
     return juce::Rectangle<float>::leftTopRightBottom(static_cast<float>(area.left), static_cast<float>(area.top), static_cast<float>(area.right),
                                                       static_cast<float>(area.bottom));
+}
+
+// A flat colour through a modulate filter: channel by channel, alpha included, multiplied.
+juce::Colour modulated(juce::Colour colour, juce::Colour filter)
+{
+    const auto product = [](juce::uint8 a, juce::uint8 b) { return static_cast<juce::uint8>((a * b + 127) / 255); };
+    return juce::Colour(product(colour.getRed(), filter.getRed()), product(colour.getGreen(), filter.getGreen()),
+                        product(colour.getBlue(), filter.getBlue()), product(colour.getAlpha(), filter.getAlpha()));
 }
 
 float pixelScaleOf(juce::Graphics& g)
@@ -68,6 +76,14 @@ DrumKitItemAssignmentWidget::~DrumKitItemAssignmentWidget()
     delayedStart_.cancel();
     bounce_.reset();
     tick_.reset();
+}
+
+void DrumKitItemAssignmentWidget::setImagePath(const juce::String& imagePath)
+{
+    if (imagePath == imagePath_)
+        return;
+    imagePath_ = imagePath;
+    repaint();
 }
 
 void DrumKitItemAssignmentWidget::setPopScale(double popScale)
@@ -133,18 +149,15 @@ void DrumKitItemAssignmentWidget::paintFootPedal(juce::Graphics& g, float opacit
 
 void DrumKitItemAssignmentWidget::paintKick(juce::Graphics& g, HitArea hitArea, float opacity)
 {
-    auto& bundle = AssetBundle::shared();
-    if (!bundle.contains(imagePath_))
+    auto& pictures = PartPictureCache::shared();
+    // The part's picture through the highlight's filter (made once per resolution and kept).
+    const auto tinted = pictures.filtered(imagePath_, pixelScaleOf(g), {drum_kit_rules::PartFilter::Kind::modulate, highlightColour, 1.0f});
+    if (!tinted.isValid())
         return;
-    const float pixelScale = pixelScaleOf(g);
-    if (!tintedPicture_.isValid() || tintedScale_ != pixelScale) {
-        tintedPicture_ = modulatedImage(bundle.getImage(imagePath_, pixelScale), highlightColour);
-        tintedScale_ = pixelScale;
-    }
     const auto area = rectangleOf(hitArea);
     const auto box = area.withZeroOrigin();
     const auto pictureSize = hitImage_.isValid() ? juce::Rectangle<float>(static_cast<float>(hitImage_.getWidth()), static_cast<float>(hitImage_.getHeight()))
-                                                 : bundle.logicalBounds(imagePath_);
+                                                 : pictures.logicalBounds(imagePath_);
     // The picture is centred in the box, then moved about the box's centre.
     const auto picture = pictureSize.withCentre(box.getCentre());
     const auto centre = box.getCentre();
@@ -157,10 +170,10 @@ void DrumKitItemAssignmentWidget::paintKick(juce::Graphics& g, HitArea hitArea, 
 
     juce::Graphics::ScopedSaveState state(g);
     g.addTransform(boxToPart);
-    g.reduceClipRegion(kickDrumPath(box.getWidth(), box.getHeight()));
+    g.reduceClipRegion(KickDrumPath::getClip(box));
     g.addTransform(pictureMove);
     g.setOpacity(opacity);
-    g.drawImage(tintedPicture_, picture);
+    g.drawImage(tinted, picture);
 }
 
 void DrumKitItemAssignmentWidget::paintZone(juce::Graphics& g, HitArea hitArea, float opacity) const
@@ -170,7 +183,7 @@ void DrumKitItemAssignmentWidget::paintZone(juce::Graphics& g, HitArea hitArea, 
         return;
     // The zone's ellipse in the highlight colour, through the layer's filter of the same colour.
     const auto fill = highlightColour.withMultipliedAlpha(opacity);
-    const auto colour = modulatedColour(fill, fill);
+    const auto colour = modulated(fill, fill);
     juce::Graphics::ScopedSaveState state(g);
     g.addTransform(juce::AffineTransform::translation(area.getX(), area.getY()).followedBy(popAbout(area)));
     g.reduceClipRegion(DrumKitItemAssignmentClipper(*part_).getClip(area.getWidth(), area.getHeight()));

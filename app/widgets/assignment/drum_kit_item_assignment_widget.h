@@ -31,6 +31,9 @@ public:
                                 double popScale, double shade, runtime::Scheduler& scheduler);
     ~DrumKitItemAssignmentWidget() override;
 
+    const std::shared_ptr<const AssignmentDrumKit>& part() const { return part_; }
+    // The part's picture changed (the closed hi-hat's picture during its closed zones).
+    void setImagePath(const juce::String& imagePath);
     void setPopScale(double popScale);
     void setShade(double shade);
     // The part changed (a strike, a new zone): draw it again.
@@ -60,9 +63,6 @@ private:
     runtime::Subscription tick_;
     runtime::Subscription bounce_;
     runtime::ScheduledWork delayedStart_;
-    // The part's picture through the highlight's filter, for the pixel scale it was made at.
-    juce::Image tintedPicture_;
-    float tintedScale_ = 0.0f;
 };
 
 }  // namespace kelvanto
