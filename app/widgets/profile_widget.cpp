@@ -1,0 +1,61 @@
+#include "widgets/profile_widget.h"
+
+#include "utils/images/asset_bundle.h"
+#include "utils/styles/text_theme.h"
+#include "utils/styles/theme.h"
+
+namespace kelvanto {
+namespace {
+
+const TextStyle& rowStyle() { return text_themes::textTheme.bodyText1; }
+
+}  // namespace
+
+ProfileWidget::ProfileWidget(juce::String title, juce::String trailingText, bool chevron, std::function<void()> onTap)
+    : title_(std::move(title)), trailingText_(std::move(trailingText)), chevron_(chevron), onTap_(std::move(onTap))
+{
+    setMouseCursor(juce::MouseCursor::PointingHandCursor);
+}
+
+void ProfileWidget::setTrailingText(const juce::String& text)
+{
+    if (text == trailingText_)
+        return;
+    trailingText_ = text;
+    repaint();
+}
+
+int ProfileWidget::preferredHeight() const
+{
+    return 2 * verticalInset + juce::roundToInt(rowStyle().lineHeightInPoints());
+}
+
+void ProfileWidget::paint(juce::Graphics& g)
+{
+    const auto bounds = getLocalBounds().toFloat();
+    g.setColour(Theme::cardBackground);
+    g.fillRoundedRectangle(bounds, cornerRadius);
+    auto content = bounds.reduced(static_cast<float>(horizontalInset), 0.0f);
+    if (chevron_) {
+        const auto chevron = content.removeFromRight(static_cast<float>(chevronWidth))
+                                 .withSizeKeepingCentre(static_cast<float>(chevronWidth), static_cast<float>(chevronHeight));
+        auto& bundle = AssetBundle::shared();
+        const auto scale = juce::jmax(1.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
+        g.drawImage(bundle.getImage(chevronKey, scale), chevron, juce::RectanglePlacement::centred);
+        content.removeFromRight(static_cast<float>(chevronGap));
+    }
+    const auto titleWidth = content.getWidth() / 2.0f;
+    drawStyledLine(g, title_, rowStyle(), content.removeFromLeft(titleWidth), juce::Justification::centredLeft);
+    drawStyledLine(g, trailingText_, rowStyle(), content, juce::Justification::centredRight);
+}
+
+void ProfileWidget::mouseDown(const juce::MouseEvent&) { setAlpha(pressedAlpha); }
+
+void ProfileWidget::mouseUp(const juce::MouseEvent& event)
+{
+    setAlpha(1.0f);
+    if (getLocalBounds().contains(event.getPosition()) && onTap_)
+        onTap_();
+}
+
+}  // namespace kelvanto

@@ -1,0 +1,42 @@
+#pragma once
+// ProfileWidget: one rounded settings row: the title on the left, trailing content right-aligned,
+// and a chevron after it when asked. A tap runs the row's action; the row dims to 40 % while
+// pressed.
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <memory>
+
+namespace kelvanto {
+
+class ProfileWidget : public juce::Component {
+public:
+    static constexpr float cornerRadius = 10.0f;
+    static constexpr int horizontalInset = 16;
+    static constexpr int verticalInset = 24;
+    static constexpr int chevronWidth = 7;
+    static constexpr int chevronHeight = 12;
+    static constexpr int chevronGap = 8;
+    static constexpr float pressedAlpha = 0.4f;
+    static constexpr const char* chevronKey = "assets/images/general/disclosure-icon.png";
+
+    ProfileWidget(juce::String title, juce::String trailingText, bool chevron, std::function<void()> onTap = {});
+
+    void setTrailingText(const juce::String& text);
+    const juce::String& trailingText() const { return trailingText_; }
+    const juce::String& title() const { return title_; }
+    int preferredHeight() const;
+
+    void paint(juce::Graphics& g) override;
+    void mouseDown(const juce::MouseEvent& event) override;
+    void mouseUp(const juce::MouseEvent& event) override;
+
+private:
+    juce::String title_;
+    juce::String trailingText_;
+    bool chevron_;
+    std::function<void()> onTap_;
+};
+
+}  // namespace kelvanto
