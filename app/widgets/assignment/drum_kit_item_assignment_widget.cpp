@@ -102,6 +102,13 @@ void DrumKitItemAssignmentWidget::setShade(double shade)
     repaint();
 }
 
+juce::Rectangle<int> DrumKitItemAssignmentWidget::extent(juce::Rectangle<int> partPicture) const
+{
+    if (part_ && part_->step == AssignmentStepType::pedalHiHat)
+        return partPicture.getUnion(footPedalBox.toNearestInt());
+    return partPicture;
+}
+
 double DrumKitItemAssignmentWidget::pulse() const
 {
     return 1.0 - 0.5 * controller_.value();

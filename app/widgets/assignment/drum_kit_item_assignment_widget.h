@@ -39,6 +39,10 @@ public:
     // The part changed (a strike, a new zone): draw it again.
     void partChanged() { repaint(); }
 
+    // The area the highlight draws in, in the part's own units: the part's picture, and during the
+    // pedal step the foot pedal's box too (which reaches below the part).
+    juce::Rectangle<int> extent(juce::Rectangle<int> partPicture) const;
+
     // The pulse: 1.0 at rest, down to 0.5 at the end of each forward run.
     double pulse() const;
     // How strongly the highlight shows: (0.8 + shade / 5) x the pulse.

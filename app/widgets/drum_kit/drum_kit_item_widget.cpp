@@ -70,7 +70,11 @@ void DrumKitItemWidget::updateAssignmentHighlight()
                                                                              scheduler_);
         addAndMakeVisible(*assignmentHighlight_);
     }
-    assignmentHighlight_->setBounds(getLocalBounds());
+    // The part's view grows to hold the foot pedal during the pedal step: views draw only within
+    // their bounds.
+    const auto extent = assignmentHighlight_->extent(getLocalBounds());
+    setSize(extent.getWidth(), extent.getHeight());
+    assignmentHighlight_->setBounds(extent);
     assignmentHighlight_->setImagePath(picture_.key);
     assignmentHighlight_->partChanged();
 }
