@@ -139,6 +139,8 @@ DeviceDetectedScreen::DeviceDetectedScreen(ElectronicKitHolders holders, juce::S
     options.text = title;
     // The bar is the phone's way out; the desktop dialog has "Cancel" and the tap outside.
     options.showNavigationBar = false;
+    // The dialog's frame paints the page colour within its rounded corners.
+    options.color = juce::Colours::transparentBlack;
     scaffold_ = std::make_unique<PageScaffold>(std::move(body), barTag, options);
     addAndMakeVisible(*scaffold_);
 }
