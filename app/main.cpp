@@ -1,5 +1,6 @@
 // The app library's entry point: the program calls it with the window's root view.
-#include "services/kelvanto_interop.h"
+#include "screens/app/app_session.h"
+#include "services/host_call_targets.h"
 #include "services/kelvanto_method_channel.h"
 
 #include "runtime/AppLoader.h"
@@ -11,10 +12,12 @@ extern "C" __attribute__((visibility("default"))) int KelvantoAppMain(void* root
     if (rootView == nullptr)
         return 1;
     juce::Logger::writeToLog("app library started");
-    // The channel's handler is installed as the last step of the native messaging set-up. Until
-    // the app's state holders exist, the program's calls are answered and go nowhere.
-    kelvanto::installMethodChannelWithMessaging({});
-    // Opening the host also sets up native messaging, which builds the engine.
-    kelvanto::interop::loadJuceLibrary();
+    // The channel's handler is installed as the last step of the native messaging set-up, which
+    // start-up runs when it opens the host; each call finds its targets when it is handled.
+    kelvanto::installMethodChannelWithMessaging(kelvanto::appHostCallTargets([]() -> kelvanto::MenuHandler* {
+        auto* session = kelvanto::AppSession::running();
+        return session != nullptr ? &session->menuHandler() : nullptr;
+    }));
+    kelvanto::AppSession::startIn(*static_cast<juce::Component*>(rootView));
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "widgets/asset_image_view.h"
 
 #include "utils/images/asset_bundle.h"
+#include "utils/images/asset_drawing.h"
 
 #include <cmath>
 
@@ -28,8 +29,7 @@ juce::Rectangle<int> AssetImageView::preferredSize() const
 
 void AssetImageView::paint(juce::Graphics& g)
 {
-    const float scale = std::max(1.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
-    const auto image = AssetBundle::shared().getImage(key_, std::ceil(scale));
+    const auto image = AssetBundle::shared().getImage(key_, assetScaleFor(g));
     g.drawImage(image, getLocalBounds().toFloat(), juce::RectanglePlacement::centred);
 }
 

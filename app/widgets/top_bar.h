@@ -76,6 +76,12 @@ public:
     TopBarItem* leading() const { return leading_.get(); }
     TopBarItem* trailing() const { return trailing_.get(); }
     const std::optional<juce::String>& title() const { return title_; }
+    // A page whose title follows its state (a count, a renamed device) sets it again.
+    void setTitle(std::optional<juce::String> title)
+    {
+        title_ = std::move(title);
+        repaint();
+    }
     // Where the title is drawn (empty without a title).
     juce::Rectangle<float> titleArea() const;
 

@@ -1,16 +1,11 @@
 #include "BluetoothSettingsLauncher.h"
 
+#include "runtime/ProcessLauncher.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
-
-extern char** environ;
 
 BluetoothSettingsLauncher::BluetoothSettingsLauncher(std::string searchPath, std::function<void()> explain)
     : searchPath_(std::move(searchPath)), explain_(std::move(explain))
@@ -58,29 +53,7 @@ std::optional<BluetoothSettingsLauncher::ArgumentVector> BluetoothSettingsLaunch
     return std::nullopt;
 }
 
-bool BluetoothSettingsLauncher::launch(const ArgumentVector& arguments)
-{
-    if (arguments.empty())
-        return false;
-    std::vector<char*> argv;
-    for (const auto& argument : arguments)
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-
-    pid_t child = 0;
-    const int error = posix_spawn(&child, argv.front(), nullptr, nullptr, argv.data(), environ);
-    if (error != 0) {
-        juce::Logger::writeToLog("could not start " + juce::String(arguments.front()) + ": " + juce::String(std::strerror(error)));
-        return false;
-    }
-    // The tool outlives this call; someone must collect its exit status so it leaves no zombie.
-    std::thread([child] {
-        int status = 0;
-        while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-        }
-    }).detach();
-    return true;
-}
+bool BluetoothSettingsLauncher::launch(const ArgumentVector& arguments) { return kelvanto::runtime::launchDetached(arguments); }
 
 void BluetoothSettingsLauncher::showPairingExplanation()
 {

@@ -1,11 +1,14 @@
 // Program entry: opens the main window (which creates the method channel) and then loads the app
 // library into its root view.
 #include "MainUiWindow.h"
+#include "ScreenshotRequest.h"
 
 #include "runtime/AppLoader.h"
 #include "runtime/MethodChannel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cstdio>
 
 namespace {
 
@@ -22,6 +25,14 @@ public:
 
     void initialise(const juce::String&) override
     {
+        juce::String requestError;
+        const auto screenshot = ScreenshotRequest::parse(getCommandLineParameterArray(), requestError);
+        if (requestError.isNotEmpty()) {
+            std::fprintf(stderr, "%s\n", requestError.toRawUTF8());
+            setApplicationReturnValue(2);
+            quit();
+            return;
+        }
         window = std::make_unique<MainUiWindow>(getApplicationName(), [] { quit(); },
                                                 kelvanto::runtime::configuredMethodChannelName());
         const auto result = kelvanto::runtime::loadAppLibrary(appLibraryPath().getFullPathName().toStdString(), window->getRootView());
@@ -29,6 +40,14 @@ public:
             juce::Logger::writeToLog("app library loaded: " + appLibraryPath().getFullPathName());
         else
             juce::Logger::writeToLog(result.error);
+        if (screenshot)
+            juce::Timer::callAfterDelay(screenshot->afterMilliseconds, [this, request = *screenshot] {
+                const bool written = window != nullptr && ScreenshotRequest::write(*window, request.file);
+                juce::Logger::writeToLog((written ? "screenshot written: " : "screenshot could not be written: ")
+                                         + request.file.getFullPathName());
+                setApplicationReturnValue(written ? 0 : 1);
+                quit();
+            });
     }
 
     void shutdown() override { window.reset(); }

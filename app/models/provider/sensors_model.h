@@ -58,6 +58,10 @@ public:
     // True while a play-along screen is open.
     bool playAlong = false;
 
+    // The settings pages changed a listed sensor's name or placement: the rows and titles that
+    // show it rebuild.
+    void notifyObservers() { notifyListeners(); }
+
     void setNewDrumKitPresenter(NewDrumKitPresenter presenter) { presentNewDrumKit_ = std::move(presenter); }
     void setWakeLockUpdater(WakeLockUpdater updater) { updateWakeLock_ = std::move(updater); }
 

@@ -8,6 +8,10 @@ namespace kelvanto {
 
 void DesktopScreenWakeLock::setEnabled(bool keepScreenAwake)
 {
+    // Without a display connection (a headless run) there is no screen saver to hold off, and
+    // JUCE's X11 call would dereference the missing connection.
+    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+        return;
     juce::Desktop::setScreenSaverEnabled(!keepScreenAwake);
 }
 

@@ -1,0 +1,110 @@
+#include "screens/app/app_session.h"
+
+#include "models/provider/sensors_model.h"
+#include "screens/app/kelvanto_app.h"
+#include "screens/app/startup_error_page.h"
+#include "screens/free_play/free_play_screen.h"
+#include "services/database/database_handler.h"
+#include "services/menu/menu_handler.h"
+#include "services/platform/platform_services.h"
+#include "services/startup/app_holders.h"
+#include "services/startup/app_startup.h"
+#include "utils/platform/wake_lock_handler.h"
+
+namespace kelvanto {
+namespace {
+
+AppSession* runningSession = nullptr;
+
+}  // namespace
+
+// Stands in for the app lifecycle on the desktop: the window's active and minimised states,
+// looked at four times a second.
+class AppSession::LifecycleWatcher : private juce::Timer {
+public:
+    LifecycleWatcher(juce::Component& view, platform::AppLifecycle& lifecycle) : view_(view), lifecycle_(lifecycle) { startTimer(250); }
+    ~LifecycleWatcher() override { stopTimer(); }
+
+private:
+    void timerCallback() override
+    {
+        auto* window = dynamic_cast<juce::TopLevelWindow*>(view_.getTopLevelComponent());
+        if (window == nullptr)
+            return;
+        auto* peer = window->getPeer();
+        if (peer != nullptr && peer->isMinimised())
+            lifecycle_.setState(platform::AppLifecycleState::hidden);
+        else if (window->isActiveWindow())
+            lifecycle_.setState(platform::AppLifecycleState::resumed);
+        else
+            lifecycle_.setState(platform::AppLifecycleState::inactive);
+    }
+
+    juce::Component& view_;
+    platform::AppLifecycle& lifecycle_;
+};
+
+AppSession::AppSession(juce::Component& rootView)
+    : rootView_(rootView), menuHandler_(std::make_unique<MenuHandler>(runtime::taskScheduler(), menuActions_))
+{
+    routeHostMessagesToRoot();
+    started_ = run();
+}
+
+AppSession::~AppSession()
+{
+    abandonTasks();
+    content_.reset();
+    if (runtime::AppScope::root() == &scope_)
+        runtime::AppScope::setRoot(nullptr);
+    if (runningSession == this)
+        runningSession = nullptr;
+}
+
+AppSession* AppSession::running() { return runningSession; }
+
+void AppSession::startIn(juce::Component& rootView)
+{
+    // The session lives as long as the process: the root view is the program's.
+    static std::unique_ptr<AppSession> session;
+    if (session)
+        return;
+    session = std::make_unique<AppSession>(rootView);
+    runningSession = session.get();
+}
+
+void AppSession::show(std::unique_ptr<juce::Component> content)
+{
+    if (content_)
+        rootView_.removeChildComponent(content_.get());
+    content_ = std::move(content);
+    rootView_.addAndMakeVisible(*content_);
+    content_->setBounds(rootView_.getLocalBounds());
+}
+
+runtime::Task<void> AppSession::run()
+{
+    try {
+        platform_ = std::make_unique<platform::DesktopPlatform>();
+        DatabaseHandler::configure(DatabaseHandler::Environment::forPlatform(platform_->services()));
+        auto& preferences = platform_->services().preferences;
+        auto result = co_await startApp(preferences, StartupOptions::forProgram());
+
+        result.holders.sensorsModel->setWakeLockUpdater(
+            [](const SensorsModel& sensors) { WakeLockHandler::shared().updateWakeLock(!sensors.items().empty(), sensors.playAlong); });
+        registerRootHolders(scope_, result.holders);
+        runtime::AppScope::setRoot(&scope_);
+
+        auto services = TabBarServices::forApp(scope_, lifecycle_);
+        services.connectivity = &platform_->services().connectivity;
+        lifecycleWatcher_ = std::make_unique<LifecycleWatcher>(rootView_, lifecycle_);
+        show(std::make_unique<KelvantoApp>(scope_, &preferences, std::move(services), std::make_unique<FreePlayScreen>(scope_, runtime::taskScheduler()),
+                                           runtime::taskScheduler()));
+        juce::Logger::writeToLog("app started");
+    } catch (const std::exception& error) {
+        juce::Logger::writeToLog(juce::String("start-up failed: ") + error.what());
+        show(std::make_unique<StartupErrorPage>(juce::String::fromUTF8(error.what())));
+    }
+}
+
+}  // namespace kelvanto

@@ -1,0 +1,102 @@
+#include "screens/app/kelvanto_app.h"
+
+#include "models/provider/onboarding_model.h"
+#include "screens/app/navigator_keys.h"
+#include "screens/app/titled_page.h"
+#include "utils/images/animated_image_model.h"
+#include "utils/platform/media_query_extension.h"
+#include "utils/styles/kelvanto_look_and_feel.h"
+#include "widgets/navigation/page_routes.h"
+
+namespace kelvanto {
+namespace {
+
+// A route for a page that is already built and shown at once.
+template <typename RouteType>
+std::unique_ptr<RouteType> routeShowing(std::unique_ptr<juce::Component> page)
+{
+    return std::make_unique<RouteType>(std::move(page), false);
+}
+
+// The home page of the root navigator: a component that hands its page to the route but keeps
+// pointing at it.
+class HomeHolder : public juce::Component {
+public:
+    explicit HomeHolder(std::unique_ptr<DesktopHome> home) : home_(std::move(home)) { addAndMakeVisible(*home_); }
+    void resized() override { home_->setBounds(getLocalBounds()); }
+    DesktopHome& home() { return *home_; }
+
+private:
+    std::unique_ptr<DesktopHome> home_;
+};
+
+}  // namespace
+
+DesktopHome::DesktopHome(runtime::AppScope& root, TabBarServices tabBarServices, std::unique_ptr<juce::Component> freePlayPane,
+                         runtime::Scheduler& scheduler)
+    : root_(root), freePlay_(std::move(freePlayPane))
+{
+    setOpaque(true);
+    left_ = std::make_unique<Navigator>(scheduler);
+    auto tabBar = std::make_unique<TabBarWidget>(root, std::move(tabBarServices));
+    tabBar_ = tabBar.get();
+    left_->setInitialRoute(routeShowing<StandardPageRoute>(std::move(tabBar)));
+    addAndMakeVisible(*left_);
+    addAndMakeVisible(*freePlay_);
+    kelvanto_app::leftNavigator() = left_.get();
+
+    if (auto* onboarding = root.find<OnboardingModel>())
+        onboardingListening_ = onboarding->addListener([this] { rebuild(); });
+}
+
+DesktopHome::~DesktopHome() = default;
+
+void DesktopHome::rebuild()
+{
+    // The desktop never shows the onboarding screen: a rebuild (an onboarding change, a change of
+    // the window's size) restarts the animated-frame load for the current pixel density and lays
+    // the row out again, keeping every page.
+    if (auto* frames = root_.find<AnimatedImageModel>())
+        static_cast<void>(frames->loadAnimatedModels(MediaQueryExtension::scaleFolder(MediaQueryExtension::devicePixelRatio(this))));
+    layOut();
+}
+
+void DesktopHome::layOut()
+{
+    auto area = getLocalBounds();
+    left_->setBounds(area.removeFromLeft(leftPaneWidth));
+    area.removeFromLeft(dividerWidth);
+    freePlay_->setBounds(area);
+}
+
+void DesktopHome::paint(juce::Graphics& g)
+{
+    g.setColour(dividerColour);
+    g.fillRect(leftPaneWidth, 0, dividerWidth, getHeight());
+}
+
+void DesktopHome::resized() { rebuild(); }
+
+KelvantoApp::KelvantoApp(runtime::AppScope& root, platform::PreferenceStore* preferences, TabBarServices tabBarServices,
+                         std::unique_ptr<juce::Component> freePlayPane, runtime::Scheduler& scheduler)
+    : preferences_(preferences)
+{
+    setLookAndFeel(&KelvantoLookAndFeel::shared());
+    navigator_ = std::make_unique<Navigator>(scheduler);
+    auto home = std::make_unique<DesktopHome>(root, std::move(tabBarServices), std::move(freePlayPane), scheduler);
+    home_ = home.get();
+    navigator_->setInitialRoute(routeShowing<ApplePageRoute>(std::make_unique<HomeHolder>(std::move(home))));
+    addAndMakeVisible(*navigator_);
+    kelvanto_app::applicationKey() = navigator_.get();
+}
+
+KelvantoApp::~KelvantoApp() { setLookAndFeel(nullptr); }
+
+void KelvantoApp::resized()
+{
+    navigator_->setBounds(getLocalBounds());
+}
+
+std::unique_ptr<juce::Component> KelvantoApp::makeFreePlayPane() { return makeTitledPage("freePlay", "Free Play"); }
+
+}  // namespace kelvanto

@@ -1,0 +1,232 @@
+#include "screens/tabs/tab_bar_widget.h"
+
+#include "models/provider/course_model.h"
+#include "models/provider/drum_kit_model.h"
+#include "models/provider/notes_model.h"
+#include "models/provider/tab_bar_model.h"
+#include "models/provider/user_model.h"
+#include "screens/app/titled_page.h"
+#include "screens/info/info_screen.h"
+#include "screens/tabs/account_signed_out_placeholder.h"
+#include "services/api/api_client.h"
+#include "services/api/sync_api_service.h"
+#include "services/api/user_api_service.h"
+#include "utils/images/asset_bundle.h"
+#include "utils/images/image_loader.h"
+#include "utils/platform/media_query_extension.h"
+#include "utils/styles/text_theme.h"
+#include "utils/styles/theme.h"
+
+namespace kelvanto {
+
+// The bar: a top border line, then one item per tab: its icon (the active one for the selected
+// tab), 4 points, its label.
+class TabBarWidget::Bar : public juce::Component {
+public:
+    explicit Bar(TabBarWidget& owner) : owner_(owner) { setOpaque(true); }
+
+    juce::Rectangle<int> itemBounds(TabBarItem item) const
+    {
+        const int index = static_cast<int>(item);
+        const int count = static_cast<int>(allTabBarItems.size());
+        const int left = getWidth() * index / count;
+        const int right = getWidth() * (index + 1) / count;
+        return {left, 1, right - left, getHeight() - 1};
+    }
+
+    void paint(juce::Graphics& g) override
+    {
+        g.fillAll(barBackground);
+        g.setColour(Theme::tabBarBorder);
+        g.fillRect(0, 0, getWidth(), 1);
+        const auto selected = owner_.selectedTab();
+        const float scale = std::max(1.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
+        const auto& caption = text_themes::textTheme.caption;
+        for (TabBarItem item : allTabBarItems) {
+            const bool active = item == selected;
+            const auto area = itemBounds(item).toFloat();
+            const float labelHeight = caption.lineHeightInPoints();
+            const float top = area.getY() + (area.getHeight() - iconSize - iconGap - labelHeight) / 2.0f;
+            const auto content = TabBarItemContent::of(item);
+            const auto image = AssetBundle::shared().getImage(active ? content.activeImage : content.image, scale);
+            g.drawImage(image, juce::Rectangle<float>(area.getCentreX() - iconSize / 2.0f, top, iconSize, iconSize),
+                        juce::RectanglePlacement::centred);
+            drawStyledLine(g, tabLabel(item), caption.withColour(active ? Theme::primary : Theme::neutralGrey),
+                           {area.getX(), top + iconSize + iconGap, area.getWidth(), labelHeight}, juce::Justification::centredTop);
+        }
+    }
+
+    void mouseUp(const juce::MouseEvent& event) override
+    {
+        for (TabBarItem item : allTabBarItems)
+            if (itemBounds(item).contains(event.getPosition()) && itemBounds(item).contains(event.getMouseDownPosition())) {
+                owner_.tapTab(static_cast<int>(item));
+                return;
+            }
+    }
+
+private:
+    TabBarWidget& owner_;
+};
+
+TabBarServices TabBarServices::forApp(runtime::AppScope& root, platform::AppLifecycle& lifecycle)
+{
+    TabBarServices services;
+    // Free-play tracking belongs to the play session tracker, which this build does not have yet.
+    services.startFreePlayTracking = [] {};
+    services.endActivityTracking = [] {};
+    services.fetchAllData = [&root] {
+        static_cast<void>(UserApiService::fetchAllData(root.get<UserModel>(), root.get<DrumKitModel>(), root.find<NotesModel>(),
+                                                       root.get<CourseModel>()));
+    };
+    services.syncFailedRequests = [] { static_cast<void>(SyncApiService::syncFailedRequests()); };
+    services.getTokenHeaders = [] { static_cast<void>(ApiClient::instance().getTokenHeaders()); };
+    services.loadDrumHeadImage = [](const juce::Component& context) { static_cast<void>(ImageLoader::loadDrumHeadImage(&context)); };
+    services.lifecycle = &lifecycle;
+    services.tabScreen = [](TabBarItem item, bool verifiedUser) -> std::unique_ptr<juce::Component> {
+        switch (item) {
+        case TabBarItem::freeplay: {
+            if (verifiedUser)
+                return makeTitledPage("freePlay", "Free Play");
+            PageScaffold::Options options;
+            options.showNavigationBar = false;
+            options.text = "Free Play";
+            return std::make_unique<PageScaffold>(
+                std::make_unique<AccountSignedOutPlaceholder>(nullptr, SignUpLocation::customizeDrumKit, "Free Play"), "freePlay", options);
+        }
+        case TabBarItem::courses: return makeTitledPage("courses", "Courses");
+        case TabBarItem::activity: return makeTitledPage("activity", "Activity");
+        case TabBarItem::more: return std::make_unique<InfoScreen>();
+        }
+        return nullptr;
+    };
+    return services;
+}
+
+TabBarWidget::TabBarWidget(runtime::AppScope& root, TabBarServices services)
+    : tabs_(root.get<TabBarModel>()), user_(root.get<UserModel>()), services_(std::move(services))
+{
+    setOpaque(true);
+    bar_ = std::make_unique<Bar>(*this);
+    addAndMakeVisible(*bar_);
+
+    tabsListening_ = tabs_.addListener([this] { rebuild(); });
+    userListening_ = user_.addListener([this] { rebuild(); });
+
+    if (services_.startFreePlayTracking)
+        services_.startFreePlayTracking();
+    if (user_.isVerified() && services_.fetchAllData)
+        services_.fetchAllData();
+    if (auto* connectivity = services_.connectivity) {
+        connectivityListening_ = connectivity->onChanged([this](platform::Connectivity state) {
+            if (state != platform::Connectivity::none)
+                replayFailedRequests();
+        });
+        // One replay for the check's answer: unless the check already reported it as a change.
+        const auto replaysBefore = replays_;
+        connectivity->checkConnectivity().onDone([this, replaysBefore, alive = juce::Component::SafePointer<TabBarWidget>(this)](
+                                                     const runtime::Task<platform::Connectivity>& check) {
+            if (alive == nullptr || check.failure() != nullptr)
+                return;
+            if (check.result() != platform::Connectivity::none && replays_ == replaysBefore)
+                replayFailedRequests();
+        });
+    }
+    if (services_.lifecycle != nullptr)
+        lifecycleListening_ = services_.lifecycle->addListener([this] { lifecycleChanged(); });
+
+    rebuild();
+}
+
+TabBarWidget::~TabBarWidget() = default;
+
+TabBarItem TabBarWidget::selectedTab() const
+{
+    const int index = std::clamp(tabs_.selectedTabBar(), 0, static_cast<int>(allTabBarItems.size()) - 1);
+    return allTabBarItems[static_cast<size_t>(index)];
+}
+
+juce::Rectangle<int> TabBarWidget::itemBounds(TabBarItem item) const { return bar_->itemBounds(item) + bar_->getPosition(); }
+
+void TabBarWidget::tapTab(int index)
+{
+    // Orientation preferences do not exist on the desktop; the change is the tap's whole effect.
+    tabs_.changeSelectedTabBar(index);
+}
+
+void TabBarWidget::rebuild()
+{
+    const auto tab = selectedTab();
+    const bool verified = user_.isVerified();
+    // Only the Free Play tab depends on the user.
+    const bool sameScreen = screenTab_ == tab && (tab != TabBarItem::freeplay || screenForVerifiedUser_ == verified);
+    if (!sameScreen)
+        showScreenOf(tab, verified);
+    bar_->repaint();
+}
+
+void TabBarWidget::showScreenOf(TabBarItem item, bool verifiedUser)
+{
+    screen_.reset();
+    screen_ = services_.tabScreen ? services_.tabScreen(item, verifiedUser) : nullptr;
+    screenTab_ = item;
+    screenForVerifiedUser_ = verifiedUser;
+    if (screen_) {
+        addAndMakeVisible(*screen_);
+        resized();
+    }
+}
+
+void TabBarWidget::replayFailedRequests()
+{
+    ++replays_;
+    if (services_.syncFailedRequests)
+        services_.syncFailedRequests();
+}
+
+void TabBarWidget::lifecycleChanged()
+{
+    if (services_.lifecycle->state() == platform::AppLifecycleState::resumed) {
+        if (services_.startFreePlayTracking)
+            services_.startFreePlayTracking();
+    } else if (services_.endActivityTracking) {
+        services_.endActivityTracking();
+    }
+}
+
+void TabBarWidget::dependenciesChanged()
+{
+    const double ratio = MediaQueryExtension::devicePixelRatio(this);
+    if (ratio == preloadedForScale_)
+        return;
+    preloadedForScale_ = ratio;
+    const auto folder = MediaQueryExtension::scaleFolder(ratio);
+    for (TabBarItem item : allTabBarItems) {
+        const auto content = TabBarItemContent::of(item, folder);
+        AssetBundle::shared().getImage(content.image, static_cast<float>(ratio));
+        AssetBundle::shared().getImage(content.activeImage, static_cast<float>(ratio));
+    }
+    if (services_.loadDrumHeadImage)
+        services_.loadDrumHeadImage(*this);
+    if (services_.getTokenHeaders)
+        services_.getTokenHeaders();
+}
+
+void TabBarWidget::parentHierarchyChanged()
+{
+    if (isShowing() || getParentComponent() != nullptr)
+        dependenciesChanged();
+}
+
+void TabBarWidget::resized()
+{
+    auto area = getLocalBounds();
+    bar_->setBounds(area.removeFromBottom(barHeight));
+    if (screen_)
+        screen_->setBounds(area);
+    dependenciesChanged();
+}
+
+void TabBarWidget::paint(juce::Graphics& g) { g.fillAll(Theme::pageBackground); }
+
+}  // namespace kelvanto

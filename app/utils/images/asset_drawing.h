@@ -1,0 +1,14 @@
+#pragma once
+// Drawing a picture of the asset bundle at the resolution the graphics context paints with.
+
+#include <juce_graphics/juce_graphics.h>
+
+namespace kelvanto {
+
+// The bundle's scale (whole pixels per point, at least 1) for painting into `g`.
+float assetScaleFor(juce::Graphics& g);
+
+// Draws the picture stretched to `area`, at `opacity`.
+void drawAssetImage(juce::Graphics& g, const juce::String& key, juce::Rectangle<float> area, float opacity = 1.0f);
+
+}  // namespace kelvanto

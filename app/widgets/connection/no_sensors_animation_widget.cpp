@@ -1,0 +1,69 @@
+#include "widgets/connection/no_sensors_animation_widget.h"
+
+#include "utils/images/asset_drawing.h"
+#include "utils/styles/text_theme.h"
+
+namespace kelvanto {
+
+NoSensorsAnimationWidget::NoSensorsAnimationWidget(bool showCaption, runtime::Scheduler& scheduler)
+    : showCaption_(showCaption), animationController_(scheduler, frameDuration)
+{
+    setInterceptsMouseClicks(false, false);
+    ticks_ = animationController_.addListener([this] { repaint(); });
+    status_ = animationController_.addStatusListener([this](runtime::AnimationStatus status) {
+        if (status == runtime::AnimationStatus::completed)
+            frameCompleted();
+    });
+    animationController_.forward();
+}
+
+NoSensorsAnimationWidget::~NoSensorsAnimationWidget()
+{
+    status_.reset();
+    ticks_.reset();
+}
+
+juce::String NoSensorsAnimationWidget::frameKey(int frameNumber)
+{
+    return "assets/images/connection/sensor-search-frame-" + juce::String(frameNumber) + ".png";
+}
+
+float NoSensorsAnimationWidget::frameOpacity() const
+{
+    return static_cast<float>(runtime::Curves::easeOut.transform(animationController_.value()));
+}
+
+void NoSensorsAnimationWidget::frameCompleted()
+{
+    previousFrameNumber_ = frameNumber_;
+    frameNumber_ = frameNumber_ == frameCount ? 1 : frameNumber_ + 1;
+    animationController_.reset();
+    animationController_.forward();
+    repaint();
+}
+
+juce::Rectangle<float> NoSensorsAnimationWidget::square() const
+{
+    return getLocalBounds().toFloat().withSizeKeepingCentre(static_cast<float>(side), static_cast<float>(side));
+}
+
+void NoSensorsAnimationWidget::paint(juce::Graphics& g)
+{
+    const auto area = square();
+    const float opacity = frameOpacity();
+    // The frame before stays under the new one until the new one has fully faded in.
+    if (previousFrameNumber_ != 0)
+        drawAssetImage(g, frameKey(previousFrameNumber_), area, 1.0f - opacity);
+    drawAssetImage(g, frameKey(frameNumber_), area, opacity);
+    drawAssetImage(g, overlayKey, area);
+
+    if (showCaption_) {
+        const auto& style = text_themes::textTheme.bodyText1;
+        const float lineHeight = style.lineHeightInPoints();
+        const auto captionArea = juce::Rectangle<float>(area.getX() - 40.0f, area.getBottom() - captionAboveBottom - lineHeight,
+                                                        area.getWidth() + 80.0f, lineHeight);
+        drawStyledLine(g, caption, style, captionArea, juce::Justification::centred);
+    }
+}
+
+}  // namespace kelvanto

@@ -1,0 +1,72 @@
+#include "ProcessLauncher.h"
+
+#include <juce_core/juce_core.h>
+
+#include <cerrno>
+#include <cstring>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+
+extern char** environ;
+
+namespace kelvanto::runtime {
+namespace {
+
+std::vector<char*> argvOf(const ArgumentVector& arguments)
+{
+    std::vector<char*> argv;
+    for (const auto& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    return argv;
+}
+
+void collectExitStatus(pid_t child)
+{
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+}
+
+}  // namespace
+
+bool launchDetached(const ArgumentVector& arguments)
+{
+    if (arguments.empty() || arguments.front().empty())
+        return false;
+    auto argv = argvOf(arguments);
+    pid_t child = 0;
+    const int error = ::posix_spawnp(&child, argv.front(), nullptr, nullptr, argv.data(), environ);
+    if (error != 0) {
+        juce::Logger::writeToLog("could not start " + juce::String(arguments.front()) + ": " + juce::String(std::strerror(error)));
+        return false;
+    }
+    // The program outlives this call; a thread of its own collects its exit status.
+    std::thread([child] { collectExitStatus(child); }).detach();
+    return true;
+}
+
+std::optional<std::string> runAndReadOutput(const ArgumentVector& arguments)
+{
+    if (arguments.empty() || arguments.front().empty())
+        return std::nullopt;
+    juce::StringArray argv;
+    for (const auto& argument : arguments)
+        argv.add(juce::String::fromUTF8(argument.c_str()));
+    juce::ChildProcess process;
+    if (!process.start(argv, juce::ChildProcess::wantStdOut))
+        return std::nullopt;
+    const auto output = process.readAllProcessOutput();
+    // Read the exit code only through waitForProcessToFinish: asking isRunning() again after the
+    // child was collected would overwrite the code JUCE recorded with 0.
+    if (!process.waitForProcessToFinish(10000)) {
+        process.kill();
+        return std::nullopt;
+    }
+    if (process.getExitCode() != 0)
+        return std::nullopt;
+    return output.toStdString();
+}
+
+}  // namespace kelvanto::runtime

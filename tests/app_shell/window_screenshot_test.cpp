@@ -1,0 +1,47 @@
+// The real program on a virtual display: `Kelvanto --screenshot FILE --after MS` writes its window,
+// and the picture shows the two panes with the divider at 375 and the tab bar under the left pane.
+#include <gtest/gtest.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cstdlib>
+
+namespace {
+
+bool isRed(juce::Colour c) { return c.getRed() > 200 && c.getGreen() < 90 && c.getBlue() < 120; }
+
+TEST(WindowScreenshot, TheProgramShowsTwoPanesAndTheTabBar)
+{
+    const auto folder = juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("kelvanto-window-" + juce::Uuid().toString());
+    ASSERT_TRUE(folder.createDirectory().wasOk());
+    for (const char* variable : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"})
+        ::setenv(variable, folder.getChildFile(variable).getFullPathName().toRawUTF8(), 1);
+    const auto picture = folder.getChildFile("window.png");
+
+    juce::ChildProcess program;
+    ASSERT_TRUE(program.start(juce::StringArray{KELVANTO_PROGRAM, "--screenshot", picture.getFullPathName(), "--after", "3000"},
+                              juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr));
+    const auto log = program.readAllProcessOutput();
+    ASSERT_TRUE(program.waitForProcessToFinish(60000)) << log;
+    ASSERT_EQ(program.getExitCode(), 0u) << log;
+    EXPECT_TRUE(log.contains("app started")) << log;
+
+    const auto image = juce::ImageFileFormat::loadFrom(picture);
+    ASSERT_TRUE(image.isValid()) << log;
+    ASSERT_GE(image.getWidth(), 831);
+    ASSERT_GE(image.getHeight(), 751);
+    const int bottom = image.getHeight() - 1;
+    for (int y : {100, 400, bottom - 10})
+        EXPECT_EQ(image.getPixelAt(375, y).getARGB(), 0xFFC9C9C9u) << "divider at y " << y;
+    EXPECT_EQ(image.getPixelAt(600, 400).getARGB(), 0xFFEFEFEFu) << "free play pane";
+    EXPECT_EQ(image.getPixelAt(200, bottom + 1 - 50).getARGB(), 0xFFDBDBDBu) << "tab bar border";
+    EXPECT_EQ(image.getPixelAt(2, bottom - 2).getARGB(), 0xFFF9F9F9u) << "tab bar";
+    int red = 0;
+    for (int y = bottom - 48; y < bottom - 20; ++y)
+        for (int x = 0; x < 94; ++x)
+            red += isRed(image.getPixelAt(x, y)) ? 1 : 0;
+    EXPECT_GT(red, 20) << "the selected Free Play tab's icon";
+
+    folder.deleteRecursively();
+}
+
+}  // namespace

@@ -1,0 +1,98 @@
+#pragma once
+// The app-wide holders that the free play pane and the connection screens look up, registered in
+// a scope of their own as the root registers them; plus the host's
+// reports (device lists, strokes) delivered to them the way the message dispatcher delivers them.
+// The platform services (preferences) must be installed first: sensors read their names there.
+
+#include "models/provider/bluetooth_devices_model.h"
+#include "models/provider/drum_kit_model.h"
+#include "models/provider/electronic_drum_kit_model.h"
+#include "models/provider/hover_model.h"
+#include "models/provider/notes_model.h"
+#include "models/provider/onboarding_model.h"
+#include "models/provider/permission_model.h"
+#include "models/provider/sensors_model.h"
+#include "models/provider/user_model.h"
+#include "runtime/AppScope.h"
+
+#include <nlohmann/json.hpp>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kelvanto::testing {
+
+// One device as the host lists it.
+struct ListedDevice {
+    std::string name;
+    std::string uuid;
+    int battery = 80;
+    bool foot = false;
+    std::string firmware = "1.4.0";
+    std::string hardware = "2";
+};
+
+inline ListedDevice motionSensor(std::string name, std::string uuid, int battery = 80, bool foot = false)
+{
+    return {std::move(name), std::move(uuid), battery, foot};
+}
+
+// An electronic kit: no address (its name is its id) and no firmware text.
+inline ListedDevice electronicKit(std::string name) { return {std::move(name), "", 0, false, "", ""}; }
+
+// The "handleAvailableMidiDevicesUpdated" payload listing `devices`.
+inline PortPayload deviceListPayload(const std::vector<ListedDevice>& devices)
+{
+    nlohmann::ordered_json list = nlohmann::ordered_json::object();
+    for (size_t i = 0; i < devices.size(); ++i)
+        list[std::to_string(i)] = {{"name", devices[i].name},         {"uuid", devices[i].uuid},
+                                   {"battery", devices[i].battery},   {"placement", devices[i].foot},
+                                   {"firmware", devices[i].firmware}, {"hardware", devices[i].hardware}};
+    return {runtime::PortValue(list.dump())};
+}
+
+class FreePlayScope {
+public:
+    // Without a drum kit holder, one with no kits.
+    explicit FreePlayScope(runtime::Scheduler& scheduler, std::shared_ptr<DrumKitModel> drumKit = nullptr)
+    {
+        if (!drumKit)
+            drumKit = std::make_shared<DrumKitModel>(std::vector<DrumKit>{}, std::vector<DrumKitItem>{}, std::nullopt);
+        scope.add(std::make_shared<UserModel>());
+        scope.add(std::make_shared<BluetoothDevicesModel>());
+        scope.add(std::make_shared<BluetoothActivatedModel>());
+        scope.add(std::make_shared<NotesModel>());
+        scope.add(std::make_shared<HoverModel>(scheduler));
+        scope.add(std::make_shared<PermissionModel>());
+        scope.add(std::make_shared<OnboardingModel>());
+        scope.add(std::make_shared<ElectronicDrumKitModel>());
+        scope.add(std::move(drumKit));
+        scope.add(std::make_shared<SensorsModel>());
+    }
+
+    SensorsModel& sensors() const { return scope.get<SensorsModel>(); }
+    NotesModel& notes() const { return scope.get<NotesModel>(); }
+    HoverModel& hover() const { return scope.get<HoverModel>(); }
+    DrumKitModel& drumKit() const { return scope.get<DrumKitModel>(); }
+    BluetoothDevicesModel& bluetoothDevices() const { return scope.get<BluetoothDevicesModel>(); }
+    OnboardingModel& onboarding() const { return scope.get<OnboardingModel>(); }
+
+    // A device report, as the dispatcher hands it to the sensors holder.
+    void report(const std::vector<ListedDevice>& devices) const
+    {
+        sensors().deviceUpdated(deviceListPayload(devices), &drumKit(), &scope.get<UserModel>(), &notes(),
+                                &scope.get<ElectronicDrumKitModel>());
+    }
+
+    // A stroke from a device ("handleNoteOn").
+    void strike(const std::string& deviceId, double velocity, int note = 38) const
+    {
+        notes().handleNoteOn({runtime::PortValue(deviceId), runtime::PortValue(int32_t{10}), runtime::PortValue(int32_t{note}),
+                              runtime::PortValue(velocity), runtime::PortValue(0.0)});
+    }
+
+    mutable runtime::AppScope scope;
+};
+
+}  // namespace kelvanto::testing

@@ -1,0 +1,61 @@
+#pragma once
+// The platform the app's holders need, in a fresh folder: the preferences file and the database
+// (set up and seeded at once, or left to the app's start-up), and an in-memory credential store
+// (signed out), all installed while it lives. Scenes and the end-to-end tests use it.
+
+#include "services/database/database_handler.h"
+#include "services/platform/connectivity_monitor.h"
+#include "services/platform/platform_services.h"
+#include "services/platform/preference_store.h"
+#include "services/platform/secure_store.h"
+
+#include <juce_core/juce_core.h>
+
+#include <memory>
+
+namespace kelvanto::testing {
+
+class TemporaryPlatform {
+public:
+    enum class Database { setUpNow, leftToStartUp };
+
+    explicit TemporaryPlatform(Database database = Database::setUpNow)
+        : folder_(juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("kelvanto-platform-" + juce::Uuid().toString()))
+    {
+        folder_.createDirectory();
+        const std::filesystem::path root = folder_.getFullPathName().toStdString();
+        preferences_ = std::make_unique<platform::PreferenceStore>(root / "preferences.json");
+        services_ = std::make_unique<platform::PlatformServices>(
+            platform::PlatformServices{*preferences_, secureStore_, connectivity_, platform::AppDirectories::under(root)});
+        installed_ = std::make_unique<platform::ScopedPlatformServices>(*services_);
+        DatabaseHandler::closeForTesting();
+        auto environment = DatabaseHandler::Environment::forPlatform(*services_);
+        environment.directory = folder_;
+        DatabaseHandler::configure(environment);
+        if (database == Database::setUpNow)
+            DatabaseHandler::setupDatabaseNow();
+    }
+
+    const juce::File& folder() const { return folder_; }
+    platform::PreferenceStore& preferences() { return *preferences_; }
+
+    ~TemporaryPlatform()
+    {
+        DatabaseHandler::closeForTesting();
+        installed_.reset();
+        folder_.deleteRecursively();
+    }
+
+    TemporaryPlatform(const TemporaryPlatform&) = delete;
+    TemporaryPlatform& operator=(const TemporaryPlatform&) = delete;
+
+private:
+    juce::File folder_;
+    std::unique_ptr<platform::PreferenceStore> preferences_;
+    platform::MemorySecureStore secureStore_;
+    platform::FakeConnectivityMonitor connectivity_;
+    std::unique_ptr<platform::PlatformServices> services_;
+    std::unique_ptr<platform::ScopedPlatformServices> installed_;
+};
+
+}  // namespace kelvanto::testing
