@@ -99,7 +99,9 @@ TEST(EkitScenes, AssignmentCircleClipsThePictureWithASmoothEdge)
         SCOPED_TRACE(name);
         const auto picture = render(name);
         const auto circle = findCircle(picture);
-        EXPECT_NEAR(circle.centre.y, 357, 20);
+        // Centred across the window, 250 across.
+        EXPECT_TRUE(near(picture.getPixelAt(circle.centre.x - 122, circle.centre.y), Theme::white, 1));
+        EXPECT_TRUE(near(picture.getPixelAt(circle.centre.x - 128, circle.centre.y), Theme::pageBackground, 1));
         // Outside the circle but inside its box: the page shows.
         EXPECT_TRUE(near(picture.getPixelAt(circle.centre.x - 120, circle.centre.y - 120), Theme::pageBackground, 1));
         // The edge is anti-aliased: between white and the page, some pixels are in between.
@@ -119,21 +121,28 @@ TEST(EkitScenes, AssignmentLooksShowTheZoneTheCirclesAndTheButtonOfEachState)
         const auto circle = findCircle(picture);
         return juce::Rectangle<int>(circle.centre.x - 125, circle.centre.y - 125, 250, 250);
     };
-    const juce::Rectangle<int> buttonRow{150, 620, 530, 90};
+    // The pager and the button lie at fixed distances under the circle.
+    const auto pagerArea = [](const juce::Image& picture, int width) {
+        return juce::Rectangle<int>(picture.getWidth() / 2 - width / 2, findCircle(picture).centre.y + 166, width, 60);
+    };
+    const auto buttonRow = [](const juce::Image& picture) {
+        return juce::Rectangle<int>(150, findCircle(picture).centre.y + 225, 530, 100);
+    };
 
     const auto ready = render(hiHatOuterReady);
     const auto readyZone = circleArea(ready);
     const int lowerHalf = count(ready, readyZone.withTrimmedTop(125), isGreen);
     EXPECT_GT(lowerHalf, 300) << "the outer zone: a crescent along the lower rim";
     EXPECT_EQ(count(ready, readyZone.withHeight(110), isGreen), 0);
-    EXPECT_LT(count(ready, buttonRow, isAccent), 200) << "the plain Reset link";
+    EXPECT_LT(count(ready, buttonRow(ready), isAccent), 200) << "the plain Reset link";
 
     const auto counting = render(hiHatOuterCounting);
-    EXPECT_GT(count(counting, {350, 540, 130, 60}, isGreen), 200) << "the first circle holds a check mark";
+    EXPECT_GT(count(counting, pagerArea(counting, 130), isGreen), 200) << "the first circle holds a check mark";
 
     for (const auto* name : {hiHatOuterError, snareError}) {
         SCOPED_TRACE(name);
-        EXPECT_GT(count(render(name), buttonRow, isAccent), 3000) << "the primary Reset";
+        const auto error = render(name);
+        EXPECT_GT(count(error, buttonRow(error), isAccent), 3000) << "the primary Reset";
     }
 
     const auto pedal = render(hiHatPedal);
@@ -145,9 +154,9 @@ TEST(EkitScenes, AssignmentLooksShowTheZoneTheCirclesAndTheButtonOfEachState)
     for (const auto* name : {hiHatCompleted, snareCompleted}) {
         SCOPED_TRACE(name);
         const auto completed = render(name);
-        EXPECT_GT(count(completed, {380, 540, 70, 60}, isGreen), 300) << "the large check mark";
-        EXPECT_GT(count(completed, buttonRow, [](juce::Colour c) { return isAccent(c); }), 50) << "Continue, in red letters";
-        EXPECT_LT(count(completed, buttonRow, isAccent), 1500) << "on a light button";
+        EXPECT_GT(count(completed, pagerArea(completed, 70), isGreen), 300) << "the large check mark";
+        EXPECT_GT(count(completed, buttonRow(completed), isAccent), 50) << "Continue, in red letters";
+        EXPECT_LT(count(completed, buttonRow(completed), isAccent), 1500) << "on a light button";
     }
 }
 

@@ -10,6 +10,7 @@
 #include "widgets/dialogs/dialog_route.h"
 #include "widgets/rounded_clip_effect.h"
 #include "widgets/top_bar.h"
+#include "widgets/tutorial_widget.h"
 
 #include <cmath>
 
@@ -61,7 +62,7 @@ ActionKind actionKindOf(const AssignmentDrumKit* part)
 }  // namespace
 
 // The card's column: the zone's name and instruction, the enlarged part in its white circle, the
-// strike circles and the button under them, spread with equal space around each.
+// strike circles, the button under them and the tutorial link, spread with equal space around each.
 class AssignmentFlowScreen::Card : public juce::Component {
 public:
     explicit Card(AssignmentFlowScreen& screen) : screen_(screen), clip_(circleBoxWidth / 2.0f, false)
@@ -69,6 +70,7 @@ public:
         circle_.setComponentEffect(&clip_);
         circle_.setPaintingIsUnclipped(false);
         addAndMakeVisible(circle_);
+        addAndMakeVisible(tutorial_);
     }
     ~Card() override { circle_.setComponentEffect(nullptr); }
 
@@ -133,7 +135,7 @@ public:
         const int titleHeight = static_cast<int>(std::ceil(title_.height()));
         const int textHeight = titleHeight + titleGap + static_cast<int>(std::ceil(message_.height()));
         const int actionHeight = button_ != nullptr ? button_->preferredSize().getHeight() : resetLink_ != nullptr ? ResetLink::preferredHeight() : 0;
-        const int heights[] = {textHeight, circleBoxHeight, AssignmentPagerWidget::preferredHeight, actionHeight};
+        const int heights[] = {textHeight, circleBoxHeight, AssignmentPagerWidget::preferredHeight, actionHeight, tutorial_.preferredHeight()};
 
         int total = 0;
         for (const int height : heights)
@@ -164,6 +166,7 @@ public:
         }
         if (resetLink_ != nullptr)
             resetLink_->setBounds(rows[3].withSizeKeepingCentre(resetLink_->preferredWidth(), rows[3].getHeight()));
+        tutorial_.setBounds(rows[4]);
     }
 
 private:
@@ -214,6 +217,7 @@ private:
     ActionKind kind_ = ActionKind::none;
     std::unique_ptr<KelvantoButton> button_;
     std::unique_ptr<ResetLink> resetLink_;
+    TutorialWidget tutorial_{TutorialType::electronicDrumKit};
     StyledText title_;
     StyledText message_;
     juce::Rectangle<int> titleArea_;

@@ -6,6 +6,7 @@
 #include "utils/platform/platform_utils.h"
 #include "utils/styles/text_theme.h"
 #include "utils/styles/theme.h"
+#include "widgets/tutorial_widget.h"
 
 #include <cmath>
 
@@ -21,8 +22,8 @@ constexpr int controlWidth = 375;
 
 }  // namespace
 
-// The card's column: the heading and its line, the room the picture shows in, and the control
-// under it, spread evenly over the height.
+// The card's column: the heading and its line, the room the picture shows in, the control under
+// it and, while selecting, the tutorial link, spread evenly over the height.
 class ConfigureElectronicDrumKitScreen::Card : public juce::Component {
 public:
     explicit Card(ConfigureElectronicDrumKitScreen& screen) : screen_(screen) {}
@@ -56,13 +57,16 @@ public:
         const int headingHeight = static_cast<int>(std::ceil(heading_.height()));
         const int textHeight = headingHeight + textGap + static_cast<int>(std::ceil(message_.height()));
         const int pictureRoom = static_cast<int>(std::ceil(DrumKitWidget::canvasHeight * screen_.pictureScale_));
-        const int heights[] = {textHeight, pictureRoom, controlHeight};
+        const int tutorialHeight = screen_.tutorial_ != nullptr ? screen_.tutorial_->preferredHeight() : 0;
+        // The tutorial link is a row of its own only while selecting.
+        const int rowCount = tutorialHeight > 0 ? 4 : 3;
+        const int heights[] = {textHeight, pictureRoom, controlHeight, tutorialHeight};
 
         int total = 0;
         for (const int height : heights)
             total += height;
         // Spread evenly: equal space before, between and after the rows.
-        const float gap = std::max(0.0f, static_cast<float>(inner.getHeight() - total) / static_cast<float>(std::size(heights) + 1));
+        const float gap = std::max(0.0f, static_cast<float>(inner.getHeight() - total) / static_cast<float>(rowCount + 1));
         float y = static_cast<float>(inner.getY()) + gap;
         std::array<juce::Rectangle<int>, std::size(heights)> rows;
         for (size_t i = 0; i < std::size(heights); ++i) {
@@ -73,6 +77,8 @@ public:
         messageArea_ = rows[0].withTrimmedTop(headingHeight + textGap);
         controlArea_ = rows[2].withSizeKeepingCentre(PlatformUtils::isDesktop() ? std::min(controlWidth, rows[2].getWidth()) : rows[2].getWidth(),
                                                      controlHeight);
+        if (screen_.tutorial_ != nullptr)
+            screen_.tutorial_->setBounds(rows[3]);
         screen_.layOutCard(card, controlArea_);
     }
 
@@ -132,6 +138,10 @@ void ConfigureElectronicDrumKitScreen::rebuild()
         selecting_ = true;
     if (picture_ == nullptr || pictureHasModel_ != selecting_)
         makePicture();
+    if (selecting_ && tutorial_ == nullptr) {
+        tutorial_ = std::make_unique<TutorialWidget>(TutorialType::electronicDrumKit);
+        card_->addAndMakeVisible(*tutorial_);
+    }
     if (completed >= ElectronicDrumKitModel::allParts)
         setControl(Control::done);
     else

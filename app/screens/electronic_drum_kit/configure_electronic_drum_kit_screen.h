@@ -17,6 +17,8 @@
 
 namespace kelvanto {
 
+class TutorialWidget;
+
 class ConfigureElectronicDrumKitScreen : public juce::Component, public runtime::TaskOwner {
 public:
     static constexpr const char* barTag = "configure_electronic";
@@ -65,6 +67,7 @@ private:
     Control control_ = Control::none;
     std::unique_ptr<KelvantoButton> button_;
     std::unique_ptr<HandednessWidget> handedness_;
+    std::unique_ptr<TutorialWidget> tutorial_;
     runtime::Subscription modelListener_;
     runtime::Task<void> setUp_;
 };
