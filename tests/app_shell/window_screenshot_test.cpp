@@ -32,7 +32,8 @@ TEST(WindowScreenshot, TheProgramShowsTwoPanesAndTheTabBar)
     const int bottom = image.getHeight() - 1;
     for (int y : {100, 400, bottom - 10})
         EXPECT_EQ(image.getPixelAt(375, y).getARGB(), 0xFFC9C9C9u) << "divider at y " << y;
-    EXPECT_EQ(image.getPixelAt(600, 400).getARGB(), 0xFFEFEFEFu) << "free play pane";
+    // Between the connection button and the kit picture.
+    EXPECT_EQ(image.getPixelAt(600, 220).getARGB(), 0xFFEFEFEFu) << "free play pane";
     EXPECT_EQ(image.getPixelAt(200, bottom + 1 - 50).getARGB(), 0xFFDBDBDBu) << "tab bar border";
     EXPECT_EQ(image.getPixelAt(2, bottom - 2).getARGB(), 0xFFF9F9F9u) << "tab bar";
     int red = 0;

@@ -22,16 +22,11 @@ using namespace std::chrono_literals;
 
 constexpr int windowWidth = 831, windowHeight = 751;
 
-testing::SeededKitDatabase& database()
-{
-    static testing::SeededKitDatabase seeded;
-    return seeded;
-}
-
-// A window's root navigator on its own manual clock, with the app's holders over the built-in kit.
+// A window's root navigator on its own manual clock, with the app's holders over the built-in kit
+// of a database of its own.
 class EkitScene : public juce::Component {
 public:
-    EkitScene() : drumKits((database(), testing::SeededKitDatabase::drumKitModel(clock)))
+    EkitScene() : drumKits(testing::SeededKitDatabase::drumKitModel(clock))
     {
         navigator = std::make_unique<Navigator>(clock);
         addAndMakeVisible(*navigator);
@@ -55,6 +50,7 @@ public:
         settle();
     }
 
+    testing::SeededKitDatabase database;
     runtime::ManualScheduler clock;
     runtime::ScopedTaskScheduler tasks{clock};
     std::shared_ptr<DrumKitModel> drumKits;
