@@ -9,6 +9,9 @@
 #include "Sensor/VirtualMidiBackend.h"
 #include "support/JackDummyServer.h"
 #include "support/MessagePump.h"
+#include "support/drum_kit_holder.h"
+#include "support/temporary_platform.h"
+#include "support/wav_peak.h"
 
 #include "models/classes/assignment_step_content.h"
 #include "models/provider/drum_kit_model.h"
@@ -41,6 +44,7 @@ namespace {
 using namespace std::chrono_literals;
 using testing::pumpMessagesFor;
 using testing::pumpMessagesUntil;
+using testing::peakOfWav;
 
 constexpr const char* kitName = "Nitro Mesh Kit";
 constexpr const char* snareSample =
@@ -50,17 +54,6 @@ void* lookUpInThisProgram(const char* name) { return dlsym(RTLD_DEFAULT, name); 
 
 // The kit's own note for each zone: far from the General MIDI drum notes.
 int kitNoteFor(AssignmentStepType step) { return 70 + static_cast<int>(step); }
-
-float peakOfWav(const juce::File& file)
-{
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatReader> reader(wav.createReaderFor(file.createInputStream().release(), true));
-    if (reader == nullptr)
-        return -1.0f;
-    juce::Range<float> range;
-    reader->readMaxLevels(0, reader->lengthInSamples, &range, 1);
-    return std::max(std::abs(range.getStart()), std::abs(range.getEnd()));
-}
 
 // The holders the app registers at its root, as far as these pages need them.
 struct Root final : RootHolders {
@@ -87,27 +80,12 @@ protected:
     {
         if (!server.start())
             GTEST_SKIP() << "no JACK dummy server: " << server.getError();
-        folder = juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("kelvanto-ekit-e2e-" + juce::Uuid().toString());
-        ASSERT_TRUE(folder.createDirectory().wasOk());
+        platform = std::make_unique<testing::TemporaryPlatform>();
         // Recordings go to the documents folder of a home of the test's own.
-        setenv("HOME", folder.getFullPathName().toRawUTF8(), 1);
-
-        preferences = std::make_unique<platform::PreferenceStore>(folder.getChildFile("preferences.json").getFullPathName().toStdString());
-        services = std::make_unique<platform::PlatformServices>(platform::PlatformServices{
-            *preferences, secureStore, connectivity, platform::AppDirectories::under(folder.getFullPathName().toStdString())});
-        installed = std::make_unique<platform::ScopedPlatformServices>(*services);
-        DatabaseHandler::closeForTesting();
-        DatabaseHandler::Environment environment;
-        environment.directory = folder;
-        environment.clearPreferences = [] { return runtime::completedTask(); };
-        environment.removeTokenSet = [] { return runtime::completedTask(); };
-        DatabaseHandler::configure(environment);
-        DatabaseHandler::setupDatabaseNow();
+        setenv("HOME", platform->folder().getFullPathName().toRawUTF8(), 1);
 
         tasks = std::make_unique<runtime::ScopedTaskScheduler>(clock);
-        auto created = DrumKitModel::create();
-        clock.runUntilIdle();
-        drumKits = created.result();
+        drumKits = testing::readDrumKitHolder(clock);
         hover = std::make_unique<HoverModel>(clock);
         root.notes = &notes;
         root.hover = hover.get();
@@ -148,11 +126,7 @@ protected:
         drumKits.reset();
         clock.runUntilIdle();
         tasks.reset();
-        DatabaseHandler::closeForTesting();
-        installed.reset();
-        services.reset();
-        preferences.reset();
-        folder.deleteRecursively();
+        platform.reset();
     }
 
     // Lets the program's messages arrive and the app's clock run, frame by frame, until the
@@ -189,12 +163,7 @@ protected:
     void strike(int note) { kit->sendToHost(juce::MidiMessage::noteOn(10, note, static_cast<juce::uint8>(100))); }
 
     testing::JackDummyServer server;
-    juce::File folder;
-    std::unique_ptr<platform::PreferenceStore> preferences;
-    platform::MemorySecureStore secureStore;
-    platform::FakeConnectivityMonitor connectivity;
-    std::unique_ptr<platform::PlatformServices> services;
-    std::unique_ptr<platform::ScopedPlatformServices> installed;
+    std::unique_ptr<testing::TemporaryPlatform> platform;
     runtime::ManualScheduler clock;
     std::unique_ptr<runtime::ScopedTaskScheduler> tasks;
     std::shared_ptr<DrumKitModel> drumKits;
@@ -221,7 +190,7 @@ TEST_F(ElectronicKitEndToEnd, NewKitIsOfferedOnceConfiguredPartByPartAndPlaysThe
         << "the new-device dialog appears";
     auto& offer = dynamic_cast<DeviceDetectedDialog&>(dynamic_cast<DialogRoute*>(navigator->topRoute())->content());
     EXPECT_EQ(offer.screen().deviceId(), kitName);
-    EXPECT_EQ(preferences->getBool(std::string(SensorsModel::shownDrumKitKeyPrefix) + kitName), true);
+    EXPECT_EQ(platform->preferences().getBool(std::string(SensorsModel::shownDrumKitKeyPrefix) + kitName), true);
     pumpMessagesFor(1500);  // the program keeps polling its devices
     EXPECT_EQ(offers, 1);
 
@@ -283,10 +252,10 @@ TEST_F(ElectronicKitEndToEnd, NewKitIsOfferedOnceConfiguredPartByPartAndPlaysThe
     pumpMessagesFor(300);
     interop::stopRecording();
     ASSERT_TRUE(pumpMessagesUntil([&] {
-        return folder.getChildFile("Documents").findChildFiles(juce::File::findFiles, false, "*.wav").size() > 0;
+        return platform->folder().getChildFile("Documents").findChildFiles(juce::File::findFiles, false, "*.wav").size() > 0;
     }, 5000));
     pumpMessagesFor(200);
-    const auto recordings = folder.getChildFile("Documents").findChildFiles(juce::File::findFiles, false, "*.wav");
+    const auto recordings = platform->folder().getChildFile("Documents").findChildFiles(juce::File::findFiles, false, "*.wav");
     ASSERT_FALSE(recordings.isEmpty());
     EXPECT_GT(peakOfWav(recordings.getFirst()), 0.05f) << "the snare is heard";
 }

@@ -4,6 +4,7 @@
 // clock driving frames and delays.
 
 #include "account_data/AccountTestSupport.h"
+#include "support/drum_kit_holder.h"
 
 #include "models/provider/drum_kit_model.h"
 #include "models/provider/electronic_drum_kit_model.h"
@@ -27,9 +28,7 @@ protected:
     {
         AccountDataTest::SetUp();
         tasks = std::make_unique<runtime::ScopedTaskScheduler>(clock);
-        auto created = DrumKitModel::create();
-        clock.runUntilIdle();
-        drumKits = created.result();
+        drumKits = readDrumKitHolder(clock);
         hover = std::make_unique<HoverModel>(clock);
         navigator = std::make_unique<Navigator>(clock);
         navigator->setBounds(0, 0, windowWidth, windowHeight);

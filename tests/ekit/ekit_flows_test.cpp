@@ -22,6 +22,15 @@ using ::testing::ElementsAre;
 
 void press(KelvantoButton& button) { button.options().onPressed(); }
 
+// The dialog's button with this title; null when it has none.
+KelvantoButton* dialogButton(DialogContent& dialog, const juce::String& title)
+{
+    for (auto* child : dialog.getChildren())
+        if (auto* button = dynamic_cast<KelvantoButton*>(child); button != nullptr && button->options().title == title)
+            return button;
+    return nullptr;
+}
+
 Sensor electronicKit(const std::string& name) { return Sensor(name, name, 0, SensorPlacement::stick, "", ""); }
 
 class NewKitOffer : public EkitFlowTest {};
@@ -202,13 +211,8 @@ TEST_F(AssignmentPage, ExitSendsStoppedAndThenCloses)
     EXPECT_EQ(navigator->routeCount(), 3u) << "one exit dialog at a time";
 
     fake_host::reset();
-    // "Exit" is the first button of the dialog.
-    KelvantoButton* exit = nullptr;
-    for (auto* child : dialog->getChildren())
-        if (auto* button = dynamic_cast<KelvantoButton*>(child); button != nullptr && exit == nullptr)
-            exit = button;
+    auto* exit = dialogButton(*dialog, "Exit");
     ASSERT_NE(exit, nullptr);
-    ASSERT_EQ(exit->options().title, "Exit");
     press(*exit);
 
     // The pause runs back (300 ms) first; until then the page stays and the host is not told.
@@ -230,10 +234,7 @@ TEST_F(AssignmentPage, CancelLeavesTheAssignmentRunning)
     run(500ms);
     auto* dialog = topDialog<ExitConfigurationDialog>();
     ASSERT_NE(dialog, nullptr);
-    KelvantoButton* cancel = nullptr;
-    for (auto* child : dialog->getChildren())
-        if (auto* button = dynamic_cast<KelvantoButton*>(child); button != nullptr && button->options().title == "Cancel")
-            cancel = button;
+    auto* cancel = dialogButton(*dialog, "Cancel");
     ASSERT_NE(cancel, nullptr);
     press(*cancel);
     run(500ms);

@@ -3,7 +3,8 @@
 // assignment page's looks for the hi-hat's outer zone and pedal and for the snare.
 #include "scene_registry.h"
 #include "scenes_ekit.h"
-#include "support/seeded_kit_database.h"
+#include "support/drum_kit_holder.h"
+#include "support/temporary_platform.h"
 
 #include "runtime/ManualScheduler.h"
 #include "screens/electronic_drum_kit/assignment_flow_screen.h"
@@ -26,7 +27,7 @@ constexpr int windowWidth = 831, windowHeight = 751;
 // of a database of its own.
 class EkitScene : public juce::Component {
 public:
-    EkitScene() : drumKits(testing::SeededKitDatabase::drumKitModel(clock))
+    EkitScene() : drumKits(testing::readDrumKitHolder(clock))
     {
         navigator = std::make_unique<Navigator>(clock);
         addAndMakeVisible(*navigator);
@@ -50,7 +51,7 @@ public:
         settle();
     }
 
-    testing::SeededKitDatabase database;
+    testing::TemporaryPlatform platform;
     runtime::ManualScheduler clock;
     runtime::ScopedTaskScheduler tasks{clock};
     std::shared_ptr<DrumKitModel> drumKits;

@@ -12,6 +12,7 @@
 #include "support/JackDummyServer.h"
 #include "support/MessagePump.h"
 #include "support/SimulatedSensor.h"
+#include "support/wav_peak.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -34,6 +35,7 @@ namespace {
 
 using kelvanto::runtime::PortMessage;
 using kelvanto::testing::SimulatedSensor;
+using kelvanto::testing::peakOfWav;
 using kelvanto::testing::pumpMessagesFor;
 using kelvanto::testing::pumpMessagesUntil;
 
@@ -53,17 +55,6 @@ struct AppPort {
         return found;
     }
 };
-
-float peakOfWav(const juce::File& file)
-{
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatReader> reader(wav.createReaderFor(file.createInputStream().release(), true));
-    if (reader == nullptr)
-        return -1.0f;
-    juce::Range<float> range;
-    reader->readMaxLevels(0, reader->lengthInSamples, &range, 1);
-    return std::max(std::abs(range.getStart()), std::abs(range.getEnd()));
-}
 
 TEST(ProgramEngine, SensorIsListedTakesItsPadsAndItsStrokeIsHeardAndReported)
 {

@@ -1,6 +1,7 @@
 #include "screens/electronic_drum_kit/assignment_flow_screen.h"
 
 #include "screens/electronic_drum_kit/assignment_texts.h"
+#include "screens/electronic_drum_kit/column_rows.h"
 #include "screens/electronic_drum_kit/exit_configuration_dialog.h"
 #include "screens/electronic_drum_kit/page_closing.h"
 #include "services/kelvanto_interop.h"
@@ -135,18 +136,9 @@ public:
         const int titleHeight = static_cast<int>(std::ceil(title_.height()));
         const int textHeight = titleHeight + titleGap + static_cast<int>(std::ceil(message_.height()));
         const int actionHeight = button_ != nullptr ? button_->preferredSize().getHeight() : resetLink_ != nullptr ? ResetLink::preferredHeight() : 0;
-        const int heights[] = {textHeight, circleBoxHeight, AssignmentPagerWidget::preferredHeight, actionHeight, tutorial_.preferredHeight()};
-
-        int total = 0;
-        for (const int height : heights)
-            total += height;
-        const float gap = std::max(0.0f, static_cast<float>(inner.getHeight() - total) / static_cast<float>(std::size(heights)));
-        float y = static_cast<float>(inner.getY()) + gap / 2.0f;
-        std::array<juce::Rectangle<int>, std::size(heights)> rows;
-        for (size_t i = 0; i < std::size(heights); ++i) {
-            rows[i] = juce::Rectangle<int>(inner.getX(), juce::roundToInt(y), inner.getWidth(), heights[i]);
-            y += static_cast<float>(heights[i]) + gap;
-        }
+        const auto rows = column_rows::spread(
+            inner, {textHeight, circleBoxHeight, AssignmentPagerWidget::preferredHeight, actionHeight, tutorial_.preferredHeight()},
+            column_rows::Spacing::around);
 
         titleArea_ = rows[0].withHeight(titleHeight);
         messageArea_ = rows[0].withTrimmedTop(titleHeight + titleGap);

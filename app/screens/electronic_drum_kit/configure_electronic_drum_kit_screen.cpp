@@ -2,6 +2,7 @@
 
 #include "screens/electronic_drum_kit/assignment_flow_screen.h"
 #include "screens/electronic_drum_kit/assignment_texts.h"
+#include "screens/electronic_drum_kit/column_rows.h"
 #include "screens/electronic_drum_kit/page_closing.h"
 #include "utils/platform/platform_utils.h"
 #include "utils/styles/text_theme.h"
@@ -57,22 +58,11 @@ public:
         const int headingHeight = static_cast<int>(std::ceil(heading_.height()));
         const int textHeight = headingHeight + textGap + static_cast<int>(std::ceil(message_.height()));
         const int pictureRoom = static_cast<int>(std::ceil(DrumKitWidget::canvasHeight * screen_.pictureScale_));
-        const int tutorialHeight = screen_.tutorial_ != nullptr ? screen_.tutorial_->preferredHeight() : 0;
+        std::vector<int> heights{textHeight, pictureRoom, controlHeight};
         // The tutorial link is a row of its own only while selecting.
-        const int rowCount = tutorialHeight > 0 ? 4 : 3;
-        const int heights[] = {textHeight, pictureRoom, controlHeight, tutorialHeight};
-
-        int total = 0;
-        for (const int height : heights)
-            total += height;
-        // Spread evenly: equal space before, between and after the rows.
-        const float gap = std::max(0.0f, static_cast<float>(inner.getHeight() - total) / static_cast<float>(rowCount + 1));
-        float y = static_cast<float>(inner.getY()) + gap;
-        std::array<juce::Rectangle<int>, std::size(heights)> rows;
-        for (size_t i = 0; i < std::size(heights); ++i) {
-            rows[i] = {inner.getX(), juce::roundToInt(y), inner.getWidth(), heights[i]};
-            y += static_cast<float>(heights[i]) + gap;
-        }
+        if (screen_.tutorial_ != nullptr)
+            heights.push_back(screen_.tutorial_->preferredHeight());
+        const auto rows = column_rows::spread(inner, heights, column_rows::Spacing::evenly);
         headingArea_ = rows[0].withHeight(headingHeight);
         messageArea_ = rows[0].withTrimmedTop(headingHeight + textGap);
         controlArea_ = rows[2].withSizeKeepingCentre(PlatformUtils::isDesktop() ? std::min(controlWidth, rows[2].getWidth()) : rows[2].getWidth(),

@@ -1,6 +1,7 @@
 #include "screens/electronic_drum_kit/device_detected_screen.h"
 
 #include "screens/electronic_drum_kit/assignment_texts.h"
+#include "screens/electronic_drum_kit/column_rows.h"
 #include "screens/electronic_drum_kit/configure_electronic_drum_kit_screen.h"
 #include "utils/styles/text_theme.h"
 #include "utils/styles/theme.h"
@@ -102,17 +103,9 @@ public:
         const int buttonWidth = std::min(buttonBoxWidth, inner.getWidth()) - 2 * cardInset;
         const int buttonHeight = getStarted_.preferredSize().getHeight();
         const int buttonsHeight = buttonHeight + cancelGap + cancel_.preferredSize().getHeight();
-        const int heights[] = {static_cast<int>(std::ceil(offer_.height())), static_cast<int>(std::ceil(introduction_.height())), buttonsHeight};
-        int total = 0;
-        for (const int height : heights)
-            total += height;
-        const float gap = std::max(0.0f, static_cast<float>(inner.getHeight() - total) / static_cast<float>(std::size(heights) + 1));
-        float y = static_cast<float>(inner.getY()) + gap;
-        std::array<juce::Rectangle<int>, std::size(heights)> rows;
-        for (size_t i = 0; i < std::size(heights); ++i) {
-            rows[i] = {inner.getX(), juce::roundToInt(y), inner.getWidth(), heights[i]};
-            y += static_cast<float>(heights[i]) + gap;
-        }
+        const auto rows = column_rows::spread(
+            inner, {static_cast<int>(std::ceil(offer_.height())), static_cast<int>(std::ceil(introduction_.height())), buttonsHeight},
+            column_rows::Spacing::evenly);
         offerArea_ = rows[0];
         introductionArea_ = rows[1];
         getStarted_.setBounds(rows[2].withHeight(buttonHeight).withSizeKeepingCentre(buttonWidth, buttonHeight));
