@@ -171,6 +171,19 @@ protected:
     }
     void strike(int note) { notes.handleNoteOn(strokeFrom(kitId, note)); }
 
+    // The hi-hat's page after one strike, asked to close: its exit dialog.
+    ExitConfigurationDialog& askToLeaveHiHat()
+    {
+        auto& page = open("HiHat");
+        strike(70);
+        page.requestClose();
+        run(500ms);
+        auto* dialog = topDialog<ExitConfigurationDialog>();
+        if (dialog == nullptr)
+            throw std::logic_error("no exit dialog");
+        return *dialog;
+    }
+
     runtime::Task<void> closed;
 };
 
@@ -200,18 +213,13 @@ TEST_F(AssignmentPage, StrokesFromTheKitAreStrikesAndNotesTheAppPlaysAreNot)
 
 TEST_F(AssignmentPage, ExitSendsStoppedAndThenCloses)
 {
-    auto& page = open("HiHat");
-    strike(70);
-    page.requestClose();
-    run(500ms);
-    auto* dialog = topDialog<ExitConfigurationDialog>();
-    ASSERT_NE(dialog, nullptr);
-    page.requestClose();
+    auto& dialog = askToLeaveHiHat();
+    dynamic_cast<AssignmentFlowScreen&>(navigator->routeAt(1)->page()).requestClose();
     run(200ms);
     EXPECT_EQ(navigator->routeCount(), 3u) << "one exit dialog at a time";
 
     fake_host::reset();
-    auto* exit = dialogButton(*dialog, "Exit");
+    auto* exit = dialogButton(dialog, "Exit");
     ASSERT_NE(exit, nullptr);
     press(*exit);
 
@@ -228,13 +236,9 @@ TEST_F(AssignmentPage, ExitSendsStoppedAndThenCloses)
 
 TEST_F(AssignmentPage, CancelLeavesTheAssignmentRunning)
 {
-    auto& page = open("HiHat");
-    strike(70);
-    page.requestClose();
-    run(500ms);
-    auto* dialog = topDialog<ExitConfigurationDialog>();
-    ASSERT_NE(dialog, nullptr);
-    auto* cancel = dialogButton(*dialog, "Cancel");
+    auto& dialog = askToLeaveHiHat();
+    auto& page = dynamic_cast<AssignmentFlowScreen&>(navigator->routeAt(1)->page());
+    auto* cancel = dialogButton(dialog, "Cancel");
     ASSERT_NE(cancel, nullptr);
     press(*cancel);
     run(500ms);

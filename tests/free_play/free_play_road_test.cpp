@@ -10,6 +10,7 @@
 #include "support/MessagePump.h"
 #include "support/SimulatedSensor.h"
 #include "support/temporary_platform.h"
+#include "support/wav_peak.h"
 
 #include "Communication/SensorProtocolSettings.h"
 #include "Interop/HostStartup.h"
@@ -58,13 +59,7 @@ float peakOfNewestRecording(const juce::File& home)
     for (const auto& file : home.findChildFiles(juce::File::findFiles, true, "Recording*.wav"))
         if (newest == juce::File() || file.getLastModificationTime() > newest.getLastModificationTime())
             newest = file;
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatReader> reader(wav.createReaderFor(newest.createInputStream().release(), true));
-    if (reader == nullptr)
-        return -1.0f;
-    juce::Range<float> range;
-    reader->readMaxLevels(0, reader->lengthInSamples, &range, 1);
-    return std::max(std::abs(range.getStart()), std::abs(range.getEnd()));
+    return peakOfWav(newest);
 }
 
 TEST(FreePlayRoad, SensorConnectsIsListedStrikesAndIsSeenAndHeard)
