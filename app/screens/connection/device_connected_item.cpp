@@ -100,8 +100,11 @@ runtime::Task<void> DeviceConnectedItem::readConfiguration()
 
 void DeviceConnectedItem::openElectronicKitConfiguration()
 {
-    // The configuration covers the whole window: it opens on the root navigator.
+    // The configuration covers the whole window: it opens on the root navigator (the outermost
+    // one around this row when the window's key has none).
     auto* root = kelvanto_app::currentNavigator(kelvanto_app::applicationKey());
+    for (auto* around = root == nullptr ? Navigator::nearest(*this) : nullptr; around != nullptr; around = around->findParentComponentOfClass<Navigator>())
+        root = around;
     auto* drumKits = scope_.find<DrumKitModel>();
     auto* notes = scope_.find<NotesModel>();
     auto* hover = scope_.find<HoverModel>();
