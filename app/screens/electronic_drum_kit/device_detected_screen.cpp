@@ -55,8 +55,7 @@ public:
           introduction_(assignment_texts::configureIntroduction(), introductionStyle(), juce::Justification::centredTop),
           name_(screen.name_)
     {
-        // The picture is seen only within its area; it is looked at, not played.
-        pictureArea_.setInterceptsMouseClicks(false, false);
+        // The picture is seen only within its area; a press on a part plays it.
         pictureArea_.addAndMakeVisible(picture_);
         addAndMakeVisible(pictureArea_);
         addAndMakeVisible(getStarted_);
