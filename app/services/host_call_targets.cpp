@@ -5,6 +5,7 @@
 #include "models/provider/note_highway_model.h"
 #include "models/provider/notes_model.h"
 #include "models/provider/playback_model.h"
+#include "models/provider/stitching_model.h"
 #include "runtime/AppScope.h"
 #include "services/menu/menu_handler.h"
 #include "services/native_messaging.h"
@@ -37,8 +38,12 @@ HostCallTargets appHostCallTargets(std::function<MenuHandler*()> menuHandler)
             if (auto* activated = root->find<BluetoothActivatedModel>())
                 activated->bluetoothActivated();
     };
-    // The desktop records no video, so there is nothing to stitch: the call is answered only.
-    targets.audioStitchCompleted = [](const std::string&) {};
+    // The desktop records no video, so no merge is ever asked for; a result is kept all the same.
+    targets.audioStitchCompleted = [](const std::string& path) {
+        if (auto* root = runtime::AppScope::root())
+            if (auto* stitching = root->find<StitchingModel>())
+                stitching->stitchingCompleted(path);
+    };
     return targets;
 }
 

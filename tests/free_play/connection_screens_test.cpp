@@ -9,6 +9,9 @@
 #include "screens/connection/sensor_config_screen.h"
 #include "runtime/MethodChannel.h"
 #include "services/database/assignment_database_service.h"
+#include "screens/electronic_drum_kit/configure_electronic_drum_kit_screen.h"
+#include "widgets/navigation/page_routes.h"
+#include "support/mouse_events.h"
 
 namespace kelvanto::testing {
 namespace {
@@ -280,6 +283,29 @@ TEST_F(DeviceRowsTest, EachKitRowShowsItsOwnConfiguration)
         EXPECT_TRUE(row->showsElectronicKit());
         EXPECT_EQ(row->detailText(), c.detail);
     }
+}
+
+TEST_F(DeviceRowsTest, AKitRowOpensTheKitsConfigurationOverTheWindow)
+{
+    useStoredDrumKit();
+    holders->report({electronicKit("TD-1 Kit")});
+    Navigator root(manual);
+    root.setBounds(0, 0, 831, 751);
+    auto page = std::make_unique<juce::Component>();
+    auto row = rowFor("TD-1 Kit");
+    page->addAndMakeVisible(*row);
+    root.setInitialRoute(std::make_unique<ApplePageRoute>(std::move(page), false));
+
+    row->mouseDown(mouseEventAt(*row, {10.0f, 10.0f}));
+    row->mouseUp(mouseEventAt(*row, {10.0f, 10.0f}));
+    runFor(1000ms);
+    ASSERT_EQ(root.routeCount(), 2u);
+    auto* configuration = dynamic_cast<ConfigureElectronicDrumKitScreen*>(&root.topRoute()->page());
+    ASSERT_NE(configuration, nullptr);
+    EXPECT_TRUE(root.topRoute()->isFullscreenDialog()) << "a modal page";
+    EXPECT_EQ(holders->scope.get<ElectronicDrumKitModel>().deviceId, "TD-1 Kit");
+    EXPECT_EQ(configuration->headingText(), "Configure your device.") << "from the device list it introduces first";
+    root.removeRoute(*root.topRoute());
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "support/SimulatedSensor.h"
 #include "support/temporary_home.h"
 #include "support/temporary_platform.h"
+#include "support/wav_peak.h"
 
 #include "Communication/SensorProtocolSettings.h"
 #include "Interop/HostStartup.h"

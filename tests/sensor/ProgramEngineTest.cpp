@@ -13,6 +13,7 @@
 #include "support/MessagePump.h"
 #include "support/SimulatedSensor.h"
 #include "support/temporary_home.h"
+#include "support/wav_peak.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -35,6 +36,7 @@ namespace {
 
 using kelvanto::runtime::PortMessage;
 using kelvanto::testing::SimulatedSensor;
+using kelvanto::testing::peakOfWav;
 using kelvanto::testing::pumpMessagesFor;
 using kelvanto::testing::pumpMessagesUntil;
 

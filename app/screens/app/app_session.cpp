@@ -3,6 +3,7 @@
 #include "models/provider/sensors_model.h"
 #include "screens/app/kelvanto_app.h"
 #include "screens/app/startup_error_page.h"
+#include "screens/electronic_drum_kit/device_detected_presenter.h"
 #include "screens/free_play/free_play_screen.h"
 #include "services/database/database_handler.h"
 #include "services/menu/menu_handler.h"
@@ -54,6 +55,7 @@ AppSession::AppSession(juce::Component& rootView)
 AppSession::~AppSession()
 {
     abandonTasks();
+    newKitPresenter_.reset();
     content_.reset();
     if (runtime::AppScope::root() == &scope_)
         runtime::AppScope::setRoot(nullptr);
@@ -98,8 +100,16 @@ runtime::Task<void> AppSession::run()
         auto services = TabBarServices::forApp(scope_, lifecycle_);
         services.connectivity = &platform_->services().connectivity;
         lifecycleWatcher_ = std::make_unique<LifecycleWatcher>(rootView_, lifecycle_);
-        show(std::make_unique<KelvantoApp>(scope_, &preferences, std::move(services), std::make_unique<FreePlayScreen>(scope_, runtime::taskScheduler()),
-                                           runtime::taskScheduler()));
+        auto app = std::make_unique<KelvantoApp>(scope_, &preferences, std::move(services), std::make_unique<FreePlayScreen>(scope_, runtime::taskScheduler()),
+                                                 runtime::taskScheduler());
+        // New electronic kits are offered over the whole window.
+        newKitPresenter_ = std::make_unique<DeviceDetectedPresenter>(
+            ElectronicKitHolders{*result.holders.drumKitModel, *result.holders.notesModel, scope_.get<HoverModel>(), *result.holders.electronicDrumKitModel},
+            app->rootNavigator());
+        auto& sensors = *result.holders.sensorsModel;
+        newKitPresenter_->setStillConnected([&sensors](const std::string& id) { return sensors.getSensor(id) != nullptr; });
+        sensors.setNewDrumKitPresenter([presenter = newKitPresenter_.get()](const Sensor& kit) { return presenter->offer(kit); });
+        show(std::move(app));
         juce::Logger::writeToLog("app started");
     } catch (const std::exception& error) {
         juce::Logger::writeToLog(juce::String("start-up failed: ") + error.what());

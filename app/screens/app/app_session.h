@@ -15,6 +15,7 @@
 
 namespace kelvanto {
 
+class DeviceDetectedPresenter;
 class MenuHandler;
 
 namespace platform {
@@ -50,6 +51,7 @@ private:
     platform::AppLifecycle lifecycle_;
     std::unique_ptr<LifecycleWatcher> lifecycleWatcher_;
     std::unique_ptr<juce::Component> content_;
+    std::unique_ptr<DeviceDetectedPresenter> newKitPresenter_;
     runtime::Task<void> started_;
 };
 

@@ -2,7 +2,11 @@
 
 #include "models/provider/drum_kit_model.h"
 #include "models/provider/electronic_drum_kit_model.h"
+#include "models/provider/hover_model.h"
+#include "models/provider/notes_model.h"
+#include "screens/app/navigator_keys.h"
 #include "screens/connection/sensor_config_screen.h"
+#include "screens/electronic_drum_kit/configure_electronic_drum_kit_screen.h"
 #include "utils/images/asset_drawing.h"
 #include "utils/styles/text_theme.h"
 #include "utils/styles/theme.h"
@@ -94,11 +98,31 @@ runtime::Task<void> DeviceConnectedItem::readConfiguration()
     repaint();
 }
 
+void DeviceConnectedItem::openElectronicKitConfiguration()
+{
+    // The configuration covers the whole window: it opens on the root navigator (the outermost
+    // one around this row when the window's key has none).
+    auto* root = kelvanto_app::currentNavigator(kelvanto_app::applicationKey());
+    for (auto* around = root == nullptr ? Navigator::nearest(*this) : nullptr; around != nullptr; around = around->findParentComponentOfClass<Navigator>())
+        root = around;
+    auto* drumKits = scope_.find<DrumKitModel>();
+    auto* notes = scope_.find<NotesModel>();
+    auto* hover = scope_.find<HoverModel>();
+    auto* electronicKits = scope_.find<ElectronicDrumKitModel>();
+    if (root == nullptr || drumKits == nullptr || notes == nullptr || hover == nullptr || electronicKits == nullptr) {
+        juce::Logger::writeToLog("the electronic kit configuration cannot open without the app's window and holders");
+        return;
+    }
+    (void)KelvantoNavigator::push(*root,
+                                  std::make_unique<ConfigureElectronicDrumKitScreen>(ElectronicKitHolders{*drumKits, *notes, *hover, *electronicKits},
+                                                                                     sensor_->name(), sensor_->id(), true),
+                                  {.showModal = true});
+}
+
 void DeviceConnectedItem::open()
 {
     if (showsElectronicKit()) {
-        // The electronic kit's configuration pages are not part of this build yet.
-        juce::Logger::writeToLog("the electronic kit configuration is not available");
+        openElectronicKitConfiguration();
         return;
     }
     (void)KelvantoNavigator::push(*this, std::make_unique<SensorConfigScreen>(sensor_->id(), scope_, scheduler_));

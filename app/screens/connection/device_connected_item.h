@@ -1,7 +1,7 @@
 #pragma once
 // DeviceConnectedItem: one row of the device list: the device's display name, its hit meter and,
 // for a motion sensor, its battery and placement; for an electronic kit whether every part of the
-// selected kit has its pads assigned. A press opens the sensor's settings.
+// selected kit has its pads assigned. A press opens the sensor's settings, or the kit's configuration.
 //
 // "Configured" is worked out per kit from that kit's own stored assignments, so two connected
 // kits each show their own state.
@@ -54,6 +54,7 @@ public:
 private:
     runtime::Task<void> readConfiguration();
     void open();
+    void openElectronicKitConfiguration();
 
     std::shared_ptr<Sensor> sensor_;
     runtime::AppScope& scope_;

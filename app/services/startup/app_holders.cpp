@@ -9,6 +9,7 @@
 #include "models/provider/onboarding_model.h"
 #include "models/provider/permission_model.h"
 #include "models/provider/sensors_model.h"
+#include "models/provider/stitching_model.h"
 #include "models/provider/tab_bar_model.h"
 #include "models/provider/user_model.h"
 #include "runtime/Task.h"
@@ -27,8 +28,8 @@ public:
     BluetoothDevicesModelMessages* bluetoothDevicesModel() override { return scope_.find<BluetoothDevicesModel>(); }
     NotesModelMessages* notesModel() override { return scope_.find<NotesModel>(); }
     HoverModelMessages* hoverModel() override { return scope_.find<HoverModel>(); }
-    // Recording on phones only: the desktop registers no stitching holder.
-    StitchingModelMessages* stitchingModel() override { return nullptr; }
+    // Inert on the desktop (no video to merge): it keeps the host's sound file.
+    StitchingModelMessages* stitchingModel() override { return scope_.find<StitchingModel>(); }
     PermissionModelMessages* permissionModel() override { return scope_.find<PermissionModel>(); }
     DrumKitModelMessages* drumKitModel() override { return scope_.find<DrumKitModel>(); }
     UserModel* userModel() override { return scope_.find<UserModel>(); }
@@ -56,6 +57,7 @@ void registerRootHolders(runtime::AppScope& root, const AppHolders& holders)
     root.add(std::make_shared<TabBarModel>());
     root.add(std::make_shared<BluetoothDevicesModel>());
     root.add(std::make_shared<BluetoothActivatedModel>());
+    root.add(std::make_shared<StitchingModel>());
     root.add(holders.notesModel);
     root.add(std::make_shared<AnimatedImageModel>());
     root.add(std::make_shared<HoverModel>(runtime::taskScheduler()));

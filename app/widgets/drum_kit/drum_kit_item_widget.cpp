@@ -18,12 +18,14 @@ float screenResolution(const juce::Component* context)
 
 DrumKitItemWidget::DrumKitItemWidget(Fields fields, NotesModel& notes, HoverModel& hover, runtime::Scheduler& scheduler,
                                      PartPictureCache& pictures)
-    : fields_(std::move(fields)), notes_(notes), hover_(hover), pictures_(pictures), pop_(scheduler, popForwardDuration)
+    : fields_(std::move(fields)), notes_(notes), hover_(hover), pictures_(pictures), scheduler_(scheduler), pop_(scheduler, popForwardDuration)
 {
     setInterceptsMouseClicks(false, false);
     pop_.setReverseDuration(popReverseDuration);
     popListener_ = pop_.addListener([this] {
         placeOnCanvas();
+        if (assignmentHighlight_ != nullptr)
+            assignmentHighlight_->setPopScale(popScale());
         repaint();
     });
     popStatusListener_ = pop_.addStatusListener([this](runtime::AnimationStatus status) {
@@ -52,12 +54,37 @@ void DrumKitItemWidget::update(Fields fields)
     refreshPicture();
     updateAssignmentHighlight();
     setComponentID(drum_kit_rules::heroTag(fields_.item, fields_.scale));
+    updateAssignmentHighlight();
     shadeChanged();
+}
+
+void DrumKitItemWidget::updateAssignmentHighlight()
+{
+    const auto& assignment = fields_.assignment;
+    if (!fields_.showsSomeParts || assignment == nullptr || assignment->isCompleted) {
+        assignmentHighlight_.reset();
+        return;
+    }
+    // The same record keeps its highlight (and its pulse); it is only drawn again.
+    if (assignmentHighlight_ == nullptr || assignmentHighlight_->part() != assignment) {
+        assignmentHighlight_ = std::make_unique<DrumKitItemAssignmentWidget>(assignment, picture_.key, fields_.hitImage, popScale(), shade(),
+                                                                             scheduler_);
+        addAndMakeVisible(*assignmentHighlight_);
+    }
+    // The part's view grows to hold the foot pedal during the pedal step: views draw only within
+    // their bounds.
+    const auto extent = assignmentHighlight_->extent(getLocalBounds());
+    setSize(extent.getWidth(), extent.getHeight());
+    assignmentHighlight_->setBounds(extent);
+    assignmentHighlight_->setImagePath(picture_.key);
+    assignmentHighlight_->partChanged();
 }
 
 void DrumKitItemWidget::shadeChanged()
 {
     prepareFilteredPicture();
+    if (assignmentHighlight_ != nullptr)
+        assignmentHighlight_->setShade(shade());
     repaint();
 }
 

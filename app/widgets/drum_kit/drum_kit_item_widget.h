@@ -9,6 +9,7 @@
 #include "models/provider/hover_model.h"
 #include "models/provider/notes_model.h"
 #include "runtime/AnimationController.h"
+#include "widgets/assignment/drum_kit_item_assignment_widget.h"
 #include "widgets/drum_kit/drum_kit_item_rules.h"
 #include "widgets/drum_kit/part_picture_cache.h"
 
@@ -68,6 +69,8 @@ public:
     // True when the part's 1x picture is not fully transparent at this point of the part's own
     // coordinates (truncated to whole pixels; outside the picture is transparent).
     bool hitTestPicture(juce::Point<float> local) const;
+    // The zone highlight over a part being assigned on the zoomed picture; null otherwise.
+    DrumKitItemAssignmentWidget* assignmentHighlight() const { return assignmentHighlight_.get(); }
     // The point of the part's own coordinates under a point of the canvas, through the placing,
     // the mirroring and the pop.
     juce::Point<float> canvasToLocal(juce::Point<float> canvasPoint) const;
@@ -90,11 +93,13 @@ private:
     // Makes the filtered copy the next paint needs, so painting never filters.
     void prepareFilteredPicture();
     void shadeChanged();
+    void updateAssignmentHighlight();
 
     Fields fields_;
     NotesModel& notes_;
     HoverModel& hover_;
     PartPictureCache& pictures_;
+    runtime::Scheduler& scheduler_;
     runtime::AnimationController pop_;
     drum_kit_rules::PartPicture picture_;
     juce::Rectangle<float> logicalSize_;
@@ -106,7 +111,7 @@ private:
     runtime::Subscription popListener_;
     runtime::Subscription popStatusListener_;
     runtime::Subscription highlightListener_;
-    std::unique_ptr<juce::Component> assignmentHighlight_;
+    std::unique_ptr<DrumKitItemAssignmentWidget> assignmentHighlight_;
 };
 
 }  // namespace kelvanto

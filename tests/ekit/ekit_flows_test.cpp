@@ -1,0 +1,287 @@
+// The electronic kit pages at work: the new-kit offers, the configuration page's states and
+// picture scale, and the assignment page's strikes, exit dialog and closing.
+#include "ekit_flow_fixture.h"
+
+#include "models/provider/sensors_model.h"
+#include "screens/electronic_drum_kit/assignment_flow_screen.h"
+#include "screens/electronic_drum_kit/configure_electronic_drum_kit_screen.h"
+#include "screens/electronic_drum_kit/device_detected_presenter.h"
+#include "screens/electronic_drum_kit/device_detected_screen.h"
+#include "screens/electronic_drum_kit/exit_configuration_dialog.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace kelvanto {
+namespace {
+
+using namespace testing;
+using namespace std::chrono_literals;
+using Mark = AssignmentPagerWidget::Mark;
+using ::testing::ElementsAre;
+
+void press(KelvantoButton& button) { button.options().onPressed(); }
+
+// The dialog's button with this title; null when it has none.
+KelvantoButton* dialogButton(DialogContent& dialog, const juce::String& title)
+{
+    for (auto* child : dialog.getChildren())
+        if (auto* button = dynamic_cast<KelvantoButton*>(child); button != nullptr && button->options().title == title)
+            return button;
+    return nullptr;
+}
+
+Sensor electronicKit(const std::string& name) { return Sensor(name, name, 0, SensorPlacement::stick, "", ""); }
+
+class NewKitOffer : public EkitFlowTest {};
+
+TEST_F(NewKitOffer, SecondKitWaitsForTheFirstAndTheFlagClearsOnCloseAndOnReplace)
+{
+    DeviceDetectedPresenter presenter(holders(), *navigator);
+    const auto first = electronicKit(kitId);
+    const auto second = electronicKit("Nitro Mesh Kit");
+
+    EXPECT_TRUE(presenter.offer(first));
+    run(500ms);
+    auto* dialog = topDialog<DeviceDetectedDialog>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->screen().name(), kitId);
+    EXPECT_TRUE(presenter.isPresenting());
+
+    EXPECT_TRUE(presenter.offer(second)) << "kept, so the caller marks it offered";
+    EXPECT_TRUE(presenter.offer(first));
+    EXPECT_TRUE(presenter.offer(second));
+    EXPECT_THAT(presenter.keptOffers(), ElementsAre(DeviceDetectedPresenter::Offer{"Nitro Mesh Kit", "Nitro Mesh Kit"}))
+        << "each kit is offered once";
+    EXPECT_EQ(navigator->routeCount(), 2u) << "one new-device screen at a time";
+
+    press(dialog->screen().cancelButton());
+    run(500ms);
+    dialog = topDialog<DeviceDetectedDialog>();
+    ASSERT_NE(dialog, nullptr) << "the kept offer shows once the first has closed";
+    EXPECT_EQ(dialog->screen().deviceId(), "Nitro Mesh Kit");
+    EXPECT_TRUE(presenter.keptOffers().empty());
+
+    press(dialog->screen().getStartedButton());
+    run(1000ms);
+    EXPECT_FALSE(presenter.isPresenting()) << "the configuration took the screen's place";
+    auto* configuration = topPage<ConfigureElectronicDrumKitScreen>();
+    ASSERT_NE(configuration, nullptr);
+    EXPECT_TRUE(configuration->selecting()) << "from the offer it opens on the part selection";
+    EXPECT_EQ(navigator->routeCount(), 2u) << "the dialog is gone";
+    EXPECT_EQ(ekit.deviceId, "Nitro Mesh Kit");
+}
+
+TEST_F(NewKitOffer, KeptKitThatHasGoneIsOfferedAgainWhenItReturns)
+{
+    DeviceDetectedPresenter presenter(holders(), *navigator);
+    presenter.setStillConnected([](const std::string& id) { return id == kitId; });
+    const std::string goneKey = std::string(SensorsModel::shownDrumKitKeyPrefix) + "Nitro Mesh Kit";
+    ASSERT_TRUE(presenter.offer(electronicKit(kitId)));
+    ASSERT_TRUE(presenter.offer(electronicKit("Nitro Mesh Kit")));
+    auto marked = preferences->setBool(goneKey, true);  // what the devices holder does on a true answer
+    run(500ms);
+
+    press(topDialog<DeviceDetectedDialog>()->screen().cancelButton());
+    run(500ms);
+    EXPECT_FALSE(presenter.isPresenting());
+    EXPECT_EQ(topDialog<DeviceDetectedDialog>(), nullptr);
+    EXPECT_FALSE(preferences->getBool(goneKey).has_value());
+}
+
+class ConfigurationPage : public EkitFlowTest {
+protected:
+    ConfigureElectronicDrumKitScreen& open(bool showIntroduction)
+    {
+        (void)navigator->push(std::make_unique<ApplePageRoute>(
+            std::make_unique<ConfigureElectronicDrumKitScreen>(holders(), kitId, kitId, showIntroduction), true));
+        run(1000ms);
+        auto* page = topPage<ConfigureElectronicDrumKitScreen>();
+        if (page == nullptr)
+            throw std::logic_error("the configuration page did not open");
+        return *page;
+    }
+};
+
+TEST_F(ConfigurationPage, PictureScaleFollowsTheWindowHeight)
+{
+    for (const auto& [height, scale] : std::vector<std::pair<int, double>>{{400, 1.0}, {500, 1.0}, {751, 1.502}, {1000, 2.0}, {1400, 2.0}})
+        EXPECT_DOUBLE_EQ(ConfigureElectronicDrumKitScreen::pictureScaleFor(height), scale) << height;
+
+    auto& page = open(true);
+    EXPECT_DOUBLE_EQ(page.pictureScale(), 1.502);
+    EXPECT_EQ(page.picture().getHeight(), juce::roundToInt(299 * 1.502));
+}
+
+TEST_F(ConfigurationPage, FromTheDeviceListItIntroducesUntilGetStarted)
+{
+    auto& page = open(true);
+    EXPECT_FALSE(page.selecting());
+    EXPECT_EQ(page.headingText(), "Configure your device.");
+    ASSERT_NE(page.button(), nullptr);
+    EXPECT_EQ(page.button()->options().title, "Get Started");
+
+    press(*page.button());
+    EXPECT_TRUE(page.selecting());
+    EXPECT_EQ(page.messageText(), "0 / 8 parts assigned.");
+    EXPECT_NE(page.handedness(), nullptr);
+    EXPECT_EQ(page.button(), nullptr);
+}
+
+TEST_F(ConfigurationPage, WithAPartAssignedItOpensOnTheSelection)
+{
+    storeAssignments({{AssignmentStepType::snare, 60}});
+    auto& page = open(true);
+    EXPECT_TRUE(page.selecting());
+    EXPECT_EQ(page.headingText(), "Select a drum or cymbal to configure.");
+    EXPECT_EQ(page.messageText(), "1 / 8 part assigned.");
+}
+
+TEST_F(ConfigurationPage, WithEveryPartAssignedDoneCloses)
+{
+    ZoneNotes everyZone;
+    for (int zone = 0; zone < 16; ++zone)
+        everyZone.emplace_back(static_cast<AssignmentStepType>(zone), 60 + zone);
+    storeAssignments(everyZone);
+    auto& page = open(true);
+    EXPECT_EQ(page.messageText(), "8 / 8 parts assigned.");
+    ASSERT_NE(page.button(), nullptr);
+    EXPECT_EQ(page.button()->options().title, "Done");
+
+    press(*page.button());
+    run(1000ms);
+    EXPECT_EQ(navigator->routeCount(), 1u);
+}
+
+class AssignmentPage : public EkitFlowTest {
+protected:
+    AssignmentFlowScreen& open(const std::string& partName)
+    {
+        auto setUp = ekit.setupDrumKits(*drumKits, kitId);
+        clock.runUntilIdle();
+        setUp.result();
+        ekit.selectDrumKit(part(partName));
+        fake_host::reset();
+        closed = navigator->push(std::make_unique<CrossDissolveRoute>(std::make_unique<AssignmentFlowScreen>(holders(), "Drum Kit")));
+        run(1000ms);
+        auto* page = topPage<AssignmentFlowScreen>();
+        if (page == nullptr)
+            throw std::logic_error("the assignment page did not open");
+        return *page;
+    }
+    void strike(int note) { notes.handleNoteOn(strokeFrom(kitId, note)); }
+
+    // The hi-hat's page after one strike, asked to close: its exit dialog.
+    ExitConfigurationDialog& askToLeaveHiHat()
+    {
+        auto& page = open("HiHat");
+        strike(70);
+        page.requestClose();
+        run(500ms);
+        auto* dialog = topDialog<ExitConfigurationDialog>();
+        if (dialog == nullptr)
+            throw std::logic_error("no exit dialog");
+        return *dialog;
+    }
+
+    runtime::Task<void> closed;
+};
+
+TEST_F(AssignmentPage, StrokesFromTheKitAreStrikesAndNotesTheAppPlaysAreNot)
+{
+    auto& page = open("Snare");
+    ASSERT_EQ(fake_host::calls().size(), 1u);
+    EXPECT_EQ(fake_host::calls().front().name, "sendAssignmentStarted");
+    EXPECT_THAT(fake_host::calls().front().ints, ElementsAre(38));
+    EXPECT_EQ(page.titleText(), "Snare Drum");
+
+    strike(60);
+    notes.updateDevices({kitId});  // a notification without a new stroke
+    notes.playNoteManually(3, 38);
+    EXPECT_THAT(page.pager()->look().circles, ElementsAre(Mark::check, Mark::number, Mark::number, Mark::number));
+
+    strike(61);
+    EXPECT_THAT(page.pager()->look().circles, ElementsAre(Mark::check, Mark::error, Mark::number, Mark::number));
+    ASSERT_NE(page.actionButton(), nullptr);
+    EXPECT_EQ(page.actionButton()->options().title, "Reset");
+    EXPECT_EQ(page.actionButton()->options().style, KelvantoButtonStyle::primary);
+
+    press(*page.actionButton());
+    EXPECT_THAT(page.pager()->look().circles, ElementsAre(Mark::number, Mark::number, Mark::number, Mark::number));
+    EXPECT_NE(page.resetLink(), nullptr) << "the plain Reset again";
+}
+
+TEST_F(AssignmentPage, ExitSendsStoppedAndThenCloses)
+{
+    auto& dialog = askToLeaveHiHat();
+    dynamic_cast<AssignmentFlowScreen&>(navigator->routeAt(1)->page()).requestClose();
+    run(200ms);
+    EXPECT_EQ(navigator->routeCount(), 3u) << "one exit dialog at a time";
+
+    fake_host::reset();
+    auto* exit = dialogButton(dialog, "Exit");
+    ASSERT_NE(exit, nullptr);
+    press(*exit);
+
+    // The pause runs back (300 ms) first; until then the page stays and the host is not told.
+    run(250ms);
+    EXPECT_EQ(hostCallCount("sendAssignmentStopped"), 0u);
+    EXPECT_FALSE(closed.isDone());
+    run(500ms);
+    EXPECT_EQ(hostCallCount("sendAssignmentStopped"), 1u);
+    EXPECT_TRUE(closed.isDone());
+    EXPECT_EQ(navigator->routeCount(), 1u);
+    EXPECT_EQ(ekit.selectedPart()->notes.find(AssignmentStepType::openHiHatOuter), 70) << "the strike so far is kept for saving";
+}
+
+TEST_F(AssignmentPage, CancelLeavesTheAssignmentRunning)
+{
+    auto& dialog = askToLeaveHiHat();
+    auto& page = dynamic_cast<AssignmentFlowScreen&>(navigator->routeAt(1)->page());
+    auto* cancel = dialogButton(dialog, "Cancel");
+    ASSERT_NE(cancel, nullptr);
+    press(*cancel);
+    run(500ms);
+
+    EXPECT_EQ(topPage<AssignmentFlowScreen>(), &page);
+    EXPECT_EQ(hostCallCount("sendAssignmentStopped"), 0u);
+    strike(70);
+    EXPECT_EQ(ekit.selectedPart()->step, AssignmentStepType::openHiHatInner) << "strikes still count";
+
+    // A tap outside the dialog is a Cancel too.
+    page.requestClose();
+    run(500ms);
+    ASSERT_NE(topDialog<ExitConfigurationDialog>(), nullptr);
+    EXPECT_EQ(navigator->maybePop(), Navigator::PopResult::popped);
+    run(500ms);
+    EXPECT_EQ(topPage<AssignmentFlowScreen>(), &page);
+    EXPECT_FALSE(closed.isDone());
+}
+
+TEST_F(AssignmentPage, AnAssignedPartClosesWithoutAsking)
+{
+    auto& page = open("Snare");
+    for (int i = 0; i < 4; ++i)
+        strike(60);
+    run(400ms);
+    ASSERT_TRUE(ekit.selectedPart()->isCompleted);
+    EXPECT_EQ(page.messageText(), "The snare has been successfully assigned. Press continue.");
+    EXPECT_TRUE(page.pager()->look().completed);
+
+    EXPECT_EQ(navigator->maybePop(), Navigator::PopResult::popped) << "back navigation needs no dialog now";
+    run(500ms);
+    EXPECT_TRUE(closed.isDone());
+    EXPECT_EQ(topDialog<ExitConfigurationDialog>(), nullptr);
+}
+
+TEST_F(AssignmentPage, EscapeBeforeTheEndAsksFirst)
+{
+    open("Kick");
+    EXPECT_EQ(navigator->maybePop(), Navigator::PopResult::refused);
+    run(500ms);
+    EXPECT_NE(topDialog<ExitConfigurationDialog>(), nullptr);
+    EXPECT_FALSE(closed.isDone());
+}
+
+}  // namespace
+}  // namespace kelvanto
