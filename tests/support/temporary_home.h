@@ -1,8 +1,9 @@
 #pragma once
 // For end-to-end tests whose engine records: a home folder of the test's own (HOME points at it
-// while it lives, so recordings go to its documents folder), and the loudest sample of a WAV file.
+// while it lives, so recordings go to its documents folder); support/wav_peak.h reads what they recorded.
 
-#include <juce_audio_formats/juce_audio_formats.h>
+#include <juce_core/juce_core.h>
+#include "support/wav_peak.h"
 
 #include <cstdlib>
 #include <optional>
@@ -34,17 +35,5 @@ private:
     juce::File folder_;
     std::optional<std::string> previous_;
 };
-
-// The loudest sample of the WAV file's first channel; -1 when it cannot be read.
-inline float peakOfWav(const juce::File& file)
-{
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatReader> reader(wav.createReaderFor(file.createInputStream().release(), true));
-    if (reader == nullptr)
-        return -1.0f;
-    juce::Range<float> range;
-    reader->readMaxLevels(0, reader->lengthInSamples, &range, 1);
-    return std::max(std::abs(range.getStart()), std::abs(range.getEnd()));
-}
 
 }  // namespace kelvanto::testing

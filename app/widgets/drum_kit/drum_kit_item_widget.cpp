@@ -52,7 +52,6 @@ void DrumKitItemWidget::update(Fields fields)
     if (fields_.highlight != nullptr)
         highlightListener_ = fields_.highlight->addListener([this] { shadeChanged(); });
     refreshPicture();
-    updateAssignmentHighlight();
     setComponentID(drum_kit_rules::heroTag(fields_.item, fields_.scale));
     updateAssignmentHighlight();
     shadeChanged();
@@ -93,31 +92,6 @@ void DrumKitItemWidget::prepareFilteredPicture()
     const auto partFilter = filter();
     if (partFilter.opacity > 0.0f)
         (void)pictures_.filtered(picture_.key, picture_.resolution, partFilter);
-}
-
-void DrumKitItemWidget::updateAssignmentHighlight()
-{
-    const bool wanted = fields_.showsSomeParts && fields_.assignment != nullptr && !fields_.assignment->isCompleted &&
-                        fields_.makeAssignmentHighlight != nullptr;
-    if (!wanted) {
-        assignmentHighlight_.reset();
-        return;
-    }
-    if (assignmentHighlight_ == nullptr) {
-        assignmentHighlight_ = fields_.makeAssignmentHighlight(*this);
-        if (assignmentHighlight_ == nullptr)
-            return;
-        assignmentHighlight_->setInterceptsMouseClicks(false, false);
-        addAndMakeVisible(*assignmentHighlight_);
-    }
-    assignmentHighlight_->setBounds(getLocalBounds());
-    assignmentHighlight_->repaint();
-}
-
-void DrumKitItemWidget::resized()
-{
-    if (assignmentHighlight_ != nullptr)
-        assignmentHighlight_->setBounds(getLocalBounds());
 }
 
 void DrumKitItemWidget::refreshPicture()

@@ -40,10 +40,6 @@ public:
         // The part's highlight (0 to 1) while the picture runs its highlight loop; null otherwise.
         runtime::AnimationController* highlight = nullptr;
         bool leftHanded = false;
-        // The electronic kit screens' highlight of the zone being assigned, laid over the part
-        // (with its pop and mirroring) while only some parts are shown and the part's assignment
-        // is not completed.
-        std::function<std::unique_ptr<juce::Component>(const DrumKitItemWidget&)> makeAssignmentHighlight;
     };
 
     DrumKitItemWidget(Fields fields, NotesModel& notes, HoverModel& hover, runtime::Scheduler& scheduler,
@@ -78,13 +74,8 @@ public:
     juce::AffineTransform partTransform() const;
 
     void paint(juce::Graphics& g) override;
-    void resized() override;
-
-    // The assignment highlight over the part, or null.
-    juce::Component* assignmentHighlight() const { return assignmentHighlight_.get(); }
 
 private:
-    void updateAssignmentHighlight();
     void notesChanged();
     void hoverChanged();
     void rememberHoveredPads();

@@ -148,7 +148,6 @@ void DrumKitWidget::rebuildParts()
             .showsSomeParts = showsSomeParts(),
             .highlight = nullptr,
             .leftHanded = leftHanded,
-            .makeAssignmentHighlight = options_.makeAssignmentHighlight,
         };
         if (options_.animateParts && index < highlights_.size())
             fields.highlight = highlights_[index].get();

@@ -48,8 +48,6 @@ public:
         bool animateParts = false;
         // The assignment screen a press opens (given "Drum Kit" by its maker).
         std::function<std::unique_ptr<juce::Component>()> makeAssignmentScreen;
-        // The highlight of the zone being assigned, over a part of the zoomed picture.
-        std::function<std::unique_ptr<juce::Component>(const DrumKitItemWidget&)> makeAssignmentHighlight;
     };
 
     DrumKitWidget(Holders holders, Options options);
