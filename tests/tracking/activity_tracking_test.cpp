@@ -131,6 +131,23 @@ TEST_F(PlaySessionTest, ASongGoesUpWithItsJudgedNotesAndBringsItsRewardsBack)
     EXPECT_TRUE(tracking.sessions()[0].samples.empty());
 }
 
+TEST_F(PlaySessionTest, ASecondEndOfTheSongWhileItsUploadIsOutDoesNotSendItAgain)
+{
+    // The results screen ends the song and, before that upload is answered, the menu's exit too.
+    auto highway = playedSong();
+    tracking.startSongActivityTracking(TrackingPlayMode::performance, moderateLevelOfChapter11, highway->drumNoteCount());
+    const auto fromResults = tracking.endActivityTracking(*highway);
+    const auto fromMenu = tracking.endActivityTracking(*highway);
+    highway->reset();
+    EXPECT_TRUE(await(fromMenu).empty());
+    EXPECT_EQ(await(fromResults).size(), 1u) << "the rewards reach the first caller";
+
+    ASSERT_EQ(uploads().size(), 1u) << "the session goes up once";
+    EXPECT_EQ(uploads()[0]["data"], expectedSongSamples());
+    ASSERT_EQ(tracking.sessions().size(), 1u);
+    EXPECT_TRUE(tracking.sessions()[0].isFreePlay());
+}
+
 TEST_F(PlaySessionTest, EverySongSessionGoesUpOnceThoughAnUploadFails)
 {
     auto highway = playedSong();

@@ -209,13 +209,22 @@ runtime::Task<std::vector<TrackingSessionResponse>> ActivityTrackingHandler::end
     std::vector<TrackingSessionResponse> rewards;
     for (const auto id : songs) {
         ActivityTracking* session = find(id);
-        if (session == nullptr)
+        // A session whose upload another end already started goes up with that one only.
+        if (session == nullptr || std::find(songUploadsOut_.begin(), songUploadsOut_.end(), id) != songUploadsOut_.end())
             continue;
         session->samples = songSamples;
         session->song->totalNotesHands = handNotes;
         session->song->totalNotesFeet = footNotes;
         Json request = session->toRequest(nowSeconds());
-        const std::vector<TrackingSessionResponse> answer = co_await ActivityApiService::sendTrackingSession(std::move(request));
+        songUploadsOut_.push_back(id);
+        std::vector<TrackingSessionResponse> answer;
+        try {
+            answer = co_await ActivityApiService::sendTrackingSession(std::move(request));
+        } catch (...) {
+            std::erase(songUploadsOut_, id);
+            throw;
+        }
+        std::erase(songUploadsOut_, id);
         // Gone from the list as soon as it is uploaded, so a later failure cannot send it again.
         remove(id);
         rewards.insert(rewards.end(), answer.begin(), answer.end());

@@ -109,7 +109,8 @@ private:
     const platform::WallClock& clock_;
     std::vector<ActivityTracking> sessions_;
     std::uint64_t nextId_ = 1;
-    runtime::Task<void> freePlayUpload_;  // the free-play upload last started
+    runtime::Task<void> freePlayUpload_;       // the free-play upload last started
+    std::vector<std::uint64_t> songUploadsOut_;  // song sessions whose upload is under way
 };
 
 }  // namespace kelvanto
