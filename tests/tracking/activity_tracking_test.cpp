@@ -71,6 +71,24 @@ TEST_F(PlaySessionTest, AFailedFreePlayUploadKeepsTheSessionAndStrokesDuringAnUp
     EXPECT_TRUE(tracking.sessions().empty());
 }
 
+TEST_F(PlaySessionTest, AnEndOfFreePlayDuringAnUploadSendsOnlyTheStrokesThatUploadLacks)
+{
+    // The window loses the focus and is then minimised: two ends while the first upload is out.
+    tracking.startFreePlayTracking();
+    stroke(38, 90, 1);
+    stroke(42, 90, 2);
+    const auto first = tracking.endActivityTracking();
+    stroke(46, 90, 3);
+    const auto second = tracking.endActivityTracking();
+    await(second);
+    await(first);
+
+    ASSERT_EQ(uploads().size(), 2u);
+    EXPECT_EQ(uploads()[0]["data"], Json::array({freePlaySample(38, opening + 1.0, 90), freePlaySample(42, opening + 2.0, 90)}));
+    EXPECT_EQ(uploads()[1]["data"], Json::array({freePlaySample(46, opening + 3.0, 90)})) << "each stroke goes up once";
+    EXPECT_TRUE(tracking.sessions().empty());
+}
+
 TEST_F(PlaySessionTest, ASongGoesUpWithItsJudgedNotesAndBringsItsRewardsBack)
 {
     // The song start ends free play first.
@@ -111,6 +129,23 @@ TEST_F(PlaySessionTest, ASongGoesUpWithItsJudgedNotesAndBringsItsRewardsBack)
     ASSERT_EQ(tracking.sessions().size(), 1u);
     EXPECT_TRUE(tracking.sessions()[0].isFreePlay()) << "free play opens again";
     EXPECT_TRUE(tracking.sessions()[0].samples.empty());
+}
+
+TEST_F(PlaySessionTest, ASecondEndOfTheSongWhileItsUploadIsOutDoesNotSendItAgain)
+{
+    // The results screen ends the song and, before that upload is answered, the menu's exit too.
+    auto highway = playedSong();
+    tracking.startSongActivityTracking(TrackingPlayMode::performance, moderateLevelOfChapter11, highway->drumNoteCount());
+    const auto fromResults = tracking.endActivityTracking(*highway);
+    const auto fromMenu = tracking.endActivityTracking(*highway);
+    highway->reset();
+    EXPECT_TRUE(await(fromMenu).empty());
+    EXPECT_EQ(await(fromResults).size(), 1u) << "the rewards reach the first caller";
+
+    ASSERT_EQ(uploads().size(), 1u) << "the session goes up once";
+    EXPECT_EQ(uploads()[0]["data"], expectedSongSamples());
+    ASSERT_EQ(tracking.sessions().size(), 1u);
+    EXPECT_TRUE(tracking.sessions()[0].isFreePlay());
 }
 
 TEST_F(PlaySessionTest, EverySongSessionGoesUpOnceThoughAnUploadFails)

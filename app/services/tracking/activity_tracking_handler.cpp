@@ -142,6 +142,16 @@ void ActivityTrackingHandler::appendRawSample(int note, double velocity)
 
 runtime::Task<std::vector<TrackingSessionResponse>> ActivityTrackingHandler::endActivityTracking()
 {
+    // One free-play upload at a time: an end that comes while one is out (the window losing the
+    // focus and then being minimised) waits for it, so that it sends only the strokes that upload
+    // lacks. That upload's failure is its own caller's to hear.
+    while (freePlayUpload_.isValid() && !freePlayUpload_.isDone()) {
+        const runtime::Task<void> underWay = freePlayUpload_;
+        try {
+            co_await underWay;
+        } catch (const std::exception&) {
+        }
+    }
     dropSessionsOfOtherAccounts();
     if (sessions_.empty() || !sessions_.front().isFreePlay())
         co_return std::vector<TrackingSessionResponse>{};
@@ -154,9 +164,14 @@ runtime::Task<std::vector<TrackingSessionResponse>> ActivityTrackingHandler::end
     // A free-play session starts at its first stroke.
     if (const auto firstTime = session.samples.front().time)
         session.start = static_cast<std::int64_t>(std::trunc(*firstTime));
-    const auto sent = session.samples.size();
-    Json request = session.toRequest(nowSeconds());
+    const runtime::Task<void> upload = uploadFreePlay(id, session.samples.size(), session.toRequest(nowSeconds()));
+    freePlayUpload_ = upload;
+    co_await upload;
+    co_return std::vector<TrackingSessionResponse>{};
+}
 
+runtime::Task<void> ActivityTrackingHandler::uploadFreePlay(std::uint64_t id, std::size_t sent, Json request)
+{
     co_await ActivityApiService::sendTrackingSession(std::move(request));
 
     // Strokes that arrived during the upload stay for the next one.
@@ -165,7 +180,6 @@ runtime::Task<std::vector<TrackingSessionResponse>> ActivityTrackingHandler::end
         if (uploaded->samples.empty())
             remove(id);
     }
-    co_return std::vector<TrackingSessionResponse>{};
 }
 
 runtime::Task<std::vector<TrackingSessionResponse>> ActivityTrackingHandler::endActivityTracking(const NoteHighwayModel& highway)
@@ -195,13 +209,22 @@ runtime::Task<std::vector<TrackingSessionResponse>> ActivityTrackingHandler::end
     std::vector<TrackingSessionResponse> rewards;
     for (const auto id : songs) {
         ActivityTracking* session = find(id);
-        if (session == nullptr)
+        // A session whose upload another end already started goes up with that one only.
+        if (session == nullptr || std::find(songUploadsOut_.begin(), songUploadsOut_.end(), id) != songUploadsOut_.end())
             continue;
         session->samples = songSamples;
         session->song->totalNotesHands = handNotes;
         session->song->totalNotesFeet = footNotes;
         Json request = session->toRequest(nowSeconds());
-        const std::vector<TrackingSessionResponse> answer = co_await ActivityApiService::sendTrackingSession(std::move(request));
+        songUploadsOut_.push_back(id);
+        std::vector<TrackingSessionResponse> answer;
+        try {
+            answer = co_await ActivityApiService::sendTrackingSession(std::move(request));
+        } catch (...) {
+            std::erase(songUploadsOut_, id);
+            throw;
+        }
+        std::erase(songUploadsOut_, id);
         // Gone from the list as soon as it is uploaded, so a later failure cannot send it again.
         remove(id);
         rewards.insert(rewards.end(), answer.begin(), answer.end());

@@ -98,6 +98,8 @@ public:
 private:
     runtime::Task<std::vector<TrackingSessionResponse>> endSongSessions(std::vector<TrackingSessionDataRequest> songSamples,
                                                                         std::int64_t handNotes, std::int64_t footNotes);
+    // Sends the free-play session `id` and then drops the `sent` samples it carried.
+    runtime::Task<void> uploadFreePlay(std::uint64_t id, std::size_t sent, Json request);
     std::int64_t nowSeconds() const;
     ActivityTracking* find(std::uint64_t id);
     void remove(std::uint64_t id);
@@ -107,6 +109,8 @@ private:
     const platform::WallClock& clock_;
     std::vector<ActivityTracking> sessions_;
     std::uint64_t nextId_ = 1;
+    runtime::Task<void> freePlayUpload_;       // the free-play upload last started
+    std::vector<std::uint64_t> songUploadsOut_;  // song sessions whose upload is under way
 };
 
 }  // namespace kelvanto
