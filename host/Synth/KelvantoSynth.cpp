@@ -276,7 +276,10 @@ void KelvantoSynth::handleIncomingMidiMessage(juce::String deviceName, juce::Mid
             event.deviceName = deviceName;
             event.channel = message.getChannel();
             event.timestamp = message.getTimeStamp();
-            event.note = note;
+            // The app hears the kit's note as the kit map converts it, so its picture lights the
+            // mapped part. While a zone is being assigned it hears the kit's own note instead:
+            // that is the note the new mapping must store, also for a pad mapped before.
+            event.note = assignmentNote.load() != 0 ? note : converted;
             event.velocity = static_cast<float>(message.getVelocity());
             pushAsyncMidiEvent(std::move(event));
         }
@@ -370,9 +373,8 @@ void KelvantoSynth::deliver(const AsyncMidiEvent& event)
         std::optional<juce::String> address;
         if (sensorLink != nullptr)
             address = sensorLink->getDeviceAddress(event.deviceName);
-        const int note = convertAssignmentNote(event.deviceName, event.note);
         callListeners([&](Listener& listener) {
-            listener.handleNoteOn(address.value_or(juce::String()), event.channel, note, event.velocity,
+            listener.handleNoteOn(address.value_or(juce::String()), event.channel, event.note, event.velocity,
                                   event.timestamp);
         });
         break;

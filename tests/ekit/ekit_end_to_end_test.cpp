@@ -251,13 +251,13 @@ TEST_F(ElectronicKitEndToEnd, NewKitIsOfferedOnceConfiguredPartByPartAndPlaysThe
     EXPECT_EQ(notes.lastNote()->midiNote, 38) << "the program reports the assigned drum";
     pumpMessagesFor(300);
     interop::stopRecording();
-    ASSERT_TRUE(pumpMessagesUntil([&] {
-        return platform->folder().getChildFile("Documents").findChildFiles(juce::File::findFiles, false, "*.wav").size() > 0;
-    }, 5000));
-    pumpMessagesFor(200);
-    const auto recordings = platform->folder().getChildFile("Documents").findChildFiles(juce::File::findFiles, false, "*.wav");
-    ASSERT_FALSE(recordings.isEmpty());
-    EXPECT_GT(peakOfWav(recordings.getFirst()), 0.05f) << "the snare is heard";
+    // The recorder's writer thread finishes the file in its own time: wait for the stroke in it,
+    // on a busy machine too.
+    const auto recordedPeak = [&] {
+        const auto recordings = platform->folder().getChildFile("Documents").findChildFiles(juce::File::findFiles, false, "*.wav");
+        return recordings.isEmpty() ? -1.0f : peakOfWav(recordings.getFirst());
+    };
+    EXPECT_TRUE(pumpMessagesUntil([&] { return recordedPeak() > 0.05f; }, 10000)) << "the snare is heard, peak " << recordedPeak();
 }
 
 }  // namespace

@@ -158,8 +158,9 @@ TEST(FreePlayRoad, SensorConnectsIsListedStrikesAndIsSeenAndHeard)
 
     drive([] { return false; }, 300);
     interop::stopRecording();
-    drive([] { return false; }, 300);
-    EXPECT_GT(peakOfNewestRecording(home), 0.05f) << "the stroke is heard";
+    // The recorder's writer thread finishes the file in its own time: wait for it, on a busy
+    // machine too.
+    EXPECT_TRUE(drive([&] { return peakOfNewestRecording(home) > 0.05f; }, 10000)) << "the stroke is heard";
 
     runtime::AppScope::setRoot(nullptr);
     setRootHolders({});

@@ -194,7 +194,9 @@ TEST_F(EventFixture, AKitsNoteMapConvertsThatKitsNotesOnly)
         reported.push_back(call.note);
     EXPECT_EQ(reported, (std::vector<int> { 38, 36, 20 }));
 
-    // In assignment mode every stroke plays the zone being assigned; the kit's note is still reported converted.
+    // In assignment mode every stroke plays the zone being assigned, and the kit's own note is
+    // reported: re-assigning a pad that is mapped already must store that pad's note, not the
+    // drum note it was mapped to.
     synth.setAssignmentNote(49);
     for (const auto& c : cases) {
         synth.allNotesOff(0, false);
@@ -202,7 +204,8 @@ TEST_F(EventFixture, AKitsNoteMapConvertsThatKitsNotesOnly)
     }
     deliver();
     ASSERT_EQ(listener.noteOns.size(), 6u);
-    EXPECT_EQ(listener.noteOns[3].note, 38);
+    EXPECT_EQ(listener.noteOns[3].note, 20);
+    EXPECT_EQ(listener.noteOns[4].note, 75);
 }
 
 }  // namespace
