@@ -25,8 +25,8 @@ ApiClientConfig ApiClientConfig::fromSettings()
         if (isAllowedServiceUrl(*configured))
             config.baseUrl = *configured;
         else
-            juce::Logger::writeToLog("the web service address " + juce::String(*configured)
-                                     + " is refused: it must be https (plain http only on this computer); using "
+            // The refused text is not written out: an address can carry a user name and password.
+            juce::Logger::writeToLog(juce::String("the configured web service address is refused: it must be https (plain http only on this computer); using ")
                                      + defaultApiBaseUrl);
     }
     const auto version = platform::appVersion();
