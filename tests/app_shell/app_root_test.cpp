@@ -10,6 +10,7 @@
 #include "screens/app/navigator_keys.h"
 #include "screens/info/info_screen.h"
 #include "screens/tabs/account_signed_out_placeholder.h"
+#include "screens/app/titled_page.h"
 #include "screens/tabs/tab_bar_widget.h"
 #include "services/analytics/analytics_controller.h"
 #include "services/platform/url_launcher.h"
@@ -85,6 +86,13 @@ struct RootWorld {
         services.getTokenHeaders = [this] { chores.push_back("getTokenHeaders"); };
         services.loadDrumHeadImage = [](const juce::Component&) {};
         services.connectivity = &connectivity;
+        // A verified user's Free Play tab is the preset grid, which needs the kit holders that
+        // this world does not register: a titled page stands in for it.
+        services.tabScreen = [appScreens = services.tabScreen](TabBarItem item, bool verifiedUser) -> std::unique_ptr<juce::Component> {
+            if (item == TabBarItem::freeplay && verifiedUser)
+                return makeTitledPage("freePlay", "Free Play");
+            return appScreens(item, verifiedUser);
+        };
         return services;
     }
 

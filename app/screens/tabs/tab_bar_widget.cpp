@@ -1,11 +1,14 @@
 #include "screens/tabs/tab_bar_widget.h"
 
+#include "screens/drum_kit/drum_kit_grid_screen.h"
+
 #include "models/provider/course_model.h"
 #include "models/provider/drum_kit_model.h"
 #include "models/provider/notes_model.h"
 #include "models/provider/tab_bar_model.h"
 #include "models/provider/user_model.h"
 #include "screens/app/titled_page.h"
+#include "screens/drum_kit/drum_kit_grid_screen.h"
 #include "screens/info/info_screen.h"
 #include "screens/tabs/account_signed_out_placeholder.h"
 #include "services/api/api_client.h"
@@ -72,9 +75,11 @@ private:
 TabBarServices TabBarServices::forApp(runtime::AppScope& root, platform::AppLifecycle& lifecycle)
 {
     TabBarServices services;
-    // Free-play tracking belongs to the play session tracker, which this build does not have yet.
-    services.startFreePlayTracking = [] {};
-    services.endActivityTracking = [] {};
+    // Free play is tracked while the app is in the foreground, by the notes holder's play tracker.
+    services.startFreePlayTracking = [&root] { root.get<NotesModel>().activityTrackingHandler().startFreePlayTracking(); };
+    services.endActivityTracking = [&root] {
+        static_cast<void>(root.get<NotesModel>().activityTrackingHandler().endActivityTracking());
+    };
     services.fetchAllData = [&root] {
         static_cast<void>(UserApiService::fetchAllData(root.get<UserModel>(), root.get<DrumKitModel>(), root.find<NotesModel>(),
                                                        root.get<CourseModel>()));
@@ -83,11 +88,12 @@ TabBarServices TabBarServices::forApp(runtime::AppScope& root, platform::AppLife
     services.getTokenHeaders = [] { static_cast<void>(ApiClient::instance().getTokenHeaders()); };
     services.loadDrumHeadImage = [](const juce::Component& context) { static_cast<void>(ImageLoader::loadDrumHeadImage(&context)); };
     services.lifecycle = &lifecycle;
-    services.tabScreen = [](TabBarItem item, bool verifiedUser) -> std::unique_ptr<juce::Component> {
+    services.tabScreen = [&root](TabBarItem item, bool verifiedUser) -> std::unique_ptr<juce::Component> {
         switch (item) {
         case TabBarItem::freeplay: {
             if (verifiedUser)
-                return makeTitledPage("freePlay", "Free Play");
+                return std::make_unique<DrumKitGridScreen>(KitHolders{root.get<DrumKitModel>(), root.get<NotesModel>(), root.get<HoverModel>(),
+                                                                      root.get<UserModel>(), root.get<SensorsModel>()});
             PageScaffold::Options options;
             options.showNavigationBar = false;
             options.text = "Free Play";
