@@ -8,12 +8,32 @@
 #include "services/platform/app_version.h"
 
 #include <juce_core/juce_core.h>
+#include <juce_events/juce_events.h>
 
 namespace kelvanto {
 
 namespace {
 
 ApiClient* scopedInstance = nullptr;
+
+// The app's own client ends when JUCE shuts down, before the message manager is deleted: the
+// transport's IO thread posts completions to the message thread, so it must be joined while
+// there still is one. A static would live on until the process exits.
+class AppApiClient : public juce::DeletedAtShutdown {
+public:
+    AppApiClient() : client(ApiClientConfig::fromSettings()) {}
+    ~AppApiClient() override;
+
+    ApiClient client;
+};
+
+AppApiClient* appInstance = nullptr;
+
+AppApiClient::~AppApiClient()
+{
+    if (appInstance == this)
+        appInstance = nullptr;
+}
 
 }  // namespace
 
@@ -58,8 +78,9 @@ ApiClient& ApiClient::instance()
 {
     if (scopedInstance != nullptr)
         return *scopedInstance;
-    static ApiClient app(ApiClientConfig::fromSettings());
-    return app;
+    if (appInstance == nullptr)
+        appInstance = new AppApiClient();
+    return appInstance->client;
 }
 
 runtime::Task<void> ApiClient::getTokenHeaders()

@@ -44,7 +44,8 @@ public:
     ApiClient(const ApiClient&) = delete;
     ApiClient& operator=(const ApiClient&) = delete;
 
-    // The app's instance, built from the settings on first use; a ScopedApiClient's while one lives.
+    // The app's instance, built from the settings on first use and deleted when JUCE shuts down;
+    // a ScopedApiClient's while one lives. Message thread only.
     static ApiClient& instance();
 
     HttpClient& client() { return *client_; }
