@@ -4,11 +4,16 @@
 
 namespace kelvanto::runtime {
 
-void ManualScheduler::post(Work work) { ready_.push_back(std::move(work)); }
+void ManualScheduler::post(Work work)
+{
+    const std::lock_guard lock(mutex_);
+    ready_.push_back(std::move(work));
+}
 
 ScheduledWork ManualScheduler::postAfter(Milliseconds delay, Work work)
 {
     auto cancelled = std::make_shared<bool>(false);
+    const std::lock_guard lock(mutex_);
     delayed_.emplace(std::make_pair(now_ + std::max(delay, Milliseconds(0)), sequence_++), Entry{cancelled, std::move(work)});
     return ScheduledWork(cancelled);
 }
@@ -27,11 +32,23 @@ ScheduledWork ManualScheduler::onEveryFrame(std::function<void(Milliseconds)> li
     return ScheduledWork(cancelled);
 }
 
+Milliseconds ManualScheduler::now() const
+{
+    const std::lock_guard lock(mutex_);
+    return now_;
+}
+
 void ManualScheduler::runUntilIdle()
 {
-    while (!ready_.empty()) {
+    // The work runs outside the lock: it may post more.
+    for (;;) {
         std::vector<Work> batch;
-        batch.swap(ready_);
+        {
+            const std::lock_guard lock(mutex_);
+            if (ready_.empty())
+                return;
+            batch.swap(ready_);
+        }
         for (auto& work : batch)
             work();
     }
@@ -39,15 +56,23 @@ void ManualScheduler::runUntilIdle()
 
 void ManualScheduler::advance(Milliseconds duration)
 {
-    const Milliseconds target = now_ + duration;
+    const Milliseconds target = now() + duration;
     runUntilIdle();
-    while (!delayed_.empty() && delayed_.begin()->first.first <= target) {
-        auto node = delayed_.extract(delayed_.begin());
-        now_ = node.key().first;
-        if (!*node.mapped().cancelled)
-            node.mapped().work();
+    for (;;) {
+        Entry due;
+        {
+            const std::lock_guard lock(mutex_);
+            if (delayed_.empty() || delayed_.begin()->first.first > target)
+                break;
+            auto node = delayed_.extract(delayed_.begin());
+            now_ = node.key().first;
+            due = std::move(node.mapped());
+        }
+        if (!*due.cancelled)
+            due.work();
         runUntilIdle();
     }
+    const std::lock_guard lock(mutex_);
     now_ = target;
 }
 
@@ -57,7 +82,7 @@ void ManualScheduler::frame()
     auto listeners = frameListeners_;
     for (auto& [cancelled, listener] : listeners)
         if (!*cancelled)
-            listener(now_);
+            listener(now());
     std::vector<Entry> due;
     due.swap(afterFrame_);
     for (auto& entry : due)
@@ -68,6 +93,7 @@ void ManualScheduler::frame()
 
 size_t ManualScheduler::pendingDelayedCount() const
 {
+    const std::lock_guard lock(mutex_);
     return static_cast<size_t>(std::count_if(delayed_.begin(), delayed_.end(), [](const auto& e) { return !*e.second.cancelled; }));
 }
 

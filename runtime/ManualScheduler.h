@@ -1,11 +1,13 @@
 #pragma once
 // A scheduler for tests: nothing runs until the test says so, and time moves only when the test
-// advances it. Frames are explicit too.
+// advances it. Frames are explicit too. post and postAfter may be called from any thread (a
+// worker posting its result); everything else, and the work itself, runs on the test's thread.
 
 #include "Scheduler.h"
 
 #include <cstdint>
 #include <map>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -16,7 +18,7 @@ public:
     void post(Work work) override;
     ScheduledWork postAfter(Milliseconds delay, Work work) override;
     ScheduledWork postAfterNextFrame(Work work) override;
-    Milliseconds now() const override { return now_; }
+    Milliseconds now() const override;
     ScheduledWork onEveryFrame(std::function<void(Milliseconds frameTime)> listener) override;
 
     // Runs posted work (and work that it posts) until none is left; delayed work waits.
@@ -34,6 +36,8 @@ private:
         Work work;
     };
 
+    // Guards the clock and the queues that other threads post to.
+    mutable std::mutex mutex_;
     Milliseconds now_{0};
     uint64_t sequence_ = 0;
     std::vector<Work> ready_;

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 namespace {
 
 using kelvanto::runtime::ManualScheduler;
@@ -55,6 +59,45 @@ TEST(ManualScheduler, AfterNextFrameWaitsForTheFrameAndRunsAfterFrameListeners)
     listener.cancel();
     scheduler.frame();
     EXPECT_EQ(ran, (std::vector<std::string>{"tick", "after frame"}));
+}
+
+TEST(ManualScheduler, WorkPostedFromOtherThreadsRunsOnTheThreadThatDrainsTheQueue)
+{
+    // Workers post their results while the test's thread keeps draining, as a worker finishing an
+    // image does while the test pumps the scheduler.
+    ManualScheduler scheduler;
+    constexpr int workerCount = 3;
+    constexpr int postsPerWorker = 4000;
+    const auto drainingThread = std::this_thread::get_id();
+    int ran = 0;
+    int delayedRan = 0;
+    int ranElsewhere = 0;
+    const auto countOn = [&](int& counter) {
+        if (std::this_thread::get_id() != drainingThread)
+            ++ranElsewhere;
+        ++counter;
+    };
+
+    std::atomic<int> finishedWorkers{0};
+    std::vector<std::thread> workers;
+    for (int w = 0; w < workerCount; ++w)
+        workers.emplace_back([&] {
+            for (int i = 0; i < postsPerWorker; ++i) {
+                scheduler.post([&] { countOn(ran); });
+                scheduler.postAfter(Milliseconds(i % 50), [&] { countOn(delayedRan); });
+            }
+            ++finishedWorkers;
+        });
+    while (finishedWorkers.load() < workerCount)
+        scheduler.advance(Milliseconds(0));
+    for (auto& worker : workers)
+        worker.join();
+
+    scheduler.advance(Milliseconds(50));
+    EXPECT_EQ(ran, workerCount * postsPerWorker);
+    EXPECT_EQ(delayedRan, workerCount * postsPerWorker);
+    EXPECT_EQ(ranElsewhere, 0);
+    EXPECT_EQ(scheduler.pendingDelayedCount(), 0u);
 }
 
 }  // namespace
