@@ -5,6 +5,7 @@
 #include "ModelsTestSupport.h"
 
 #include "services/native_messaging.h"
+#include "support/listed_device.h"
 
 #include <gmock/gmock.h>
 
@@ -14,34 +15,11 @@ namespace {
 using ::testing::ElementsAre;
 using runtime::PortValue;
 
-struct Device {
-    std::string name;
-    std::string uuid;
-    int battery = 80;
-    bool foot = false;
-    std::string firmware = "1.4.0";
-    std::string hardware = "2";
-};
-
-nlohmann::ordered_json deviceJson(const Device& device)
-{
-    return {{"name", device.name}, {"uuid", device.uuid},         {"battery", device.battery},
-            {"placement", device.foot}, {"firmware", device.firmware}, {"hardware", device.hardware}};
-}
-
-PortPayload report(const std::vector<Device>& devices)
-{
-    nlohmann::ordered_json list = nlohmann::ordered_json::object();
-    for (size_t i = 0; i < devices.size(); ++i)
-        list[std::to_string(i)] = deviceJson(devices[i]);
-    return {PortValue(list.dump())};
-}
-
-const Device leftStick{"ZQ1 Stick", "AA:01"};
-const Device rightStick{"ZQ1 Stick 2", "AA:02"};
-const Device footSensor{"ZQ2 Foot", "AA:03", 100, true};
-const Device firstKit{"TD-1 Kit", "", 0, false, "", ""};
-const Device secondKit{"Alesis Nitro", "", 0, false, "", ""};
+const ListedDevice leftStick{"ZQ1 Stick", "AA:01"};
+const ListedDevice rightStick{"ZQ1 Stick 2", "AA:02"};
+const ListedDevice footSensor{"ZQ2 Foot", "AA:03", 100, true};
+const ListedDevice firstKit = electronicKit("TD-1 Kit");
+const ListedDevice secondKit = electronicKit("Alesis Nitro");
 
 class SensorsModelTest : public ModelsTest {
 protected:
@@ -58,9 +36,9 @@ protected:
         fake_host::reset();
     }
 
-    void deliver(const std::vector<Device>& devices)
+    void deliver(const std::vector<ListedDevice>& devices)
     {
-        sensors.deviceUpdated(report(devices), drumKit.get(), user.get(), &notes, &ekit);
+        sensors.deviceUpdated(deviceListPayload(devices), drumKit.get(), user.get(), &notes, &ekit);
         settleUntil([] { return true; });
     }
 
@@ -85,7 +63,7 @@ protected:
 TEST(DeviceListDecoding, OnlyAnObjectOfCompleteDevicesDecodes)
 {
     const auto withDevice = [](const std::function<void(nlohmann::ordered_json&)>& change) {
-        auto device = deviceJson(leftStick);
+        auto device = listedDeviceJson(leftStick);
         change(device);
         return PortPayload{PortValue(nlohmann::ordered_json{{"0", device}}.dump())};
     };
@@ -108,11 +86,11 @@ TEST(DeviceListDecoding, OnlyAnObjectOfCompleteDevicesDecodes)
     for (const auto& c : refused)
         EXPECT_FALSE(decodeDeviceList(c.payload).has_value()) << c.what;
 
-    EXPECT_EQ(decodeDeviceList(report({}))->size(), 0u);
-    std::vector<Device> eleven;
+    EXPECT_EQ(decodeDeviceList(deviceListPayload({}))->size(), 0u);
+    std::vector<ListedDevice> eleven;
     for (int i = 0; i < 11; ++i)
-        eleven.push_back(Device{"ZQ1 Stick " + std::to_string(i), "AA:" + std::to_string(i)});
-    const auto decoded = decodeDeviceList(report(eleven));
+        eleven.push_back(ListedDevice{"ZQ1 Stick " + std::to_string(i), "AA:" + std::to_string(i)});
+    const auto decoded = decodeDeviceList(deviceListPayload(eleven));
     ASSERT_EQ(decoded->size(), 11u);
     EXPECT_EQ(decoded->at(10).name, "ZQ1 Stick 10") << "the report's key order, \"10\" after \"9\"";
 }
@@ -247,7 +225,7 @@ TEST_F(SensorsModelTest, KitPassStopsAtTheFirstFailingKit)
 
     // Without presets the first preset cannot be selected: the pass ends before anything is sent.
     auto noPresets = std::make_shared<DrumKitModel>(std::vector<DrumKit>{}, std::vector<DrumKitItem>{}, std::nullopt);
-    sensors.deviceUpdated(report({firstKit}), noPresets.get(), user.get(), &notes, &ekit);
+    sensors.deviceUpdated(deviceListPayload({firstKit}), noPresets.get(), user.get(), &notes, &ekit);
     settleUntil([] { return true; });
     EXPECT_EQ(hostCalls("sendDrumKitAssignment").size(), 1u);
 }
@@ -270,7 +248,7 @@ TEST_F(SensorsModelTest, DisplayNamesAreStoredPerDeviceAndComeBackOnReconnect)
 
 TEST_F(SensorsModelTest, DisplayNameLikeAnAppSettingLeavesTheSettingAlone)
 {
-    deliver({Device{"didConnectToDevices", ""}});
+    deliver({ListedDevice{"didConnectToDevices", ""}});
     sensors.getSensor("didConnectToDevices")->updateName("renamed");
     EXPECT_EQ(preferences->getBool(SensorsModel::didConnectToDevicesKey), true);
 }
@@ -312,7 +290,7 @@ TEST_F(SensorsModelTest, HostMessagesReachTheHoldersThroughTheDispatcher)
         return m;
     };
 
-    routeNativeMessage(message("handleAvailableMidiDevicesUpdated", report({firstKit})), references, nullptr);
+    routeNativeMessage(message("handleAvailableMidiDevicesUpdated", deviceListPayload({firstKit})), references, nullptr);
     ASSERT_TRUE(settleUntil([&] { return ekit.parts().size() == drumKit->drumKitItems().size(); }))
         << "the kit pass got the drum kit and electronic kit holders";
     EXPECT_THAT(listedIds(), ElementsAre(firstKit.name));

@@ -5,13 +5,13 @@
 #include "scenes_kit_picture.h"
 
 #include "support/kit_holder_set.h"
+#include "support/temporary_platform.h"
 
 #include "runtime/ManualScheduler.h"
 #include "screens/drum_kit/drum_kit_grid_screen.h"
 #include "screens/drum_kit/drum_kit_settings_screen.h"
 #include "screens/drum_kit/handedness_screen.h"
 #include "screens/drum_kit/twist_gesture_screen.h"
-#include "services/platform/platform_services.h"
 #include "utils/styles/text_theme.h"
 #include "widgets/dialogs/dialog_route.h"
 #include "widgets/drum_kit/drum_kit_loading_widget.h"
@@ -24,37 +24,7 @@ namespace kelvanto::scenes {
 namespace {
 
 using testing::KitHolderSet;
-
-// The platform services a sensor needs for its display name: a preferences file in a folder of
-// the scene's own, removed afterwards.
-class ScenePlatform {
-public:
-    ScenePlatform()
-        : folder_(juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("kelvanto-scene-" + juce::Uuid().toString()))
-    {
-        (void)folder_.createDirectory();
-        const std::filesystem::path root = folder_.getFullPathName().toStdString();
-        preferences_ = std::make_unique<platform::PreferenceStore>(root / "preferences.json");
-        services_ = std::make_unique<platform::PlatformServices>(
-            platform::PlatformServices{*preferences_, secureStore_, connectivity_, platform::AppDirectories::under(root)});
-        installed_ = std::make_unique<platform::ScopedPlatformServices>(*services_);
-    }
-    ~ScenePlatform()
-    {
-        installed_.reset();
-        services_.reset();
-        preferences_.reset();
-        folder_.deleteRecursively();
-    }
-
-private:
-    juce::File folder_;
-    std::unique_ptr<platform::PreferenceStore> preferences_;
-    platform::MemorySecureStore secureStore_;
-    platform::FakeConnectivityMonitor connectivity_;
-    std::unique_ptr<platform::PlatformServices> services_;
-    std::unique_ptr<platform::ScopedPlatformServices> installed_;
-};
+using testing::TemporaryPlatform;
 
 struct KitOptions {
     bool leftHanded = false;
@@ -141,7 +111,8 @@ public:
 
 private:
     runtime::ManualScheduler clock_;
-    ScenePlatform platform_;
+    // A sensor's display name needs the preferences; the scene has no database.
+    TemporaryPlatform platform_{TemporaryPlatform::Database::leftAlone};
     std::unique_ptr<KitHolderSet> world_;
     std::unique_ptr<juce::Component> view_;
     std::unique_ptr<Navigator> navigator_;

@@ -14,43 +14,13 @@
 #include "models/provider/sensors_model.h"
 #include "models/provider/user_model.h"
 #include "runtime/AppScope.h"
-
-#include <nlohmann/json.hpp>
+#include "support/listed_device.h"
 
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace kelvanto::testing {
-
-// One device as the host lists it.
-struct ListedDevice {
-    std::string name;
-    std::string uuid;
-    int battery = 80;
-    bool foot = false;
-    std::string firmware = "1.4.0";
-    std::string hardware = "2";
-};
-
-inline ListedDevice motionSensor(std::string name, std::string uuid, int battery = 80, bool foot = false)
-{
-    return {std::move(name), std::move(uuid), battery, foot};
-}
-
-// An electronic kit: no address (its name is its id) and no firmware text.
-inline ListedDevice electronicKit(std::string name) { return {std::move(name), "", 0, false, "", ""}; }
-
-// The "handleAvailableMidiDevicesUpdated" payload listing `devices`.
-inline PortPayload deviceListPayload(const std::vector<ListedDevice>& devices)
-{
-    nlohmann::ordered_json list = nlohmann::ordered_json::object();
-    for (size_t i = 0; i < devices.size(); ++i)
-        list[std::to_string(i)] = {{"name", devices[i].name},         {"uuid", devices[i].uuid},
-                                   {"battery", devices[i].battery},   {"placement", devices[i].foot},
-                                   {"firmware", devices[i].firmware}, {"hardware", devices[i].hardware}};
-    return {runtime::PortValue(list.dump())};
-}
 
 class FreePlayScope {
 public:

@@ -1,7 +1,8 @@
 #pragma once
 // The platform the app's holders need, in a fresh folder: the preferences file and the database
-// (set up and seeded at once, or left to the app's start-up), and an in-memory credential store
-// (signed out), all installed while it lives. Scenes and the end-to-end tests use it.
+// (set up and seeded at once, left to the app's start-up, or not touched at all for a world that
+// needs none), and an in-memory credential store (signed out), all installed while it lives.
+// Scenes and the end-to-end tests use it.
 
 #include "services/database/database_handler.h"
 #include "services/platform/connectivity_monitor.h"
@@ -17,10 +18,11 @@ namespace kelvanto::testing {
 
 class TemporaryPlatform {
 public:
-    enum class Database { setUpNow, leftToStartUp };
+    enum class Database { setUpNow, leftToStartUp, leftAlone };
 
     explicit TemporaryPlatform(Database database = Database::setUpNow)
-        : folder_(juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("kelvanto-platform-" + juce::Uuid().toString()))
+        : folder_(juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("kelvanto-platform-" + juce::Uuid().toString())),
+          ownsDatabase_(database != Database::leftAlone)
     {
         folder_.createDirectory();
         const std::filesystem::path root = folder_.getFullPathName().toStdString();
@@ -28,6 +30,8 @@ public:
         services_ = std::make_unique<platform::PlatformServices>(
             platform::PlatformServices{*preferences_, secureStore_, connectivity_, platform::AppDirectories::under(root)});
         installed_ = std::make_unique<platform::ScopedPlatformServices>(*services_);
+        if (!ownsDatabase_)
+            return;
         DatabaseHandler::closeForTesting();
         auto environment = DatabaseHandler::Environment::forPlatform(*services_);
         environment.directory = folder_;
@@ -41,7 +45,8 @@ public:
 
     ~TemporaryPlatform()
     {
-        DatabaseHandler::closeForTesting();
+        if (ownsDatabase_)
+            DatabaseHandler::closeForTesting();
         installed_.reset();
         folder_.deleteRecursively();
     }
@@ -51,6 +56,7 @@ public:
 
 private:
     juce::File folder_;
+    bool ownsDatabase_;
     std::unique_ptr<platform::PreferenceStore> preferences_;
     platform::MemorySecureStore secureStore_;
     platform::FakeConnectivityMonitor connectivity_;
