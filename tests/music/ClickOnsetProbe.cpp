@@ -52,8 +52,10 @@ bool ClickOnsetProbe::loadClicks(KelvantoSynth& sampler)
 {
     SampleLoader loader;
     loader.addListener(&sampler);
-    loader.loadInstruments("[]");  // no instruments: only the clicks
+    // Counted before the loader starts: its thread may add the clicks at once, and the sampler's
+    // count is not guarded against that thread.
     const int before = sampler.getNumSounds();
+    loader.loadInstruments("[]");  // no instruments: only the clicks
     // The loader hands the sounds over on its own thread, which ends once the list is loaded.
     loader.waitForThreadToExit(10000);
     const bool loaded = sampler.getNumSounds() >= before + 2;
