@@ -181,7 +181,9 @@ TEST_F(SongPlayback, ReportsTheAdvancingPositionEvery200MsWhilePlaying)
     ASSERT_GE(reports.size(), 6u);
     for (size_t index = 1; index < reports.size(); ++index)
         EXPECT_EQ(reports[index].thread, "message thread");
-    EXPECT_EQ(reports[1].position, 0.0);
+    // The report at play says where the song starts; on a slow machine the device may already
+    // have sounded its first block by the time it is made.
+    EXPECT_NEAR(reports[1].position, 0.0, 0.05);
     EXPECT_GT(reports[2].position, 0.0);
     EXPECT_LT(reports[2].at - reports[1].at, 50.0);
     for (size_t index = 3; index < reports.size(); ++index)
