@@ -124,19 +124,11 @@ TabBarWidget::TabBarWidget(runtime::AppScope& root, TabBarServices services)
     if (user_.isVerified() && services_.fetchAllData)
         services_.fetchAllData();
     if (auto* connectivity = services_.connectivity) {
-        connectivityListening_ = connectivity->onChanged([this](platform::Connectivity state) {
-            if (state != platform::Connectivity::none)
-                replayFailedRequests();
+        offlineQueue_ = std::make_unique<OfflineQueueTrigger>(*connectivity, [this] {
+            if (services_.syncFailedRequests)
+                services_.syncFailedRequests();
         });
-        // One replay for the check's answer: unless the check already reported it as a change.
-        const auto replaysBefore = replays_;
-        connectivity->checkConnectivity().onDone([this, replaysBefore, alive = juce::Component::SafePointer<TabBarWidget>(this)](
-                                                     const runtime::Task<platform::Connectivity>& check) {
-            if (alive == nullptr || check.failure() != nullptr)
-                return;
-            if (check.result() != platform::Connectivity::none && replays_ == replaysBefore)
-                replayFailedRequests();
-        });
+        static_cast<void>(offlineQueue_->checkOnce());
     }
     if (services_.lifecycle != nullptr)
         lifecycleListening_ = services_.lifecycle->addListener([this] { lifecycleChanged(); });
@@ -181,13 +173,6 @@ void TabBarWidget::showScreenOf(TabBarItem item, bool verifiedUser)
         addAndMakeVisible(*screen_);
         resized();
     }
-}
-
-void TabBarWidget::replayFailedRequests()
-{
-    ++replays_;
-    if (services_.syncFailedRequests)
-        services_.syncFailedRequests();
 }
 
 void TabBarWidget::lifecycleChanged()

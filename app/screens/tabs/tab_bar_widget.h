@@ -9,6 +9,7 @@
 #include "runtime/Observable.h"
 #include "screens/tabs/tab_bar_item.h"
 #include "services/platform/app_lifecycle.h"
+#include "services/api/offline_queue_trigger.h"
 #include "services/platform/connectivity_monitor.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -67,7 +68,6 @@ private:
     void rebuild();
     void showScreenOf(TabBarItem item, bool verifiedUser);
     void lifecycleChanged();
-    void replayFailedRequests();
     void dependenciesChanged();
 
     TabBarModel& tabs_;
@@ -78,8 +78,8 @@ private:
     std::optional<TabBarItem> screenTab_;
     bool screenForVerifiedUser_ = false;
     double preloadedForScale_ = 0.0;
-    int replays_ = 0;
-    runtime::Subscription tabsListening_, userListening_, lifecycleListening_, connectivityListening_;
+    std::unique_ptr<OfflineQueueTrigger> offlineQueue_;
+    runtime::Subscription tabsListening_, userListening_, lifecycleListening_;
 };
 
 }  // namespace kelvanto

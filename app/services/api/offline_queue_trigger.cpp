@@ -4,18 +4,28 @@
 
 namespace kelvanto {
 
-OfflineQueueTrigger::OfflineQueueTrigger(platform::ConnectivityMonitor& monitor)
-    : monitor_(monitor), subscription_(monitor.onChanged([](platform::Connectivity state) {
+void OfflineQueueTrigger::replayOfflineQueue() { (void)SyncApiService::syncFailedRequests(); }
+
+OfflineQueueTrigger::OfflineQueueTrigger(platform::ConnectivityMonitor& monitor, std::function<void()> replay)
+    : monitor_(monitor), replay_(std::move(replay)), subscription_(monitor.onChanged([this](platform::Connectivity state) {
           if (state == platform::Connectivity::connected)
-              (void)SyncApiService::syncFailedRequests();
+              startReplay();
       }))
 {
 }
 
 runtime::Task<void> OfflineQueueTrigger::checkOnce()
 {
-    if (co_await monitor_.checkConnectivity() == platform::Connectivity::connected)
-        (void)SyncApiService::syncFailedRequests();
+    const int replaysBefore = replays_;
+    if (co_await monitor_.checkConnectivity() == platform::Connectivity::connected && replays_ == replaysBefore)
+        startReplay();
+}
+
+void OfflineQueueTrigger::startReplay()
+{
+    ++replays_;
+    if (replay_)
+        replay_();
 }
 
 }  // namespace kelvanto
