@@ -17,6 +17,7 @@
 #include "services/native_messaging.h"
 #include "services/platform/platform_services.h"
 #include "services/platform/preference_store.h"
+#include "services/api/api_client.h"
 #include "services/startup/app_startup.h"
 #include "services/startup/package_info.h"
 
@@ -116,6 +117,25 @@ TEST_F(Startup, WithoutEarlierDevicesTheKitGoesToTheHostRightAway)
     EXPECT_EQ(slots.electronicDrumKitModel, result.holders.electronicDrumKitModel.get());
     EXPECT_EQ(slots.notesModel, static_cast<NotesModelMessages*>(result.holders.notesModel.get()));
     EXPECT_FALSE(result.holders.userModel->user().has_value());
+}
+
+TEST_F(Startup, AnExpiredSignInResetsTheAccountThroughTheStartedHolders)
+{
+    ScopedApiClient client(ApiClientConfig{"https://api.example"});
+    auto started = start();
+    ASSERT_TRUE(started.isDone());
+    const auto& reset = ApiClient::instance().signOutReset();
+    ASSERT_TRUE(reset) << "start-up installs the reset for an expired sign-in";
+
+    auto stored = secureStore.write("tokenString", "{}");
+    clock.runUntilIdle();
+    auto resetting = reset();
+    clock.runUntilIdle();
+    ASSERT_TRUE(resetting.isDone());
+    auto token = secureStore.read("tokenString");
+    clock.runUntilIdle();
+    EXPECT_FALSE(token.result().has_value()) << "the token set is gone";
+    EXPECT_FALSE(started.result().holders.userModel->user().has_value());
 }
 
 TEST_F(Startup, WithEarlierDevicesItAsksRequestStopRequestAndGoesOnAtTheFirstReport)

@@ -6,9 +6,11 @@
 #include "models/provider/sensors_model.h"
 #include "models/provider/user_model.h"
 #include "services/analytics/analytics_controller.h"
+#include "services/api/api_client.h"
 #include "services/database/database_handler.h"
 #include "services/database/drum_kit_database_service.h"
 #include "services/database/library_database_service.h"
+#include "services/database/user_database_service.h"
 #include "services/kelvanto_interop.h"
 #include "services/platform/preference_store.h"
 #include "services/startup/package_info.h"
@@ -88,6 +90,10 @@ runtime::Task<StartupResult> startApp(platform::PreferenceStore& preferences, St
     holders.electronicDrumKitModel = std::make_shared<ElectronicDrumKitModel>();
     holders.sensorsModel = std::make_shared<SensorsModel>();
     publishHolders(holders);
+    // A sign-in that has expired for good resets the account as signing out does.
+    ApiClient::instance().setSignOutReset([user = holders.userModel, drumKits = holders.drumKitModel] {
+        return UserDatabaseService::clearUserState(*user, *drumKits);
+    });
 
     if (preferences.getBool(SensorsModel::didConnectToDevicesKey).value_or(false)) {
         auto firstReport = firstChangeOf(*holders.sensorsModel, options.firstDeviceReportWait);
