@@ -1,6 +1,6 @@
 // The app library's entry point: the program calls it with the window's root view.
 #include "screens/app/app_session.h"
-#include "services/host_call_targets.h"
+#include "shell/host_call_targets.h"
 #include "services/kelvanto_method_channel.h"
 
 #include "runtime/AppLoader.h"

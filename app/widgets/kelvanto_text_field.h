@@ -6,7 +6,7 @@
 // form is validated (and then on every change once the form autovalidates).
 
 #include "utils/styles/text_style.h"
-#include "utils/validation/kelvanto_text_input.h"
+#include "models/validation/kelvanto_text_input.h"
 #include "widgets/kelvanto_form.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -12,7 +12,7 @@
 #include "Interop/HostStartup.h"
 #include "Sensor/MidiDeviceHandler.h"
 #include "Sensor/VirtualMidiBackend.h"
-#include "models/highway/note_highway_clock.h"
+#include "state/note_highway_clock.h"
 #include "runtime/JuceScheduler.h"
 #include "services/kelvanto_interop.h"
 #include "services/native_messaging.h"

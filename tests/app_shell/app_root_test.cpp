@@ -2,9 +2,9 @@
 // frame's tabs and chores, and the information screen's rows and links.
 #include "support/mouse_events.h"
 
-#include "models/provider/onboarding_model.h"
-#include "models/provider/tab_bar_model.h"
-#include "models/provider/user_model.h"
+#include "state/onboarding_model.h"
+#include "state/tab_bar_model.h"
+#include "state/user_model.h"
 #include "runtime/ManualScheduler.h"
 #include "screens/app/kelvanto_app.h"
 #include "screens/app/navigator_keys.h"
@@ -14,7 +14,7 @@
 #include "screens/tabs/tab_bar_widget.h"
 #include "services/analytics/analytics_controller.h"
 #include "services/platform/url_launcher.h"
-#include "services/startup/package_info.h"
+#include "shell/package_info.h"
 #include "utils/styles/kelvanto_look_and_feel.h"
 #include "widgets/navigation/kelvanto_navigator.h"
 #include "widgets/navigation/page_routes.h"

@@ -7,15 +7,15 @@
 
 #include "ShellMethodChannel.h"
 
-#include "models/provider/notes_model.h"
-#include "models/provider/sensors_model.h"
+#include "state/notes_model.h"
+#include "state/sensors_model.h"
 #include "runtime/MethodChannel.h"
 #include "runtime/Ports.h"
 #include "screens/app/app_menu_actions.h"
-#include "services/host_call_targets.h"
+#include "shell/host_call_targets.h"
 #include "services/kelvanto_interop.h"
 #include "services/kelvanto_method_channel.h"
-#include "services/menu/menu_handler.h"
+#include "shell/menu_handler.h"
 #include "services/native_messaging.h"
 #include "services/platform/platform_services.h"
 

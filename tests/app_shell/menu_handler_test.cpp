@@ -4,11 +4,11 @@
 
 #include "playalong/highway_fixture.h"
 
-#include "models/provider/duration_model.h"
-#include "models/provider/notes_model.h"
-#include "models/provider/playback_model.h"
+#include "state/duration_model.h"
+#include "state/notes_model.h"
+#include "state/playback_model.h"
 #include "runtime/ManualScheduler.h"
-#include "services/menu/menu_handler.h"
+#include "shell/menu_handler.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // The menu's reach outside the song holders, recorded as text lines; the exit-practice dialog stays
 // open until the test closes it.
 
-#include "services/menu/menu_actions.h"
+#include "shell/menu_actions.h"
 
 #include <optional>
 #include <string>

@@ -5,10 +5,10 @@
 #include "database/DatabaseTestSupport.h"
 #include "support/FakeHostExports.h"
 
-#include "models/provider/drum_kit_model.h"
-#include "models/provider/notes_model.h"
-#include "models/provider/sensors_model.h"
-#include "models/provider/user_model.h"
+#include "state/drum_kit_model.h"
+#include "state/notes_model.h"
+#include "state/sensors_model.h"
+#include "state/user_model.h"
 #include "runtime/ManualScheduler.h"
 #include "screens/app/app_session.h"
 #include "screens/app/kelvanto_app.h"
@@ -18,8 +18,8 @@
 #include "services/platform/platform_services.h"
 #include "services/platform/preference_store.h"
 #include "services/api/api_client.h"
-#include "services/startup/app_startup.h"
-#include "services/startup/package_info.h"
+#include "shell/app_startup.h"
+#include "shell/package_info.h"
 
 #include <dlfcn.h>
 

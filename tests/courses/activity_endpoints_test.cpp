@@ -1,12 +1,12 @@
 // The activity endpoints over real HTTP to the test web service: the query of a period's report
 // with its encoded time-zone name, the play-session upload and its rewards, a chapter's plays,
 // failures; and the activity model driven through them.
-#include "models/provider/activity_model.h"
+#include "state/activity_model.h"
 #include "runtime/ManualScheduler.h"
 #include "scoped_time_zone.h"
 #include "services/api/activity_api_service.h"
 #include "services/api/error_response.h"
-#include "services/platform/local_calendar.h"
+#include "utils/time/local_calendar.h"
 #include "support/web_service_test.h"
 
 #include <gtest/gtest.h>

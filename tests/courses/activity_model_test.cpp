@@ -1,9 +1,9 @@
 // The Activity tab's model on the manual clock with a fixed wall clock and zone: the requests of
 // each period, stale answers dropped, failures, and the values derived from a report.
-#include "models/provider/activity_model.h"
+#include "state/activity_model.h"
 #include "runtime/ManualScheduler.h"
 #include "scoped_time_zone.h"
-#include "services/platform/local_calendar.h"
+#include "utils/time/local_calendar.h"
 
 #include <gtest/gtest.h>
 

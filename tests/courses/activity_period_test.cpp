@@ -2,7 +2,7 @@
 // slot dates and steps.
 #include "models/classes/activity_period.h"
 #include "scoped_time_zone.h"
-#include "services/platform/local_calendar.h"
+#include "utils/time/local_calendar.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Course progression: the rewards a finished song records on the course model, and the rules
 // the course page, the level pages and the reward presentation read.
 #include "models/classes/course_progression.h"
-#include "models/provider/course_model.h"
+#include "state/course_model.h"
 
 #include <gtest/gtest.h>
 

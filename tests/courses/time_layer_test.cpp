@@ -4,7 +4,7 @@
 #include "runtime/ManualScheduler.h"
 #include "scoped_time_zone.h"
 #include "services/platform/date_text.h"
-#include "services/platform/local_calendar.h"
+#include "utils/time/local_calendar.h"
 #include "services/platform/local_date_watcher.h"
 #include "services/platform/time_zone_name.h"
 

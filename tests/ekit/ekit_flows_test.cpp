@@ -2,7 +2,7 @@
 // picture scale, and the assignment page's strikes, exit dialog and closing.
 #include "ekit_flow_fixture.h"
 
-#include "models/provider/sensors_model.h"
+#include "state/sensors_model.h"
 #include "screens/electronic_drum_kit/assignment_flow_screen.h"
 #include "screens/electronic_drum_kit/configure_electronic_drum_kit_screen.h"
 #include "screens/electronic_drum_kit/device_detected_presenter.h"

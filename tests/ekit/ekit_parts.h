@@ -2,7 +2,7 @@
 // Kit parts for the electronic kit tests, named as the built-in kit names them, and a way to put
 // a part's assignment in a given state.
 
-#include "models/classes/assignment_drum_kit.h"
+#include "state/assignment_drum_kit.h"
 
 #include <memory>
 

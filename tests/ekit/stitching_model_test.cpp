@@ -1,5 +1,5 @@
 // The desktop's recording holder: the host's sound file is kept and nothing is merged or sent.
-#include "models/provider/stitching_model.h"
+#include "state/stitching_model.h"
 
 #include <gtest/gtest.h>
 

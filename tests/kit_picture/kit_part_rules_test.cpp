@@ -1,7 +1,7 @@
 // The rules of one kit part: its picture, shade, pop and colour filter.
 #include "widgets/drum_kit/drum_kit_item_rules.h"
 #include "widgets/drum_kit/kick_drum_path.h"
-#include "models/provider/notes_model.h"
+#include "state/notes_model.h"
 
 #include <gtest/gtest.h>
 

@@ -4,11 +4,11 @@
 // stroke, missed notes, the end of a performance, and a whole scripted run.
 #include "simulated_song_engine.h"
 
-#include "models/highway/note_highway_clock.h"
-#include "models/provider/duration_model.h"
-#include "models/provider/note_highway_model.h"
-#include "models/provider/notes_model.h"
-#include "models/provider/playback_model.h"
+#include "state/note_highway_clock.h"
+#include "state/duration_model.h"
+#include "state/note_highway_model.h"
+#include "state/notes_model.h"
+#include "state/playback_model.h"
 #include "runtime/ManualScheduler.h"
 #include "support/ScriptedPlayer.h"
 

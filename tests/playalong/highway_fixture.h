@@ -4,7 +4,7 @@
 
 #include "recording_song_host.h"
 
-#include "models/provider/note_highway_model.h"
+#include "state/note_highway_model.h"
 
 #include <memory>
 

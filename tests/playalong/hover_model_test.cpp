@@ -1,5 +1,5 @@
 // The hover holder's 150 ms debounce on the manual clock, the device-list update and isHover.
-#include "models/provider/hover_model.h"
+#include "state/hover_model.h"
 #include "runtime/ManualScheduler.h"
 
 #include <gtest/gtest.h>

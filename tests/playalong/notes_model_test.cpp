@@ -1,6 +1,6 @@
 // The notes holder: strokes from the host and from the app, the drum-hit event, the play-session
 // samples, the device-list update, and the refusal of wrongly typed messages.
-#include "models/provider/notes_model.h"
+#include "state/notes_model.h"
 #include "services/analytics/analytics_controller.h"
 #include "services/native_messaging.h"
 #include "support/NotesRootHolders.h"

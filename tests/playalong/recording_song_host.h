@@ -1,7 +1,7 @@
 #pragma once
 // Records the song's host commands and shell calls as text lines, in call order.
 
-#include "services/song_host.h"
+#include "state/song_host.h"
 
 #include <sstream>
 #include <string>

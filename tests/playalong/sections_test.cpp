@@ -2,7 +2,7 @@
 // between positions and sections.
 #include "highway_fixture.h"
 
-#include "models/provider/duration_model.h"
+#include "state/duration_model.h"
 #include "runtime/ManualScheduler.h"
 #include "services/analytics/analytics_controller.h"
 

@@ -2,8 +2,8 @@
 // players' warm-up, position reports with loops, formatting, and delayed work after disposal.
 #include "highway_fixture.h"
 
-#include "models/provider/duration_model.h"
-#include "models/provider/playback_model.h"
+#include "state/duration_model.h"
+#include "state/playback_model.h"
 #include "runtime/ManualScheduler.h"
 #include "services/analytics/analytics_controller.h"
 

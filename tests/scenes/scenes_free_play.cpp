@@ -5,7 +5,7 @@
 #include "scene_registry.h"
 #include "scene_views.h"
 
-#include "models/provider/tab_bar_model.h"
+#include "state/tab_bar_model.h"
 #include "runtime/ManualScheduler.h"
 #include "screens/app/kelvanto_app.h"
 #include "screens/connection/bluetooth_connection_screen.h"
@@ -13,7 +13,7 @@
 #include "screens/connection/sensor_config_screen.h"
 #include "screens/connection/sensor_placement_screen.h"
 #include "screens/free_play/free_play_screen.h"
-#include "services/startup/package_info.h"
+#include "shell/package_info.h"
 #include "support/free_play_scope.h"
 #include "support/temporary_platform.h"
 #include "utils/platform/wake_lock_handler.h"

@@ -2,13 +2,13 @@
 // the tutorial links and the start-up error page.
 #include "scene_registry.h"
 
-#include "models/provider/onboarding_model.h"
-#include "models/provider/tab_bar_model.h"
-#include "models/provider/user_model.h"
+#include "state/onboarding_model.h"
+#include "state/tab_bar_model.h"
+#include "state/user_model.h"
 #include "runtime/ManualScheduler.h"
 #include "screens/app/kelvanto_app.h"
 #include "screens/app/startup_error_page.h"
-#include "services/startup/package_info.h"
+#include "shell/package_info.h"
 #include "widgets/tutorial_widget.h"
 
 namespace kelvanto::scenes {

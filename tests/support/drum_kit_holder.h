@@ -2,7 +2,7 @@
 // The drum kit holder read from the installed database (a TemporaryPlatform's), on a manual clock:
 // the statements run at once, so the read completes within one run of the clock.
 
-#include "models/provider/drum_kit_model.h"
+#include "state/drum_kit_model.h"
 #include "runtime/ManualScheduler.h"
 #include "runtime/Task.h"
 

@@ -4,15 +4,15 @@
 // reports (device lists, strokes) delivered to them the way the message dispatcher delivers them.
 // The platform services (preferences) must be installed first: sensors read their names there.
 
-#include "models/provider/bluetooth_devices_model.h"
-#include "models/provider/drum_kit_model.h"
-#include "models/provider/electronic_drum_kit_model.h"
-#include "models/provider/hover_model.h"
-#include "models/provider/notes_model.h"
-#include "models/provider/onboarding_model.h"
-#include "models/provider/permission_model.h"
-#include "models/provider/sensors_model.h"
-#include "models/provider/user_model.h"
+#include "state/bluetooth_devices_model.h"
+#include "state/drum_kit_model.h"
+#include "state/electronic_drum_kit_model.h"
+#include "state/hover_model.h"
+#include "state/notes_model.h"
+#include "state/onboarding_model.h"
+#include "state/permission_model.h"
+#include "state/sensors_model.h"
+#include "state/user_model.h"
 #include "runtime/AppScope.h"
 #include "support/listed_device.h"
 

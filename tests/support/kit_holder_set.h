@@ -4,12 +4,12 @@
 // it. Create them after the test's scheduler is installed: the hover holder and the animations
 // run on runtime::taskScheduler().
 
-#include "models/provider/drum_kit_model.h"
-#include "models/provider/electronic_drum_kit_model.h"
-#include "models/provider/hover_model.h"
-#include "models/provider/notes_model.h"
-#include "models/provider/sensors_model.h"
-#include "models/provider/user_model.h"
+#include "state/drum_kit_model.h"
+#include "state/electronic_drum_kit_model.h"
+#include "state/hover_model.h"
+#include "state/notes_model.h"
+#include "state/sensors_model.h"
+#include "state/user_model.h"
 #include "screens/drum_kit/kit_holders.h"
 #include "services/database/database_handler.h"
 #include "services/database/drum_kit_database_service.h"

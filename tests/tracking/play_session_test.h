@@ -3,8 +3,8 @@
 // wall clock, signed in to the test web service, and a performance judged on a real note highway
 // holder with one note of every kind.
 
-#include "models/provider/note_highway_model.h"
-#include "models/provider/notes_model.h"
+#include "state/note_highway_model.h"
+#include "state/notes_model.h"
 #include "playalong/highway_fixture.h"
 #include "support/web_service_test.h"
 

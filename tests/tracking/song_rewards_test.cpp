@@ -3,7 +3,7 @@
 // the chapter being played.
 #include "play_session_test.h"
 
-#include "models/provider/course_model.h"
+#include "state/course_model.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The account fields' local rules and their messages.
-#include "utils/validation/form_validation_message.h"
-#include "utils/validation/kelvanto_text_input.h"
+#include "models/validation/form_validation_message.h"
+#include "models/validation/kelvanto_text_input.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "models/classes/activity_period.h"
 
-#include "services/platform/local_calendar.h"
+#include "utils/time/local_calendar.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 // Sunday and every bound is a local midnight, also across daylight-saving changes.
 
 #include "models/enums/activity_type.h"
-#include "services/platform/wall_clock.h"
+#include "utils/time/wall_clock.h"
 
 namespace kelvanto {
 

@@ -3,7 +3,7 @@
 
 #include "models/enums/dynamic_consistency_type.h"
 #include "models/enums/playtime_type.h"
-#include "services/platform/wall_clock.h"
+#include "utils/time/wall_clock.h"
 
 #include <cstdint>
 #include <vector>

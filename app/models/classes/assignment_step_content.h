@@ -3,8 +3,8 @@
 // strikes it takes, the General MIDI note the host plays meanwhile, the zone that follows it
 // within its part, and the instruction shown; and the first zone of each part kind.
 
-#include "models/provider/drum_kit_item_type.h"
-#include "services/database/assignment_database_service.h"
+#include "models/classes/drum_kit_item_type.h"
+#include "models/classes/assignment_step_type.h"
 
 #include <optional>
 #include <string>

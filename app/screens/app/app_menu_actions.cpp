@@ -1,6 +1,6 @@
 #include "screens/app/app_menu_actions.h"
 
-#include "models/provider/tab_bar_model.h"
+#include "state/tab_bar_model.h"
 #include "runtime/AppScope.h"
 #include "screens/app/navigator_keys.h"
 #include "services/kelvanto_interop.h"

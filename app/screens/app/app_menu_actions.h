@@ -3,7 +3,7 @@
 // support links, the root navigator's exit-practice dialog, the play-along's sheets in its left
 // pane and the tab bar's holder at the root.
 
-#include "services/menu/menu_actions.h"
+#include "shell/menu_actions.h"
 
 namespace kelvanto {
 

@@ -1,15 +1,15 @@
 #include "screens/app/app_session.h"
 
-#include "models/provider/sensors_model.h"
+#include "state/sensors_model.h"
 #include "screens/app/kelvanto_app.h"
 #include "screens/app/startup_error_page.h"
 #include "screens/electronic_drum_kit/device_detected_presenter.h"
 #include "screens/free_play/free_play_screen.h"
 #include "services/database/database_handler.h"
-#include "services/menu/menu_handler.h"
+#include "shell/menu_handler.h"
 #include "services/platform/platform_services.h"
-#include "services/startup/app_holders.h"
-#include "services/startup/app_startup.h"
+#include "shell/app_holders.h"
+#include "shell/app_startup.h"
 #include "utils/platform/wake_lock_handler.h"
 
 namespace kelvanto {

@@ -1,6 +1,6 @@
 #include "screens/app/kelvanto_app.h"
 
-#include "models/provider/onboarding_model.h"
+#include "state/onboarding_model.h"
 #include "screens/app/navigator_keys.h"
 #include "screens/app/titled_page.h"
 #include "utils/images/animated_image_model.h"

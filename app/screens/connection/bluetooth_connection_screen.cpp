@@ -1,6 +1,6 @@
 #include "screens/connection/bluetooth_connection_screen.h"
 
-#include "models/provider/bluetooth_devices_model.h"
+#include "state/bluetooth_devices_model.h"
 #include "screens/connection/device_list_screen.h"
 #include "services/kelvanto_interop.h"
 #include "services/kelvanto_method_channel.h"

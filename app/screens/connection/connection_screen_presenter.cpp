@@ -1,8 +1,8 @@
 #include "screens/connection/connection_screen_presenter.h"
 
-#include "models/provider/bluetooth_devices_model.h"
-#include "models/provider/onboarding_model.h"
-#include "models/provider/sensors_model.h"
+#include "state/bluetooth_devices_model.h"
+#include "state/onboarding_model.h"
+#include "state/sensors_model.h"
 #include "screens/app/navigator_keys.h"
 #include "screens/connection/bluetooth_connection_screen.h"
 #include "screens/connection/device_list_screen.h"

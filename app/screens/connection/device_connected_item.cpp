@@ -1,9 +1,9 @@
 #include "screens/connection/device_connected_item.h"
 
-#include "models/provider/drum_kit_model.h"
-#include "models/provider/electronic_drum_kit_model.h"
-#include "models/provider/hover_model.h"
-#include "models/provider/notes_model.h"
+#include "state/drum_kit_model.h"
+#include "state/electronic_drum_kit_model.h"
+#include "state/hover_model.h"
+#include "state/notes_model.h"
 #include "screens/app/navigator_keys.h"
 #include "screens/connection/sensor_config_screen.h"
 #include "screens/electronic_drum_kit/configure_electronic_drum_kit_screen.h"

@@ -6,7 +6,7 @@
 // "Configured" is worked out per kit from that kit's own stored assignments, so two connected
 // kits each show their own state.
 
-#include "models/provider/sensor.h"
+#include "state/sensor.h"
 #include "runtime/AppScope.h"
 #include "runtime/Task.h"
 #include "widgets/connection/note_animation_widget.h"

@@ -1,6 +1,6 @@
 #include "screens/connection/device_list_screen.h"
 
-#include "models/provider/sensors_model.h"
+#include "state/sensors_model.h"
 #include "screens/connection/bluetooth_connection_screen.h"
 #include "screens/connection/device_connected_item.h"
 #include "services/database/drum_kit_database_service.h"

@@ -1,6 +1,6 @@
 #include "screens/connection/sensor_placement_screen.h"
 
-#include "models/provider/notes_model.h"
+#include "state/notes_model.h"
 #include "screens/connection/device_connected_item.h"
 #include "services/analytics/analytics_controller.h"
 #include "utils/images/asset_bundle.h"

@@ -4,8 +4,8 @@
 // centred text "Sensor disconnected" while it is not, and takes the sensor's display name as its
 // title (the page's own fallback while the sensor is not listed). Also the look of their rows.
 
-#include "models/provider/sensor.h"
-#include "models/provider/sensors_model.h"
+#include "state/sensor.h"
+#include "state/sensors_model.h"
 #include "runtime/AppScope.h"
 #include "widgets/page_scaffold.h"
 

@@ -1,11 +1,11 @@
 #pragma once
 // The app-wide holders the preset grid and the kit settings pages work with.
 
-#include "models/provider/drum_kit_model.h"
-#include "models/provider/hover_model.h"
-#include "models/provider/notes_model.h"
-#include "models/provider/sensors_model.h"
-#include "models/provider/user_model.h"
+#include "state/drum_kit_model.h"
+#include "state/hover_model.h"
+#include "state/notes_model.h"
+#include "state/sensors_model.h"
+#include "state/user_model.h"
 #include "widgets/drum_kit/drum_kit_loading_widget.h"
 #include "widgets/drum_kit/drum_kit_widget.h"
 

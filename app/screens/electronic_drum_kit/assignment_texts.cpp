@@ -1,6 +1,6 @@
 #include "screens/electronic_drum_kit/assignment_texts.h"
 
-#include "models/provider/electronic_drum_kit_model.h"
+#include "state/electronic_drum_kit_model.h"
 
 namespace kelvanto::assignment_texts {
 

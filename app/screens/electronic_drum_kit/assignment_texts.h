@@ -2,7 +2,7 @@
 // The words of the electronic kit screens: the configuration page's heading and count line, and
 // the assignment page's title and instruction for the part being assigned.
 
-#include "models/classes/assignment_drum_kit.h"
+#include "state/assignment_drum_kit.h"
 
 #include <juce_core/juce_core.h>
 

@@ -1,6 +1,6 @@
 #include "screens/electronic_drum_kit/device_detected_presenter.h"
 
-#include "models/provider/sensors_model.h"
+#include "state/sensors_model.h"
 #include "screens/electronic_drum_kit/device_detected_screen.h"
 #include "services/platform/platform_services.h"
 #include "widgets/dialogs/dialog_route.h"

@@ -5,7 +5,7 @@
 // so a second kit connected at the same time is offered too. A kept kit that has gone by its turn
 // is not offered; its "offered" mark is removed, so it is offered when it next connects.
 
-#include "models/provider/sensor.h"
+#include "state/sensor.h"
 #include "runtime/Task.h"
 #include "screens/electronic_drum_kit/electronic_kit_holders.h"
 

@@ -1,10 +1,10 @@
 #pragma once
 // The app-wide holders the electronic kit pages work with.
 
-#include "models/provider/drum_kit_model.h"
-#include "models/provider/electronic_drum_kit_model.h"
-#include "models/provider/hover_model.h"
-#include "models/provider/notes_model.h"
+#include "state/drum_kit_model.h"
+#include "state/electronic_drum_kit_model.h"
+#include "state/hover_model.h"
+#include "state/notes_model.h"
 #include "widgets/drum_kit/drum_kit_widget.h"
 
 namespace kelvanto {

@@ -1,6 +1,6 @@
 #include "screens/info/info_screen.h"
 
-#include "models/provider/user_model.h"
+#include "state/user_model.h"
 #include "runtime/AppScope.h"
 #include "screens/app/titled_page.h"
 #include "screens/tabs/account_signed_out_placeholder.h"
@@ -8,7 +8,7 @@
 #include "services/links/feedback_helper.h"
 #include "services/links/link_settings.h"
 #include "services/links/policy_url_launcher.h"
-#include "services/startup/package_info.h"
+#include "shell/package_info.h"
 #include "utils/images/asset_bundle.h"
 #include "utils/styles/text_theme.h"
 #include "utils/styles/theme.h"

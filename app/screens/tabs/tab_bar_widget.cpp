@@ -2,11 +2,11 @@
 
 #include "screens/drum_kit/drum_kit_grid_screen.h"
 
-#include "models/provider/course_model.h"
-#include "models/provider/drum_kit_model.h"
-#include "models/provider/notes_model.h"
-#include "models/provider/tab_bar_model.h"
-#include "models/provider/user_model.h"
+#include "state/course_model.h"
+#include "state/drum_kit_model.h"
+#include "state/notes_model.h"
+#include "state/tab_bar_model.h"
+#include "state/user_model.h"
 #include "screens/app/titled_page.h"
 #include "screens/drum_kit/drum_kit_grid_screen.h"
 #include "screens/info/info_screen.h"

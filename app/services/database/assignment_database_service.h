@@ -2,6 +2,7 @@
 // The pad assignments of electronic drum kits: which MIDI note a kit sends for each zone,
 // stored per device, and the document that hands them to the host's sampler.
 
+#include "models/classes/assignment_step_type.h"
 #include "models/database/assignment.h"
 #include "runtime/Task.h"
 
@@ -12,32 +13,6 @@
 #include <vector>
 
 namespace kelvanto {
-
-// The zones of a kit that the player assigns, in the order that gives each its stored number.
-enum class AssignmentStepType {
-    openHiHatOuter,
-    openHiHatInner,
-    pedalHiHat,
-    closedHiHatOuter,
-    closedHiHatInner,
-    rideOuter,
-    rideInner,
-    rideCenter,
-    crashOuter,
-    crashInner,
-    crashCenter,
-    snare,
-    kick,
-    hiTom,
-    lowTom,
-    lowFloorTom,
-};
-
-// The zone's stored number (the assignments row's assignment_part_id).
-constexpr std::int64_t assignmentPartId(AssignmentStepType zone) { return static_cast<std::int64_t>(zone); }
-
-// The app's drum note of a zone: the sound the host plays while that zone is being assigned.
-int zoneNote(AssignmentStepType zone);
 
 // The notes a kit sends per zone, in the order the zones were assigned; a zone without a note is
 // not assigned. Each zone appears at most once.

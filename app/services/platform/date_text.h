@@ -2,7 +2,7 @@
 // Dates written in US English, in the few date-formatter skeletons the app uses. Only these are
 // needed, so they are written out here rather than taken from a locale library.
 
-#include "services/platform/local_calendar.h"
+#include "utils/time/local_calendar.h"
 
 #include <string>
 

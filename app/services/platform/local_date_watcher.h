@@ -5,8 +5,8 @@
 // so a timer set for midnight would fire far too late), or when the clock or zone was changed.
 
 #include "runtime/Scheduler.h"
-#include "services/platform/local_calendar.h"
-#include "services/platform/wall_clock.h"
+#include "utils/time/local_calendar.h"
+#include "utils/time/wall_clock.h"
 
 #include <functional>
 

@@ -3,7 +3,7 @@
 // to n that turn into check marks one by one (a wrong strike shows the error mark in its circle);
 // once the part is assigned, one large check mark. The two looks cross-fade over 300 ms.
 
-#include "models/classes/assignment_drum_kit.h"
+#include "state/assignment_drum_kit.h"
 #include "runtime/AnimationController.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -3,7 +3,7 @@
 // a thin crescent along the lower rim for a cymbal's outer zone, a wider band inside the rim for
 // its inner zone, the bell for its centre, the whole area for a drum, nothing without a zone.
 
-#include "models/classes/assignment_drum_kit.h"
+#include "state/assignment_drum_kit.h"
 
 #include <juce_graphics/juce_graphics.h>
 

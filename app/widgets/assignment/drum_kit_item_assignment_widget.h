@@ -6,7 +6,7 @@
 // picture in the picture's own units (1x pixels); its owner (the part view) passes the part's
 // pop scale and shade whenever they change.
 
-#include "models/classes/assignment_drum_kit.h"
+#include "state/assignment_drum_kit.h"
 #include "runtime/AnimationController.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -5,7 +5,7 @@
 // strokes played on the screen leave it still, so the player can tell the sensors apart by
 // striking them.
 
-#include "models/provider/notes_model.h"
+#include "state/notes_model.h"
 #include "runtime/AnimationController.h"
 #include "utils/lifetime/alive_token.h"
 

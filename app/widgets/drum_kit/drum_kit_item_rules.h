@@ -3,7 +3,7 @@
 // state: where its picture comes from, how dark it is shaded under a hover or a stroke, whether a
 // stroke pops it, and which colour filter its upper copy takes.
 
-#include "models/classes/assignment_drum_kit.h"
+#include "state/assignment_drum_kit.h"
 #include "models/highway/note.h"
 #include "services/database/drum_kit_database_service.h"
 

@@ -5,9 +5,9 @@
 // colours it by its electronic kit assignment. Its 1x picture's alpha is its hit area; the kit
 // picture does the hit test. It takes no clicks itself.
 
-#include "models/classes/assignment_drum_kit.h"
-#include "models/provider/hover_model.h"
-#include "models/provider/notes_model.h"
+#include "state/assignment_drum_kit.h"
+#include "state/hover_model.h"
+#include "state/notes_model.h"
 #include "runtime/AnimationController.h"
 #include "widgets/assignment/drum_kit_item_assignment_widget.h"
 #include "widgets/drum_kit/drum_kit_item_rules.h"

@@ -5,7 +5,7 @@
 // While the host loads, a progress ring sits over the picture. At a scale of 1 or more the kit's
 // name is written below the picture.
 
-#include "models/provider/user_model.h"
+#include "state/user_model.h"
 #include "runtime/AnimationController.h"
 #include "widgets/drum_kit/drum_kit_progress_indicator.h"
 #include "widgets/drum_kit/drum_kit_widget.h"

@@ -6,10 +6,10 @@
 // assignment screen has closed. With `visibleParts` only those parts are drawn, shifted so that
 // the first sits in a fixed place; `animateParts` lights the parts up one after another in a loop.
 
-#include "models/provider/drum_kit_model.h"
-#include "models/provider/electronic_drum_kit_model.h"
-#include "models/provider/hover_model.h"
-#include "models/provider/notes_model.h"
+#include "state/drum_kit_model.h"
+#include "state/electronic_drum_kit_model.h"
+#include "state/hover_model.h"
+#include "state/notes_model.h"
 #include "runtime/AnimationController.h"
 #include "runtime/Task.h"
 #include "widgets/drum_kit/drum_kit_item_widget.h"

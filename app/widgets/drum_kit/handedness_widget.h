@@ -3,7 +3,7 @@
 // "Right-handed" that follows the kit's flag. A change applies to the selected kit at once, then
 // runs the owner's action; after each change the switch ignores input for 500 ms.
 
-#include "models/provider/drum_kit_model.h"
+#include "state/drum_kit_model.h"
 #include "runtime/Task.h"
 #include "widgets/kelvanto_switch.h"
 

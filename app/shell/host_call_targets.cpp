@@ -1,0 +1,50 @@
+#include "shell/host_call_targets.h"
+
+#include "state/bluetooth_devices_model.h"
+#include "state/duration_model.h"
+#include "state/note_highway_model.h"
+#include "state/notes_model.h"
+#include "state/playback_model.h"
+#include "state/stitching_model.h"
+#include "runtime/AppScope.h"
+#include "shell/menu_handler.h"
+#include "services/native_messaging.h"
+
+#include <juce_core/juce_core.h>
+
+namespace kelvanto {
+
+HostCallTargets appHostCallTargets(std::function<MenuHandler*()> menuHandler)
+{
+    HostCallTargets targets;
+    targets.menuClicked = [menuHandler](const std::string& command, const std::optional<std::string>& value) {
+        MenuHandler* handler = menuHandler ? menuHandler() : nullptr;
+        if (handler == nullptr) {
+            juce::Logger::writeToLog("menu command \"" + juce::String(command) + "\" before the app has started: ignored");
+            return;
+        }
+        // The slots hold the open song's holders (the play-along sets them) and the notes holder.
+        const auto& slots = hostMessageReferences();
+        static_cast<void>(handler->handleClick(command, value, dynamic_cast<NoteHighwayModel*>(slots.noteHighwayModel),
+                                               dynamic_cast<PlaybackModel*>(slots.playbackModel),
+                                               dynamic_cast<DurationModel*>(slots.durationModel),
+                                               dynamic_cast<NotesModel*>(slots.notesModel)));
+    };
+    targets.sensorsFoundUpdated = [](int64_t) {
+        // Only phones count Bluetooth devices; the desktop holder keeps no total.
+    };
+    targets.bluetoothActivated = [] {
+        if (auto* root = runtime::AppScope::root())
+            if (auto* activated = root->find<BluetoothActivatedModel>())
+                activated->bluetoothActivated();
+    };
+    // The desktop records no video, so no merge is ever asked for; a result is kept all the same.
+    targets.audioStitchCompleted = [](const std::string& path) {
+        if (auto* root = runtime::AppScope::root())
+            if (auto* stitching = root->find<StitchingModel>())
+                stitching->stitchingCompleted(path);
+    };
+    return targets;
+}
+
+}  // namespace kelvanto

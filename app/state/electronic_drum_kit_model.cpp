@@ -1,0 +1,136 @@
+#include "state/electronic_drum_kit_model.h"
+
+#include "state/drum_kit_model.h"
+#include "services/kelvanto_interop.h"
+
+#include <algorithm>
+
+namespace kelvanto {
+
+namespace {
+
+std::optional<DrumKitItem> standOf(const DrumKitItem& part, const std::vector<DrumKitItem>& items)
+{
+    const auto standName = standNameOf(itemType(part));
+    if (!standName)
+        return std::nullopt;
+    const auto stand = std::find_if(items.begin(), items.end(), [&](const DrumKitItem& item) { return item.soundName == *standName; });
+    return stand != items.end() ? std::optional(*stand) : std::nullopt;
+}
+
+std::optional<int> firstStoredNote(const std::vector<Assignment>& rows, AssignmentStepType step)
+{
+    for (const auto& row : rows)
+        if (row.assignmentPartId == assignmentPartId(step))
+            return static_cast<int>(row.midiNote);
+    return std::nullopt;
+}
+
+}  // namespace
+
+runtime::Task<void> ElectronicDrumKitModel::setupDrumKits(const DrumKitModel& drumKitModel, std::string deviceId)
+{
+    const auto rows = co_await AssignmentDatabaseService::fetchAssignments(deviceId);
+    const auto& items = drumKitModel.drumKitItems();
+
+    std::vector<std::shared_ptr<AssignmentDrumKit>> parts;
+    for (const auto& item : items) {
+        auto part = std::make_shared<AssignmentDrumKit>(item, standOf(item, items));
+        const auto steps = assignment_step::chain(part->kind());
+        bool everyStepStored = !steps.empty();
+        for (const auto step : steps) {
+            if (const auto note = firstStoredNote(rows, step))
+                part->notes.put(step, *note);
+            else
+                everyStepStored = false;
+        }
+        // A part left after its first strikes has some zones stored but is not assigned: its
+        // other zones would play nothing.
+        part->isCompleted = everyStepStored;
+        parts.push_back(std::move(part));
+    }
+    parts_ = std::move(parts);
+}
+
+void ElectronicDrumKitModel::selectDrumKit(const DrumKitItem& item)
+{
+    const auto found = std::find_if(parts_.begin(), parts_.end(), [&](const auto& part) { return part->item.padId == item.padId; });
+    selectedPart_ = found != parts_.end() ? *found : nullptr;
+    reset();
+}
+
+void ElectronicDrumKitModel::reset()
+{
+    interop::sendAssignmentStopped();
+    if (selectedPart_)
+        selectedPart_->restart();
+    notifyListeners();
+}
+
+void ElectronicDrumKitModel::startAssignment()
+{
+    if (selectedPart_ && selectedPart_->step)
+        interop::sendAssignmentStarted(assignment_step::note(*selectedPart_->step));
+}
+
+void ElectronicDrumKitModel::hitNote(const Note& note)
+{
+    if (note.deviceId == Note::manualDeviceId)
+        return;
+    const auto part = selectedPart_;
+    const int total = part && part->step ? assignment_step::totalTries(*part->step) : 0;
+    if (part && part->step && part->tries < total) {
+        if (part->errorTry)
+            return;
+        const auto step = *part->step;
+        const auto recorded = part->notes.find(step);
+        if (recorded && *recorded != note.midiNote) {
+            part->errorTry = part->tries;
+            notifyListeners();
+            return;
+        }
+        if (!recorded)
+            part->notes.put(step, note.midiNote);
+        ++part->tries;
+        if (part->tries == total) {
+            part->step = assignment_step::next(step);
+            if (part->step)
+                interop::sendAssignmentStarted(assignment_step::note(*part->step));
+            (void)finishStepAfterPause(part);
+        } else {
+            part->isCompleted = false;
+        }
+    }
+    notifyListeners();
+}
+
+runtime::Task<void> ElectronicDrumKitModel::finishStepAfterPause(std::shared_ptr<AssignmentDrumKit> part)
+{
+    co_await runtime::delay(stepPause);
+    if (!part->step) {
+        interop::sendAssignmentStopped();
+        part->isCompleted = true;
+    } else {
+        part->tries = 0;
+    }
+    notifyListeners();
+}
+
+int ElectronicDrumKitModel::completed() const
+{
+    return static_cast<int>(std::count_if(parts_.begin(), parts_.end(), [](const auto& part) { return part->isCompleted; }));
+}
+
+ZoneNotes ElectronicDrumKitModel::assignments() const
+{
+    ZoneNoteMap merged;
+    for (const auto& part : parts_)
+        for (const auto& [step, note] : part->notes.entries())
+            merged.put(step, note);
+    ZoneNotes zoneNotes;
+    for (const auto& [step, note] : merged.entries())
+        zoneNotes.emplace_back(step, note);
+    return zoneNotes;
+}
+
+}  // namespace kelvanto

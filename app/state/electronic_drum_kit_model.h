@@ -1,0 +1,62 @@
+#pragma once
+// ElectronicDrumKitModel: the app-wide holder that runs the assignment of an electronic kit's pads
+// and cymbal zones to the selected kit's parts. The player picks a part and strikes each of its
+// zones a set number of times; the first strike of a zone records the kit's note for it, further
+// strikes must bring the same note. While a part is assigned, the host plays every strike as the
+// zone's General MIDI note.
+
+#include "state/assignment_drum_kit.h"
+#include "models/highway/note.h"
+#include "runtime/Observable.h"
+#include "runtime/Task.h"
+#include "services/database/assignment_database_service.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kelvanto {
+
+class DrumKitModel;
+
+class ElectronicDrumKitModel final : public runtime::Observable, public runtime::TaskOwner {
+public:
+    // The pause between a zone's last strike and the next zone (or the part's completion).
+    static constexpr runtime::Milliseconds stepPause{300};
+    // Parts of a full kit.
+    static constexpr int allParts = 8;
+
+    const std::vector<std::shared_ptr<AssignmentDrumKit>>& parts() const { return parts_; }
+    const std::shared_ptr<AssignmentDrumKit>& selectedPart() const { return selectedPart_; }
+    // The kit being configured (its device id); set by the configuration screen.
+    std::optional<std::string> deviceId;
+
+    // Rebuilds the parts for the drum kit holder's selected kit from the device's stored
+    // assignments. A part counts as assigned only when every zone of it is stored. Observers are
+    // not told. A failing read leaves the parts as they were.
+    runtime::Task<void> setupDrumKits(const DrumKitModel& drumKitModel, std::string deviceId);
+
+    // Selects the record of that kit part (by pad id) and resets it.
+    void selectDrumKit(const DrumKitItem& item);
+    // Drops the selection without telling observers (the assignment screen has closed).
+    void clearSelectedPart() { selectedPart_.reset(); }
+    // Ends the host's assignment mode and puts the selected part back to its first zone.
+    void reset();
+    // Tells the host the note of the selected part's current zone.
+    void startAssignment();
+    // One strike. Notes the app played itself ("manual") are ignored.
+    void hitNote(const Note& note);
+
+    int completed() const;
+    // Every part's recorded notes, merged in part order (a later part overwrites an equal zone).
+    ZoneNotes assignments() const;
+
+private:
+    runtime::Task<void> finishStepAfterPause(std::shared_ptr<AssignmentDrumKit> part);
+
+    std::vector<std::shared_ptr<AssignmentDrumKit>> parts_;
+    std::shared_ptr<AssignmentDrumKit> selectedPart_;
+};
+
+}  // namespace kelvanto

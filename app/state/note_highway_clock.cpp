@@ -1,0 +1,220 @@
+#include "state/note_highway_clock.h"
+
+#include "runtime/Curves.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kelvanto {
+
+NoteHighwayClock::NoteHighwayClock(DurationModel& duration, PlaybackModel& playback, NoteHighwayModel& highway, NotesModel& notes,
+                                   runtime::Scheduler& scheduler, WallClock wallClock)
+    : duration_(duration), playback_(playback), highway_(highway), notes_(notes), scheduler_(scheduler), wallClock_(std::move(wallClock))
+{
+    if (!wallClock_)
+        wallClock_ = [&scheduler] { return scheduler.nowMilliseconds(); };
+    // A stroke played before the highway existed is not judged.
+    judgedNoteSequence_ = notes_.noteSequence();
+
+    durationSubscription_ = duration_.addListener([this] { durationChanged(); });
+    playbackSubscription_ = playback_.addListener([this] { playbackChanged(); });
+    notesSubscription_ = notes_.addListener([this] { notesChanged(); });
+    frames_ = scheduler_.onEveryFrame([this](runtime::Milliseconds) { frame(); });
+
+    highway_.createBarTimestamps(duration_);
+    // The host starts with the gains the sliders show (the metronome muted).
+    playback_.sendAllGains();
+    scheduler_.postAfterNextFrame(alive_.guard([this] { playback_.playPressed(highway_); }));
+}
+
+NoteHighwayClock::~NoteHighwayClock()
+{
+    frames_.cancel();
+    pendingTick_.cancel();
+}
+
+double NoteHighwayClock::countInOffset() const { return 4.0 - duration_.countdownTick().value_or(4); }
+
+double NoteHighwayClock::highwayTimeAt(double clockValue) const
+{
+    const double songTime = clockValue * duration_.totalTime();
+    const double behind = songTime - countInOffset();
+    return behind < 0.0 ? behind : songTime;
+}
+
+double NoteHighwayClock::valueAt(double now) const
+{
+    switch (run_) {
+    case Run::stopped: return value_;
+    case Run::forward:
+        if (!(forwardDuration_ > 0.0))
+            return value_;
+        return std::min(1.0, value_ + (now - runStart_) / forwardDuration_);
+    case Run::glide: {
+        const double progress = runLength_ > 0.0 ? std::clamp((now - runStart_) / runLength_, 0.0, 1.0) : 1.0;
+        return value_ + (runTarget_ - value_) * runtime::Curves::easeInOutExpo.transform(progress);
+    }
+    }
+    return value_;
+}
+
+double NoteHighwayClock::clockValue() const { return valueAt(wallClock_()); }
+
+double NoteHighwayClock::highwayTimeNow() const
+{
+    return run_ == Run::forward ? highwayTimeAt(valueAt(wallClock_())) : highwayTime_;
+}
+
+void NoteHighwayClock::runForward(double from, double now)
+{
+    value_ = from;
+    runStart_ = now;
+    run_ = Run::forward;
+}
+
+void NoteHighwayClock::glideTo(double target, double now)
+{
+    runTarget_ = target;
+    runLength_ = glideMillisecondsPerSong * std::abs(target - value_);
+    runStart_ = now;
+    run_ = Run::glide;
+}
+
+void NoteHighwayClock::stopAt(double now)
+{
+    value_ = valueAt(now);
+    run_ = Run::stopped;
+}
+
+void NoteHighwayClock::durationChanged()
+{
+    const double now = wallClock_();
+    const double total = duration_.totalTime();
+    const PlaybackType state = playback_.state();
+    if (state == PlaybackType::countdown || state == PlaybackType::playing) {
+        // The song length is read at every report: it may arrive after the highway was created.
+        const double duration = std::trunc(total * 1000.0 * highway_.songBpm() / highway_.currentBpm());
+        if (run_ == Run::forward && duration != forwardDuration_)
+            runForward(valueAt(now), now);  // the rate changes from here on
+        forwardDuration_ = duration;
+        const double target = duration_.currentTime() - countInOffset();
+        if (highwayTime_ != target || std::isnan(highwayTime_) || std::isnan(target)) {
+            highwayTime_ = target;
+            repaint();
+            const double fraction = total == 0.0 ? 0.0 : std::min(target / total, 1.0);
+            runForward(std::isnan(fraction) ? 0.0 : std::max(fraction, 0.0), now);
+        }
+        return;
+    }
+    if (run_ == Run::stopped || duration_.isSeeking()) {
+        if (run_ != Run::stopped) {
+            stopAt(now);
+            highwayTime_ = value_ * total;
+        }
+        const double target = total == 0.0 ? 0.0 : std::clamp(duration_.currentTime() / total, 0.0, 1.0);
+        glideTo(std::isnan(target) ? 0.0 : target, now);
+    }
+}
+
+void NoteHighwayClock::playbackChanged()
+{
+    const PlaybackType state = playback_.state();
+    if (state == PlaybackType::countdown && !countInRunning_) {
+        countInRunning_ = true;
+        duration_.updateCountdown(0);
+        if (duration_.currentTime() < 4.0)
+            duration_.updateProgress(0.0);
+        pendingTick_ = scheduler_.postAfter(countInPeriod, alive_.guard([this] { onCountInTick(1); }));
+        return;
+    }
+    if (state == PlaybackType::paused && run_ == Run::forward) {
+        // The audio stands still, so the notes do too (a seek then glides).
+        stopAt(wallClock_());
+        highwayTime_ = highwayTimeAt(value_);
+        repaint();
+    }
+    if (playback_.isFinished() && !highway_.summary().has_value())
+        highway_.calculateSummary();
+}
+
+void NoteHighwayClock::onCountInTick(int tick)
+{
+    if (playback_.state() == PlaybackType::paused) {
+        countInRunning_ = false;  // abandoned; the next play starts a new count-in
+        return;
+    }
+    duration_.updateCountdown(tick);
+    if (tick < 4) {
+        pendingTick_ = scheduler_.postAfter(countInPeriod, alive_.guard([this, tick] { onCountInTick(tick + 1); }));
+        return;
+    }
+    countInRunning_ = false;
+    duration_.updateCountdown(std::nullopt);
+    playback_.startPlaying();
+}
+
+void NoteHighwayClock::notesChanged()
+{
+    // Judge each stroke once: a notification without a new stroke (a device-list update) is not
+    // a stroke.
+    if (notes_.noteSequence() == judgedNoteSequence_)
+        return;
+    judgedNoteSequence_ = notes_.noteSequence();
+    const auto& note = notes_.lastNote();
+    if (!note.has_value())
+        return;
+    const PlaybackType state = playback_.state();
+    // Nothing is judged while paused, also when a count-in was abandoned on its last beat.
+    const bool lastCountInBeat = state == PlaybackType::countdown && duration_.countdownTick() == 3;
+    if (state != PlaybackType::playing && !lastCountInBeat)
+        return;
+    HitAnimation animation = startHitAnimation();
+    highway_.checkIfNoteHit(*note, highwayTimeNow(), animation);
+    animation->forward();
+}
+
+HitAnimation NoteHighwayClock::startHitAnimation()
+{
+    return std::make_shared<runtime::AnimationController>(scheduler_, hitFlashLength);
+}
+
+bool NoteHighwayClock::anyFlashRunning() const
+{
+    const auto& hits = highway_.activeNoteHits();
+    return std::any_of(hits.rbegin(), hits.rend(), [](const NoteHit& hit) { return hit.controller && hit.controller->isAnimating(); });
+}
+
+void NoteHighwayClock::frame()
+{
+    if (run_ == Run::stopped) {
+        // The flashes of the last strokes go on while the highway stands still.
+        if (onRepaint && anyFlashRunning())
+            repaint();
+        return;
+    }
+    const double now = wallClock_();
+    if (playback_.state() == PlaybackType::playing) {
+        // With the previous frame's time, as the notes were drawn.
+        for (const Midi& missed : highway_.checkIfNoteMissed(highwayTime_)) {
+            HitAnimation animation = startHitAnimation();
+            highway_.addMissedNote(missed, animation, highwayTime_);
+            animation->forward();
+        }
+    }
+    const double value = valueAt(now);
+    const bool finished = (run_ == Run::forward && value >= 1.0) || (run_ == Run::glide && now - runStart_ >= runLength_);
+    if (finished) {
+        value_ = value;
+        run_ = Run::stopped;
+    }
+    highwayTime_ = highwayTimeAt(value);
+    repaint();
+}
+
+void NoteHighwayClock::repaint()
+{
+    if (onRepaint)
+        onRepaint();
+}
+
+}  // namespace kelvanto
