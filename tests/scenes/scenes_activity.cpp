@@ -104,9 +104,9 @@ Scene activityScene(const char* name, int height, ActivityType type, std::option
 }
 
 const SceneRegistrar day(activityScene("activity-day", 1100, ActivityType::day, std::nullopt, dayReport));
-const SceneRegistrar week(activityScene("activity-week", 1640, ActivityType::week, std::nullopt, weekReport));
+const SceneRegistrar week(activityScene("activity-week", 2000, ActivityType::week, std::nullopt, weekReport));
 const SceneRegistrar weekDst(
-    activityScene("activity-week-dst", 1640, ActivityType::week, platform::localInstant(2026, 3, 11, 10), weekReport));
+    activityScene("activity-week-dst", 2000, ActivityType::week, platform::localInstant(2026, 3, 11, 10), weekReport));
 const SceneRegistrar month31(activityScene("activity-month31", 1000, ActivityType::month, platform::localInstant(2026, 1, 15, 10), [] { return monthReport(31); }));
 const SceneRegistrar year(activityScene("activity-year", 1000, ActivityType::year, std::nullopt, yearReport));
 const SceneRegistrar noData(activityScene("activity-nodata", 760, ActivityType::day, std::nullopt, [] {

@@ -38,7 +38,10 @@ bool hasAchievements(const TrackingItemResponse& item) { return item.achievement
 
 ActivityAchievementItem::ActivityAchievementItem(const TrackingAchievementResponse& achievement, const ActivityViewFactories& views,
                                                  const juce::String& baseUrl)
-    : achievement_(achievement), framed_(achievement.earnedType() != EarnedType::drumHead)
+    : achievement_(achievement),
+      framed_(achievement.earnedType() != EarnedType::drumHead),
+      title_(title(achievement), rowTitleStyle()),
+      level_("Level: " + juce::String(achievement.difficulty), levelStyle())
 {
     if (views.achievementPicture) {
         const juce::String cover = baseUrl + "/courses/" + juce::String(achievement.courseId) + "/chapters/" +
@@ -56,9 +59,17 @@ juce::String ActivityAchievementItem::title(const TrackingAchievementResponse& a
     return juce::String(achievement.courseTitle) + " Chapter " + juce::String(achievement.chapterLevel);
 }
 
-int ActivityAchievementItem::preferredHeight()
+float ActivityAchievementItem::textWidth(int width) const
 {
-    return rowPadding + std::max(badgeHeight, lineHeight(rowTitleStyle()) + levelGap + lineHeight(levelStyle())) + rowPadding;
+    return static_cast<float>(width - 3 * rowPadding - (framed_ ? framedBadgeWidth : drumHeadWidth));
+}
+
+int ActivityAchievementItem::preferredHeight(int width)
+{
+    title_.layout(textWidth(width));
+    level_.layout(textWidth(width));
+    const float text = title_.height() + static_cast<float>(levelGap) + level_.height();
+    return rowPadding + std::max(badgeHeight, static_cast<int>(std::ceil(text))) + rowPadding;
 }
 
 juce::Rectangle<int> ActivityAchievementItem::badgeBounds() const
@@ -69,6 +80,7 @@ juce::Rectangle<int> ActivityAchievementItem::badgeBounds() const
 
 void ActivityAchievementItem::resized()
 {
+    preferredHeight(getWidth());
     if (picture_)
         picture_->setBounds(badgeBounds().reduced(framed_ ? 2 : 0));
 }
@@ -84,15 +96,9 @@ void ActivityAchievementItem::paint(juce::Graphics& g)
         g.setColour(badgeBorder);
         g.drawRoundedRectangle(badge.reduced(1.0f), ActivityCard::cornerRadius - 1.0f, 2.0f);
     }
-    const float textWidth = static_cast<float>(badgeBounds().getX() - 2 * rowPadding);
-    const float textHeight = static_cast<float>(lineHeight(rowTitleStyle()) + levelGap + lineHeight(levelStyle()));
-    const float top = (static_cast<float>(getHeight()) - textHeight) / 2.0f;
-    drawStyledLine(g, title(achievement_), rowTitleStyle(), {static_cast<float>(rowPadding), top, textWidth, static_cast<float>(lineHeight(rowTitleStyle()))},
-                   juce::Justification::centredLeft);
-    drawStyledLine(g, "Level: " + juce::String(achievement_.difficulty), levelStyle(),
-                   {static_cast<float>(rowPadding), top + static_cast<float>(lineHeight(rowTitleStyle()) + levelGap), textWidth,
-                    static_cast<float>(lineHeight(levelStyle()))},
-                   juce::Justification::centredLeft);
+    const float top = (static_cast<float>(getHeight()) - title_.height() - static_cast<float>(levelGap) - level_.height()) / 2.0f;
+    title_.draw(g, {static_cast<float>(rowPadding), top});
+    level_.draw(g, {static_cast<float>(rowPadding), top + title_.height() + static_cast<float>(levelGap)});
 }
 
 bool ActivityAchievementWidget::isShown(ActivityType type, const std::optional<TrackingResponse>& report)
@@ -137,8 +143,8 @@ int ActivityAchievementWidget::layoutRows(int width, bool apply)
 {
     int y = padding + lineHeight(cardTitleStyle()) + padding;
     int lastHeading = -1;
-    const int rowHeight = ActivityAchievementItem::preferredHeight();
     for (size_t i = 0; i < rows_.size(); ++i) {
+        const int rowHeight = rows_[i]->preferredHeight(width - 2 * padding);
         const int heading = rowHeading_[i];
         if (heading != lastHeading) {
             if (lastHeading >= 0)

@@ -24,13 +24,17 @@ public:
     bool hasFramedBadge() const { return framed_; }
     juce::Rectangle<int> badgeBounds() const;
 
-    static int preferredHeight();
+    // The row's height at `width`: long titles wrap.
+    int preferredHeight(int width);
     void paint(juce::Graphics& g) override;
     void resized() override;
 
 private:
+    float textWidth(int width) const;
+
     TrackingAchievementResponse achievement_;
     bool framed_ = true;
+    StyledText title_, level_;
     std::unique_ptr<juce::Component> picture_;
 };
 

@@ -1,6 +1,6 @@
 #pragma once
 // The Activity tab's header: the four period buttons, then the previous arrow, the period's title
-// and the next arrow. The next arrow works only while the next period has begun.
+// and the next arrow. The next arrow works only while the date one step on is already past.
 
 #include "models/enums/activity_type.h"
 #include "widgets/kelvanto_button.h"

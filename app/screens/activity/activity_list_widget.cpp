@@ -53,13 +53,17 @@ void ActivityListWidget::update()
         // A new period: nothing until its report arrives.
         clear();
         shown_.reset();
+        shownReport_.reset();
         fade_.setValue(0.0);
         return;
     }
     const PeriodKey key{context_.model.selectedType(), context_.model.selectedDate(),
                         report->overall.freePlayTime + report->overall.coursesTime >= minimumSeconds, context_.model.noDataType()};
     if (shown_ == key) {
-        refreshCards();
+        // A notification without a new report (the date moved on, the courses changed) leaves
+        // the cards as they are.
+        if (shownReport_ != report)
+            refreshCards();
     } else {
         const bool appearing = !shown_.has_value();
         shown_ = key;
@@ -69,6 +73,7 @@ void ActivityListWidget::update()
             fade_.forward();
         }
     }
+    shownReport_ = report;
     layoutForWidth(getWidth());
 }
 
@@ -83,12 +88,26 @@ void ActivityListWidget::build()
 {
     clear();
     if (!shown_->showsCards) {
-        noData_ = std::make_unique<ActivityNoDataWidget>(context_.model.noDataType(), context_.courses.courses(), context_.views);
-        addAndMakeVisible(*noData_);
+        makeNoData();
         return;
     }
     for (int place = 0; place < placeCount; ++place)
         setCard(static_cast<Place>(place), makeCard(static_cast<Place>(place)));
+}
+
+void ActivityListWidget::makeNoData()
+{
+    noData_ = std::make_unique<ActivityNoDataWidget>(context_.model.noDataType(), context_.courses.courses(), context_.views);
+    addAndMakeVisible(*noData_);
+}
+
+void ActivityListWidget::coursesChanged()
+{
+    // The empty state's suggestion follows the course list.
+    if (noData_ == nullptr)
+        return;
+    makeNoData();
+    layoutForWidth(getWidth());
 }
 
 void ActivityListWidget::setCard(Place place, std::unique_ptr<juce::Component> card)
@@ -139,8 +158,7 @@ void ActivityListWidget::refreshCards()
     // cards of other areas and the lists of rows are made again.
     const ActivityModel& model = context_.model;
     if (noData_ != nullptr) {
-        noData_ = std::make_unique<ActivityNoDataWidget>(model.noDataType(), context_.courses.courses(), context_.views);
-        addAndMakeVisible(*noData_);
+        makeNoData();
         return;
     }
     if (auto* card = streak())

@@ -40,6 +40,8 @@ public:
 
     // Follows the model (called on each of its notifications and on course changes).
     void update();
+    // Suggests a course of the changed course list in the empty state.
+    void coursesChanged();
     // Lays the list out at `width` and takes the height it needs.
     void layoutForWidth(int width);
 
@@ -68,6 +70,7 @@ private:
 
     void clear();
     void build();
+    void makeNoData();
     void refreshCards();
     std::unique_ptr<juce::Component> makeCard(Place place);
     void setCard(Place place, std::unique_ptr<juce::Component> card);
@@ -75,6 +78,7 @@ private:
 
     Context context_;
     std::optional<PeriodKey> shown_;
+    std::optional<TrackingResponse> shownReport_;
     std::array<std::unique_ptr<juce::Component>, placeCount> cards_;
     std::unique_ptr<ActivityNoDataWidget> noData_;
     runtime::AnimationController fade_;

@@ -28,10 +28,7 @@ public:
         refresh_.viewport().setScrollBarsShown(false, false);
         follow();
         modelListening_ = model_.addListener([this] { follow(); });
-        coursesListening_ = dependencies.courses.addListener([this] {
-            if (list_.noData() != nullptr)
-                list_.update();
-        });
+        coursesListening_ = dependencies.courses.addListener([this] { list_.coursesChanged(); });
     }
 
     void follow()
