@@ -1,6 +1,6 @@
 // The Activity tab: each period's view with a played report (the week also across the change to
 // summer time), the empty state, and a new period loading. New York time, the wall clock at
-// Wednesday 16 December 2026, 10:00; the charts' animations settled.
+// Saturday 19 December 2026, 20:00; the charts' animations settled.
 #include "scene_registry.h"
 
 #include "activity_screens/activity_screen_fixture.h"
@@ -15,11 +15,11 @@ using testing_support::ActivityScreenFixture;
 
 constexpr int sceneWidth = 375;
 
-platform::Instant sceneNow() { return platform::localInstant(2026, 12, 16, 10); }
+platform::Instant sceneNow() { return platform::localInstant(2026, 12, 19, 20); }
 
 TrackingStreakResponse streak()
 {
-    return {.currentStreak = 1, .longestStreak = 6, .weekStreak = {true, false, true, std::nullopt}};
+    return {.currentStreak = 1, .longestStreak = 6, .weekStreak = {true, false, true, true, false, true, true}};
 }
 
 TrackingResponse dayReport()
@@ -104,9 +104,9 @@ Scene activityScene(const char* name, int height, ActivityType type, std::option
 }
 
 const SceneRegistrar day(activityScene("activity-day", 1100, ActivityType::day, std::nullopt, dayReport));
-const SceneRegistrar week(activityScene("activity-week", 2000, ActivityType::week, std::nullopt, weekReport));
+const SceneRegistrar week(activityScene("activity-week", 2080, ActivityType::week, std::nullopt, weekReport));
 const SceneRegistrar weekDst(
-    activityScene("activity-week-dst", 2000, ActivityType::week, platform::localInstant(2026, 3, 11, 10), weekReport));
+    activityScene("activity-week-dst", 2080, ActivityType::week, platform::localInstant(2026, 3, 11, 10), weekReport));
 const SceneRegistrar month31(activityScene("activity-month31", 1000, ActivityType::month, platform::localInstant(2026, 1, 15, 10), [] { return monthReport(31); }));
 const SceneRegistrar year(activityScene("activity-year", 1000, ActivityType::year, std::nullopt, yearReport));
 const SceneRegistrar noData(activityScene("activity-nodata", 760, ActivityType::day, std::nullopt, [] {
