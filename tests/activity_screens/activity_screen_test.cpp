@@ -51,6 +51,16 @@ protected:
         return fixture;
     }
 
+    // The week view of a fixture that answers at once with `report`.
+    std::unique_ptr<ActivityScreenFixture> weekView(TrackingResponse report)
+    {
+        auto fixture = answering(localInstant(2026, 12, 16, 10), std::move(report));
+        fixture->open();
+        fixture->model.typeChanged(ActivityType::week);
+        fixture->settle();
+        return fixture;
+    }
+
     std::vector<std::string> eventNames() const
     {
         std::vector<std::string> names;
@@ -166,8 +176,9 @@ TEST_F(ActivityScreenTest, FiveMinutesOfPlayShowTheCardsAndLessTheEmptyState)
         auto& list = *fixture->open().list();
         EXPECT_EQ(list.playtime() != nullptr, cards) << seconds;
         EXPECT_EQ(list.noData() != nullptr, !cards) << seconds;
-        if (!cards)
+        if (!cards) {
             EXPECT_EQ(list.noData()->type(), ActivityNoDataType::noData);
+        }
     }
 }
 
@@ -347,11 +358,8 @@ TEST_F(ActivityScreenTest, TheHeaderMovesOnWhenTheLocalDateChangesAlsoAfterSleep
 
 TEST_F(ActivityScreenTest, PullToRefreshKeepsTheCardsAndTheirFiltersWhileANewPeriodMakesNewOnes)
 {
-    ActivityScreenFixture fixture(localInstant(2026, 12, 16, 10));
-    fixture.answerAtOnce = [](const ActivityReportRequest&) { return played(7 * 1800, 7 * 900, 7); };
-    fixture.open();
-    fixture.model.typeChanged(ActivityType::week);
-    fixture.settle();
+    auto week = weekView(played(7 * 1800, 7 * 900, 7));
+    auto& fixture = *week;
     auto& list = *fixture.screen->list();
     auto* playtime = list.playtime();
     auto* consistency = list.consistency();
@@ -386,11 +394,8 @@ TEST_F(ActivityScreenTest, PullToRefreshKeepsTheCardsAndTheirFiltersWhileANewPer
 
 TEST_F(ActivityScreenTest, LegendTapsToggleTheFilterAndRestartTheBars)
 {
-    ActivityScreenFixture fixture(localInstant(2026, 12, 16, 10));
-    fixture.answerAtOnce = [](const ActivityReportRequest&) { return played(7 * 600, 7 * 300, 7); };
-    fixture.open();
-    fixture.model.typeChanged(ActivityType::week);
-    fixture.settle();
+    auto week = weekView(played(7 * 600, 7 * 300, 7));
+    auto& fixture = *week;
     auto& playtime = *fixture.screen->list()->playtime();
     EXPECT_EQ(playtime.animationValue(), 0.0);
     fixture.play(500ms);
@@ -423,11 +428,8 @@ TEST_F(ActivityScreenTest, LegendTapsToggleTheFilterAndRestartTheBars)
 
 TEST_F(ActivityScreenTest, CardsGoneBeforeTheirBarsStartLeaveNothingBehind)
 {
-    ActivityScreenFixture fixture(localInstant(2026, 12, 16, 10));
-    fixture.answerAtOnce = [](const ActivityReportRequest&) { return played(3600, 1800, 7); };
-    fixture.open();
-    fixture.model.typeChanged(ActivityType::week);
-    fixture.settle();
+    auto week = weekView(played(3600, 1800, 7));
+    auto& fixture = *week;
     fixture.play(300ms);
     fixture.model.typeChanged(ActivityType::year);  // the week's cards go before their start
     fixture.play(2s);

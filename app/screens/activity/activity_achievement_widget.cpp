@@ -9,7 +9,7 @@
 namespace kelvanto {
 namespace {
 
-constexpr int padding = 24;
+constexpr int cardPadding = static_cast<int>(ActivityCard::padding);
 constexpr int rowPadding = 16;
 constexpr int rowGap = 8;
 constexpr int headingGap = 16;
@@ -17,11 +17,6 @@ constexpr int levelGap = 10;
 constexpr int drumHeadWidth = 100;
 constexpr int framedBadgeWidth = 104;
 
-const TextStyle& cardTitleStyle()
-{
-    static const TextStyle style = text_themes::textTheme.subtitle1.withColour(ActivityCard::titleColour);
-    return style;
-}
 const TextStyle& headingStyle()
 {
     static const TextStyle style = text_themes::textTheme.bodyText1.withWeightStep(1);
@@ -141,10 +136,10 @@ ActivityAchievementWidget::ActivityAchievementWidget(ActivityType type, platform
 
 int ActivityAchievementWidget::layoutRows(int width, bool apply)
 {
-    int y = padding + lineHeight(cardTitleStyle()) + padding;
+    int y = cardPadding + lineHeight(titleStyle()) + cardPadding;
     int lastHeading = -1;
     for (size_t i = 0; i < rows_.size(); ++i) {
-        const int rowHeight = rows_[i]->preferredHeight(width - 2 * padding);
+        const int rowHeight = rows_[i]->preferredHeight(width - 2 * cardPadding);
         const int heading = rowHeading_[i];
         if (heading != lastHeading) {
             if (lastHeading >= 0)
@@ -155,7 +150,7 @@ int ActivityAchievementWidget::layoutRows(int width, bool apply)
             lastHeading = heading;
         }
         if (apply)
-            rows_[i]->setBounds(padding, y, width - 2 * padding, rowHeight);
+            rows_[i]->setBounds(cardPadding, y, width - 2 * cardPadding, rowHeight);
         y += rowHeight + rowGap;
     }
     if (lastHeading >= 0)
@@ -170,11 +165,11 @@ void ActivityAchievementWidget::resized() { layoutRows(getWidth(), true); }
 void ActivityAchievementWidget::paint(juce::Graphics& g)
 {
     ActivityCard::paint(g);
-    const float width = static_cast<float>(getWidth() - 2 * padding);
-    drawStyledLine(g, "Achievements", cardTitleStyle(), {static_cast<float>(padding), static_cast<float>(padding), width, cardTitleStyle().lineHeightInPoints()},
+    const float width = static_cast<float>(getWidth() - 2 * cardPadding);
+    drawStyledLine(g, "Achievements", titleStyle(), {static_cast<float>(cardPadding), static_cast<float>(cardPadding), width, titleStyle().lineHeightInPoints()},
                    juce::Justification::centredLeft);
     for (const auto& heading : headings_)
-        drawStyledLine(g, heading.text, headingStyle(), {static_cast<float>(padding), static_cast<float>(heading.top), width, headingStyle().lineHeightInPoints()},
+        drawStyledLine(g, heading.text, headingStyle(), {static_cast<float>(cardPadding), static_cast<float>(heading.top), width, headingStyle().lineHeightInPoints()},
                        juce::Justification::centredLeft);
 }
 

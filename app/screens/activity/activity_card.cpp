@@ -7,11 +7,6 @@
 namespace kelvanto {
 namespace {
 
-const TextStyle& titleStyle()
-{
-    static const TextStyle style = text_themes::textTheme.subtitle1.withColour(ActivityCard::titleColour);
-    return style;
-}
 const TextStyle& legendLabelStyle() { return text_themes::textTheme.bodyText2; }
 const TextStyle& legendTotalStyle() { return text_themes::textTheme.subtitle1; }
 constexpr float dotGap = 8.0f;
@@ -23,6 +18,26 @@ void ActivityCard::paint(juce::Graphics& g)
 {
     g.setColour(background);
     g.fillRoundedRectangle(getLocalBounds().toFloat(), cornerRadius);
+}
+
+const TextStyle& ActivityCard::titleStyle()
+{
+    static const TextStyle style = text_themes::textTheme.subtitle1.withColour(titleColour);
+    return style;
+}
+
+float ActivityCard::layoutExplainedHeading(StyledText& explanation, int width)
+{
+    explanation.layout(static_cast<float>(width) - 2.0f * padding);
+    return std::ceil(padding + titleRowHeight() + padding + explanation.height() + padding);
+}
+
+void ActivityCard::paintExplainedHeading(juce::Graphics& g, const juce::String& title, const juce::String& figure, bool good,
+                                         const StyledText& explanation) const
+{
+    paintTitleRow(g, {padding, padding, static_cast<float>(getWidth()) - 2.0f * padding, titleRowHeight()}, title, figure,
+                  text_themes::textTheme.subtitle2.withColour(good ? goodFigure : weakFigure));
+    explanation.draw(g, {padding, padding + titleRowHeight() + padding});
 }
 
 float ActivityCard::titleRowHeight() { return std::ceil(titleStyle().lineHeightInPoints()); }

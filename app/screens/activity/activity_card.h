@@ -19,16 +19,27 @@ public:
     static inline const juce::Colour weakFigure{0xFFFF1744};
     static constexpr float cornerRadius = 10.0f;
 
+    static constexpr float padding = 24.0f;
+
     // The height the card takes at `width`.
     virtual int heightForWidth(int width) = 0;
 
     void paint(juce::Graphics& g) override;
+
+    // The cards' titles: "Day Streaks", "Playtime", ...
+    static const TextStyle& titleStyle();
 
 protected:
     // The title row of a chart card: the title at the left, a figure at the right.
     static void paintTitleRow(juce::Graphics& g, juce::Rectangle<float> row, const juce::String& title, const juce::String& figure,
                               const TextStyle& figureStyle);
     static float titleRowHeight();
+
+    // A chart card's heading: the title row with the figure, 24 on all sides, then the explanation.
+    // Lays the explanation out at `width`; returns where the chart begins (24 below it).
+    static float layoutExplainedHeading(StyledText& explanation, int width);
+    void paintExplainedHeading(juce::Graphics& g, const juce::String& title, const juce::String& figure, bool good,
+                               const StyledText& explanation) const;
 };
 
 // A legend entry: a 10 x 10 dot in its colour (grey while another entry's type is chosen), 8, the

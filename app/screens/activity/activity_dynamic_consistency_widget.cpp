@@ -8,7 +8,6 @@
 namespace kelvanto {
 namespace {
 
-constexpr float padding = 24.0f;
 constexpr float legendPadding = 16.0f;
 constexpr float legendGap = 8.0f;
 
@@ -59,24 +58,20 @@ void ActivityDynamicConsistencyWidget::update()
 
 int ActivityDynamicConsistencyWidget::heightForWidth(int width)
 {
-    explanation_.layout(static_cast<float>(width) - 2.0f * padding);
     const float legend = legendPadding * 2.0f + hands_.contentHeight();
-    return static_cast<int>(std::ceil(padding + titleRowHeight() + padding + explanation_.height() + padding +
-                                      ActivityChartLayout::paintedHeight + legendGap + legend + legendGap));
+    return static_cast<int>(
+        std::ceil(layoutExplainedHeading(explanation_, width) + ActivityChartLayout::paintedHeight + legendGap + legend + legendGap));
 }
 
 void ActivityDynamicConsistencyWidget::paint(juce::Graphics& g)
 {
     ActivityCard::paint(g);
-    paintTitleRow(g, {padding, padding, static_cast<float>(getWidth()) - 2.0f * padding, titleRowHeight()}, "Dynamic Consistency",
-                  figure_.text, text_themes::textTheme.subtitle2.withColour(figure_.good ? goodFigure : weakFigure));
-    explanation_.draw(g, {padding, padding + titleRowHeight() + padding});
+    paintExplainedHeading(g, "Dynamic Consistency", figure_.text, figure_.good, explanation_);
 }
 
 void ActivityDynamicConsistencyWidget::resized()
 {
-    explanation_.layout(static_cast<float>(getWidth()) - 2.0f * padding);
-    const int chartTop = static_cast<int>(std::ceil(padding + titleRowHeight() + padding + explanation_.height() + padding));
+    const int chartTop = static_cast<int>(layoutExplainedHeading(explanation_, getWidth()));
     chart_.setBounds(0, chartTop, getWidth(), static_cast<int>(ActivityChartLayout::paintedHeight));
 
     // A centred row of the two entries, each with 16 on all sides.

@@ -9,7 +9,6 @@
 namespace kelvanto {
 namespace {
 
-constexpr float padding = 24.0f;
 constexpr float legendInset = 44.0f;
 constexpr float legendPadding = 16.0f;
 

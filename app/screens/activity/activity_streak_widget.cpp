@@ -10,18 +10,12 @@
 namespace kelvanto {
 namespace {
 
-constexpr float padding = 24.0f;
 constexpr float boxPadding = 20.0f;
 constexpr float valueGap = 6.0f;
 constexpr float circlesGap = 19.0f;
 constexpr float circlesInset = 14.0f;
 constexpr float weekdayGap = 7.0f;
 
-const TextStyle& titleStyle()
-{
-    static const TextStyle style = text_themes::textTheme.subtitle1.withColour(ActivityCard::titleColour);
-    return style;
-}
 const TextStyle& counterLabelStyle() { return text_themes::textTheme.bodyText2; }
 const TextStyle& counterValueStyle()
 {

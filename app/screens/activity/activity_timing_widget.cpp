@@ -3,15 +3,8 @@
 #include "screens/activity/activity_playtime_widget.h"
 #include "utils/styles/text_theme.h"
 
-#include <cmath>
 
 namespace kelvanto {
-namespace {
-
-constexpr float padding = 24.0f;
-
-}  // namespace
-
 ActivityTimingWidget::ActivityTimingWidget(ActivityType type, std::vector<TimingAccuracyItem> series, runtime::Scheduler& scheduler)
     : type_(type),
       explanation_(explanation, text_themes::textTheme.bodyText1),
@@ -39,24 +32,19 @@ void ActivityTimingWidget::setSeries(std::vector<TimingAccuracyItem> series)
 
 int ActivityTimingWidget::heightForWidth(int width)
 {
-    explanation_.layout(static_cast<float>(width) - 2.0f * padding);
-    return static_cast<int>(std::ceil(padding + titleRowHeight() + padding + explanation_.height() + padding +
-                                      ActivityChartLayout::paintedHeight + padding));
+    return static_cast<int>(layoutExplainedHeading(explanation_, width) + ActivityChartLayout::paintedHeight + padding);
 }
 
 void ActivityTimingWidget::paint(juce::Graphics& g)
 {
     ActivityCard::paint(g);
-    paintTitleRow(g, {padding, padding, static_cast<float>(getWidth()) - 2.0f * padding, titleRowHeight()}, "Timing Accuracy",
-                  figure_.text, text_themes::textTheme.subtitle2.withColour(figure_.good ? goodFigure : weakFigure));
-    explanation_.draw(g, {padding, padding + titleRowHeight() + padding});
+    paintExplainedHeading(g, "Timing Accuracy", figure_.text, figure_.good, explanation_);
 }
 
 void ActivityTimingWidget::resized()
 {
-    explanation_.layout(static_cast<float>(getWidth()) - 2.0f * padding);
-    const float chartTop = padding + titleRowHeight() + padding + explanation_.height() + padding;
-    chart_.setBounds(0, static_cast<int>(std::ceil(chartTop)), getWidth(), static_cast<int>(ActivityChartLayout::paintedHeight));
+    const int chartTop = static_cast<int>(layoutExplainedHeading(explanation_, getWidth()));
+    chart_.setBounds(0, chartTop, getWidth(), static_cast<int>(ActivityChartLayout::paintedHeight));
 }
 
 }  // namespace kelvanto

@@ -29,14 +29,6 @@ void ActivityPlaytimePainter::setData(std::vector<PlaytimeDay> days, ActivityTyp
     repaint();
 }
 
-void ActivityPlaytimePainter::setAnimationValue(double value)
-{
-    if (value == animation_)
-        return;
-    animation_ = value;
-    repaint();
-}
-
 void ActivityPlaytimePainter::resized() { rebuild(); }
 
 void ActivityPlaytimePainter::rebuild()

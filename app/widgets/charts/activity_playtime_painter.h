@@ -5,20 +5,20 @@
 // changes how far the fills reach.
 
 #include "models/classes/activity_values.h"
+#include "widgets/charts/activity_animated_chart.h"
 #include "widgets/charts/activity_chart_layout.h"
 
 #include <optional>
 
 namespace kelvanto {
 
-class ActivityPlaytimePainter : public juce::Component {
+class ActivityPlaytimePainter : public ActivityAnimatedChart {
 public:
     static constexpr float dayViewHeight = 160.0f;
     static inline const juce::Colour dayBarBackground{0xFFEBEBEB};
     static constexpr float dayBarRadius = 10.0f;
 
     void setData(std::vector<PlaytimeDay> days, ActivityType type, std::optional<PlaytimeType> filter);
-    void setAnimationValue(double value);
 
     int axisTopMinutes() const { return axisTopMinutes_; }
     const ActivityChartLayout& layout() const { return layout_; }
@@ -36,7 +36,6 @@ private:
     std::vector<PlaytimeDay> days_;
     ActivityType type_ = ActivityType::week;
     std::optional<PlaytimeType> filter_;
-    double animation_ = 0.0;
     int axisTopMinutes_ = 10;
     ActivityChartLayout layout_;
 };

@@ -12,14 +12,6 @@ void ActivityTimingAccuracyPainter::setData(std::vector<TimingAccuracyItem> seri
     repaint();
 }
 
-void ActivityTimingAccuracyPainter::setAnimationValue(double value)
-{
-    if (value == animation_)
-        return;
-    animation_ = value;
-    repaint();
-}
-
 void ActivityTimingAccuracyPainter::resized() { rebuild(); }
 
 void ActivityTimingAccuracyPainter::rebuild()
