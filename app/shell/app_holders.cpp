@@ -1,5 +1,6 @@
 #include "shell/app_holders.h"
 
+#include "state/activity_model.h"
 #include "state/bluetooth_devices_model.h"
 #include "state/course_model.h"
 #include "state/drum_kit_model.h"
@@ -64,6 +65,7 @@ void registerRootHolders(runtime::AppScope& root, const AppHolders& holders)
     root.add(std::make_shared<PermissionModel>());
     root.add(std::make_shared<OnboardingModel>());
     root.add(std::make_shared<CourseModel>());
+    root.add(std::make_shared<ActivityModel>(ActivityModel::Dependencies::withWebService(platform::systemWallClock(), runtime::taskScheduler())));
     root.add(holders.electronicDrumKitModel);
     root.add(holders.drumKitModel);
     root.add(holders.sensorsModel);

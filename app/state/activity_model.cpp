@@ -75,12 +75,27 @@ runtime::Task<void> ActivityModel::refreshData()
     const std::uint64_t generation = ++loadGeneration_;
     const ActivityType type = selectedType_;
     const platform::Instant date = selectedDate_;
-    std::string timeZone = co_await dependencies_.timeZoneName();
-    TrackingResponse response = co_await dependencies_.fetchReport(ActivityReportRequest::of(type, date, std::move(timeZone)));
-    if (generation != loadGeneration_)
+    loading_ = true;
+    std::exception_ptr failure;
+    std::optional<TrackingResponse> response;
+    try {
+        std::string timeZone = co_await dependencies_.timeZoneName();
+        response = co_await dependencies_.fetchReport(ActivityReportRequest::of(type, date, std::move(timeZone)));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (generation != loadGeneration_) {
+        if (failure)
+            std::rethrow_exception(failure);
         co_return;
-    report_ = std::move(response);
+    }
+    loading_ = false;
+    if (response)
+        report_ = std::move(*response);
+    // A failure is told too, so that a view waiting for the answer stops waiting.
     notifyListeners();
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 std::vector<PlaytimeDay> ActivityModel::playtime() const

@@ -58,6 +58,8 @@ public:
     ActivityType selectedType() const noexcept { return selectedType_; }
     platform::Instant selectedDate() const noexcept { return selectedDate_; }
     const std::optional<TrackingResponse>& report() const noexcept { return report_; }
+    // Whether the newest load has not answered yet.
+    bool isLoading() const noexcept { return loading_; }
 
     // Shows the current period of `type` (also when it is already selected): the date becomes
     // now, the report is dropped and reloaded; notifies.
@@ -90,6 +92,7 @@ private:
     platform::Instant selectedDate_;
     std::optional<TrackingResponse> report_;
     std::uint64_t loadGeneration_ = 0;
+    bool loading_ = false;
     // Tells the tab to rebuild when the local date changes ("Today" moves on at midnight).
     platform::LocalDateWatcher dateWatcher_;
 };

@@ -2,10 +2,13 @@
 // frame's tabs and chores, and the information screen's rows and links.
 #include "support/mouse_events.h"
 
+#include "state/activity_model.h"
+#include "state/course_model.h"
 #include "state/onboarding_model.h"
 #include "state/tab_bar_model.h"
 #include "state/user_model.h"
 #include "runtime/ManualScheduler.h"
+#include "screens/activity/activity_screen.h"
 #include "screens/app/kelvanto_app.h"
 #include "screens/app/navigator_keys.h"
 #include "screens/info/info_screen.h"
@@ -63,6 +66,7 @@ juce::Component& contentOf(juce::Component& screen)
 struct RootWorld {
     runtime::ManualScheduler clock;
     runtime::ScopedTaskScheduler scoped{clock};
+    platform::ManualWallClock wallClock{platform::Instant{std::chrono::milliseconds(1'797'000'000'000)}};
     runtime::AppScope root;
     platform::AppLifecycle lifecycle;
     platform::FakeConnectivityMonitor connectivity{platform::Connectivity::connected};
@@ -74,6 +78,16 @@ struct RootWorld {
         : user(root.add(std::make_shared<UserModel>(std::move(signedIn)))), tabs(root.add(std::make_shared<TabBarModel>()))
     {
         root.add(std::make_shared<OnboardingModel>());
+        root.add(std::make_shared<CourseModel>());
+        // No web service here: every activity report fails, as offline.
+        root.add(std::make_shared<ActivityModel>(ActivityModel::Dependencies{
+            .clock = wallClock,
+            .scheduler = clock,
+            .timeZoneName = [] { return runtime::completedTask(std::string("UTC")); },
+            .fetchReport = [](const ActivityReportRequest&) {
+                return runtime::failedTask<TrackingResponse>(std::make_exception_ptr(runtime::Error(runtime::ErrorKind::webService, "network-issue")));
+            },
+        }));
     }
 
     TabBarServices services()
@@ -158,7 +172,11 @@ TEST(TabFrame, OnlyTheSelectedTabsScreenExists)
     };
     const std::vector<Case> cases = {
         {TabBarItem::courses, [](juce::Component& s) { return dynamic_cast<PageScaffold&>(s).options().text == juce::String("Courses"); }},
-        {TabBarItem::activity, [](juce::Component& s) { return dynamic_cast<PageScaffold&>(s).options().text == juce::String("Activity"); }},
+        {TabBarItem::activity,
+         [](juce::Component& s) {
+             auto* signedOut = dynamic_cast<PageScaffold*>(dynamic_cast<ActivityScreen&>(s).signedOutView());
+             return signedOut != nullptr && signedOut->options().text == juce::String("Activity");
+         }},
         {TabBarItem::more, [](juce::Component& s) { return dynamic_cast<InfoScreen*>(&s) != nullptr; }},
         {TabBarItem::freeplay, [](juce::Component& s) { return dynamic_cast<AccountSignedOutPlaceholder*>(&contentOf(s)) != nullptr; }},
     };

@@ -7,7 +7,9 @@
 #include "state/notes_model.h"
 #include "state/tab_bar_model.h"
 #include "state/user_model.h"
+#include "screens/activity/activity_screen.h"
 #include "screens/app/titled_page.h"
+#include "state/activity_model.h"
 #include "screens/drum_kit/drum_kit_grid_screen.h"
 #include "screens/info/info_screen.h"
 #include "screens/tabs/account_signed_out_placeholder.h"
@@ -72,6 +74,31 @@ private:
     TabBarWidget& owner_;
 };
 
+namespace {
+
+std::unique_ptr<juce::Component> makeActivityScreen(runtime::AppScope& root)
+{
+    return std::make_unique<ActivityScreen>(ActivityScreen::Dependencies{
+        .model = root.get<ActivityModel>(),
+        .user = root.get<UserModel>(),
+        .courses = root.get<CourseModel>(),
+        .clock = platform::systemWallClock(),
+        .scheduler = runtime::taskScheduler(),
+        .views = {},
+        .baseUrl = juce::String(ApiClient::instance().baseUrl()),
+        .signedOutView =
+            [] {
+                PageScaffold::Options options;
+                options.showNavigationBar = false;
+                options.text = "Activity";
+                return std::make_unique<PageScaffold>(
+                    std::make_unique<AccountSignedOutPlaceholder>(nullptr, SignUpLocation::courses, "Activity"), "activity", options);
+            },
+    });
+}
+
+}  // namespace
+
 TabBarServices TabBarServices::forApp(runtime::AppScope& root, platform::AppLifecycle& lifecycle)
 {
     TabBarServices services;
@@ -101,7 +128,7 @@ TabBarServices TabBarServices::forApp(runtime::AppScope& root, platform::AppLife
                 std::make_unique<AccountSignedOutPlaceholder>(nullptr, SignUpLocation::customizeDrumKit, "Free Play"), "freePlay", options);
         }
         case TabBarItem::courses: return makeTitledPage("courses", "Courses");
-        case TabBarItem::activity: return makeTitledPage("activity", "Activity");
+        case TabBarItem::activity: return makeActivityScreen(root);
         case TabBarItem::more: return std::make_unique<InfoScreen>();
         }
         return nullptr;

@@ -1,0 +1,57 @@
+#pragma once
+// The Activity tab. Signed in: the "Activity" page with the period header over the pull-to-refresh
+// list of the period's cards; it loads the selected period when it appears, and its header and
+// list follow the model (also when the local date changes, so "Today" moves on at midnight and
+// after the computer wakes). Signed out: the signed-out view it is given.
+
+#include "screens/activity/activity_list_widget.h"
+#include "state/user_model.h"
+#include "widgets/kelvanto_refresh_indicator.h"
+#include "widgets/page_scaffold.h"
+
+namespace kelvanto {
+
+class ActivityHeaderWidget;
+
+class ActivityScreen : public juce::Component {
+public:
+    static inline const juce::Colour pageColour{0xFFF8F8F8};
+    static inline const juce::Colour listColour{0xFFEFEFEF};
+    static inline const juce::Colour listBorder{0xFFEBEBEB};
+
+    struct Dependencies {
+        ActivityModel& model;
+        UserModel& user;
+        CourseModel& courses;
+        const platform::WallClock& clock;
+        runtime::Scheduler& scheduler;
+        ActivityViewFactories views;
+        juce::String baseUrl;
+        std::function<std::unique_ptr<juce::Component>()> signedOutView;
+    };
+
+    explicit ActivityScreen(Dependencies dependencies);
+    ~ActivityScreen() override;
+
+    // Null while signed out.
+    ActivityHeaderWidget* header() const;
+    ActivityListWidget* list() const;
+    KelvantoRefreshIndicator* refreshIndicator() const;
+    juce::Component* signedOutView() const { return signedOut_.get(); }
+
+    void resized() override;
+
+private:
+    class Body;
+
+    void rebuild();
+
+    Dependencies dependencies_;
+    std::unique_ptr<PageScaffold> page_;
+    Body* body_ = nullptr;
+    std::unique_ptr<juce::Component> signedOut_;
+    std::optional<bool> shownSignedIn_;
+    runtime::Subscription userListening_;
+};
+
+}  // namespace kelvanto
