@@ -60,10 +60,10 @@ void NoteHighwayArea::prepareImages()
 
 void NoteHighwayArea::prepareTrackShadow()
 {
+    // As an elevation of 10 casts it. Below the hit line the past zone covers all of it.
     const auto visible = layout_.visibleArea();
     const auto canvasToArea = layout_.canvasToArea();
     const auto shape = PerspectiveCanvas::mapPath(NoteHighwayPainter::trackShadowShape(layout_.width), canvasToArea, visible);
-    // As an elevation of 10 casts it. Below the hit line the past zone covers all of it.
     const int blur = std::max(1, juce::roundToInt(10.0 * layout_.scale));
     const float hitLine = static_cast<float>(canvasToArea.apply(layout_.width / 2.0, highway::hitLineY).y);
     auto area = shape.getBounds().expanded(static_cast<float>(blur) * 2.0f).getIntersection(visible);

@@ -87,6 +87,7 @@ private:
     HighwayImages images_;
     StreakText streakText_;
     HighwayNoteIndex notes_;
+    // Prepared with the layout: it never moves.
     PlacedImage trackShadow_;
     NoteHighwayLayout layout_;
     NoteHighwayDrumIcons icons_;

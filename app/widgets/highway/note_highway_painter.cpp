@@ -78,12 +78,31 @@ void NoteHighwayPainter::paint(PerspectiveCanvas& canvas, double canvasWidth) co
         paintNotes(canvas, frame, pass * (in_.notes != nullptr ? in_.notes->loopLength() : 0.0));
 }
 
-void NoteHighwayPainter::paintShadow(PerspectiveCanvas& canvas, const Frame&) const
+void NoteHighwayPainter::paintShadow(PerspectiveCanvas& canvas, const Frame& frame) const
 {
     if (in_.trackShadow == nullptr || !in_.trackShadow->image.isValid())
         return;
-    canvas.graphics().setOpacity(1.0f);
-    canvas.graphics().drawImage(in_.trackShadow->image, in_.trackShadow->area, juce::RectanglePlacement::stretchToFit);
+    auto& g = canvas.graphics();
+    juce::Graphics::ScopedSaveState saved(g);
+    // Inside the track the stripes cover the shadow: only its fringe is drawn, band by band.
+    const auto& toArea = canvas.homography();
+    const double left = frame.geometry.trackLeft(), right = left + trackWidth;
+    constexpr int bands = 16;
+    for (int band = 0; band < bands; ++band) {
+        const double nearY = hitLineY + fullDistance * band / bands;
+        const double farY = hitLineY + fullDistance * (band + 1) / bands;
+        // The far edge of a band is its narrowest.
+        const auto farLeft = toArea.apply(left, farY), farRight = toArea.apply(right, farY);
+        const auto nearLeft = toArea.apply(left, nearY);
+        const int x0 = static_cast<int>(std::ceil(std::max(farLeft.x, nearLeft.x)));
+        const int x1 = static_cast<int>(std::floor(std::min(farRight.x, toArea.apply(right, nearY).x)));
+        const int y0 = static_cast<int>(std::ceil(std::min(farLeft.y, nearLeft.y)));
+        const int y1 = static_cast<int>(std::floor(std::max(farLeft.y, nearLeft.y)));
+        if (x1 > x0 && y1 > y0)
+            g.excludeClipRegion({x0, y0, x1 - x0, y1 - y0});
+    }
+    g.setOpacity(1.0f);
+    g.drawImage(in_.trackShadow->image, in_.trackShadow->area, juce::RectanglePlacement::stretchToFit);
 }
 
 juce::Path NoteHighwayPainter::trackShadowShape(double canvasWidth)
