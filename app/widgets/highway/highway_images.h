@@ -25,8 +25,6 @@ public:
     // pixels per canvas unit.
     const std::array<juce::Image, 4>& countdownImages() const { return countdown_; }
     double countInPixelsPerUnit() const { return countInScale_; }
-    // The size of each count-in number on the canvas.
-    static constexpr float countInWidth = 90.0f, countInHeight = 100.0f;
 
     // "foot.png" at the asset scale r (1, 2 or 3) of the display: 58 r pixels square.
     const juce::Image& footImage() const { return foot_; }
