@@ -63,7 +63,7 @@ void grooveWithFlashes(HighwayWorld& world)
     world.showAt(3.5);
 }
 
-// Each lane: a soft, a normal and a hard note, one after the other.
+// Each lane: a soft, a normal and a hard note, one after the other; pedal hi-hats with their foot.
 std::vector<SongNote> dynamicsSong()
 {
     const int lanes[] = {49, 42, 38, 36, 50, 45, 41, 51};
@@ -71,6 +71,8 @@ std::vector<SongNote> dynamicsSong()
     for (int lane = 0; lane < 8; ++lane)
         for (int k = 0; k < 3; ++k)
             notes.push_back({0.5 + 0.125 * lane + 0.75 * k, lanes[lane], k == 0 ? 64 : k == 1 ? 96 : 120});
+    notes.push_back({0.3, 44, 96});
+    notes.push_back({1.0, 44, 64});
     return notes;
 }
 
