@@ -5,13 +5,12 @@
 // at display scale 1 a median of at most 3 ms and a p99 of at most 6 ms, at scale 2 a median of at
 // most 8 ms.
 #include "highway_scene_world.h"
+#include "frame_times.h"
 
 #include "utils/styles/kelvanto_look_and_feel.h"
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
 #include <vector>
 
 namespace {
@@ -60,7 +59,7 @@ void paintHighway(benchmark::State& state, double displayScale, double goalMedia
     };
     paintFrame();  // as the first frame on screen, which lays out the streak text
 
-    std::vector<double> frameTimesMs;
+    kelvanto::bench::FrameTimes frameTimes;
     int frameNumber = 0;
     double time = 4.0;
     for (auto _ : state) {
@@ -78,18 +77,9 @@ void paintHighway(benchmark::State& state, double displayScale, double goalMedia
         time += 1.0 / 60.0;
         world.time = time;
         world.passTime(16);
-        const auto start = std::chrono::steady_clock::now();
-        paintFrame();
-        const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        state.SetIterationTime(seconds);
-        frameTimesMs.push_back(seconds * 1000.0);
+        frameTimes.time(state, paintFrame);
     }
-    std::sort(frameTimesMs.begin(), frameTimesMs.end());
-    const auto percentile = [&](double p) {
-        return frameTimesMs[std::min(frameTimesMs.size() - 1, static_cast<size_t>(p * static_cast<double>(frameTimesMs.size())))];
-    };
-    state.counters["median_ms"] = percentile(0.5);
-    state.counters["p99_ms"] = percentile(0.99);
+    frameTimes.report(state);
     state.counters["goal_median_ms"] = goalMedianMs;
     if (goalP99Ms > 0.0)
         state.counters["goal_p99_ms"] = goalP99Ms;

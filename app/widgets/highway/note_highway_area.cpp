@@ -116,8 +116,16 @@ void NoteHighwayArea::frameTick()
 
 void NoteHighwayArea::paint(juce::Graphics& g)
 {
-    g.fillAll(Theme::pageBackground);
     const auto visible = layout_.visibleArea();
+    const auto canvasToArea = layout_.canvasToArea();
+    {
+        // The page, except where the track will cover it.
+        juce::Graphics::ScopedSaveState saved(g);
+        if (!visible.isEmpty())
+            for (const auto& covered : NoteHighwayPainter::opaqueCover(canvasToArea, layout_.width))
+                g.excludeClipRegion(covered);
+        g.fillAll(Theme::pageBackground);
+    }
     if (visible.isEmpty())
         return;
     juce::Graphics::ScopedSaveState clipped(g);
@@ -148,7 +156,7 @@ void NoteHighwayArea::paint(juce::Graphics& g)
     input.images = images_.isPrepared() ? &images_ : nullptr;
     input.streakText = &streakText_;
     input.trackShadow = &trackShadow_;
-    PerspectiveCanvas canvas(g, layout_.canvasToArea(), visible);
+    PerspectiveCanvas canvas(g, canvasToArea, visible);
     NoteHighwayPainter(input).paint(canvas, layout_.width);
 }
 

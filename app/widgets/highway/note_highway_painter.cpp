@@ -84,25 +84,38 @@ void NoteHighwayPainter::paintShadow(PerspectiveCanvas& canvas, const Frame& fra
         return;
     auto& g = canvas.graphics();
     juce::Graphics::ScopedSaveState saved(g);
-    // Inside the track the stripes cover the shadow: only its fringe is drawn, band by band.
-    const auto& toArea = canvas.homography();
-    const double left = frame.geometry.trackLeft(), right = left + trackWidth;
-    constexpr int bands = 16;
-    for (int band = 0; band < bands; ++band) {
-        const double nearY = hitLineY + fullDistance * band / bands;
-        const double farY = hitLineY + fullDistance * (band + 1) / bands;
-        // The far edge of a band is its narrowest.
-        const auto farLeft = toArea.apply(left, farY), farRight = toArea.apply(right, farY);
-        const auto nearLeft = toArea.apply(left, nearY);
+    // Where the track covers the shadow, only its fringe is drawn.
+    for (const auto& covered : opaqueCover(canvas.homography(), frame.geometry.canvasWidth))
+        g.excludeClipRegion(covered);
+    g.setOpacity(1.0f);
+    g.drawImage(in_.trackShadow->image, in_.trackShadow->area, juce::RectanglePlacement::stretchToFit);
+}
+
+juce::RectangleList<int> NoteHighwayPainter::opaqueCover(const Homography& toDestination, double canvasWidth)
+{
+    juce::RectangleList<int> cover;
+    const double left = canvasWidth / 2.0 - trackWidth / 2.0, right = left + trackWidth;
+    // A band of canvas rows between two heights maps to a band of rows between straight edges:
+    // the rectangle inside it runs from its narrower end's edges.
+    const auto addBand = [&](double nearY, double farY) {
+        const auto nearLeft = toDestination.apply(left, nearY), nearRight = toDestination.apply(right, nearY);
+        const auto farLeft = toDestination.apply(left, farY), farRight = toDestination.apply(right, farY);
         const int x0 = static_cast<int>(std::ceil(std::max(farLeft.x, nearLeft.x)));
-        const int x1 = static_cast<int>(std::floor(std::min(farRight.x, toArea.apply(right, nearY).x)));
+        const int x1 = static_cast<int>(std::floor(std::min(farRight.x, nearRight.x)));
         const int y0 = static_cast<int>(std::ceil(std::min(farLeft.y, nearLeft.y)));
         const int y1 = static_cast<int>(std::floor(std::max(farLeft.y, nearLeft.y)));
         if (x1 > x0 && y1 > y0)
-            g.excludeClipRegion({x0, y0, x1 - x0, y1 - y0});
-    }
-    g.setOpacity(1.0f);
-    g.drawImage(in_.trackShadow->image, in_.trackShadow->area, juce::RectanglePlacement::stretchToFit);
+            cover.addWithoutMerging({x0, y0, x1 - x0, y1 - y0});
+    };
+    // The beat stripes, opaque from the hit line to the far end.
+    constexpr int stripeBands = 16;
+    for (int band = 0; band < stripeBands; ++band)
+        addBand(hitLineY + canvasHeight * band / stripeBands, hitLineY + canvasHeight * (band + 1) / stripeBands);
+    // The past zone, from the hit line towards the eye, where it grows wide fast.
+    const double pastRows[] = {hitLineY, 290.0, 280.0, 265.0, 250.0, 230.0, 200.0, 160.0, 100.0, 0.0, -60.0};
+    for (size_t band = 0; band + 1 < std::size(pastRows); ++band)
+        addBand(pastRows[band + 1], pastRows[band]);
+    return cover;
 }
 
 juce::Path NoteHighwayPainter::trackShadowShape(double canvasWidth)

@@ -54,6 +54,10 @@ public:
     // hit list (whose flashes may have moved).
     bool shouldRepaint(const NoteHighwayPainter& previous) const;
 
+    // Rectangles of the destination that the painter covers with opaque paint on every frame
+    // (the beat stripes and the past zone), for what is drawn under them only to be hidden.
+    static juce::RectangleList<int> opaqueCover(const Homography& toDestination, double canvasWidth);
+
     // The rectangle of the canvas that casts the track's shadow.
     static juce::Path trackShadowShape(double canvasWidth);
 
