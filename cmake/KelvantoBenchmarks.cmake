@@ -5,6 +5,8 @@ find_package(benchmark REQUIRED)
 # A main that makes the main thread JUCE's message thread; link it instead of writing one.
 add_library(kelvanto_benchmark_main STATIC ${CMAKE_SOURCE_DIR}/bench/support/JuceBenchmarkMain.cpp)
 target_link_libraries(kelvanto_benchmark_main PUBLIC kelvanto_juce benchmark::benchmark)
+# What the benchmark programs share (frame timing).
+target_include_directories(kelvanto_benchmark_main PUBLIC ${CMAKE_SOURCE_DIR}/bench/support)
 
 function(kelvanto_add_benchmark)
     cmake_parse_arguments(ARG "" "NAME" "SOURCES;LIBS" ${ARGN})

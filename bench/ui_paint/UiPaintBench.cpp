@@ -1,13 +1,11 @@
 // Repaints a scene in software, the way the window repaints it, and reports the median and the
 // 99th-percentile time per frame beside the 16.7 ms budget of a 60 Hz frame.
 #include "scene_registry.h"
+#include "frame_times.h"
 #include "utils/styles/kelvanto_look_and_feel.h"
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
-#include <vector>
 
 namespace {
 
@@ -26,24 +24,14 @@ void repaintScene(benchmark::State& state, const char* name, float scale)
     juce::Image frame(juce::Image::ARGB, juce::roundToInt(scene->width * scale), juce::roundToInt(scene->height * scale),
                       true, juce::SoftwareImageType());
 
-    std::vector<double> frameTimesMs;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        {
+    kelvanto::bench::FrameTimes frameTimes;
+    for (auto _ : state)
+        frameTimes.time(state, [&] {
             juce::Graphics g(frame);
             g.addTransform(juce::AffineTransform::scale(scale));
             component->paintEntireComponent(g, true);
-        }
-        const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        state.SetIterationTime(seconds);
-        frameTimesMs.push_back(seconds * 1000.0);
-    }
-    std::sort(frameTimesMs.begin(), frameTimesMs.end());
-    const auto percentile = [&](double p) {
-        return frameTimesMs[std::min(frameTimesMs.size() - 1, static_cast<size_t>(p * static_cast<double>(frameTimesMs.size())))];
-    };
-    state.counters["median_ms"] = percentile(0.5);
-    state.counters["p99_ms"] = percentile(0.99);
+        });
+    frameTimes.report(state);
     state.counters["budget_ms"] = frameBudgetMs;
 }
 
