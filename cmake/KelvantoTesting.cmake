@@ -4,6 +4,25 @@
 # exported functions.
 find_package(GTest REQUIRED)
 
+# In a sanitizer build every test runs with the options that build needs; the programs a test starts
+# (the program itself, the test web service) inherit them. Options the caller set stay in front.
+# The thread sanitizer skips only what the suppressions file names: code we do not build and so
+# cannot instrument. A report still ends the test with a failure.
+set(KELVANTO_THREAD_SUPPRESSIONS ${PROJECT_SOURCE_DIR}/tests/thread_sanitizer.supp)
+function(kelvanto_sanitizer_environment test)
+    if(NOT KELVANTO_SANITIZE)
+        return()
+    endif()
+    set(options "")
+    if(KELVANTO_SANITIZE MATCHES "thread")
+        list(APPEND options "TSAN_OPTIONS=string_append: suppressions=${KELVANTO_THREAD_SUPPRESSIONS} second_deadlock_stack=1")
+    endif()
+    if(KELVANTO_SANITIZE MATCHES "undefined")
+        list(APPEND options "UBSAN_OPTIONS=string_append: print_stacktrace=1")
+    endif()
+    set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT_MODIFICATION ${options})
+endfunction()
+
 function(kelvanto_add_test)
     cmake_parse_arguments(ARG "EXPORTS" "NAME;LABEL;TIMEOUT" "SOURCES;LIBS" ${ARGN})
     add_executable(${ARG_NAME} ${ARG_SOURCES})
@@ -20,4 +39,5 @@ function(kelvanto_add_test)
     # private Xvfb server of another test that is about to exit (and take this test with it).
     set_tests_properties(${ARG_NAME} PROPERTIES LABELS "${ARG_LABEL}" TIMEOUT ${ARG_TIMEOUT}
         ENVIRONMENT "DISPLAY=:offscreen")
+    kelvanto_sanitizer_environment(${ARG_NAME})
 endfunction()

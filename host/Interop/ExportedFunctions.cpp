@@ -34,14 +34,17 @@ juce::MemoryBlock takeBytes(const uint8_t* data, int32_t length)
     return copy;
 }
 
-// Runs the command on the message thread, provided the engine is set up now.
+// Runs the command on the message thread, provided the engine is set up now. The engine is looked
+// up again when the command runs, since the program may have ended it in between.
 template <typename Command>
 void postCommand(Command command)
 {
-    EngineCommands* engine = HostStartup::engineIfSetUp();
-    if (engine == nullptr)
+    if (HostStartup::engineIfSetUp() == nullptr)
         return;
-    juce::MessageManager::callAsync([engine, command = std::move(command)]() mutable { command(*engine); });
+    juce::MessageManager::callAsync([command = std::move(command)]() mutable {
+        if (EngineCommands* engine = HostStartup::engineIfSetUp())
+            command(*engine);
+    });
 }
 
 }  // namespace

@@ -9,11 +9,13 @@
 namespace HostStartup {
 namespace {
 
-// The engine, deliberately never destroyed: it lives until the process ends, past JUCE's
-// shutdown. Commands read it only once `setup` says it is complete.
+// The engine, from the start-up task until endEngine. Commands read it only once `setup` says
+// it is complete.
 std::atomic<EngineCommands*> userActionHandler{nullptr};
 std::atomic<bool> setup{false};
 std::atomic<bool> startupQueued{false};
+// Set by endEngine: a start-up task still queued then builds nothing.
+std::atomic<bool> ended{false};
 EngineFactory engineFactory;
 
 std::unique_ptr<EngineCommands> makeEngine()
@@ -25,6 +27,8 @@ std::unique_ptr<EngineCommands> makeEngine()
 
 void runStartupTask()
 {
+    if (ended.load(std::memory_order_acquire))
+        return;
     juce::MessageManager::getInstance();
     EngineCommands* engine = makeEngine().release();
     userActionHandler.store(engine, std::memory_order_release);
@@ -52,11 +56,18 @@ void queueStartupTask()
 
 void setEngineFactoryForTesting(EngineFactory factory) { engineFactory = std::move(factory); }
 
+void endEngine()
+{
+    ended.store(true, std::memory_order_release);
+    setup.store(false, std::memory_order_release);
+    delete userActionHandler.exchange(nullptr, std::memory_order_acq_rel);
+}
+
 void resetForTesting()
 {
-    setup.store(false);
+    endEngine();
+    ended.store(false);
     startupQueued.store(false);
-    delete userActionHandler.exchange(nullptr);
 }
 
 }  // namespace HostStartup

@@ -20,6 +20,12 @@ EngineCommands* engineIfSetUp();
 // Queues the start-up task on the message thread (once per process; later calls do nothing).
 void queueStartupTask();
 
+// Ends the engine on the message thread: its audio device closes (which joins the JACK client's
+// threads) and its loader threads and timers stop. The engine's threads post to the message
+// manager, so the program calls this on its way out, before JUCE deletes that manager. Commands
+// and a start-up task that arrive or run later find no engine and do nothing.
+void endEngine();
+
 // Tests build a recording engine instead, and start from a fresh process state.
 void setEngineFactoryForTesting(EngineFactory factory);
 void resetForTesting();

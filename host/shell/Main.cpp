@@ -3,6 +3,7 @@
 #include "MainUiWindow.h"
 #include "ScreenshotRequest.h"
 
+#include "Interop/HostStartup.h"
 #include "runtime/AppLoader.h"
 #include "runtime/MethodChannel.h"
 
@@ -50,7 +51,13 @@ public:
             });
     }
 
-    void shutdown() override { window.reset(); }
+    void shutdown() override
+    {
+        window.reset();
+        // Shut-down order: the engine and its threads (audio device, loaders, timers) end here,
+        // while the message manager they post to still exists; JUCE deletes it after this returns.
+        HostStartup::endEngine();
+    }
 
     void systemRequestedQuit() override { quit(); }
 

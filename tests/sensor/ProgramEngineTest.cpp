@@ -57,6 +57,16 @@ struct AppPort {
     }
 };
 
+// Ends the program's engine when the test's scope closes, before what it uses: the app's port,
+// the sensor and the JACK server declared ahead of it, and JUCE's message manager, which the
+// engine's threads post to until they end.
+struct EndsEngine {
+    EndsEngine() = default;
+    EndsEngine(const EndsEngine&) = delete;
+    EndsEngine& operator=(const EndsEngine&) = delete;
+    ~EndsEngine() { HostStartup::resetForTesting(); }
+};
+
 TEST(ProgramEngine, SensorIsListedTakesItsPadsAndItsStrokeIsHeardAndReported)
 {
     kelvanto::testing::JackDummyServer server;
@@ -74,6 +84,7 @@ TEST(ProgramEngine, SensorIsListedTakesItsPadsAndItsStrokeIsHeardAndReported)
     SimulatedSensor sensor(*backend, "ZQ1 Right", identity);
 
     AppPort app;
+    const EndsEngine endsEngine;
     ASSERT_EQ(InitializeScriptApi(const_cast<KelvantoScriptApiData*>(KelvantoScriptApiGetData())), 0);
     SetScriptApiMessagePort(app.port.number());
     ASSERT_TRUE(pumpMessagesUntil([] { return HostStartup::engineIfSetUp() != nullptr; }, 10000));
