@@ -1,5 +1,7 @@
 #include "Settings.h"
 
+#include "BoundedJson.h"
+
 #include <juce_core/juce_core.h>
 
 #include <cstdlib>
@@ -26,13 +28,17 @@ std::optional<std::string> configuredSetting(const char* environmentVariable, co
 
     const juce::File file = settingsFile();
     if (file.existsAsFile()) {
-        juce::var settings;
-        const juce::Result parsed = juce::JSON::parse(file.loadFileAsString(), settings);
-        const juce::var value = settings.getProperty(settingsKey, {});
-        if (parsed.failed())
-            juce::Logger::writeToLog("settings file " + file.getFullPathName() + " is not valid JSON: " + parsed.getErrorMessage());
-        else if (value.isString() && value.toString().isNotEmpty())
-            return value.toString().toStdString();
+        JsonRefusal refusal = JsonRefusal::none;
+        const auto settings = parseBoundedJson<nlohmann::json>(file.loadFileAsString().toStdString(), &refusal);
+        if (settings.is_discarded()) {
+            juce::Logger::writeToLog("settings file " + file.getFullPathName() + " is " + describeRefusal(refusal));
+            return std::nullopt;
+        }
+        if (settings.is_object()) {
+            const auto value = settings.find(settingsKey);
+            if (value != settings.end() && value->is_string() && !value->get_ref<const std::string&>().empty())
+                return value->get<std::string>();
+        }
     }
     return std::nullopt;
 }

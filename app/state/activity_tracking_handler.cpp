@@ -33,9 +33,9 @@ TrackingSessionDataRequest TrackingSessionDataRequest::stroke(std::int64_t note,
     return sample;
 }
 
-Json TrackingSessionDataRequest::toJson() const
+OrderedJson TrackingSessionDataRequest::toJson() const
 {
-    return Json{{"note", note},
+    return OrderedJson{{"note", note},
                 {"time", orNull(time)},
                 {"velocity", orNull(velocity)},
                 {"timingAccuracyType", orNull(timingAccuracyType)},
@@ -67,13 +67,13 @@ TrackingSessionDataRequest TrackingSessionDataRequest::judged(const NoteHit& hit
     return sample;
 }
 
-Json ActivityTracking::toRequest(std::int64_t endTs) const
+OrderedJson ActivityTracking::toRequest(std::int64_t endTs) const
 {
-    Json data = Json::array();
+    OrderedJson data = OrderedJson::array();
     for (const auto& sample : samples)
         data.push_back(sample.toJson());
-    const auto songValue = [this](auto member) { return song ? Json((*song).*member) : Json(nullptr); };
-    return Json{{"startTs", start},
+    const auto songValue = [this](auto member) { return song ? OrderedJson((*song).*member) : OrderedJson(nullptr); };
+    return OrderedJson{{"startTs", start},
                 {"endTs", endTs},
                 {"playMode", trackingPlayModeName(song ? song->playMode : TrackingPlayMode::freePlay)},
                 {"chapterPartId", songValue(&SongSessionDetails::chapterPartId)},
@@ -170,7 +170,7 @@ runtime::Task<std::vector<TrackingSessionResponse>> ActivityTrackingHandler::end
     co_return std::vector<TrackingSessionResponse>{};
 }
 
-runtime::Task<void> ActivityTrackingHandler::uploadFreePlay(std::uint64_t id, std::size_t sent, Json request)
+runtime::Task<void> ActivityTrackingHandler::uploadFreePlay(std::uint64_t id, std::size_t sent, OrderedJson request)
 {
     co_await ActivityApiService::sendTrackingSession(std::move(request));
 
@@ -215,7 +215,7 @@ runtime::Task<std::vector<TrackingSessionResponse>> ActivityTrackingHandler::end
         session->samples = songSamples;
         session->song->totalNotesHands = handNotes;
         session->song->totalNotesFeet = footNotes;
-        Json request = session->toRequest(nowSeconds());
+        OrderedJson request = session->toRequest(nowSeconds());
         songUploadsOut_.push_back(id);
         std::vector<TrackingSessionResponse> answer;
         try {

@@ -49,7 +49,7 @@ struct TrackingSessionDataRequest {
     // A judged note of a song: the stroke against the song note it matched, or a missed note.
     static TrackingSessionDataRequest judged(const NoteHit& hit);
     // The ten keys, every one present.
-    Json toJson() const;
+    OrderedJson toJson() const;
 };
 
 struct SongSessionDetails {
@@ -70,7 +70,7 @@ struct ActivityTracking {
 
     bool isFreePlay() const { return !song.has_value(); }
     // The upload body (TrackingSessionRequest): the twelve keys, every one present.
-    Json toRequest(std::int64_t endTs) const;
+    OrderedJson toRequest(std::int64_t endTs) const;
 };
 
 class ActivityTrackingHandler : public FreePlayTracker, public runtime::TaskOwner {
@@ -99,7 +99,7 @@ private:
     runtime::Task<std::vector<TrackingSessionResponse>> endSongSessions(std::vector<TrackingSessionDataRequest> songSamples,
                                                                         std::int64_t handNotes, std::int64_t footNotes);
     // Sends the free-play session `id` and then drops the `sent` samples it carried.
-    runtime::Task<void> uploadFreePlay(std::uint64_t id, std::size_t sent, Json request);
+    runtime::Task<void> uploadFreePlay(std::uint64_t id, std::size_t sent, OrderedJson request);
     std::int64_t nowSeconds() const;
     ActivityTracking* find(std::uint64_t id);
     void remove(std::uint64_t id);

@@ -1,5 +1,6 @@
 #include "state/sensors_model.h"
 
+#include "runtime/BoundedJson.h"
 #include "state/drum_kit_model.h"
 #include "state/electronic_drum_kit_model.h"
 #include "state/notes_model.h"
@@ -53,7 +54,7 @@ std::optional<std::vector<ReportedDevice>> decodeDeviceList(const PortPayload& p
     if (text == nullptr)
         return std::nullopt;
     // Ordered: the list keeps the report's key order ("10" after "9", not after "1").
-    const auto document = nlohmann::ordered_json::parse(*text, nullptr, false);
+    const auto document = runtime::parseBoundedJson<nlohmann::ordered_json>(*text);
     if (document.is_discarded() || !document.is_object())
         return std::nullopt;
     std::vector<ReportedDevice> devices;

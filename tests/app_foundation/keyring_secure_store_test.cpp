@@ -248,6 +248,43 @@ TEST(KeyringTest, SecretsAreKeptByTheSecretServiceNotByTheStoreObject)
     EXPECT_EQ(awaitOnMessageThread(platform::LibsecretSecureStore().read(platform::tokenStringKey)), std::nullopt);
 }
 
+// A sign-out whose removal the Secret Service does not answer: the keyring keeps the token set,
+// but the next start is signed out all the same and removes it before anything reads it.
+TEST(KeyringTest, RemovalTheSecretServiceDoesNotAnswerLeavesTheNextStartSignedOut)
+{
+    SKIP_WITHOUT_KEYRING();
+    testing_support::TemporaryFolder folder;
+    const auto voidKeysFile = folder.path() / "void-credentials";
+    testing_support::CapturingLogger log;
+    const std::string token = "token-set-of-the-account-that-signed-out";
+    {
+        platform::LibsecretSecureStore thisRun(std::chrono::milliseconds(300), voidKeysFile);
+        awaitOnMessageThread(thisRun.write(platform::tokenStringKey, token));
+        ASSERT_FALSE(thisRun.usesMemoryOnly());
+        ::kill(PrivateKeyringSession::keyringProcess(), SIGSTOP);
+        awaitOnMessageThread(thisRun.remove(platform::tokenStringKey));
+        ::kill(PrivateKeyringSession::keyringProcess(), SIGCONT);
+        EXPECT_EQ(awaitOnMessageThread(thisRun.read(platform::tokenStringKey)), std::nullopt) << "signed out for the rest of the run";
+        EXPECT_TRUE(std::filesystem::exists(voidKeysFile));
+    }
+    ASSERT_EQ(awaitOnMessageThread(platform::LibsecretSecureStore().read(platform::tokenStringKey)), token)
+        << "the Secret Service kept the token set, so a store that forgot the failure would sign the next start in";
+
+    platform::LibsecretSecureStore nextStart(std::chrono::milliseconds(5000), voidKeysFile);
+    EXPECT_EQ(awaitOnMessageThread(nextStart.read(platform::tokenStringKey)), std::nullopt);
+    EXPECT_FALSE(nextStart.usesMemoryOnly());
+    EXPECT_FALSE(std::filesystem::exists(voidKeysFile)) << "nothing is void once the removal went through";
+    EXPECT_EQ(awaitOnMessageThread(platform::LibsecretSecureStore().read(platform::tokenStringKey)), std::nullopt)
+        << "the token set is gone from the keyring";
+
+    // A later sign-in is kept as usual.
+    awaitOnMessageThread(nextStart.write(platform::tokenStringKey, "a-new-sign-in"));
+    EXPECT_EQ(awaitOnMessageThread(platform::LibsecretSecureStore(std::chrono::milliseconds(5000), voidKeysFile).read(platform::tokenStringKey)),
+              "a-new-sign-in");
+    awaitOnMessageThread(nextStart.remove(platform::tokenStringKey));
+    EXPECT_FALSE(log.anyLineContains(token));
+}
+
 // Runs last: it freezes the keyring daemon so that the Secret Service stops answering.
 TEST(KeyringTest, ZServiceThatStopsAnsweringFallsBackToMemoryAfterTheTimeOut)
 {

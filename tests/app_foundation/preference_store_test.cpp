@@ -148,14 +148,16 @@ TEST_F(PreferenceStoreTest, UnwrittenChangesAreWrittenWhenTheStoreGoesAway)
 
 TEST_F(PreferenceStoreTest, DamagedFileIsSetAsideAndTheStoreStartsEmpty)
 {
-    for (const std::string& damaged : {std::string("{\"settings\": {\"a\": tr"), std::string("[]"), std::string("{\"settings\": 1}")}) {
+    // The last one nests a value a hundred thousand levels deep: refused while parsing, never copied.
+    const std::string deep = "{\"settings\": {\"a\": " + std::string(100000, '[') + std::string(100000, ']') + "}, \"deviceNames\": {}}";
+    for (const std::string& damaged : {std::string("{\"settings\": {\"a\": tr"), std::string("[]"), std::string("{\"settings\": 1}"), deep}) {
         std::ofstream(file) << damaged;
         PreferenceStore store(file);
-        EXPECT_FALSE(store.containsKey("a")) << damaged;
+        EXPECT_FALSE(store.containsKey("a")) << damaged.substr(0, 40);
         std::ifstream aside(file.string() + ".corrupt");
         std::stringstream kept;
         kept << aside.rdbuf();
-        EXPECT_EQ(kept.str(), damaged) << "the damaged file is kept for inspection";
+        EXPECT_TRUE(kept.str() == damaged) << "the damaged file is kept for inspection";
         (void)store.setBool("a", true);
         settle();
         EXPECT_EQ(PreferenceStore(file).getBool("a"), true) << "the store works again";

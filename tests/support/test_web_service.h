@@ -30,7 +30,8 @@ struct RecordedPart {
     std::string data;
 };
 
-// One request as it arrived.
+// One request as it arrived. The log keeps the body (and parts) of the most recent requests only
+// (TestWebService::keptBodies); older entries keep its size and hash.
 struct RecordedRequest {
     std::string method;
     std::string path;   // decoded
@@ -38,6 +39,8 @@ struct RecordedRequest {
     std::multimap<std::string, std::string> headers;  // names lower-cased
     std::string body;
     std::vector<RecordedPart> parts;  // of a multipart/form-data body
+    std::size_t bodySize = 0;
+    std::uint64_t bodyHash = 0;  // FNV-1a of the body
 
     bool hasHeader(const std::string& name) const;
     // The header's value, or "" when absent.
@@ -51,12 +54,23 @@ struct ServiceAnswer {
     int status = 200;
     std::string body;
     std::string contentType = "application/json";
+    // Hostile answers for scripts: a body sent in chunks of `chunkSize` bytes without a stated
+    // length, one chunk per `chunkInterval`; or a stated length of `claimedLength` of which only
+    // `body` is sent before the connection is cut.
+    std::size_t chunkSize = 0;  // 0: the body goes out whole, with its length
+    std::chrono::milliseconds chunkInterval{0};
+    std::optional<std::uint64_t> claimedLength{};
 
     static ServiceAnswer json(const Json& body, int status = 200);
     // The web service's error body {"message", "status", "id": null}.
     static ServiceAnswer error(int status, const std::string& message);
     static ServiceAnswer bytes(std::string data, std::string contentType);
     static ServiceAnswer empty(int status = 204);
+    // One byte per `interval`.
+    static ServiceAnswer dripped(std::string body, std::chrono::milliseconds interval);
+    // At full speed, without a stated length.
+    static ServiceAnswer chunked(std::string body);
+    static ServiceAnswer claimingLength(std::uint64_t length, std::string prefix);
 };
 
 // The request as a route sees it: the path's captured parts and, on authenticated routes, the
@@ -81,6 +95,10 @@ enum class Access {
 class TestWebService {
 public:
     using Handler = std::function<ServiceAnswer(ServiceRequest&)>;
+    // How many of the latest requests keep their bodies in the log.
+    static constexpr std::size_t keptBodies = 100;
+    // Connections served at once; slow clients beyond them wait for a free worker.
+    static constexpr std::size_t workers = 64;
 
     // Content and every route group; call start() to listen.
     explicit TestWebService(ServiceContent content = ServiceContent::standard());

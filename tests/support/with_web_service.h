@@ -39,6 +39,8 @@ protected:
             config.plainTimeouts = *timeouts;
             config.authTimeouts = *timeouts;
         }
+        if (answerLimits)
+            config.answerLimits = *answerLimits;
         return config;
     }
 
@@ -56,6 +58,8 @@ protected:
 
     // The client's time-outs: the app's own unless a fixture sets others before SetUp.
     std::optional<HttpTimeouts> timeouts;
+    // The answer limits: the app's own unless a fixture sets others before SetUp.
+    std::optional<AnswerLimits> answerLimits;
     TestWebService service;
     std::unique_ptr<ScopedApiClient> api;
 };

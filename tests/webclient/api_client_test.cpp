@@ -93,12 +93,12 @@ TEST_F(ApiClientTest, AnswersArriveAsJsonOrAsBytes)
     EXPECT_EQ(user.data["email"], content_ids::drummerEmail);
 
     const auto midi = await(client().authClient().get("/courses/1/chapters/11/moderate/midi", ResponseType::bytes));
-    EXPECT_EQ(midi.bytes, songMidiFile(11, 1, 90.0));
+    EXPECT_EQ(std::string(midi.bytes.begin(), midi.bytes.end()), songMidiFile(11, 1, 90.0));
     EXPECT_TRUE(midi.data.is_null());
 
     const auto track = await(client().authClient().get("/courses/1/chapters/11/instrumentals", ResponseType::bytes));
     ASSERT_GT(track.bytes.size(), 1000u);
-    EXPECT_TRUE(track.bytes.rfind("ID3", 0) == 0 || static_cast<unsigned char>(track.bytes[0]) == 0xFF) << "an MP3 stream";
+    EXPECT_TRUE(std::string(track.bytes.begin(), track.bytes.end()).rfind("ID3", 0) == 0 || track.bytes[0] == 0xFF) << "an MP3 stream";
 }
 
 TEST_F(ApiClientTest, MultipartUploadReachesTheServiceAsOnePartWithItsTypeAndNoFileName)

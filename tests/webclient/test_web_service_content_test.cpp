@@ -103,7 +103,7 @@ TEST_F(TestWebServiceContentTest, CoursesChaptersAndLevelsAnswerInTheirShapes)
 
 TEST_F(TestWebServiceContentTest, SongFilesAreAReadableMidiFileAndDecodableTracks)
 {
-    const auto noteCount = [](const std::string& bytes) {
+    const auto noteCount = [](const AnswerBytes& bytes) {
         juce::MidiFile midi;
         juce::MemoryInputStream stream(bytes.data(), bytes.size(), false);
         if (!midi.readFrom(stream) || midi.getNumTracks() != 1)

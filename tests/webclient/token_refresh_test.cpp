@@ -115,7 +115,7 @@ TEST_F(TokenRefreshTest, ARepeatedByteRequestStillAnswersBytes)
 {
     signIn(content_ids::drummerEmail, expired);
     const auto answer = await(client().authClient().get("/courses/1/chapters/11/basic/midi", ResponseType::bytes));
-    EXPECT_EQ(answer.bytes.rfind("MThd", 0), 0u);
+    EXPECT_EQ(std::string(answer.bytes.begin(), answer.bytes.end()).rfind("MThd", 0), 0u);
     EXPECT_EQ(refreshRequests(), 1u);
 }
 

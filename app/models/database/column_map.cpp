@@ -1,5 +1,7 @@
 #include "models/database/column_map.h"
 
+#include "runtime/BoundedJson.h"
+
 #include <limits>
 
 namespace kelvanto {
@@ -12,17 +14,8 @@ const ColumnMap& nullValue()
     return value;
 }
 
-std::string describe(const ColumnMap& value)
-{
-    if (value.is_null())
-        return "null";
-    if (value.is_binary())
-        return "binary data";
-    std::string text = value.dump();
-    if (text.size() > 60)
-        text = text.substr(0, 60) + "...";
-    return std::string(value.type_name()) + " " + text;
-}
+// Kind and size only: a column may hold what the web service sent.
+std::string describe(const ColumnMap& value) { return runtime::describeJsonValue(value); }
 
 bool fitsInteger(const ColumnMap& value)
 {

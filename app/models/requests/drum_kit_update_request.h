@@ -14,11 +14,11 @@ struct DrumKitUpdateRequest {
     std::optional<bool> useSnareGesture{};
     std::optional<bool> useRideGesture{};
 
-    // All four keys always, an unset one as null.
-    nlohmann::json toJson() const
+    // All four keys always, in this order, an unset one as null.
+    nlohmann::ordered_json toJson() const
     {
         const auto value = [](const std::optional<bool>& setting) {
-            return setting ? nlohmann::json(*setting) : nlohmann::json(nullptr);
+            return setting ? nlohmann::ordered_json(*setting) : nlohmann::ordered_json(nullptr);
         };
         return {{"leftHanded", value(leftHanded)},
                 {"useHiHatGesture", value(useHiHatGesture)},

@@ -1,20 +1,15 @@
 #include "models/responses/json_fields.h"
 
+#include "runtime/BoundedJson.h"
+
 #include <limits>
 
 namespace kelvanto {
 
 namespace {
 
-std::string describe(const Json& value)
-{
-    if (value.is_discarded())
-        return "nothing";
-    std::string text = value.dump();
-    if (text.size() > 60)
-        text = text.substr(0, 60) + "...";
-    return std::string(value.type_name()) + " " + text;
-}
+// Kind and size only: the value came from outside and may be a token.
+std::string describe(const Json& value) { return runtime::describeJsonValue(value); }
 
 // Integers beyond the 64-bit signed range are refused rather than wrapped.
 bool isInteger(const Json& value)

@@ -18,6 +18,9 @@ namespace kelvanto {
 
 // A JSON value of a web response or request body.
 using Json = nlohmann::json;
+// A JSON value whose object keys keep the order they were written in: the documents whose key
+// order is part of their form (request bodies).
+using OrderedJson = nlohmann::ordered_json;
 
 // A web service body that does not have the shape its record needs.
 class ResponseFormatError : public runtime::Error {

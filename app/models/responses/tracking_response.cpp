@@ -1,5 +1,7 @@
 #include "models/responses/tracking_response.h"
 
+#include "runtime/BoundedJson.h"
+
 namespace kelvanto {
 
 namespace {
@@ -135,7 +137,7 @@ TrackingStreakResponse TrackingStreakResponse::fromJson(const Json& json)
         else if (day.is_boolean())
             streak.weekStreak.push_back(day.get<bool>());
         else
-            throw ResponseFormatError("TrackingStreakResponse.weekStreak: expected booleans or nulls, got " + day.dump());
+            throw ResponseFormatError("TrackingStreakResponse.weekStreak: expected booleans or nulls, got " + runtime::describeJsonValue(day));
     }
     return streak;
 }

@@ -33,7 +33,7 @@ std::vector<TrackingSessionResponse> ActivityApiService::sessionResponsesFrom(co
     return rewards;
 }
 
-runtime::Task<std::vector<TrackingSessionResponse>> ActivityApiService::sendTrackingSession(Json session)
+runtime::Task<std::vector<TrackingSessionResponse>> ActivityApiService::sendTrackingSession(OrderedJson session)
 {
     const HttpResponse response = co_await withApiErrors(ApiClient::instance().authClient().post("/tracking/play-session", std::move(session)));
     co_return sessionResponsesFrom(response.data);

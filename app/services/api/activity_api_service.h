@@ -18,7 +18,7 @@ class ActivityApiService {
 public:
     // POST "/tracking/play-session" with the session's JSON object; one reward per element of
     // the answer's list.
-    static runtime::Task<std::vector<TrackingSessionResponse>> sendTrackingSession(Json session);
+    static runtime::Task<std::vector<TrackingSessionResponse>> sendTrackingSession(OrderedJson session);
 
     // GET "/tracking/days" or "/tracking/months" for the period [start, end) in Unix seconds.
     static runtime::Task<TrackingResponse> fetchActivityTracking(std::string interval, std::int64_t start, std::int64_t end,

@@ -56,10 +56,10 @@ ApiClientConfig ApiClientConfig::fromSettings()
 
 ApiClient::ApiClient(ApiClientConfig config) : transport_(std::make_shared<HttpTransport>())
 {
-    client_ = std::make_unique<HttpClient>(config.baseUrl, config.headers, config.plainTimeouts, transport_);
+    client_ = std::make_unique<HttpClient>(config.baseUrl, config.headers, config.plainTimeouts, transport_, config.answerLimits);
     client_->addInterceptor(std::make_shared<RequestLogger>(client_->baseUrl(), true));
 
-    authClient_ = std::make_unique<HttpClient>(config.baseUrl, config.headers, config.authTimeouts, transport_);
+    authClient_ = std::make_unique<HttpClient>(config.baseUrl, config.headers, config.authTimeouts, transport_, config.answerLimits);
     authClient_->addInterceptor(std::make_shared<RequestLogger>(authClient_->baseUrl(), false));
     authClient_->addInterceptor(std::make_shared<HeaderInterceptor>());
     authClient_->addInterceptor(std::make_shared<RefreshTokenInterceptor>(*this));

@@ -25,6 +25,7 @@ struct ApiClientConfig {
     HeaderMap headers{};
     HttpTimeouts plainTimeouts{std::chrono::milliseconds(5000), std::chrono::milliseconds(5000), std::chrono::milliseconds(5000)};
     HttpTimeouts authTimeouts{std::chrono::milliseconds(5000), std::chrono::milliseconds(5000), std::chrono::milliseconds(10000)};
+    AnswerLimits answerLimits{};
 
     // The base URL from KELVANTO_API_BASE_URL or "apiBaseUrl" in the settings file (an address
     // that is neither https nor loopback is refused with a log line, and the built-in one used),

@@ -1,5 +1,6 @@
 #include "services/api/handle_api_error.h"
 
+#include "runtime/BoundedJson.h"
 #include "services/api/http_client.h"
 
 namespace kelvanto {
@@ -15,7 +16,7 @@ std::exception_ptr handleApiError(std::exception_ptr failure, std::optional<Fail
             return std::make_exception_ptr(ErrorResponse::networkIssue());
         }
         try {
-            return std::make_exception_ptr(errorResponseFromJson(Json::parse(error.body(), nullptr, false)));
+            return std::make_exception_ptr(errorResponseFromJson(runtime::parseBoundedJson<Json>(error.body())));
         } catch (...) {
             return std::current_exception();
         }

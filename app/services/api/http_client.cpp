@@ -1,5 +1,8 @@
 #include "services/api/http_client.h"
 
+#include "runtime/BoundedJson.h"
+
+#include <juce_core/juce_core.h>
 #include <juce_events/juce_events.h>
 
 #include <algorithm>
@@ -101,8 +104,8 @@ std::string urlOrigin(const std::string& url)
 }
 
 HttpClient::HttpClient(std::string baseUrl, std::map<std::string, std::string> headers, HttpTimeouts timeouts,
-                       std::shared_ptr<HttpTransport> transport)
-    : baseUrl_(std::move(baseUrl)), headers_(std::move(headers)), timeouts_(timeouts), transport_(std::move(transport))
+                       std::shared_ptr<HttpTransport> transport, AnswerLimits limits)
+    : baseUrl_(std::move(baseUrl)), headers_(std::move(headers)), timeouts_(timeouts), limits_(limits), transport_(std::move(transport))
 {
     if (!isAllowedServiceUrl(baseUrl_))
         throw std::invalid_argument("the web service address must be an https URL (plain http only on this computer): " + baseUrl_);
@@ -148,6 +151,7 @@ TransportRequest HttpClient::transportRequest(const RequestOptions& request) con
     result.url = baseUrl_ + request.path;
     result.method = request.method;
     result.timeouts = timeouts_;
+    result.limit = limits_.of(request.responseType);
     auto headers = headers_;
     for (const auto& [name, value] : request.headers)
         headers[name] = value;
@@ -174,19 +178,25 @@ runtime::Task<HttpResponse> HttpClient::perform(RequestOptions request)
     });
     TransportResult result = co_await completer.task();
 
+    if (result.tooLarge) {
+        const std::string refusal = "the answer to " + request.method + " " + request.path + " is refused: " + result.failureReason;
+        juce::Logger::writeToLog("web answer refused: " + juce::String(baseUrl_ + request.path) + ": " + result.failureReason);
+        throw ResponseFormatError(refusal);
+    }
     if (!result.responded)
         throw HttpRequestError(std::move(request), result.failureReason);
     if (result.status < 200 || result.status > 299)
-        throw HttpRequestError(std::move(request), result.status, std::move(result.body));
+        throw HttpRequestError(std::move(request), result.status, std::string(result.body.begin(), result.body.end()));
 
     HttpResponse response;
     response.status = result.status;
-    if (request.responseType == ResponseType::bytes) {
+    if (request.responseType != ResponseType::json) {
         response.bytes = std::move(result.body);
     } else if (!result.body.empty()) {
-        response.data = Json::parse(result.body, nullptr, false);
+        runtime::JsonRefusal refusal = runtime::JsonRefusal::none;
+        response.data = runtime::parseBoundedJson<Json>(std::string_view(reinterpret_cast<const char*>(result.body.data()), result.body.size()), &refusal);
         if (response.data.is_discarded())
-            throw ResponseFormatError("the answer to " + request.method + " " + request.path + " is not JSON");
+            throw ResponseFormatError("the answer to " + request.method + " " + request.path + " is " + runtime::describeRefusal(refusal));
     }
     response.request = std::move(request);
     co_return response;
@@ -194,7 +204,7 @@ runtime::Task<HttpResponse> HttpClient::perform(RequestOptions request)
 
 namespace {
 
-RequestOptions withBody(std::string method, std::string path, std::optional<Json> body)
+RequestOptions withBody(std::string method, std::string path, std::optional<RequestBody> body)
 {
     RequestOptions request;
     request.method = std::move(method);
@@ -213,22 +223,22 @@ runtime::Task<HttpResponse> HttpClient::get(std::string path, ResponseType respo
     return send(std::move(request));
 }
 
-runtime::Task<HttpResponse> HttpClient::post(std::string path, std::optional<Json> body)
+runtime::Task<HttpResponse> HttpClient::post(std::string path, std::optional<RequestBody> body)
 {
     return send(withBody("POST", std::move(path), std::move(body)));
 }
 
-runtime::Task<HttpResponse> HttpClient::put(std::string path, std::optional<Json> body)
+runtime::Task<HttpResponse> HttpClient::put(std::string path, std::optional<RequestBody> body)
 {
     return send(withBody("PUT", std::move(path), std::move(body)));
 }
 
-runtime::Task<HttpResponse> HttpClient::patch(std::string path, std::optional<Json> body)
+runtime::Task<HttpResponse> HttpClient::patch(std::string path, std::optional<RequestBody> body)
 {
     return send(withBody("PATCH", std::move(path), std::move(body)));
 }
 
-runtime::Task<HttpResponse> HttpClient::del(std::string path, std::optional<Json> body)
+runtime::Task<HttpResponse> HttpClient::del(std::string path, std::optional<RequestBody> body)
 {
     return send(withBody("DELETE", std::move(path), std::move(body)));
 }

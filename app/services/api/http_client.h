@@ -48,21 +48,23 @@ class HttpClient : public runtime::TaskOwner {
 public:
     // `baseUrl` must be https, or http on a loopback host; throws std::invalid_argument otherwise.
     HttpClient(std::string baseUrl, std::map<std::string, std::string> headers, HttpTimeouts timeouts,
-               std::shared_ptr<HttpTransport> transport);
+               std::shared_ptr<HttpTransport> transport, AnswerLimits limits = {});
     ~HttpClient();
 
     void addInterceptor(std::shared_ptr<Interceptor> interceptor) { interceptors_.push_back(std::move(interceptor)); }
 
     // Sends the request. Completes with any 2xx answer; fails with HttpRequestError for an error
-    // status or no answer, with ResponseFormatError when a JSON answer does not parse, and with
+    // status or no answer (the deadline of its kind of answer passed included), with
+    // ResponseFormatError when a JSON answer does not parse (nested too deep included) or an
+    // answer is larger than its kind's limit (logged once), and with
     // std::invalid_argument for a path that is not below the base URL or a header with a line break.
     runtime::Task<HttpResponse> send(RequestOptions request);
 
     runtime::Task<HttpResponse> get(std::string path, ResponseType responseType = ResponseType::json);
-    runtime::Task<HttpResponse> post(std::string path, std::optional<Json> body = std::nullopt);
-    runtime::Task<HttpResponse> put(std::string path, std::optional<Json> body = std::nullopt);
-    runtime::Task<HttpResponse> patch(std::string path, std::optional<Json> body = std::nullopt);
-    runtime::Task<HttpResponse> del(std::string path, std::optional<Json> body = std::nullopt);
+    runtime::Task<HttpResponse> post(std::string path, std::optional<RequestBody> body = std::nullopt);
+    runtime::Task<HttpResponse> put(std::string path, std::optional<RequestBody> body = std::nullopt);
+    runtime::Task<HttpResponse> patch(std::string path, std::optional<RequestBody> body = std::nullopt);
+    runtime::Task<HttpResponse> del(std::string path, std::optional<RequestBody> body = std::nullopt);
     runtime::Task<HttpResponse> postMultipart(std::string path, std::vector<MultipartPart> parts);
 
     const std::string& baseUrl() const noexcept { return baseUrl_; }
@@ -76,6 +78,7 @@ private:
     std::string baseUrl_;
     std::map<std::string, std::string> headers_;
     HttpTimeouts timeouts_;
+    AnswerLimits limits_;
     std::shared_ptr<HttpTransport> transport_;
     std::vector<std::shared_ptr<Interceptor>> interceptors_;
 };

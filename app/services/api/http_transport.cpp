@@ -34,11 +34,13 @@ struct Transfer {
     CURL* easy = nullptr;
     curl_slist* headers = nullptr;
     curl_mime* mime = nullptr;
-    std::string response;
+    AnswerBytes response;
     char errorText[CURL_ERROR_SIZE] = {};
     bool connected = false;
+    bool tooLarge = false;
     curl_off_t uploaded = -1;
     curl_off_t downloaded = -1;
+    Clock::time_point started = Clock::now();
     Clock::time_point lastActivity = Clock::now();
 
     ~Transfer()
@@ -64,9 +66,26 @@ namespace {
 size_t collectBody(char* data, size_t size, size_t count, void* context)
 {
     auto* transfer = static_cast<Transfer*>(context);
-    transfer->response.append(data, size * count);
+    const size_t bytes = size * count;
+    auto& body = transfer->response;
+    const std::size_t limit = transfer->request.limit.maxBodyBytes;
+    // A body without a stated length may still grow past the limit: it is cut off here, and the
+    // short count makes curl end the transfer.
+    if (bytes > limit - body.size()) {
+        transfer->tooLarge = true;
+        return 0;
+    }
+    if (body.empty()) {
+        // The stated length (already checked against the limit) is taken at once, so the body is
+        // held once and never copied while it grows.
+        curl_off_t length = -1;
+        curl_easy_getinfo(transfer->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+        if (length > 0 && static_cast<std::uint64_t>(length) <= limit)
+            body.reserve(static_cast<std::size_t>(length));
+    }
+    body.insert(body.end(), reinterpret_cast<const std::uint8_t*>(data), reinterpret_cast<const std::uint8_t*>(data) + bytes);
     transfer->lastActivity = Clock::now();
-    return size * count;
+    return bytes;
 }
 
 size_t noteHeader(char*, size_t size, size_t count, void* context)
@@ -110,6 +129,8 @@ void configure(Transfer& transfer)
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, milliseconds(request.timeouts.connect));
+    // An answer that states a length beyond the limit ends before its body is read.
+    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.limit.maxBodyBytes));
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer.errorText);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, collectBody);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);
@@ -220,7 +241,7 @@ struct HttpTransport::Engine {
         }
         for (auto& transfer : taken) {
             configure(*transfer);
-            transfer->lastActivity = Clock::now();
+            transfer->started = transfer->lastActivity = Clock::now();
             curl_multi_add_handle(multi, transfer->easy);
             active.push_back(std::move(transfer));
         }
@@ -245,7 +266,10 @@ struct HttpTransport::Engine {
             Transfer* transfer = nullptr;
             curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &transfer);
             TransportResult result;
-            if (message->data.result == CURLE_OK) {
+            if (transfer->tooLarge || message->data.result == CURLE_FILESIZE_EXCEEDED) {
+                result.tooLarge = true;
+                result.failureReason = "the answer is larger than " + std::to_string(transfer->request.limit.maxBodyBytes) + " bytes";
+            } else if (message->data.result == CURLE_OK) {
                 long status = 0;
                 curl_easy_getinfo(transfer->easy, CURLINFO_RESPONSE_CODE, &status);
                 result.responded = true;
@@ -259,23 +283,26 @@ struct HttpTransport::Engine {
     }
 
     // libcurl has no separate send and receive time-outs: a transfer whose bytes stopped moving
-    // for longer than its limit ends here. Connecting is left to CURLOPT_CONNECTTIMEOUT_MS.
+    // for longer than its limit ends here. Connecting is left to CURLOPT_CONNECTTIMEOUT_MS. So does
+    // a transfer past its deadline, however steadily its bytes still trickle in.
     void failStalled()
     {
         const auto now = Clock::now();
-        std::vector<Transfer*> stalled;
+        std::vector<std::pair<Transfer*, std::string>> ended;
         for (auto& transfer : active) {
-            if (!transfer->connected) {
+            if (now - transfer->started > transfer->request.limit.deadline) {
+                ended.emplace_back(transfer.get(), "no complete answer within " + std::to_string(transfer->request.limit.deadline.count()) + " ms");
                 continue;
             }
+            if (!transfer->connected)
+                continue;
             const auto limit = transfer->uploading() ? transfer->request.timeouts.send : transfer->request.timeouts.receive;
             if (now - transfer->lastActivity > limit)
-                stalled.push_back(transfer.get());
+                ended.emplace_back(transfer.get(), transfer->uploading() ? "the request body could not be sent in time" : "no answer arrived in time");
         }
-        for (Transfer* transfer : stalled) {
+        for (auto& [transfer, reason] : ended) {
             TransportResult result;
-            result.failureReason = transfer->uploading() ? "the request body could not be sent in time"
-                                                         : "no answer arrived in time";
+            result.failureReason = std::move(reason);
             finish(transfer, std::move(result));
         }
     }

@@ -16,7 +16,8 @@
 namespace kelvanto {
 
 // Time-outs of one client. Connect: until the connection stands. Send: the longest pause while the
-// request body goes out. Receive: the longest wait for the next bytes of the answer.
+// request body goes out. Receive: the longest wait for the next bytes of the answer. The whole
+// request's deadline comes with its kind of answer (AnswerLimit).
 struct HttpTimeouts {
     std::chrono::milliseconds connect{5000};
     std::chrono::milliseconds receive{5000};
@@ -30,13 +31,15 @@ struct TransportRequest {
     std::optional<std::string> body{};     // sent as is; absent means no body
     std::vector<MultipartPart> multipart{};
     HttpTimeouts timeouts{};
+    AnswerLimit limit{AnswerLimits{}.json};
 };
 
 struct TransportResult {
     bool responded = false;     // false: no answer arrived (time-out, refused, reset ...)
+    bool tooLarge = false;      // the answer's body is larger than the limit; nothing of it is kept
     int status = 0;
-    std::string body{};
-    std::string failureReason{};  // why no answer arrived, for the log
+    AnswerBytes body{};
+    std::string failureReason{};  // why no answer arrived, or why it was refused, for the log
 };
 
 class HttpTransport {

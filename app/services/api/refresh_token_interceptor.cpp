@@ -1,5 +1,6 @@
 #include "services/api/refresh_token_interceptor.h"
 
+#include "runtime/BoundedJson.h"
 #include "services/api/api_client.h"
 #include "services/api/error_response.h"
 
@@ -20,7 +21,7 @@ bool isTokenExpiredFailure(const std::exception_ptr& failure)
     } catch (const runtime::HttpClientError& error) {
         if (!error.hasResponse() || *error.status() != 403)
             return false;
-        const Json body = Json::parse(error.body(), nullptr, false);
+        const Json body = runtime::parseBoundedJson<Json>(error.body());
         try {
             return errorResponseState(errorResponseFromJson(body)) == FormValidationState::tokenExpired;
         } catch (const ResponseFormatError&) {

@@ -1,5 +1,6 @@
 #include "services/api/sync_api_service.h"
 
+#include "runtime/BoundedJson.h"
 #include "services/api/api_client.h"
 #include "services/database/sync_database_service.h"
 #include "services/platform/platform_services.h"
@@ -51,9 +52,11 @@ runtime::Task<Outcome> replayRow(const FailedRequest& row)
     // The answer is not read, so it is not parsed either.
     request.responseType = ResponseType::bytes;
     if (row.body) {
-        Json body = Json::parse(*row.body, nullptr, false);
+        // Parsed in its stored key order, so that the replay sends the body as it was first sent.
+        runtime::JsonRefusal refusal = runtime::JsonRefusal::none;
+        RequestBody body = runtime::parseBoundedJson<RequestBody>(*row.body, &refusal);
         if (body.is_discarded()) {
-            logDropped(row, "its body is not JSON");
+            logDropped(row, "its body is " + runtime::describeRefusal(refusal));
             co_return Outcome::drop;
         }
         if (!body.is_null())

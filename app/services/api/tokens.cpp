@@ -1,5 +1,6 @@
 #include "services/api/tokens.h"
 
+#include "runtime/BoundedJson.h"
 #include "services/platform/platform_services.h"
 
 namespace kelvanto {
@@ -9,7 +10,7 @@ namespace {
 // Parses the text without quoting it: a token set that does not parse must not end up in a log.
 Json parseTokenText(const std::string& text)
 {
-    Json json = Json::parse(text, nullptr, false);
+    Json json = runtime::parseBoundedJson<Json>(text);
     if (json.is_discarded())
         throw ResponseFormatError("Tokens: the stored token set is not JSON");
     return json;

@@ -3,8 +3,10 @@
 #include <juce_core/juce_core.h>
 #include <libsecret/secret.h>
 
+#include <fstream>
 #include <functional>
 #include <memory>
+#include <sstream>
 
 namespace kelvanto::platform {
 
@@ -149,6 +151,46 @@ runtime::Task<void> clearSecret(std::string key, Milliseconds timeout)
         timeout);
 }
 
+// The void keys file: one key per line. Unreadable or missing: no void keys.
+std::set<std::string> readVoidKeys(const std::optional<std::filesystem::path>& file)
+{
+    std::set<std::string> keys;
+    if (!file)
+        return keys;
+    std::ifstream in(*file);
+    std::string line;
+    while (std::getline(in, line))
+        if (!line.empty())
+            keys.insert(line);
+    return keys;
+}
+
+// Replaces the file as a whole (a temporary file renamed over it), or removes it when no key is
+// void. A failure is logged: the key stays void for this run all the same.
+void writeVoidKeys(const std::filesystem::path& file, const std::set<std::string>& keys)
+{
+    std::error_code error;
+    if (keys.empty()) {
+        std::filesystem::remove(file, error);
+    } else {
+        std::filesystem::path temporary = file;
+        temporary += ".new";
+        {
+            std::ofstream out(temporary, std::ios::trunc);
+            for (const auto& key : keys)
+                out << key << '\n';
+            out.flush();
+            if (!out)
+                error = std::make_error_code(std::errc::io_error);
+        }
+        if (!error)
+            std::filesystem::rename(temporary, file, error);
+    }
+    if (error)
+        juce::Logger::writeToLog("secure credential store: the list of void credentials " + juce::String(file.string()) +
+                                 " could not be written: " + error.message());
+}
+
 // Lets the next operation of the store go when the current one ends, however it ends.
 struct TurnRelease {
     runtime::Completer<void> turn;
@@ -157,7 +199,29 @@ struct TurnRelease {
 
 }  // namespace
 
-LibsecretSecureStore::LibsecretSecureStore(Milliseconds answerTimeout) : answerTimeout_(answerTimeout) {}
+LibsecretSecureStore::LibsecretSecureStore(Milliseconds answerTimeout, std::optional<std::filesystem::path> voidKeysFile)
+    : answerTimeout_(answerTimeout), voidKeysFile_(std::move(voidKeysFile)), voidKeys_(readVoidKeys(voidKeysFile_))
+{
+}
+
+void LibsecretSecureStore::setVoid(const std::string& key, bool isVoid)
+{
+    const bool changed = isVoid ? voidKeys_.insert(key).second : voidKeys_.erase(key) > 0;
+    if (changed && voidKeysFile_)
+        writeVoidKeys(*voidKeysFile_, voidKeys_);
+}
+
+runtime::Task<bool> LibsecretSecureStore::retryRemoval(const std::string& key)
+{
+    try {
+        co_await clearSecret(key, answerTimeout_);
+    } catch (const runtime::Error& e) {
+        switchToMemory(e);
+        co_return false;
+    }
+    setVoid(key, false);
+    co_return true;
+}
 
 runtime::Task<void> LibsecretSecureStore::waitForTurn(runtime::Completer<void> mine)
 {
@@ -182,6 +246,15 @@ runtime::Task<std::optional<std::string>> LibsecretSecureStore::read(std::string
 {
     TurnRelease release;
     co_await waitForTurn(release.turn);
+    // A void key's secret is never read back: its removal goes first, and until it succeeds only
+    // a secret written in this run counts.
+    if (voidKeys_.count(key) != 0) {
+        bool cleared = false;
+        if (!memoryOnly_)
+            cleared = co_await retryRemoval(key);
+        if (!cleared)
+            co_return memory_.get(key);
+    }
     if (!memoryOnly_) {
         try {
             std::optional<std::string> secret = co_await lookupSecret(key, answerTimeout_);
@@ -204,6 +277,8 @@ runtime::Task<void> LibsecretSecureStore::write(std::string key, std::string val
     if (!memoryOnly_) {
         try {
             co_await storeSecret(key, value, answerTimeout_);
+            // The new secret replaced the one whose removal had failed.
+            setVoid(key, false);
         } catch (const runtime::Error& e) {
             switchToMemory(e);
         }
@@ -215,12 +290,23 @@ runtime::Task<void> LibsecretSecureStore::remove(std::string key)
 {
     TurnRelease release;
     co_await waitForTurn(release.turn);
+    bool removed = false;
     if (!memoryOnly_) {
         try {
             co_await clearSecret(key, answerTimeout_);
+            removed = true;
         } catch (const runtime::Error& e) {
             switchToMemory(e);
         }
+    }
+    // Not removed (or memory only since an earlier failure, when the keyring may still hold an
+    // older secret): the key is void until a later removal succeeds.
+    if (!removed) {
+        juce::Logger::writeToLog("secure credential store: a credential could not be removed from the Secret Service; it is void "
+                                 "from now on and its removal is tried again before it would next be read");
+        setVoid(key, true);
+    } else {
+        setVoid(key, false);
     }
     memory_.erase(key);
 }

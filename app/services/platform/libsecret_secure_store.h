@@ -5,6 +5,12 @@
 // the time-out), the store says so once in the log and keeps secrets in memory until the app
 // quits: never in a file, never in the log.
 //
+// A removal that the Secret Service refuses or does not answer leaves the secret in the keyring,
+// where the next start would find it again (a sign-out that signed nobody out). The store then
+// records the key as void in a small file of its own: a void key reads as nothing, and its
+// removal is tried again before its next read, at this start or the next one, until it succeeds
+// or a new secret replaces it.
+//
 // libsecret's asynchronous calls are started on the message thread and their results collected
 // there by polling a GLib main context of our own a few milliseconds at a time, so no call blocks
 // the window and the app starts no thread (GLib's D-Bus layer runs its own worker inside the
@@ -13,11 +19,18 @@
 #include "runtime/Task.h"
 #include "services/platform/secure_store.h"
 
+#include <filesystem>
+#include <optional>
+#include <set>
+
 namespace kelvanto::platform {
 
 class LibsecretSecureStore final : public SecureStore, public runtime::TaskOwner {
 public:
-    explicit LibsecretSecureStore(runtime::Milliseconds answerTimeout = runtime::Milliseconds(10000));
+    // `voidKeysFile` records the keys whose removal failed (none: such keys are forgotten when the
+    // store goes, so only tests that do not restart should pass none).
+    explicit LibsecretSecureStore(runtime::Milliseconds answerTimeout = runtime::Milliseconds(10000),
+                                  std::optional<std::filesystem::path> voidKeysFile = std::nullopt);
 
     runtime::Task<std::optional<std::string>> read(std::string key) override;
     runtime::Task<void> write(std::string key, std::string value) override;
@@ -31,8 +44,13 @@ private:
     // one go.
     runtime::Task<void> waitForTurn(runtime::Completer<void> mine);
     void switchToMemory(const std::exception& reason);
+    // Tries the removal of a void key again; true once the Secret Service has no secret under it.
+    runtime::Task<bool> retryRemoval(const std::string& key);
+    void setVoid(const std::string& key, bool isVoid);
 
     runtime::Milliseconds answerTimeout_;
+    std::optional<std::filesystem::path> voidKeysFile_;
+    std::set<std::string> voidKeys_;
     MemorySecureStore memory_;
     bool memoryOnly_ = false;
     runtime::Task<void> lastOperation_ = runtime::completedTask();

@@ -22,6 +22,7 @@ ScopedPlatformServices::~ScopedPlatformServices() { installedServices = previous
 DesktopPlatform::DesktopPlatform()
     : directories_(AppDirectories::fromEnvironment()),
       preferences_(std::make_unique<PreferenceStore>(directories_.ensurePreferencesDirectory() / "preferences.json")),
+      secureStore_(runtime::Milliseconds(10000), directories_.ensurePreferencesDirectory() / "void-credentials"),
       services_{*preferences_, secureStore_, connectivity_, directories_},
       installed_(services_)
 {

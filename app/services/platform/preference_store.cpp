@@ -1,5 +1,6 @@
 #include "services/platform/preference_store.h"
 
+#include "runtime/BoundedJson.h"
 #include "runtime/Error.h"
 
 #include <juce_core/juce_core.h>
@@ -59,7 +60,10 @@ void PreferenceStore::load()
     std::stringstream text;
     text << in.rdbuf();
     try {
-        const auto document = nlohmann::json::parse(text.str());
+        runtime::JsonRefusal refusal = runtime::JsonRefusal::none;
+        const auto document = runtime::parseBoundedJson<nlohmann::json>(text.str(), &refusal);
+        if (document.is_discarded())
+            throw std::runtime_error("the file is " + runtime::describeRefusal(refusal));
         const auto& settings = document.at(settingsMember);
         const auto& names = document.at(deviceNamesMember);
         if (!settings.is_object() || !names.is_object())

@@ -71,10 +71,11 @@ runtime::Task<FileBytes> SongApiService::getVocalsFile(std::string chapterPath)
 
 runtime::Task<std::optional<FileBytes>> SongApiService::downloadBinaryFile(std::string path)
 {
-    const HttpResponse answer = co_await ApiClient::instance().authClient().get(std::move(path), ResponseType::bytes);
+    HttpResponse answer = co_await ApiClient::instance().authClient().get(std::move(path), ResponseType::bytes);
     if (answer.bytes.empty())
         co_return std::nullopt;
-    co_return FileBytes(answer.bytes.begin(), answer.bytes.end());
+    // The transport's buffer itself: a large track is never held twice.
+    co_return std::move(answer.bytes);
 }
 
 std::filesystem::path SongApiService::getOrCreateDirectory(const std::string& relativePath)

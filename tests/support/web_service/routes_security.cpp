@@ -215,7 +215,8 @@ void addSecurityRoutes(TestWebService& service)
     });
 
     service.route("POST", "/security/signout", Access::authenticated, [](ServiceRequest& request) {
-        request.content.accessTokens.erase(request.accessToken);
+        // As a real service does: the sign-in ends, so its refresh token cannot bring it back.
+        request.content.endSignIn(request.accessToken);
         return ServiceAnswer::empty(200);
     });
 
@@ -229,8 +230,10 @@ void addSecurityRoutes(TestWebService& service)
         if (issued->second.expires <= std::chrono::system_clock::now())
             return ServiceAnswer::error(403, "token-expired");
         const Json tokens = request.content.issueTokens(issued->second.email);
-        // Only the new access token goes back; the refresh token stays the one the app holds.
+        // Only the new access token goes back; the refresh token stays the one the app holds,
+        // and the new access token belongs to its sign-in.
         request.content.refreshTokens.erase(tokens["refreshToken"].get<std::string>());
+        request.content.accessTokens[tokens["accessToken"].get<std::string>()].refreshToken = *refreshToken;
         return ServiceAnswer::json(
             Json{{"accessToken", tokens["accessToken"]}, {"accessTokenExpiration", tokens["accessTokenExpiration"]}});
     });

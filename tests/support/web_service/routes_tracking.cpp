@@ -130,9 +130,10 @@ Json trackingResponse(const ServiceContent& content, std::int64_t start, std::in
     return answer;
 }
 
+// Digits only, and small enough for a 64-bit integer.
 bool isWholeNumber(const std::optional<std::string>& text)
 {
-    return text && !text->empty() && std::all_of(text->begin(), text->end(), [](char c) { return c >= '0' && c <= '9'; });
+    return text && fitsInteger(*text);
 }
 
 }  // namespace

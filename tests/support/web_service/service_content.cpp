@@ -70,12 +70,22 @@ Json ServiceContent::issueTokens(const std::string& email, std::chrono::seconds 
     const auto now = std::chrono::system_clock::now();
     const std::string access = randomHex(40);
     const std::string refresh = randomHex(48);
-    accessTokens[access] = IssuedToken{email, now + accessLifetime};
-    refreshTokens[refresh] = IssuedToken{email, now + refreshLifetime};
+    accessTokens[access] = IssuedToken{email, now + accessLifetime, refresh};
+    refreshTokens[refresh] = IssuedToken{email, now + refreshLifetime, refresh};
     return Json{{"refreshToken", refresh},
                 {"refreshTokenExpiration", kelvanto::DateTime::utcFromTimePoint(now + refreshLifetime).toIso8601()},
                 {"accessToken", access},
                 {"accessTokenExpiration", kelvanto::DateTime::utcFromTimePoint(now + accessLifetime).toIso8601()}};
+}
+
+void ServiceContent::endSignIn(const std::string& accessToken)
+{
+    const auto issued = accessTokens.find(accessToken);
+    if (issued == accessTokens.end())
+        return;
+    const std::string refresh = issued->second.refreshToken;
+    refreshTokens.erase(refresh);
+    std::erase_if(accessTokens, [&](const auto& entry) { return entry.second.refreshToken == refresh; });
 }
 
 void ServiceContent::revokeTokens(const std::string& email)

@@ -38,6 +38,8 @@ struct ServiceUser {
 struct IssuedToken {
     std::string email;
     std::chrono::system_clock::time_point expires;
+    // The sign-in it belongs to: the refresh token issued with it (or that refreshed it).
+    std::string refreshToken{};
 };
 
 // A code step waiting for its code: which flow, for which account, and what it will change.
@@ -81,6 +83,9 @@ struct ServiceContent {
     nlohmann::json issueTokens(const std::string& email, std::chrono::seconds accessLifetime, std::chrono::seconds refreshLifetime);
     // Revokes every token of the account.
     void revokeTokens(const std::string& email);
+    // Ends the sign-in that `accessToken` belongs to: its refresh token and every access token
+    // issued with it or by refreshing it.
+    void endSignIn(const std::string& accessToken);
     // Stores a code step with a new six-digit code and gives its verification id.
     std::string startVerification(Verification verification);
     std::string randomHex(std::size_t length);

@@ -3,10 +3,13 @@
 #include "support/http_server_thread.h"
 #include "web_service/route_groups.h"
 
+#include "runtime/BoundedJson.h"
+
 #include <httplib.h>
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <chrono>
 #include <condition_variable>
 #include <regex>
@@ -54,7 +57,7 @@ std::string RecordedRequest::header(const std::string& name) const
     return found == headers.end() ? std::string() : found->second;
 }
 
-Json RecordedRequest::json() const { return Json::parse(body, nullptr, false); }
+Json RecordedRequest::json() const { return runtime::parseBoundedJson<Json>(body); }
 
 std::optional<std::string> ServiceRequest::queryValue(const std::string& name) const
 {
@@ -74,6 +77,51 @@ ServiceAnswer ServiceAnswer::error(int status, const std::string& message)
 ServiceAnswer ServiceAnswer::bytes(std::string data, std::string contentType) { return ServiceAnswer{200, std::move(data), std::move(contentType)}; }
 
 ServiceAnswer ServiceAnswer::empty(int status) { return ServiceAnswer{status, {}, {}}; }
+
+ServiceAnswer ServiceAnswer::dripped(std::string body, std::chrono::milliseconds interval)
+{
+    ServiceAnswer answer{200, std::move(body), "application/json"};
+    answer.chunkSize = 1;
+    answer.chunkInterval = interval;
+    return answer;
+}
+
+ServiceAnswer ServiceAnswer::chunked(std::string body)
+{
+    ServiceAnswer answer{200, std::move(body), "application/json"};
+    answer.chunkSize = 64 * 1024;
+    return answer;
+}
+
+ServiceAnswer ServiceAnswer::claimingLength(std::uint64_t length, std::string prefix)
+{
+    ServiceAnswer answer{200, std::move(prefix), "application/json"};
+    answer.claimedLength = length;
+    return answer;
+}
+
+bool fitsInteger(const std::string& text)
+{
+    if (text.empty() || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return false;
+    std::int64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc() && end == text.data() + text.size();
+}
+
+namespace {
+
+std::uint64_t fnv1a(const std::string& data)
+{
+    std::uint64_t hash = 14695981039346656037ull;
+    for (const unsigned char c : data) {
+        hash ^= c;
+        hash *= 1099511628211ull;
+    }
+    return hash;
+}
+
+}  // namespace
 
 // ---- the service ----
 
@@ -104,6 +152,8 @@ struct TestWebService::Impl {
         for (const auto& [name, value] : request.headers)
             recorded.headers.emplace(lowerCase(name), value);
         recorded.body = request.body;
+        recorded.bodySize = request.body.size();
+        recorded.bodyHash = fnv1a(request.body);
         for (const auto& [name, file] : request.files)
             recorded.parts.push_back(RecordedPart{file.name, file.filename, file.content_type, file.content});
         return recorded;
@@ -138,8 +188,14 @@ struct TestWebService::Impl {
             if (candidate.method != recorded.method || !std::regex_match(recorded.path, match, candidate.pattern))
                 continue;
             ServiceRequest request{recorded, content, baseUrl, {}, nullptr, {}};
-            for (std::size_t group = 1; group < match.size(); ++group)
-                request.captures.push_back(match[group].str());
+            for (std::size_t group = 1; group < match.size(); ++group) {
+                const std::string capture = match[group].str();
+                // An id of digits that no 64-bit integer holds names nothing here.
+                if (!capture.empty() && std::all_of(capture.begin(), capture.end(), [](char c) { return c >= '0' && c <= '9'; })
+                    && !fitsInteger(capture))
+                    return ServiceAnswer::error(404, "not-found");
+                request.captures.push_back(capture);
+            }
             if (candidate.access == Access::authenticated) {
                 request.accessToken = recorded.header("Authentication");
                 const auto issued = content.accessTokens.find(request.accessToken);
@@ -162,14 +218,51 @@ struct TestWebService::Impl {
         {
             std::lock_guard lock(logMutex);
             log.push_back(recorded);
+            // Bodies are not kept for ever: the entry that just left the window keeps its size and hash.
+            if (log.size() > TestWebService::keptBodies) {
+                RecordedRequest& older = log[log.size() - TestWebService::keptBodies - 1];
+                std::string().swap(older.body);
+                std::vector<RecordedPart>().swap(older.parts);
+            }
         }
         const auto script = takeScript(recorded.method, recorded.path);
         if (script && script->delay.count() > 0 && !waitFor(script->delay))
             return;
         const ServiceAnswer answer = script && script->answer ? *script->answer : route(recorded);
         response.status = answer.status;
-        if (!answer.body.empty())
+        if (answer.chunkSize > 0)
+            sendInChunks(response, answer);
+        else if (answer.claimedLength)
+            claimLength(response, answer);
+        else if (!answer.body.empty())
             response.set_content(answer.body, answer.contentType.c_str());
+    }
+
+    // Chunk by chunk, until the body is out, the client left or the service stops.
+    void sendInChunks(httplib::Response& response, const ServiceAnswer& answer)
+    {
+        response.set_chunked_content_provider(answer.contentType, [this, answer](std::size_t offset, httplib::DataSink& sink) {
+            if (offset >= answer.body.size()) {
+                sink.done();
+                return true;
+            }
+            if (answer.chunkInterval.count() > 0 && !waitFor(answer.chunkInterval))
+                return false;
+            if (!sink.is_writable())
+                return false;
+            return sink.write(answer.body.data() + offset, std::min(answer.chunkSize, answer.body.size() - offset));
+        });
+    }
+
+    // States the claimed length, sends the prefix, then cuts the connection.
+    void claimLength(httplib::Response& response, const ServiceAnswer& answer)
+    {
+        response.set_content_provider(static_cast<std::size_t>(*answer.claimedLength), answer.contentType,
+                                      [answer](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                                          if (offset == 0 && !answer.body.empty())
+                                              return sink.write(answer.body.data(), answer.body.size());
+                                          return false;
+                                      });
     }
 };
 
@@ -179,6 +272,14 @@ TestWebService::TestWebService(ServiceContent content) : impl_(std::make_unique<
     // Answers go out at once on kept-alive connections instead of waiting for the client's
     // delayed acknowledgement.
     impl_->server.set_tcp_nodelay(true);
+    // A real service serves many clients at once: slow ones do not hold up the rest.
+    impl_->server.new_task_queue = [] { return new httplib::ThreadPool(workers); };
+    // A route that fails answers as the service does, with an error body.
+    impl_->server.set_exception_handler([](const httplib::Request&, httplib::Response& response, std::exception_ptr) {
+        const ServiceAnswer answer = ServiceAnswer::error(500, "server-error");
+        response.status = answer.status;
+        response.set_content(answer.body, answer.contentType.c_str());
+    });
     const auto handler = [this](const httplib::Request& request, httplib::Response& response) { impl_->handle(request, response); };
     impl_->server.Get(".*", handler);
     impl_->server.Post(".*", handler);
