@@ -51,11 +51,6 @@ std::array<const NoteHit*, laneCount> NoteHighwayPainter::runningFlashes(const s
     return first;
 }
 
-bool NoteHighwayPainter::shouldRepaint(const NoteHighwayPainter& previous) const
-{
-    return in_.highwayTime != previous.in_.highwayTime || in_.noteHits == previous.in_.noteHits;
-}
-
 void NoteHighwayPainter::paint(PerspectiveCanvas& canvas, double canvasWidth) const
 {
     Frame frame;
