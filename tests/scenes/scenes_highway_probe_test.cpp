@@ -83,6 +83,36 @@ TEST(HighwayProbes, APedalHiHatStruckWithAClosedOneIsNotDrawn)
     EXPECT_TRUE(near(picture.getPixelAt(closed.x, closed.y), juce::Colour(0xFF7B00CCu)));
 }
 
+TEST(HighwayProbes, AnOpenHiHatBarRunsToThePedalThatClosesIt)
+{
+    // Half-way between the open hi-hat (one beat ahead) and the pedal (three beats ahead).
+    const auto barPixels = [](std::vector<SongNote> notes) {
+        HighwayWorld world(std::move(notes));
+        world.showAt(0.0);
+        const auto picture = renderArea(world);
+        const auto p = shownAt(1, hitLineY + 2 * beatSpacing);
+        return countPixels(picture, juce::Rectangle<int>(p.x - 4, p.y - 2, 9, 5), [](juce::Colour c) { return near(c, juce::Colour(0xFF7B00CCu), 40); });
+    };
+    EXPECT_GT(barPixels({{0.5, 46, 100}, {1.5, 44, 90}}), 3);
+    EXPECT_EQ(barPixels({{0.5, 46, 100}}), 0) << "no pedal closes it: no bar";
+}
+
+TEST(HighwayProbes, ALoopShowsItsNotesAgainOneLoopLater)
+{
+    HighwayWorld world({{0.25, 36, 96}, {0.75, 38, 96}, {1.0, 38, 96}}, 120.0, 120.0, {{0.0, 4, 1}, {1.0, 10, 1}});
+    world.highway.changeMidiSection(world.highway.getMidiSections().front());  // [0, 1)
+    world.showAt(0.0);
+    const auto picture = renderArea(world);
+    const auto at = [&](int lane, double seconds) {
+        const auto p = shownAt(lane, hitLineY + seconds * 2 * beatSpacing);
+        return picture.getPixelAt(p.x, p.y);
+    };
+    EXPECT_TRUE(near(at(3, 0.25), juce::Colour(0xFF00D900u)));
+    EXPECT_TRUE(near(at(3, 1.25), juce::Colour(0xFF00D900u))) << "the kick again, one loop later";
+    EXPECT_TRUE(near(at(2, 0.75), juce::Colour(0xFF007FD5u)));
+    EXPECT_FALSE(near(at(2, 1.0), juce::Colour(0xFF007FD5u), 60)) << "a note after the loop is not shown";
+}
+
 // The pixels of `area` that differ between two pictures.
 int differing(const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
 {
