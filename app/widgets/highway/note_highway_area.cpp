@@ -32,7 +32,11 @@ void NoteHighwayArea::setDisplayScale(double devicePixelRatio)
     prepareImages();
 }
 
-void NoteHighwayArea::parentHierarchyChanged()
+void NoteHighwayArea::parentHierarchyChanged() { followDisplayScale(); }
+
+void NoteHighwayArea::visibilityChanged() { followDisplayScale(); }
+
+void NoteHighwayArea::followDisplayScale()
 {
     if (!displayScaleGiven_ && isShowing()) {
         displayScale_ = MediaQueryExtension::devicePixelRatio(this);
