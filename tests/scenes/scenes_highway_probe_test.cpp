@@ -13,15 +13,35 @@ using namespace highway;
 
 constexpr int areaWidth = 455, areaHeight = 751;
 
-juce::Image renderArea(HighwayWorld& world)
+// The area painted on a transparent picture, at `scale` pixels per point.
+juce::Image renderArea(HighwayWorld& world, float scale = 1.0f, int width = areaWidth, int height = areaHeight)
 {
     NoteHighwayArea area(world.holders());
-    area.setDisplayScale(1.0);
-    area.setBounds(0, 0, areaWidth, areaHeight);
-    juce::Image picture(juce::Image::ARGB, areaWidth, areaHeight, true, juce::SoftwareImageType());
+    area.setDisplayScale(scale);
+    area.setBounds(0, 0, width, height);
+    juce::Image picture(juce::Image::ARGB, juce::roundToInt(width * scale), juce::roundToInt(height * scale), true, juce::SoftwareImageType());
     juce::Graphics g(picture);
+    g.addTransform(juce::AffineTransform::scale(scale));
     area.paintEntireComponent(g, true);
     return picture;
+}
+
+TEST(HighwayProbes, TheAreaCoversEveryPixelItOwns)
+{
+    // It is opaque: the window does not paint what lies behind it, so no pixel may be left
+    // partly covered (where stripes meet, for one).
+    struct Case {
+        double highwayTime;
+        float scale;
+        int width, height;
+    };
+    for (const auto& c : {Case{3.37, 1.0f, areaWidth, areaHeight}, Case{-1.71, 2.0f, areaWidth, areaHeight}, Case{12.9, 1.5f, 1024, 1000}}) {
+        HighwayWorld world({{4.0, 36, 96}, {4.0, 42, 70}, {4.5, 38, 120}});
+        world.showAt(c.highwayTime);
+        const auto picture = renderArea(world, c.scale, c.width, c.height);
+        EXPECT_EQ(countPixels(picture, picture.getBounds(), [](juce::Colour p) { return p.getAlpha() != 255; }), 0)
+            << "at " << c.highwayTime << " s, scale " << c.scale;
+    }
 }
 
 // Where a point of the canvas shows in the area.
