@@ -13,15 +13,35 @@ using namespace highway;
 
 constexpr int areaWidth = 455, areaHeight = 751;
 
-juce::Image renderArea(HighwayWorld& world)
+// The area painted on a transparent picture, at `scale` pixels per point.
+juce::Image renderArea(HighwayWorld& world, float scale = 1.0f, int width = areaWidth, int height = areaHeight)
 {
     NoteHighwayArea area(world.holders());
-    area.setDisplayScale(1.0);
-    area.setBounds(0, 0, areaWidth, areaHeight);
-    juce::Image picture(juce::Image::ARGB, areaWidth, areaHeight, true, juce::SoftwareImageType());
+    area.setDisplayScale(scale);
+    area.setBounds(0, 0, width, height);
+    juce::Image picture(juce::Image::ARGB, juce::roundToInt(width * scale), juce::roundToInt(height * scale), true, juce::SoftwareImageType());
     juce::Graphics g(picture);
+    g.addTransform(juce::AffineTransform::scale(scale));
     area.paintEntireComponent(g, true);
     return picture;
+}
+
+TEST(HighwayProbes, TheAreaCoversEveryPixelItOwns)
+{
+    // It is opaque: the window does not paint what lies behind it, so no pixel may be left
+    // partly covered (where stripes meet, for one).
+    struct Case {
+        double highwayTime;
+        float scale;
+        int width, height;
+    };
+    for (const auto& c : {Case{3.37, 1.0f, areaWidth, areaHeight}, Case{-1.71, 2.0f, areaWidth, areaHeight}, Case{12.9, 1.5f, 1024, 1000}}) {
+        HighwayWorld world({{4.0, 36, 96}, {4.0, 42, 70}, {4.5, 38, 120}});
+        world.showAt(c.highwayTime);
+        const auto picture = renderArea(world, c.scale, c.width, c.height);
+        EXPECT_EQ(countPixels(picture, picture.getBounds(), [](juce::Colour p) { return p.getAlpha() != 255; }), 0)
+            << "at " << c.highwayTime << " s, scale " << c.scale;
+    }
 }
 
 // Where a point of the canvas shows in the area.
@@ -81,6 +101,36 @@ TEST(HighwayProbes, APedalHiHatStruckWithAClosedOneIsNotDrawn)
     EXPECT_GT(pedal(hitLineY + 2 * beatSpacing), 3) << "a pedal hi-hat on its own";
     const auto closed = shownAt(1, hitLineY + beatSpacing);
     EXPECT_TRUE(near(picture.getPixelAt(closed.x, closed.y), juce::Colour(0xFF7B00CCu)));
+}
+
+TEST(HighwayProbes, AnOpenHiHatBarRunsToThePedalThatClosesIt)
+{
+    // Half-way between the open hi-hat (one beat ahead) and the pedal (three beats ahead).
+    const auto barPixels = [](std::vector<SongNote> notes) {
+        HighwayWorld world(std::move(notes));
+        world.showAt(0.0);
+        const auto picture = renderArea(world);
+        const auto p = shownAt(1, hitLineY + 2 * beatSpacing);
+        return countPixels(picture, juce::Rectangle<int>(p.x - 4, p.y - 2, 9, 5), [](juce::Colour c) { return near(c, juce::Colour(0xFF7B00CCu), 40); });
+    };
+    EXPECT_GT(barPixels({{0.5, 46, 100}, {1.5, 44, 90}}), 3);
+    EXPECT_EQ(barPixels({{0.5, 46, 100}}), 0) << "no pedal closes it: no bar";
+}
+
+TEST(HighwayProbes, ALoopShowsItsNotesAgainOneLoopLater)
+{
+    HighwayWorld world({{0.25, 36, 96}, {0.75, 38, 96}, {1.0, 38, 96}}, 120.0, 120.0, {{0.0, 4, 1}, {1.0, 10, 1}});
+    world.highway.changeMidiSection(world.highway.getMidiSections().front());  // [0, 1)
+    world.showAt(0.0);
+    const auto picture = renderArea(world);
+    const auto at = [&](int lane, double seconds) {
+        const auto p = shownAt(lane, hitLineY + seconds * 2 * beatSpacing);
+        return picture.getPixelAt(p.x, p.y);
+    };
+    EXPECT_TRUE(near(at(3, 0.25), juce::Colour(0xFF00D900u)));
+    EXPECT_TRUE(near(at(3, 1.25), juce::Colour(0xFF00D900u))) << "the kick again, one loop later";
+    EXPECT_TRUE(near(at(2, 0.75), juce::Colour(0xFF007FD5u)));
+    EXPECT_FALSE(near(at(2, 1.0), juce::Colour(0xFF007FD5u), 60)) << "a note after the loop is not shown";
 }
 
 // The pixels of `area` that differ between two pictures.

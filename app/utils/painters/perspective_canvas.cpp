@@ -27,15 +27,16 @@ void clipContour(const Contour& in, Contour& out, Side side)
     }
 }
 
-juce::Colour colourBetween(juce::Colour a, juce::Colour b, float proportion)
-{
-    return a.interpolatedWith(b, proportion);
-}
+// Mapped heights moved onto others (whole device pixel rows).
+struct RowSnap {
+    double from[2];
+    double to[2];
+};
 
-// Cuts the contour (points of the plane) where w < nearestW, maps it, cuts the mapped contour to
-// the visible area (with a margin) and adds it to `out`.
+// Cuts the contour (points of the plane) where w < nearestW, maps it, moves the heights `snap`
+// names, cuts the mapped contour to the visible area (with a margin) and adds it to `out`.
 void addMappedContour(const Contour& contour, const Homography& toDestination, juce::Rectangle<float> visible, Contour& scratch,
-                      Contour& mapped, juce::Path& out)
+                      Contour& mapped, juce::Path& out, const RowSnap* snap = nullptr)
 {
     if (contour.size() < 3)
         return;
@@ -56,6 +57,11 @@ void addMappedContour(const Contour& contour, const Homography& toDestination, j
     mapped.clear();
     for (const auto& p : *source)
         mapped.push_back(toDestination.apply(p.x, p.y));
+    if (snap != nullptr)
+        for (auto& p : mapped)
+            for (int k = 0; k < 2; ++k)
+                if (std::abs(p.y - snap->from[k]) < 1.0e-6)
+                    p.y = snap->to[k];
     double minX = mapped[0].x, maxX = minX, minY = mapped[0].y, maxY = minY;
     for (const auto& p : mapped) {
         minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
@@ -115,7 +121,7 @@ void PerspectiveCanvas::setGradient(juce::Point<float> from, juce::Point<float> 
             for (int k = 1; k < between; ++k) {
                 const float share = static_cast<float>(k) / between;
                 const float proportion = previous->proportion + (stop.proportion - previous->proportion) * share;
-                gradient.addColour(mappedProportion(proportion), colourBetween(previous->colour, stop.colour, share));
+                gradient.addColour(mappedProportion(proportion), previous->colour.interpolatedWith(stop.colour, share));
             }
         gradient.addColour(mappedProportion(stop.proportion), stop.colour);
         previous = &stop;
@@ -131,6 +137,23 @@ void PerspectiveCanvas::fillRect(juce::Rectangle<float> area)
     auto& contour = contours_[usedContours_++];
     contour = {{area.getX(), area.getY()}, {area.getRight(), area.getY()}, {area.getRight(), area.getBottom()}, {area.getX(), area.getBottom()}};
     fillContours();
+}
+
+void PerspectiveCanvas::fillRowBand(juce::Rectangle<float> area)
+{
+    const double centreX = area.getCentreX();
+    RowSnap snap{};
+    for (int k = 0; k < 2; ++k) {
+        const double y = k == 0 ? area.getY() : area.getBottom();
+        snap.from[k] = toDestination_.w(centreX, y) >= nearestW ? toDestination_.apply(centreX, y).y : std::nan("");
+        snap.to[k] = std::round(snap.from[k] * pixelScale_) / pixelScale_;
+    }
+    const Contour band{{area.getX(), area.getY()}, {area.getRight(), area.getY()}, {area.getRight(), area.getBottom()}, {area.getX(), area.getBottom()}};
+    path_.clear();
+    path_.setUsingNonZeroWinding(true);
+    addMappedContour(band, toDestination_, visible_, scratch_, mapped_, path_, &snap);
+    if (!path_.isEmpty())
+        g_.fillPath(path_);
 }
 
 int PerspectiveCanvas::segmentsFor(juce::Rectangle<float> area) const

@@ -37,6 +37,10 @@ public:
     void setGradient(juce::Point<float> from, juce::Point<float> to, std::initializer_list<GradientStop> stops);
 
     void fillRect(juce::Rectangle<float> area);
+    // A rectangle whose top and bottom edges stay rows of the destination (the plane's rows map
+    // to rows), filled with those edges moved to whole device pixels: bands that share an edge
+    // then meet without a seam, each pixel row wholly in one of them.
+    void fillRowBand(juce::Rectangle<float> area);
     void fillEllipse(juce::Rectangle<float> area);
     // The outline of the ellipse, `width` wide, centred on the ellipse's edge.
     void strokeEllipse(juce::Rectangle<float> area, float width);

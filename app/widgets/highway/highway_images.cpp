@@ -11,6 +11,10 @@ namespace {
 
 constexpr const char* countInNames[4] = {"countdown_one", "countdown_two", "countdown_three", "countdown_four"};
 
+// Pixels per point in quarter steps, rounded up: a window resized by dragging asks for few
+// distinct sizes, and the asset bundle keeps every size it rasterised.
+double quantisedScale(double pixelsPerPoint) { return std::max(0.25, std::ceil(pixelsPerPoint * 4.0 - 1.0e-9) / 4.0); }
+
 }  // namespace
 
 HighwayImages::HighwayImages(AssetBundle* bundle) : bundle_(bundle != nullptr ? *bundle : AssetBundle::shared()) {}
@@ -23,7 +27,7 @@ void HighwayImages::prepare(double devicePixelRatio, double areaScale)
     areaScale_ = areaScale;
 
     // The count-in numbers show at about the area's scale near the hit line.
-    countInScale_ = std::max(0.25, devicePixelRatio * areaScale);
+    countInScale_ = quantisedScale(devicePixelRatio * areaScale);
     for (size_t i = 0; i < countdown_.size(); ++i)
         countdown_[i] = bundle_.getImage(juce::String("assets/images/learn/") + countInNames[i] + ".png", static_cast<float>(countInScale_));
 
@@ -34,10 +38,10 @@ void HighwayImages::prepare(double devicePixelRatio, double areaScale)
     for (size_t lane = 0; lane < laneIcons_.size(); ++lane) {
         const auto content = contentOf(allDrumKitItemTypes[lane]);
         const auto key = juce::String("assets/images/highway/") + content.assetName + ".png";
-        // Drawn at iconSize points: rasterised at exactly the pixels it covers.
+        // Drawn at iconSize points, at about the pixels it covers.
         const auto natural = bundle_.logicalBounds(key);
-        const double pixels = iconSize * devicePixelRatio * areaScale;
-        const auto icon = bundle_.getImage(key, static_cast<float>(pixels / std::max(1.0f, natural.getWidth())));
+        const double pixelsPerPoint = quantisedScale(devicePixelRatio * areaScale) * iconSize / std::max(1.0f, natural.getWidth());
+        const auto icon = bundle_.getImage(key, static_cast<float>(pixelsPerPoint));
         laneIcons_[lane] = tinted(icon, juce::Colour(content.color));
         hoverIcons_[lane] = tinted(icon, juce::Colour(hoverTint));
     }

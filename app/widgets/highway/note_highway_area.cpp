@@ -32,7 +32,11 @@ void NoteHighwayArea::setDisplayScale(double devicePixelRatio)
     prepareImages();
 }
 
-void NoteHighwayArea::parentHierarchyChanged()
+void NoteHighwayArea::parentHierarchyChanged() { followDisplayScale(); }
+
+void NoteHighwayArea::visibilityChanged() { followDisplayScale(); }
+
+void NoteHighwayArea::followDisplayScale()
 {
     if (!displayScaleGiven_ && isShowing()) {
         displayScale_ = MediaQueryExtension::devicePixelRatio(this);
@@ -119,11 +123,13 @@ void NoteHighwayArea::paint(juce::Graphics& g)
     const auto visible = layout_.visibleArea();
     const auto canvasToArea = layout_.canvasToArea();
     {
-        // The page, except where the track will cover it.
+        // The page, except where the track's stripes and past zone will cover it wholly.
         juce::Graphics::ScopedSaveState saved(g);
+        // At the area's edges a shape running past them covers the last pixels only nearly.
+        const auto inside = visible.getSmallestIntegerContainer().reduced(1);
         if (!visible.isEmpty())
             for (const auto& covered : NoteHighwayPainter::opaqueCover(canvasToArea, layout_.width))
-                g.excludeClipRegion(covered);
+                g.excludeClipRegion(covered.getIntersection(inside));
         g.fillAll(Theme::pageBackground);
     }
     if (visible.isEmpty())

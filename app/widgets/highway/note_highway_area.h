@@ -66,6 +66,7 @@ public:
     void paint(juce::Graphics& g) override;
     void resized() override;
     void parentHierarchyChanged() override;
+    void visibilityChanged() override;
 
 private:
     // What a frame shows, to tell whether the next one differs.
@@ -81,6 +82,7 @@ private:
     Shown shownNow() const;
     void updateNotes(bool compareContent);
     void prepareImages();
+    void followDisplayScale();
     void prepareTrackShadow();
 
     Holders holders_;

@@ -51,11 +51,6 @@ std::array<const NoteHit*, laneCount> NoteHighwayPainter::runningFlashes(const s
     return first;
 }
 
-bool NoteHighwayPainter::shouldRepaint(const NoteHighwayPainter& previous) const
-{
-    return in_.highwayTime != previous.in_.highwayTime || in_.noteHits == previous.in_.noteHits;
-}
-
 void NoteHighwayPainter::paint(PerspectiveCanvas& canvas, double canvasWidth) const
 {
     Frame frame;
@@ -130,7 +125,7 @@ void NoteHighwayPainter::paintTrack(PerspectiveCanvas& canvas, const Frame& fram
 {
     const float left = frame.left(), width = static_cast<float>(trackWidth);
     canvas.setColour(juce::Colour(pastZoneColour));
-    canvas.fillRect({left, static_cast<float>(-canvasHeight), width, static_cast<float>(hitLineY + canvasHeight)});
+    canvas.fillRowBand({left, static_cast<float>(-canvasHeight), width, static_cast<float>(hitLineY + canvasHeight)});
 
     // One stripe per beat, alternating; the stripe index truncates toward zero, so at negative
     // times stripe 0 is drawn twice and the strip has no gap.
@@ -143,7 +138,7 @@ void NoteHighwayPainter::paintTrack(PerspectiveCanvas& canvas, const Frame& fram
             continue;
         const bool even = std::fmod(k, 2.0) == 0.0;
         canvas.setColour(juce::Colour(even ? evenBeatColour : oddBeatColour));
-        canvas.fillRect({left, static_cast<float>(top), width, static_cast<float>(bottom - top)});
+        canvas.fillRowBand({left, static_cast<float>(top), width, static_cast<float>(bottom - top)});
     }
 
     if (in_.barTimestamps == nullptr)

@@ -50,12 +50,9 @@ public:
     // Draws the canvas of the given width through the canvas's perspective.
     void paint(PerspectiveCanvas& canvas, double canvasWidth) const;
 
-    // True when the previous frame showed another time, or both frames read the same running
-    // hit list (whose flashes may have moved).
-    bool shouldRepaint(const NoteHighwayPainter& previous) const;
-
-    // Rectangles of the destination that the painter covers with opaque paint on every frame
-    // (the beat stripes and the past zone), for what is drawn under them only to be hidden.
+    // Rectangles of the destination that the painter covers wholly on every frame (the beat
+    // stripes and the past zone: opaque, and meeting on whole device pixel rows), so that what
+    // would lie under them need not be drawn.
     static juce::RectangleList<int> opaqueCover(const Homography& toDestination, double canvasWidth);
 
     // The rectangle of the canvas that casts the track's shadow.
