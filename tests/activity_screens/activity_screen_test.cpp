@@ -196,7 +196,7 @@ TEST_F(ActivityScreenTest, EachViewShowsItsCards)
     views.dayConsistencyCard = [&](const SummaryDynamicConsistency&, int width) {
         ++dayCards;
         auto card = std::make_unique<juce::Component>();
-        card->setSize(width, 120);
+        card->setSize(width, width / 2);  // a height that follows the width, like wrapped text
         return card;
     };
     auto answer = played(1800, 1800, 7);
@@ -209,7 +209,9 @@ TEST_F(ActivityScreenTest, EachViewShowsItsCards)
     EXPECT_NE(list.playtime(), nullptr);
     EXPECT_NE(list.dayTimingCard(), nullptr);
     EXPECT_NE(list.dayConsistencyCard(), nullptr);
-    EXPECT_EQ(dayCards, 2);
+    EXPECT_GE(dayCards, 2);
+    EXPECT_EQ(list.dayTimingCard()->getWidth(), 375 - 32) << "made for the list's width";
+    EXPECT_EQ(list.dayConsistencyCard()->getBounds(), juce::Rectangle<int>(16, list.dayTimingCard()->getBottom() + 16, 343, 171));
     EXPECT_NE(list.achievements(), nullptr);  // no list in the report: the title alone
     EXPECT_EQ(list.dayTimingCard()->getY(), list.playtime()->getBottom() + 16);
 
