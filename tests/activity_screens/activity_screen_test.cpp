@@ -196,7 +196,7 @@ TEST_F(ActivityScreenTest, EachViewShowsItsCards)
     views.dayConsistencyCard = [&](const SummaryDynamicConsistency&, int width) {
         ++dayCards;
         auto card = std::make_unique<juce::Component>();
-        card->setSize(width, 120);
+        card->setSize(width, width / 2);  // a height that follows the width, like wrapped text
         return card;
     };
     auto answer = played(1800, 1800, 7);
@@ -209,7 +209,9 @@ TEST_F(ActivityScreenTest, EachViewShowsItsCards)
     EXPECT_NE(list.playtime(), nullptr);
     EXPECT_NE(list.dayTimingCard(), nullptr);
     EXPECT_NE(list.dayConsistencyCard(), nullptr);
-    EXPECT_EQ(dayCards, 2);
+    EXPECT_GE(dayCards, 2);
+    EXPECT_EQ(list.dayTimingCard()->getWidth(), 375 - 32) << "made for the list's width";
+    EXPECT_EQ(list.dayConsistencyCard()->getBounds(), juce::Rectangle<int>(16, list.dayTimingCard()->getBottom() + 16, 343, 171));
     EXPECT_NE(list.achievements(), nullptr);  // no list in the report: the title alone
     EXPECT_EQ(list.dayTimingCard()->getY(), list.playtime()->getBottom() + 16);
 
@@ -332,7 +334,7 @@ TEST_F(ActivityScreenTest, AnOlderPeriodsLateAnswerNeverReplacesTheNewerOne)
     EXPECT_EQ(list.playtime()->chart().layout().slotCount(), 12);
 }
 
-TEST_F(ActivityScreenTest, TheHeaderMovesOnWhenTheLocalDateChangesAlsoAfterSleep)
+TEST_F(ActivityScreenTest, ANewLocalDateMovesTheHeaderOnAndReloadsAlsoAfterSleep)
 {
     ActivityScreenFixture fixture(localInstant(2026, 12, 16, 23, 59, 30));
     fixture.answerAtOnce = [](const ActivityReportRequest&) { return played(100, 0); };
@@ -342,7 +344,15 @@ TEST_F(ActivityScreenTest, TheHeaderMovesOnWhenTheLocalDateChangesAlsoAfterSleep
     EXPECT_FALSE(header.isNextEnabled());
     EXPECT_EQ(screen.list()->noData()->type(), ActivityNoDataType::noData);
 
-    fixture.play(31s);  // past midnight, checked at the whole minute
+    int requests = 0;
+    fixture.answerAtOnce = [&requests](const ActivityReportRequest&) {
+        ++requests;
+        return played(100, 0);
+    };
+    fixture.play(29s);
+    EXPECT_EQ(requests, 0);
+    fixture.play(2s);  // past midnight, checked at the whole minute
+    EXPECT_EQ(requests, 1) << "the period is loaded again on the new date";
     EXPECT_EQ(header.dateFormat(), "Yesterday, December 16");
     // The next day at the selected clock time (23:59:30) is still ahead.
     EXPECT_FALSE(header.isNextEnabled());
@@ -352,6 +362,7 @@ TEST_F(ActivityScreenTest, TheHeaderMovesOnWhenTheLocalDateChangesAlsoAfterSleep
     // check sees the new date.
     fixture.clock.advance(48h);
     fixture.play(61s);
+    EXPECT_EQ(requests, 2);
     EXPECT_EQ(header.dateFormat(), "Wednesday, December 16");
     EXPECT_TRUE(header.isNextEnabled());
 }

@@ -121,7 +121,7 @@ std::unique_ptr<juce::Component> ActivityListWidget::makeCard(Place place)
 {
     const ActivityModel& model = context_.model;
     const ActivityType type = model.selectedType();
-    const int cardWidth = std::max(0, getWidth() - 2 * spacing);
+    const int cardWidth = std::max(0, laidOutWidth_ - 2 * spacing);
     switch (place) {
     case streakPlace:
         if (!hasStreakAndAchievements(type))
@@ -187,6 +187,14 @@ int ActivityListWidget::heightOf(juce::Component& card, int width) const
 
 void ActivityListWidget::layoutForWidth(int width)
 {
+    if (width != laidOutWidth_) {
+        laidOutWidth_ = width;
+        // The day view's cards of other areas are made for a width: made again for the new one.
+        if (shown_ && shown_->showsCards && shown_->type == ActivityType::day) {
+            setCard(timingPlace, makeCard(timingPlace));
+            setCard(consistencyPlace, makeCard(consistencyPlace));
+        }
+    }
     const int cardWidth = std::max(0, width - 2 * spacing);
     int y = 0;
     if (noData_ != nullptr) {

@@ -79,6 +79,7 @@ private:
     Context context_;
     std::optional<PeriodKey> shown_;
     std::optional<TrackingResponse> shownReport_;
+    int laidOutWidth_ = 0;
     std::array<std::unique_ptr<juce::Component>, placeCount> cards_;
     std::unique_ptr<ActivityNoDataWidget> noData_;
     runtime::AnimationController fade_;

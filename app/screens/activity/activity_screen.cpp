@@ -4,6 +4,7 @@
 #include "services/analytics/analytics_controller.h"
 #include "utils/images/asset_bundle.h"
 #include "utils/styles/theme.h"
+#include "utils/time/local_calendar.h"
 #include "widgets/activity_spinner.h"
 
 namespace kelvanto {
@@ -13,6 +14,8 @@ class ActivityScreen::Body : public juce::Component {
 public:
     explicit Body(Dependencies& dependencies)
         : model_(dependencies.model),
+          clock_(dependencies.clock),
+          shownDate_(platform::localDateTime(clock_.now())),
           header_(dependencies.clock,
                   {.typeChosen = [this](ActivityType type) { model_.typeChanged(type); },
                    .dateChosen = [this](platform::Instant date) { model_.dateChanged(date); }}),
@@ -33,6 +36,14 @@ public:
 
     void follow()
     {
+        // A new local date (midnight, or waking after it): the period's figures are loaded again,
+        // under the cards already shown, since today's play and this week's streaks have moved on.
+        if (const auto today = platform::localDateTime(clock_.now()); !today.isSameDate(shownDate_)) {
+            shownDate_ = today;
+            if (model_.report()) {
+                [[maybe_unused]] auto load = model_.refreshData();
+            }
+        }
         header_.update(model_.selectedType(), model_.selectedDate());
         list_.update();
         // A new period's list stays empty until its report comes; the spinner says it is coming.
@@ -61,6 +72,8 @@ public:
     static constexpr int loadingRadius = 12;
 
     ActivityModel& model_;
+    const platform::WallClock& clock_;
+    platform::LocalDateTime shownDate_;
     ActivityHeaderWidget header_;
     ActivityListWidget list_;
     KelvantoRefreshIndicator refresh_;

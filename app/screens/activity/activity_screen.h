@@ -1,8 +1,8 @@
 #pragma once
 // The Activity tab. Signed in: the "Activity" page with the period header over the pull-to-refresh
 // list of the period's cards; it loads the selected period when it appears, and its header and
-// list follow the model (also when the local date changes, so "Today" moves on at midnight and
-// after the computer wakes). Signed out: the signed-out view it is given.
+// list follow the model. When the local date changes (midnight, or waking after it) "Today" moves
+// on and the period is loaded again. Signed out: the signed-out view it is given.
 
 #include "screens/activity/activity_list_widget.h"
 #include "state/user_model.h"
