@@ -7,7 +7,8 @@ find_package(GTest REQUIRED)
 # In a sanitizer build every test runs with the options that build needs; the programs a test starts
 # (the program itself, the test web service) inherit them. Options the caller set stay in front.
 # The thread sanitizer skips only what the suppressions file names: code we do not build and so
-# cannot instrument. A report still ends the test with a failure.
+# cannot instrument. A report still ends the test with a failure. The longest history keeps the
+# earlier access of a report restorable, so an entry naming it can match.
 set(KELVANTO_THREAD_SUPPRESSIONS ${PROJECT_SOURCE_DIR}/tests/thread_sanitizer.supp)
 function(kelvanto_sanitizer_environment test)
     if(NOT KELVANTO_SANITIZE)
@@ -15,7 +16,7 @@ function(kelvanto_sanitizer_environment test)
     endif()
     set(options "")
     if(KELVANTO_SANITIZE MATCHES "thread")
-        list(APPEND options "TSAN_OPTIONS=string_append: suppressions=${KELVANTO_THREAD_SUPPRESSIONS} second_deadlock_stack=1")
+        list(APPEND options "TSAN_OPTIONS=string_append: suppressions=${KELVANTO_THREAD_SUPPRESSIONS} second_deadlock_stack=1 history_size=7")
     endif()
     if(KELVANTO_SANITIZE MATCHES "undefined")
         list(APPEND options "UBSAN_OPTIONS=string_append: print_stacktrace=1")

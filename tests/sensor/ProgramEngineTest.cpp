@@ -59,12 +59,17 @@ struct AppPort {
 
 // Ends the program's engine when the test's scope closes, before what it uses: the app's port,
 // the sensor and the JACK server declared ahead of it, and JUCE's message manager, which the
-// engine's threads post to until they end.
+// engine's threads post to until they end. What they handed to the message thread on the way
+// (device records let go of there) is run before the scope closes.
 struct EndsEngine {
     EndsEngine() = default;
     EndsEngine(const EndsEngine&) = delete;
     EndsEngine& operator=(const EndsEngine&) = delete;
-    ~EndsEngine() { HostStartup::resetForTesting(); }
+    ~EndsEngine()
+    {
+        HostStartup::resetForTesting();
+        pumpMessagesFor(50);
+    }
 };
 
 TEST(ProgramEngine, SensorIsListedTakesItsPadsAndItsStrokeIsHeardAndReported)

@@ -5,6 +5,19 @@
 
 namespace kelvanto::testing {
 
+namespace {
+
+// The input port's buffer is JACK's shared memory, written by the client listened to in its own
+// process callback; the JACK server, in another process, runs that callback before ours in each
+// cycle. The thread sanitizer cannot see an order made across processes, so the samples are read
+// without its instrumentation.
+__attribute__((no_sanitize("thread"))) float sampleOfSharedBuffer(const float* samples, jack_nframes_t index)
+{
+    return samples[index];
+}
+
+}  // namespace
+
 double monotonicMilliseconds()
 {
     timespec now {};
@@ -67,7 +80,7 @@ void JackOnsetEar::listen(jack_nframes_t frames)
     const auto* samples = static_cast<const float*>(jack_port_get_buffer(input_, frames));
     const auto refractory = static_cast<long long>(refractorySeconds_ * sampleRate_);
     for (jack_nframes_t i = 0; i < frames; ++i, ++samplesSinceOnset_) {
-        if (std::abs(samples[i]) < threshold_ || samplesSinceOnset_ < refractory)
+        if (std::abs(sampleOfSharedBuffer(samples, i)) < threshold_ || samplesSinceOnset_ < refractory)
             continue;
         samplesSinceOnset_ = 0;
         const int index = count_.load(std::memory_order_relaxed);
