@@ -76,6 +76,8 @@ runtime::Task<void> ActivityModel::refreshData()
     const ActivityType type = selectedType_;
     const platform::Instant date = selectedDate_;
     std::string timeZone = co_await dependencies_.timeZoneName();
+    // The period's bounds in the zone the service is told, also after the system's zone changed.
+    platform::followSystemTimeZone();
     TrackingResponse response = co_await dependencies_.fetchReport(ActivityReportRequest::of(type, date, std::move(timeZone)));
     if (generation != loadGeneration_)
         co_return;
