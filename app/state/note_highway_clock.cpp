@@ -281,14 +281,17 @@ void NoteHighwayClock::notesChanged()
     double notesBefore = std::numeric_limits<double>::infinity();
     if (const auto loop = playingLoop()) {
         notesBefore = loop->end;
-        // Just before the loop's end a stroke that takes nothing in this pass is early for the
-        // loop's first note, which sounds next: the next pass begins with it.
-        if (!passBegunEarly_ && time >= loop->end - 3.0 * highway_.hitWindow() && !highway_.canTakeInPass(*note, time, loop->end)) {
+        // Just before the loop's end, a stroke that takes nothing in this pass but is early for
+        // one of the loop's first notes, which sound next, begins the next pass.
+        const double closing = loop->end - 3.0 * highway_.hitWindow();
+        const double nextPassTime = time - (loop->end - loop->start);
+        if (!passBegunEarly_ && time >= closing && !highway_.canTakeInPass(*note, time, loop->end)
+            && highway_.hasNoteNear(*note, nextPassTime, loop->start, loop->end)) {
             beginNextPass(*loop);
             passBegunEarly_ = true;
         }
-        if (passBegunEarly_ && time >= loop->end - 3.0 * highway_.hitWindow())
-            time -= loop->end - loop->start;
+        if (passBegunEarly_ && time >= closing)
+            time = nextPassTime;
     }
     HitAnimation animation = startHitAnimation();
     highway_.checkIfNoteHit(*note, time, animation, notesBefore);

@@ -77,6 +77,9 @@ public:
     // Whether the stroke at t would take a note of the current pass (starting before
     // `notesBefore`) rather than count as misplayed.
     bool canTakeInPass(const Note& note, double highwayTime, double notesBefore) const;
+    // Whether a note of the stroke's number starting in [from, before) lies within the stroke's
+    // timing windows at t, taken or not.
+    bool hasNoteNear(const Note& note, double highwayTime, double from, double before) const;
     // The drum notes to declare missed at highway time t, in song order; changes nothing.
     std::vector<Midi> checkIfNoteMissed(double highwayTime) const;
     void addMissedNote(const Midi& midi, HitAnimation animation, double highwayTime);

@@ -44,6 +44,14 @@ bool NoteHighwayModel::canTakeInPass(const Note& note, double t, double notesBef
     });
 }
 
+bool NoteHighwayModel::hasNoteNear(const Note& note, double t, double from, double before) const
+{
+    const double w = hitWindow();
+    return std::any_of(midis_.begin(), midis_.end(), [&](const Midi& m) {
+        return m.isDrum() && m.note == note.midiNote && from <= m.start && m.start < before && m.start - 3 * w < t && t < m.start + 3 * w;
+    });
+}
+
 void NoteHighwayModel::checkIfNoteHit(const Note& note, double t, HitAnimation animation, double notesBefore)
 {
     const int lane = laneOfNote(note.midiNote);

@@ -159,6 +159,8 @@ TEST(Passes, OnlyNotesDueSinceThePassBeganAreMissedAndTheHostsReportOfAWrapKeeps
     EXPECT_EQ(ids(highway->notesLeftInPass(8.0)), (std::vector<int>{3})) << "due in the pass's last three seconds";
     EXPECT_TRUE(highway->canTakeInPass(stroke(42), 7.95, 8.0));
     EXPECT_FALSE(highway->canTakeInPass(stroke(36), 7.99, 8.0)) << "the kick at 8 s never sounds in the loop";
+    EXPECT_TRUE(highway->hasNoteNear(stroke(36), 3.99, 4.0, 8.0)) << "early for the loop's first kick";
+    EXPECT_FALSE(highway->hasNoteNear(stroke(38), 3.99, 4.0, 8.0));
     highway->checkIfNoteHit(stroke(36), 7.99, nullptr, 8.0);
     EXPECT_EQ(highway->noteHits().back().accuracy, TimingAccuracy::misplayed);
     highway->checkIfNoteHit(stroke(36), 7.995, nullptr);
