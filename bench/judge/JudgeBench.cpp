@@ -175,9 +175,13 @@ void JudgeStrokesOnTheBeat(benchmark::State& state)
 
     // One play of the whole song, judged; under the background load when `loadThreads` > 0.
     const auto playSong = [&](const char* title, unsigned loadThreads) -> std::optional<RunFigures> {
+        // Back to the start; the engine's reports of the previous run's end, which may still be
+        // on their way, are let through before the transport is cleared.
         highway.reset();
-        playback.reset();
         duration.reset();
+        testing::pumpMessagesUntil([&] { return duration.currentTime() < 1.0 && !duration.isSeeking(); }, 5000);
+        testing::pumpMessagesFor(300);
+        playback.reset();
         std::vector<double> judgedAt;
         auto judging = highway.addListener([&] {
             if (highway.noteHits().size() > judgedAt.size())
