@@ -81,8 +81,8 @@ public:
     virtual void addTimeSignature(const PortPayload& payload) = 0;
     virtual void notifyObservers() = 0;  // "timeSignaturesSent": observers only
     virtual void sendBpmTempo(double bpm) = 0;
-    // Lets the notes of the current pass be played again (a loop jumped back).
-    virtual void resetNotes() = 0;
+    // A loop jumped back to its start: the notes from `passStart` on may be played again.
+    virtual void resetNotes(double passStart) = 0;
 };
 
 class PlaybackModelMessages {

@@ -41,9 +41,9 @@ Value portValueAt(const PortPayload& payload, size_t index, const char* message)
 }
 
 template <typename... Values, size_t... Index>
-std::tuple<Values...> readPayloadAt(const PortPayload& payload, const char* message, std::index_sequence<Index...>)
+std::tuple<Values...> readPayloadAt(const PortPayload& payload, size_t first, const char* message, std::index_sequence<Index...>)
 {
-    return std::tuple<Values...>(portValueAt<Values>(payload, Index, message)...);
+    return std::tuple<Values...>(portValueAt<Values>(payload, first + Index, message)...);
 }
 
 }  // namespace detail
@@ -51,7 +51,14 @@ std::tuple<Values...> readPayloadAt(const PortPayload& payload, const char* mess
 template <typename... Values>
 std::tuple<Values...> readPayload(const PortPayload& payload, const char* message)
 {
-    return detail::readPayloadAt<Values...>(payload, message, std::index_sequence_for<Values...>{});
+    return detail::readPayloadAt<Values...>(payload, 0, message, std::index_sequence_for<Values...>{});
+}
+
+// The same from the value at `first` on, for values that follow the ones every sender sends.
+template <typename... Values>
+std::tuple<Values...> readPayloadFrom(const PortPayload& payload, size_t first, const char* message)
+{
+    return detail::readPayloadAt<Values...>(payload, first, message, std::index_sequence_for<Values...>{});
 }
 
 }  // namespace kelvanto

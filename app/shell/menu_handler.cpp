@@ -176,6 +176,9 @@ runtime::Task<void> MenuHandler::handleClick(std::string command, std::optional<
                 pauseIfPlaying(*playback);
                 duration->updateProgress(0.0);
                 highway->reset();
+                // A finished performance starts over unfinished, so the new run ends and is
+                // summed up again.
+                playback->reset();
                 playback->playPressed(*highway);
             } else if (command == "preferences" && actions_.hasRootNavigator())
                 actions_.selectTab(3);

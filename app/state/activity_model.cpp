@@ -80,6 +80,8 @@ runtime::Task<void> ActivityModel::refreshData()
     std::optional<TrackingResponse> response;
     try {
         std::string timeZone = co_await dependencies_.timeZoneName();
+        // The period's bounds in the zone the service is told, also after the system's zone changed.
+        platform::followSystemTimeZone();
         response = co_await dependencies_.fetchReport(ActivityReportRequest::of(type, date, std::move(timeZone)));
     } catch (...) {
         failure = std::current_exception();

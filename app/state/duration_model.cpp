@@ -24,7 +24,7 @@ void DurationModel::timeUpdated(const std::vector<double>& values, NoteHighwayMo
         sectionDuration_.reset();
     } else {
         if (position < currentTime_ && highway != nullptr)
-            highway->resetNotes();
+            highway->resetNotes(start);
         sectionStart_ = start;
         sectionDuration_ = length;
     }

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <utility>
 
 namespace kelvanto {
 
@@ -22,6 +24,7 @@ NoteHighwayClock::NoteHighwayClock(DurationModel& duration, PlaybackModel& playb
     frames_ = scheduler_.onEveryFrame([this](runtime::Milliseconds) { frame(); });
 
     highway_.createBarTimestamps(duration_);
+    barsForTotal_ = duration_.totalTime();
     // The host starts with the gains the sliders show (the metronome muted).
     playback_.sendAllGains();
     scheduler_.postAfterNextFrame(alive_.guard([this] { playback_.playPressed(highway_); }));
@@ -60,9 +63,67 @@ double NoteHighwayClock::valueAt(double now) const
 
 double NoteHighwayClock::clockValue() const { return valueAt(wallClock_()); }
 
-double NoteHighwayClock::highwayTimeNow() const
+double NoteHighwayClock::highwayTimeNow() const { return highwayTimeAtWall(wallClock_()); }
+
+double NoteHighwayClock::highwayTimeAtWall(double wallMilliseconds) const
 {
-    return run_ == Run::forward ? highwayTimeAt(valueAt(wallClock_())) : highwayTime_;
+    if (run_ != Run::forward)
+        return highwayTime_;
+    const double time = highwayTimeAt(valueAt(wallMilliseconds));
+    const auto loop = playingLoop();
+    return loop.has_value() ? foldIntoLoop(time, *loop) : time;
+}
+
+std::optional<NoteHighwayClock::Loop> NoteHighwayClock::playingLoop() const
+{
+    const auto& start = duration_.sectionStart();
+    const auto& length = duration_.sectionDuration();
+    if (playback_.state() != PlaybackType::playing || !start.has_value() || !length.has_value() || !(*length > 0.0))
+        return std::nullopt;
+    return Loop{*start, *start + *length};
+}
+
+double NoteHighwayClock::foldIntoLoop(double songTime, const Loop& loop)
+{
+    if (songTime < loop.end)
+        return songTime;
+    return loop.start + std::fmod(songTime - loop.start, loop.end - loop.start);
+}
+
+void NoteHighwayClock::followLoop(double now)
+{
+    const auto loop = playingLoop();
+    if (!loop.has_value() || run_ != Run::forward)
+        return;
+    const double time = highwayTimeAt(valueAt(now));
+    if (time < loop->end)
+        return;
+    if (!std::exchange(passBegunEarly_, false)) {
+        // A clock that stood beyond the end already (a loop chosen behind the playing position)
+        // has no pass to close.
+        if (highwayTime_ < loop->end)
+            beginNextPass(*loop);
+        else
+            highway_.beginLoopPass(loop->start);
+    }
+    const double wrapped = foldIntoLoop(time, *loop);
+    runForward(wrapped / duration_.totalTime(), now);
+    highwayTime_ = wrapped;
+}
+
+void NoteHighwayClock::beginNextPass(const Loop& loop)
+{
+    declareMissed(highway_.notesLeftInPass(loop.end), loop.end);
+    highway_.beginLoopPass(loop.start);
+}
+
+void NoteHighwayClock::declareMissed(const std::vector<Midi>& notes, double time)
+{
+    for (const Midi& missed : notes) {
+        HitAnimation animation = startHitAnimation();
+        highway_.addMissedNote(missed, animation, time);
+        animation->forward();
+    }
 }
 
 void NoteHighwayClock::runForward(double from, double now)
@@ -90,6 +151,11 @@ void NoteHighwayClock::durationChanged()
 {
     const double now = wallClock_();
     const double total = duration_.totalTime();
+    if (total > 0.0 && total != barsForTotal_) {
+        // The length arrived after the highway was made: the bar lines span the song now.
+        highway_.createBarTimestamps(duration_);
+        barsForTotal_ = total;
+    }
     const PlaybackType state = playback_.state();
     if (state == PlaybackType::countdown || state == PlaybackType::playing) {
         // The song length is read at every report: it may arrive after the highway was created.
@@ -97,7 +163,17 @@ void NoteHighwayClock::durationChanged()
         if (run_ == Run::forward && duration != forwardDuration_)
             runForward(valueAt(now), now);  // the rate changes from here on
         forwardDuration_ = duration;
-        const double target = duration_.currentTime() - countInOffset();
+        double target = duration_.currentTime() - countInOffset();
+        if (const auto loop = playingLoop(); loop.has_value() && run_ == Run::forward) {
+            // The clock wrapped at the loop's end a moment before the host did: the report from
+            // just before the end belongs behind the loop's start, not back at its end.
+            const double clockTime = highwayTimeAt(valueAt(now));
+            const double length = loop->end - loop->start;
+            if (loop->start <= target && target < loop->end && clockTime < loop->end && target - clockTime > length / 2.0)
+                target -= length;
+        }
+        if (const auto loop = playingLoop(); !loop.has_value() || target < loop->end - 3.0 * highway_.hitWindow())
+            passBegunEarly_ = false;  // pulled back into the pass: the clock's own wrap closes it
         if (highwayTime_ != target || std::isnan(highwayTime_) || std::isnan(target)) {
             highwayTime_ = target;
             repaint();
@@ -119,12 +195,27 @@ void NoteHighwayClock::durationChanged()
 void NoteHighwayClock::playbackChanged()
 {
     const PlaybackType state = playback_.state();
+    if (state != PlaybackType::playing)
+        passBegunEarly_ = false;
     if (state == PlaybackType::countdown && !countInRunning_) {
         countInRunning_ = true;
+        countInStart_ = scheduler_.nowMilliseconds();
         duration_.updateCountdown(0);
         if (duration_.currentTime() < 4.0)
             duration_.updateProgress(0.0);
-        pendingTick_ = scheduler_.postAfter(countInPeriod, alive_.guard([this] { onCountInTick(1); }));
+        // The player plays from where the song resumes; what scrolls by before is not missed.
+        highway_.setPassStart(duration_.currentTime());
+        scheduleCountInTick(1);
+        return;
+    }
+    if (state == PlaybackType::countdown) {
+        // Play pressed again before the paused count-in's next beat: that count-in goes on, and
+        // the highway runs on with it from where it stood.
+        highway_.setPassStart(duration_.currentTime());
+        if (run_ != Run::forward) {
+            const double now = wallClock_();
+            runForward(valueAt(now), now);
+        }
         return;
     }
     if (state == PlaybackType::paused && run_ == Run::forward) {
@@ -145,12 +236,22 @@ void NoteHighwayClock::onCountInTick(int tick)
     }
     duration_.updateCountdown(tick);
     if (tick < 4) {
-        pendingTick_ = scheduler_.postAfter(countInPeriod, alive_.guard([this, tick] { onCountInTick(tick + 1); }));
+        scheduleCountInTick(tick + 1);
         return;
     }
     countInRunning_ = false;
     duration_.updateCountdown(std::nullopt);
     playback_.startPlaying();
+}
+
+void NoteHighwayClock::scheduleCountInTick(int tick)
+{
+    // Each beat is due a whole number of periods after the first, so a late timer never delays
+    // the beats after it.
+    const double due = countInStart_ + static_cast<double>(tick * countInPeriod.count());
+    const double wait = std::max(0.0, std::ceil(due - scheduler_.nowMilliseconds()));
+    pendingTick_ = scheduler_.postAfter(runtime::Milliseconds(static_cast<int64_t>(wait)),
+                                        alive_.guard([this, tick] { onCountInTick(tick); }));
 }
 
 void NoteHighwayClock::notesChanged()
@@ -168,8 +269,32 @@ void NoteHighwayClock::notesChanged()
     const bool lastCountInBeat = state == PlaybackType::countdown && duration_.countdownTick() == 3;
     if (state != PlaybackType::playing && !lastCountInBeat)
         return;
+    const double now = wallClock_();
+    followLoop(now);
+    // Judged at the moment the MIDI input received the stroke, so time spent waiting for the
+    // message thread (a long paint, a layout) moves no judgement.
+    double receivedAt = now;
+    if (note->receivedAt.has_value() && std::isfinite(*note->receivedAt) && *note->receivedAt <= now
+        && now - *note->receivedAt <= longestStrokeDelayMilliseconds)
+        receivedAt = *note->receivedAt;
+    double time = highwayTimeAtWall(receivedAt);
+    double notesBefore = std::numeric_limits<double>::infinity();
+    if (const auto loop = playingLoop()) {
+        notesBefore = loop->end;
+        // Just before the loop's end, a stroke that takes nothing in this pass but is early for
+        // one of the loop's first notes, which sound next, begins the next pass.
+        const double closing = loop->end - 3.0 * highway_.hitWindow();
+        const double nextPassTime = time - (loop->end - loop->start);
+        if (!passBegunEarly_ && time >= closing && !highway_.canTakeInPass(*note, time, loop->end)
+            && highway_.hasNoteNear(*note, nextPassTime, loop->start, loop->end)) {
+            beginNextPass(*loop);
+            passBegunEarly_ = true;
+        }
+        if (passBegunEarly_ && time >= closing)
+            time = nextPassTime;
+    }
     HitAnimation animation = startHitAnimation();
-    highway_.checkIfNoteHit(*note, highwayTimeNow(), animation);
+    highway_.checkIfNoteHit(*note, time, animation, notesBefore);
     animation->forward();
 }
 
@@ -193,13 +318,10 @@ void NoteHighwayClock::frame()
         return;
     }
     const double now = wallClock_();
+    followLoop(now);
     if (playback_.state() == PlaybackType::playing) {
         // With the previous frame's time, as the notes were drawn.
-        for (const Midi& missed : highway_.checkIfNoteMissed(highwayTime_)) {
-            HitAnimation animation = startHitAnimation();
-            highway_.addMissedNote(missed, animation, highwayTime_);
-            animation->forward();
-        }
+        declareMissed(highway_.checkIfNoteMissed(highwayTime_), highwayTime_);
     }
     const double value = valueAt(now);
     const bool finished = (run_ == Run::forward && value >= 1.0) || (run_ == Run::glide && now - runStart_ >= runLength_);

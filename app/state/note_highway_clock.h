@@ -1,10 +1,12 @@
 #pragma once
 // NoteHighwayClock: the note highway's song time and what it sets off. The clock runs smoothly
 // between the host's position reports (one every 200 ms while playing) at the chosen tempo's
-// rate and is pulled back onto every report; it runs the four-second count-in, judges every new
-// stroke at the highway time of the stroke's arrival, declares missed notes on every frame, and
-// has the summary built once when a performance ends. It draws nothing: the highway's painter
-// reads highwayTime() on each frame.
+// rate and is pulled back onto every report; it wraps at a looped section's end itself, as the
+// host does, rather than running past it until the next report. It runs the four-second count-in,
+// judges every new stroke at the highway time of the moment the MIDI input received it (or of its
+// arrival, when the stroke carries no such time), declares missed notes on every frame, and has
+// the summary built once when a performance ends. It draws nothing: the highway's painter reads
+// highwayTime() on each frame.
 
 #include "state/duration_model.h"
 #include "state/note_highway_model.h"
@@ -15,12 +17,15 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <vector>
 
 namespace kelvanto {
 
 class NoteHighwayClock {
 public:
     // Monotonic milliseconds; the clock's runs and the arrival of strokes are measured with it.
+    // It must be the clock the host stamps strokes with (the system's monotonic clock).
     using WallClock = std::function<double()>;
 
     // Computes the bar lines, sends the song's gains, and after the first frame presses play,
@@ -37,6 +42,8 @@ public:
     double highwayTime() const { return highwayTime_; }
     // The highway time at this moment: the last report plus the time run since.
     double highwayTimeNow() const;
+    // The highway time at a moment of the wall clock (a stroke's receipt), within the loop.
+    double highwayTimeAtWall(double wallMilliseconds) const;
     void updateSeconds(double seconds) { highwayTime_ = seconds; }
     bool isRunning() const { return run_ != Run::stopped; }
     // The clock's position 0 to 1 in the song.
@@ -48,6 +55,8 @@ public:
     static constexpr runtime::Milliseconds countInPeriod{1000};
     static constexpr runtime::Milliseconds hitFlashLength{500};
     static constexpr double glideMillisecondsPerSong = 4000.0;
+    // A stroke received longer ago than this (or stamped on another clock) is judged at arrival.
+    static constexpr double longestStrokeDelayMilliseconds = 2000.0;
 
 private:
     enum class Run { stopped, forward, glide };
@@ -57,6 +66,22 @@ private:
     void notesChanged();
     void frame();
     void onCountInTick(int tick);
+    void scheduleCountInTick(int tick);
+
+    // The section the host loops while the song plays, as [start, end).
+    struct Loop {
+        double start;
+        double end;
+    };
+    std::optional<Loop> playingLoop() const;
+    // A song time past the loop's end, folded back into the loop.
+    static double foldIntoLoop(double songTime, const Loop& loop);
+    // Wraps the clock at the loop's end when it got there: the pass's unplayed notes are missed
+    // and a new pass begins at the loop's start.
+    void followLoop(double nowMilliseconds);
+    // Closes the pass at the loop's end: its unplayed notes are missed; the next pass begins.
+    void beginNextPass(const Loop& loop);
+    void declareMissed(const std::vector<Midi>& notes, double highwayTime);
 
     // Seconds the highway runs behind the song during the count-in (0 outside it).
     double countInOffset() const;
@@ -87,6 +112,11 @@ private:
     double forwardDuration_ = 0.0; // milliseconds for the whole song at the chosen tempo
 
     bool countInRunning_ = false;
+    double countInStart_ = 0.0;  // scheduler milliseconds at tick 0; every tick is due from it
+    double barsForTotal_ = 0.0;  // the song length the bar lines were computed for
+    // A stroke just before the loop's end, early for the loop's first note, began the next pass
+    // before the clock wrapped; the wrap then only moves the time.
+    bool passBegunEarly_ = false;
     uint64_t judgedNoteSequence_ = 0;
 
     runtime::Subscription durationSubscription_;

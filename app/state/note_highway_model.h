@@ -7,7 +7,9 @@
 // Judging: a stroke at highway time t is perfect for a song note of the same MIDI number starting
 // at s when s - w < t < s + w, early when s - 3w < t < s - w, late when s + w < t < s + 3w (all
 // bounds strict), with w = 60 / currentBpm / 16 seconds. A note nobody took is missed once its
-// late window has closed, during the three seconds after its start.
+// late window has closed, during the three seconds after its start, and only when it fell due in
+// the stretch played since the pass began (where play resumed, or the loop's start): notes that
+// scrolled by before that were played in an earlier pass or not meant to be played.
 
 #include "models/database/chapter.h"
 #include "models/database/course.h"
@@ -20,6 +22,7 @@
 #include "services/host_message_targets.h"
 #include "state/song_host.h"
 
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -67,8 +70,16 @@ public:
     const std::optional<NoteHighwaySummary>& summary() const { return summary_; }
 
     // Judges one stroke at highway time t and appends the hit to both lists, or does nothing when
-    // the current pass already holds a hit at exactly t in the same lane.
-    void checkIfNoteHit(const Note& note, double highwayTime, HitAnimation animation);
+    // the current pass already holds a hit at exactly t in the same lane. While a loop plays, the
+    // notes from its end on never sound and are left out (`notesBefore`, the loop's end).
+    void checkIfNoteHit(const Note& note, double highwayTime, HitAnimation animation,
+                        double notesBefore = std::numeric_limits<double>::infinity());
+    // Whether the stroke at t would take a note of the current pass (starting before
+    // `notesBefore`) rather than count as misplayed.
+    bool canTakeInPass(const Note& note, double highwayTime, double notesBefore) const;
+    // Whether a note of the stroke's number starting in [from, before) lies within the stroke's
+    // timing windows at t, taken or not.
+    bool hasNoteNear(const Note& note, double highwayTime, double from, double before) const;
     // The drum notes to declare missed at highway time t, in song order; changes nothing.
     std::vector<Midi> checkIfNoteMissed(double highwayTime) const;
     void addMissedNote(const Midi& midi, HitAnimation animation, double highwayTime);
@@ -78,8 +89,20 @@ public:
     double getGrade() const;
     static double scoringGrade(double perfectRatio, double consistency);
     void calculateSummary();
-    // Lets the notes be played again in a new pass; the run's hits stay.
-    void resetNotes() override;
+    // Lets the notes be played again in a new pass; the run's hits stay. Nothing is declared
+    // missed until the pass's start is set (setPassStart): the player has not started playing.
+    void resetNotes();
+    // A loop jumped back to its start, as the host reports it: a new pass from `passStart`,
+    // unless the highway's clock already began that pass when it wrapped at the loop's end.
+    void resetNotes(double passStart) override;
+    // The highway's clock wrapped at the loop's end: the notes of the ending pass that nobody
+    // played and whose late window the end cut short (due in its last three seconds) are to be
+    // declared missed; then a new pass begins at the loop's start.
+    std::vector<Midi> notesLeftInPass(double loopEnd) const;
+    void beginLoopPass(double loopStart);
+    // Where the stretch being played began: notes due before it are never declared missed.
+    void setPassStart(double passStart) { passStart_ = passStart; }
+    double passStart() const { return passStart_; }
     // Starts a new run of the same song; ends any loop on the host.
     void reset();
 
@@ -128,6 +151,11 @@ private:
     std::vector<NoteHit> activeNoteHits_;
     // Per song event (indexed by id): taken by a hit of the current pass.
     std::vector<bool> takenInPass_;
+    // Song time where the current pass began; before any pass every note counts.
+    double passStart_ = -std::numeric_limits<double>::infinity();
+    // The highway's clock began the current pass at a loop's end; the host's report of the same
+    // jump, which follows, does not begin it again.
+    bool passBegunByWrap_ = false;
     int trailingPerfect_ = 0;
     int longestStreak_ = 0;
     std::optional<NoteHighwaySummary> summary_;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace kelvanto {
 namespace {
@@ -11,6 +12,9 @@ namespace {
 // A note can still be taken during its late window (3w); it is declared missed only after that,
 // and only during the three seconds after its start.
 constexpr double missHorizonSeconds = 3.0;
+// A note at the very point where a pass began is due in it, also when the reported position that
+// began the pass lies a rounding error past the note.
+constexpr double passStartToleranceSeconds = 0.001;
 
 double mean(const std::vector<double>& values)
 {
@@ -31,7 +35,24 @@ bool NoteHighwayModel::isTakenInPass(const Midi& midi) const
     return midi.id >= 0 && static_cast<size_t>(midi.id) < takenInPass_.size() && takenInPass_[static_cast<size_t>(midi.id)];
 }
 
-void NoteHighwayModel::checkIfNoteHit(const Note& note, double t, HitAnimation animation)
+bool NoteHighwayModel::canTakeInPass(const Note& note, double t, double notesBefore) const
+{
+    const double w = hitWindow();
+    return std::any_of(midis_.begin(), midis_.end(), [&](const Midi& m) {
+        return m.isDrum() && m.note == note.midiNote && m.start < notesBefore && !isTakenInPass(m) && m.start - 3 * w < t
+               && t < m.start + 3 * w;
+    });
+}
+
+bool NoteHighwayModel::hasNoteNear(const Note& note, double t, double from, double before) const
+{
+    const double w = hitWindow();
+    return std::any_of(midis_.begin(), midis_.end(), [&](const Midi& m) {
+        return m.isDrum() && m.note == note.midiNote && from <= m.start && m.start < before && m.start - 3 * w < t && t < m.start + 3 * w;
+    });
+}
+
+void NoteHighwayModel::checkIfNoteHit(const Note& note, double t, HitAnimation animation, double notesBefore)
 {
     const int lane = laneOfNote(note.midiNote);
     for (const NoteHit& hit : activeNoteHits_)
@@ -50,7 +71,7 @@ void NoteHighwayModel::checkIfNoteHit(const Note& note, double t, HitAnimation a
     const Midi* early = nullptr;
     const Midi* late = nullptr;
     for (const Midi& m : midis_) {
-        if (!m.isDrum() || m.note != note.midiNote || isTakenInPass(m))
+        if (!m.isDrum() || m.note != note.midiNote || isTakenInPass(m) || !(m.start < notesBefore))
             continue;
         if (perfect == nullptr && m.start - w < t && t < m.start + w) {
             perfect = &m;
@@ -95,9 +116,18 @@ std::vector<Midi> NoteHighwayModel::checkIfNoteMissed(double t) const
     const double lateBound = std::max(3.0 * (currentBpm_ / 60.0 / 16.0), 3.0 * hitWindow());
     std::vector<Midi> missed;
     for (const Midi& m : midis_)
-        if (m.isDrum() && m.start + lateBound < t && t < m.start + missHorizonSeconds && !isTakenInPass(m))
+        if (m.isDrum() && passStart_ - passStartToleranceSeconds <= m.start && m.start + lateBound < t && t < m.start + missHorizonSeconds && !isTakenInPass(m))
             missed.push_back(m);
     return missed;
+}
+
+std::vector<Midi> NoteHighwayModel::notesLeftInPass(double loopEnd) const
+{
+    std::vector<Midi> left;
+    for (const Midi& m : midis_)
+        if (m.isDrum() && passStart_ - passStartToleranceSeconds <= m.start && loopEnd - missHorizonSeconds < m.start && m.start < loopEnd && !isTakenInPass(m))
+            left.push_back(m);
+    return left;
 }
 
 void NoteHighwayModel::addMissedNote(const Midi& midi, HitAnimation animation, double t)
@@ -232,6 +262,23 @@ void NoteHighwayModel::resetNotes()
 {
     activeNoteHits_.clear();
     std::fill(takenInPass_.begin(), takenInPass_.end(), false);
+    passStart_ = std::numeric_limits<double>::infinity();
+    passBegunByWrap_ = false;
+}
+
+void NoteHighwayModel::resetNotes(double passStart)
+{
+    if (std::exchange(passBegunByWrap_, false) && passStart == passStart_)
+        return;
+    resetNotes();
+    passStart_ = passStart;
+}
+
+void NoteHighwayModel::beginLoopPass(double loopStart)
+{
+    resetNotes();
+    passStart_ = loopStart;
+    passBegunByWrap_ = true;
 }
 
 void NoteHighwayModel::reset()
@@ -241,6 +288,8 @@ void NoteHighwayModel::reset()
     noteHits_ = {};
     activeNoteHits_ = {};
     std::fill(takenInPass_.begin(), takenInPass_.end(), false);
+    passStart_ = std::numeric_limits<double>::infinity();
+    passBegunByWrap_ = false;
     trailingPerfect_ = 0;
     host_.setSongSection(0.0, 0.0);
     allMidiSent_ = false;

@@ -6,6 +6,10 @@
 #include <algorithm>
 
 namespace kelvanto {
+namespace {
+// The stroke's receipt time follows the five values every host sends.
+constexpr size_t receivedAtIndex = 5;
+}  // namespace
 
 NotesModel::NotesModel(const platform::WallClock& clock) : activityTrackingHandler_(clock) {}
 
@@ -20,9 +24,12 @@ void NotesModel::handleNoteOn(const PortPayload& payload)
 {
     auto [deviceId, channel, note, velocity, time] = readPayload<std::string, int32_t, int32_t, double, double>(payload, "handleNoteOn");
     (void)channel;
+    std::optional<double> receivedAt;
+    if (payload.size() > receivedAtIndex)
+        receivedAt = std::get<0>(readPayloadFrom<double>(payload, receivedAtIndex, "handleNoteOn"));
 
     // The judge runs on this notification: nothing slower goes before it.
-    setLastNote(Note{std::move(deviceId), note, velocity, time});
+    setLastNote(Note{std::move(deviceId), note, velocity, time, receivedAt});
     notifyListeners();
 
     analytics::AnalyticsController::instance().logDrumHit(isFootNote(note) ? DrumHitLocation::foot : DrumHitLocation::stick,
@@ -33,7 +40,7 @@ void NotesModel::handleNoteOn(const PortPayload& payload)
 
 void NotesModel::playNoteManually(int padNumber, int note)
 {
-    setLastNote(Note{Note::manualDeviceId, note, manualVelocity, static_cast<double>(padNumber)});
+    setLastNote(Note{Note::manualDeviceId, note, manualVelocity, static_cast<double>(padNumber), std::nullopt});
     notifyListeners();
     analytics::AnalyticsController::instance().logDrumHit(DrumHitLocation::manual, drumName(note), presetName_, manualVelocity);
 }

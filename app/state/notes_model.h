@@ -38,7 +38,8 @@ public:
     // The play sessions: every part of the app reaches them through this holder.
     ActivityTrackingHandler& activityTrackingHandler() { return activityTrackingHandler_; }
 
-    // "handleNoteOn": [device id text, channel int, note int, velocity double, time double].
+    // "handleNoteOn": [device id text, channel int, note int, velocity double, time double,
+    // and optionally the monotonic milliseconds at which the MIDI input received it (double)].
     // Throws std::invalid_argument, changing nothing, when an element has the wrong type.
     void handleNoteOn(const PortPayload& payload) override;
 

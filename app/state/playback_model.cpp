@@ -103,7 +103,13 @@ void PlaybackModel::muteVolume(VolumeType type, bool muted)
     notifyListeners();
 }
 
-void PlaybackModel::toggleMetronome() { muteVolume(VolumeType::metronome, !isMetronomeMuted()); }
+void PlaybackModel::toggleMetronome()
+{
+    // A finished performance plays nothing more; its results are on screen.
+    if (isFinished_)
+        return;
+    muteVolume(VolumeType::metronome, !isMetronomeMuted());
+}
 
 void PlaybackModel::sendAllGains()
 {

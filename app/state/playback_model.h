@@ -56,7 +56,8 @@ public:
 
     void updateVolume(VolumeType type, double value);
     void muteVolume(VolumeType type, bool muted);
-    // The menu's metronome toggle: flips the mute and tells the host.
+    // The menu's metronome toggle: flips the mute and tells the host; nothing once a performance
+    // finished.
     void toggleMetronome();
     // Sends the three gains as the holder holds them, so the host starts as the sliders show.
     void sendAllGains();

@@ -3,8 +3,10 @@
 // hears each note's click in what the engine plays and strikes that note at that moment on a
 // simulated sensor over the virtual MIDI backend; the stroke travels as a real one does (MIDI
 // input, engine, port message, dispatcher, notes holder) to the app's highway clock, which
-// judges it. Prints the judged offsets (median, p99, worst), the share judged perfect, and the
-// time from the stroke leaving the sensor to its judgement, beside the goals.
+// judges it. The song is played twice: on a quiet machine, then under a fixed background load
+// that the benchmark makes itself (busy threads on half the cores), so that figures compare
+// across machines. Each run prints the judged offsets (median, p99, worst), the share judged
+// perfect, and the time from the stroke leaving the sensor to its judgement, beside the goals.
 #include "ClickTrack.h"
 #include "OnsetStriker.h"
 
@@ -25,8 +27,12 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <optional>
+#include <string>
+#include <thread>
 
 namespace {
 
@@ -64,6 +70,41 @@ double percentile(std::vector<double> values, double share)
     const auto index = static_cast<size_t>(std::ceil(share * static_cast<double>(values.size()))) - 1;
     return values[std::min(index, values.size() - 1)];
 }
+
+// Threads that keep cores busy until the load is destroyed.
+class BackgroundLoad {
+public:
+    explicit BackgroundLoad(unsigned threads)
+    {
+        for (unsigned i = 0; i < threads; ++i)
+            workers_.emplace_back([this] {
+                double x = 1.0;
+                while (!stop_.load(std::memory_order_relaxed))
+                    x = std::sqrt(x + 1.0);
+                sink_.store(x, std::memory_order_relaxed);
+            });
+    }
+    ~BackgroundLoad()
+    {
+        stop_ = true;
+        for (auto& worker : workers_)
+            worker.join();
+    }
+    size_t threads() const { return workers_.size(); }
+
+private:
+    std::atomic<bool> stop_{false};
+    std::atomic<double> sink_{0.0};
+    std::vector<std::thread> workers_;
+};
+
+struct RunFigures {
+    double medianOffset = 0.0;
+    double p99Offset = 0.0;
+    double worstOffset = 0.0;
+    double perfectShare = 0.0;
+    double medianLatency = 0.0;
+};
 
 void JudgeStrokesOnTheBeat(benchmark::State& state)
 {
@@ -132,84 +173,108 @@ void JudgeStrokesOnTheBeat(benchmark::State& state)
         return;
     }
 
-    std::vector<double> judgedAt;
-    auto judging = highway.addListener([&] {
-        if (highway.noteHits().size() > judgedAt.size())
-            judgedAt.resize(highway.noteHits().size(), bench::monotonicMilliseconds());
-    });
-    bench::OnsetStriker striker(bench::clickLevel / 2, [&](size_t index) {
-        if (index < drumNotes.size())
-            sensor.strike(drumNotes[index].note, strokeVelocity);
-    });
-    if (const auto error = striker.start(); !error.empty()) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
+    // One play of the whole song, judged; under the background load when `loadThreads` > 0.
+    const auto playSong = [&](const char* title, unsigned loadThreads) -> std::optional<RunFigures> {
+        // Back to the start; the engine's reports of the previous run's end, which may still be
+        // on their way, are let through before the transport is cleared.
+        highway.reset();
+        duration.reset();
+        testing::pumpMessagesUntil([&] { return duration.currentTime() < 1.0 && !duration.isSeeking(); }, 5000);
+        testing::pumpMessagesFor(300);
+        playback.reset();
+        std::vector<double> judgedAt;
+        auto judging = highway.addListener([&] {
+            if (highway.noteHits().size() > judgedAt.size())
+                judgedAt.resize(highway.noteHits().size(), bench::monotonicMilliseconds());
+        });
+        bench::OnsetStriker striker(bench::clickLevel / 2, [&](size_t index) {
+            if (index < drumNotes.size())
+                sensor.strike(drumNotes[index].note, strokeVelocity);
+        });
+        if (const auto error = striker.start(); !error.empty()) {
+            state.SkipWithError(error.c_str());
+            return std::nullopt;
+        }
+        {
+            const BackgroundLoad load(loadThreads);
+            NoteHighwayClock clock(duration, playback, highway, notes, scheduler, &bench::monotonicMilliseconds);
+            testing::pumpMessagesUntil([&] { return playback.isFinished(); }, static_cast<int>(trackSeconds * 1000.0) + 15000);
+        }
+        striker.stop();
+        judging.reset();
 
+        // Stroke i aimed at note i; the hits of the run are in the order they were judged.
+        std::vector<double> offsets, latencies;
+        int perfect = 0, within7_8 = 0, judged = 0;
+        size_t stroke = 0;
+        for (size_t h = 0; h < highway.noteHits().size(); ++h) {
+            const NoteHit& hit = highway.noteHits()[h];
+            if (hit.accuracy == TimingAccuracy::missed)
+                continue;
+            if (stroke >= drumNotes.size() || stroke >= striker.strikeTimes().size())
+                break;
+            const double offset = (hit.hitTime - drumNotes[stroke].start) * 1000.0;
+            offsets.push_back(offset);
+            latencies.push_back(judgedAt[h] - striker.strikeTimes()[stroke]);
+            perfect += hit.accuracy == TimingAccuracy::perfect ? 1 : 0;
+            within7_8 += std::abs(offset) < 7.8125 ? 1 : 0;
+            ++judged;
+            ++stroke;
+        }
+        std::vector<double> absolute, aroundMedian;
+        for (double offset : offsets)
+            absolute.push_back(std::abs(offset));
+        RunFigures figures;
+        figures.perfectShare = judged == 0 ? 0.0 : 100.0 * perfect / songNotes;
+        figures.medianOffset = percentile(offsets, 0.5);
+        figures.p99Offset = percentile(absolute, 0.99);
+        figures.worstOffset = absolute.empty() ? std::nan("") : *std::max_element(absolute.begin(), absolute.end());
+        for (double offset : offsets)
+            aroundMedian.push_back(std::abs(offset - figures.medianOffset));
+        figures.medianLatency = percentile(latencies, 0.5);
+        // The offset less the stroke's way to the judge: how far the highway clock was from the
+        // song at the moment the stroke was played.
+        std::vector<double> clockErrors, absoluteClockErrors;
+        for (size_t i = 0; i < offsets.size(); ++i) {
+            clockErrors.push_back(offsets[i] - latencies[i]);
+            absoluteClockErrors.push_back(std::abs(clockErrors.back()));
+        }
+
+        std::printf("\njudge, %s: %d notes at %.0f bpm (perfect window +/- %.2f ms), %d clicks heard, %zu strokes, %d judged, MP3 delay %d samples\n",
+                    title, songNotes, songBpm, 1000.0 * highway.hitWindow(), striker.onsetsHeard(), striker.strikeTimes().size(), judged,
+                    track.codecDelaySamples);
+        std::printf("  judged offset, median (signed)   %8.3f ms\n", figures.medianOffset);
+        std::printf("  judged offset, p99 |offset|      %8.3f ms   goal <= 3 ms\n", figures.p99Offset);
+        std::printf("  judged offset, worst |offset|    %8.3f ms\n", figures.worstOffset);
+        std::printf("  p99 |offset - median| (jitter)   %8.3f ms\n", percentile(aroundMedian, 0.99));
+        std::printf("  judged perfect                   %8.2f %%   goal >= 99 %%\n", figures.perfectShare);
+        std::printf("  within +/- 7.8 ms                %8.2f %%\n", judged == 0 ? 0.0 : 100.0 * within7_8 / songNotes);
+        std::printf("  MIDI in to judgement, median     %8.3f ms   goal <= 2 ms\n", figures.medianLatency);
+        std::printf("  MIDI in to judgement, p99        %8.3f ms\n", percentile(latencies, 0.99));
+        std::printf("  clock at the stroke, median      %8.3f ms   (offset less MIDI in to judgement)\n", percentile(clockErrors, 0.5));
+        std::printf("  clock at the stroke, p99 |error| %8.3f ms\n\n", percentile(absoluteClockErrors, 0.99));
+        return figures;
+    };
+
+    const unsigned loadThreads = std::max(1u, std::thread::hardware_concurrency() / 2);
+    std::optional<RunFigures> calm, loaded;
     for (auto _ : state) {
-        NoteHighwayClock clock(duration, playback, highway, notes, scheduler, &bench::monotonicMilliseconds);
-        testing::pumpMessagesUntil([&] { return playback.isFinished(); }, static_cast<int>(trackSeconds * 1000.0) + 15000);
+        calm = playSong("quiet", 0);
+        if (calm)
+            loaded = playSong(("under load, " + std::to_string(loadThreads) + " busy threads").c_str(), loadThreads);
     }
-    striker.stop();
-    judging.reset();
     interop::stopSong();
     hostMessageReferences() = {};
 
-    // Stroke i aimed at note i; the hits of the run are in the order they were judged.
-    std::vector<double> offsets, latencies;
-    int perfect = 0, within7_8 = 0, judged = 0;
-    size_t stroke = 0;
-    for (size_t h = 0; h < highway.noteHits().size(); ++h) {
-        const NoteHit& hit = highway.noteHits()[h];
-        if (hit.accuracy == TimingAccuracy::missed)
+    for (const auto& [name, figures] : {std::pair{"", calm}, std::pair{"loaded_", loaded}}) {
+        if (!figures)
             continue;
-        if (stroke >= drumNotes.size() || stroke >= striker.strikeTimes().size())
-            break;
-        const double offset = (hit.hitTime - drumNotes[stroke].start) * 1000.0;
-        offsets.push_back(offset);
-        latencies.push_back(judgedAt[h] - striker.strikeTimes()[stroke]);
-        perfect += hit.accuracy == TimingAccuracy::perfect ? 1 : 0;
-        within7_8 += std::abs(offset) < 7.8125 ? 1 : 0;
-        ++judged;
-        ++stroke;
+        state.counters[std::string(name) + "offset_median_ms"] = figures->medianOffset;
+        state.counters[std::string(name) + "offset_p99_ms"] = figures->p99Offset;
+        state.counters[std::string(name) + "offset_worst_ms"] = figures->worstOffset;
+        state.counters[std::string(name) + "perfect_pct"] = figures->perfectShare;
+        state.counters[std::string(name) + "latency_median_ms"] = figures->medianLatency;
     }
-    std::vector<double> absolute, aroundMedian;
-    for (double offset : offsets)
-        absolute.push_back(std::abs(offset));
-    const double perfectShare = judged == 0 ? 0.0 : 100.0 * perfect / songNotes;
-    const double medianOffset = percentile(offsets, 0.5);
-    const double p99Offset = percentile(absolute, 0.99);
-    const double worstOffset = absolute.empty() ? std::nan("") : *std::max_element(absolute.begin(), absolute.end());
-    for (double offset : offsets)
-        aroundMedian.push_back(std::abs(offset - medianOffset));
-    const double medianLatency = percentile(latencies, 0.5);
-    // The offset less the stroke's way to the judge: how far the highway clock was from the song
-    // at the moment the stroke was played.
-    std::vector<double> clockErrors, absoluteClockErrors;
-    for (size_t i = 0; i < offsets.size(); ++i) {
-        clockErrors.push_back(offsets[i] - latencies[i]);
-        absoluteClockErrors.push_back(std::abs(clockErrors.back()));
-    }
-
-    std::printf("\njudge: %d notes at %.0f bpm (perfect window +/- %.2f ms), %d clicks heard, %zu strokes, %d judged, MP3 delay %d samples\n",
-                songNotes, songBpm, 1000.0 * highway.hitWindow(), striker.onsetsHeard(), striker.strikeTimes().size(), judged,
-                track.codecDelaySamples);
-    std::printf("  judged offset, median (signed)   %8.3f ms\n", medianOffset);
-    std::printf("  judged offset, p99 |offset|      %8.3f ms   goal <= 3 ms\n", p99Offset);
-    std::printf("  judged offset, worst |offset|    %8.3f ms\n", worstOffset);
-    std::printf("  p99 |offset - median| (jitter)   %8.3f ms\n", percentile(aroundMedian, 0.99));
-    std::printf("  judged perfect                   %8.2f %%   goal >= 99 %%\n", perfectShare);
-    std::printf("  within +/- 7.8 ms                %8.2f %%\n", judged == 0 ? 0.0 : 100.0 * within7_8 / songNotes);
-    std::printf("  MIDI in to judgement, median     %8.3f ms   goal <= 2 ms\n", medianLatency);
-    std::printf("  MIDI in to judgement, p99        %8.3f ms\n", percentile(latencies, 0.99));
-    std::printf("  clock at the stroke, median      %8.3f ms   (offset less MIDI in to judgement)\n", percentile(clockErrors, 0.5));
-    std::printf("  clock at the stroke, p99 |error| %8.3f ms\n\n", percentile(absoluteClockErrors, 0.99));
-
-    state.counters["offset_median_ms"] = medianOffset;
-    state.counters["offset_p99_ms"] = p99Offset;
-    state.counters["offset_worst_ms"] = worstOffset;
-    state.counters["perfect_pct"] = perfectShare;
-    state.counters["latency_median_ms"] = medianLatency;
 }
 
 BENCHMARK(JudgeStrokesOnTheBeat)->Iterations(1)->Unit(benchmark::kSecond);

@@ -32,7 +32,7 @@ struct CountingHighway final : kelvanto::NoteHighwayModelMessages {
     void addTimeSignature(const kelvanto::PortPayload&) override {}
     void notifyObservers() override {}
     void sendBpmTempo(double) override {}
-    void resetNotes() override {}
+    void resetNotes(double) override {}
 };
 
 void pumpUntil(const std::function<bool()>& done)

@@ -76,9 +76,11 @@ void KelvantoInteropSender::postHoverState(const juce::String& deviceAddress, in
     post("handleHoverStateChanged", {text(deviceAddress), PortValue(int32_t(value)), PortValue(int32_t(pad))});
 }
 
-void KelvantoInteropSender::handleNoteOn(const juce::String& deviceAddress, int channel, int note, float velocity, double time)
+void KelvantoInteropSender::handleNoteOn(const juce::String& deviceAddress, int channel, int note, float velocity, double time,
+                                         double receivedAt)
 {
-    post("handleNoteOn", {text(deviceAddress), PortValue(int32_t(channel)), PortValue(int32_t(note)), PortValue(double(velocity)), PortValue(time)});
+    post("handleNoteOn", {text(deviceAddress), PortValue(int32_t(channel)), PortValue(int32_t(note)), PortValue(double(velocity)), PortValue(time),
+                          PortValue(receivedAt)});
 }
 
 // Controllers and log lines stay inside the host.

@@ -18,7 +18,8 @@ public:
     void handleAvailableMidiDevicesUpdated(const juce::ReferenceCountedArray<MidiDeviceEntry>& devices) override;
     void handleDevicesEmpty() override;
     void handleHoverStateChanged(MidiDeviceEntry* device, int value, int pad) override;
-    void handleNoteOn(const juce::String& deviceAddress, int channel, int note, float velocity, double time) override;
+    void handleNoteOn(const juce::String& deviceAddress, int channel, int note, float velocity, double time,
+                      double receivedAt) override;
     void handleControllerMessage(const juce::String& deviceName, int channel, int controller, int value, double time) override;
     void handleLogMessage(const juce::String& message) override;
 

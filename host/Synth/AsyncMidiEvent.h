@@ -43,6 +43,7 @@ struct AsyncMidiEvent {
     juce::String deviceName;  // note-on and controller: the device the message came from
     int channel = 0;          // note-on and controller: MIDI channel 1-16
     double timestamp = 0.0;   // note-on and controller: the message's time stamp in seconds
+    double receivedAt = 0.0;  // note-on: when the MIDI input received it, monotonic milliseconds
     int note = 0;             // note-on: the note as received, before any kit conversion
     float velocity = 0.0f;    // note-on: raw MIDI velocity 1-127
     int controllerNumber = 0;

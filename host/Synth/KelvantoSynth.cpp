@@ -259,6 +259,9 @@ void KelvantoSynth::handleIncomingMidiMessage(juce::String deviceName, juce::Mid
                                               const juce::MidiMessage& message)
 {
     if (message.isNoteOn()) {
+        // Stamped first: the app judges the stroke at this moment, however long the message
+        // thread takes to hand it on.
+        const double receivedAt = juce::Time::getMillisecondCounterHiRes();
         // A kit's note map is applied here, where the device is known, so that it converts that
         // kit's notes only.
         const int note = message.getNoteNumber();
@@ -276,6 +279,7 @@ void KelvantoSynth::handleIncomingMidiMessage(juce::String deviceName, juce::Mid
             event.deviceName = deviceName;
             event.channel = message.getChannel();
             event.timestamp = message.getTimeStamp();
+            event.receivedAt = receivedAt;
             // The app hears the kit's note as the kit map converts it, so its picture lights the
             // mapped part. While a zone is being assigned it hears the kit's own note instead:
             // that is the note the new mapping must store, also for a pad mapped before.
@@ -375,7 +379,7 @@ void KelvantoSynth::deliver(const AsyncMidiEvent& event)
             address = sensorLink->getDeviceAddress(event.deviceName);
         callListeners([&](Listener& listener) {
             listener.handleNoteOn(address.value_or(juce::String()), event.channel, event.note, event.velocity,
-                                  event.timestamp);
+                                  event.timestamp, event.receivedAt);
         });
         break;
     }

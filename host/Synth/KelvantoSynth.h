@@ -38,9 +38,11 @@ public:
         virtual void handleAvailableMidiDevicesUpdated(const juce::ReferenceCountedArray<MidiDeviceEntry>& devices) = 0;
         virtual void handleDevicesEmpty() = 0;
         virtual void handleHoverStateChanged(MidiDeviceEntry* device, int hoverValue, int padId) = 0;
-        // velocity is the raw MIDI value 1-127; timestamp the MIDI input's time stamp in seconds.
+        // velocity is the raw MIDI value 1-127; timestamp the MIDI input's time stamp in seconds;
+        // receivedAt when the MIDI input received the note, in milliseconds of the monotonic
+        // clock that juce::Time::getMillisecondCounterHiRes reads (the app's scheduler clock).
         virtual void handleNoteOn(const juce::String& address, int channel, int note, float velocity,
-                                  double timestamp) = 0;
+                                  double timestamp, double receivedAt) = 0;
         virtual void handleControllerMessage(const juce::String& deviceName, int channel, int controllerNumber,
                                              int controllerValue, double timestamp) = 0;
         virtual void handleLogMessage(const juce::String& message) = 0;

@@ -76,7 +76,7 @@ struct FakeHighway : kelvanto::NoteHighwayModelMessages {
     void addTimeSignature(const PortPayload&) override { j.add("highway.addTimeSignature"); }
     void notifyObservers() override { j.add("highway.notifyObservers"); }
     void sendBpmTempo(double bpm) override { j.add("highway.sendBpmTempo " + std::to_string(int(bpm))); }
-    void resetNotes() override { j.add("highway.resetNotes"); }
+    void resetNotes(double) override { j.add("highway.resetNotes"); }
 };
 struct FakePlayback : kelvanto::PlaybackModelMessages {
     Journal& j;

@@ -5,6 +5,7 @@
 #include "playalong/highway_fixture.h"
 
 #include "state/duration_model.h"
+#include "state/note_highway_clock.h"
 #include "state/notes_model.h"
 #include "state/playback_model.h"
 #include "runtime/ManualScheduler.h"
@@ -296,6 +297,31 @@ TEST(MenuCommands, CancelledExitDialogKeepsTheSongAndAllowsTheNextStop)
     world.clock.advance(600ms);
     auto second = world.click("stop");
     EXPECT_EQ(world.actions.dialogs.size(), 2u);
+}
+
+TEST(MenuCommands, RestartAfterAFinishedPerformanceRunsANewRunThatEndsAndIsSummedUpAgain)
+{
+    MenuWorld world(Song::performancePlaying);
+    NoteHighwayClock highwayClock(*world.duration, *world.playback, *world.highway, world.notes, world.clock);
+    world.playback->timeUpdated({60.0, 60.0});
+    ASSERT_TRUE(world.playback->isFinished());
+    ASSERT_TRUE(world.highway->summary().has_value());
+    world.journal.clear();
+
+    auto toggle = world.click("toggle metronome");
+    EXPECT_EQ(world.outcome(), " => paused") << "a finished performance plays no metronome";
+    world.clock.advance(600ms);
+    auto restart = world.click("restart");
+    EXPECT_FALSE(world.playback->isFinished());
+    world.playback->updateVolume(VolumeType::vocalTrack, 0.3);
+    EXPECT_FALSE(world.highway->summary().has_value()) << "no summary of the new, empty run";
+
+    world.playback->startPlaying();
+    world.journal.clear();
+    world.playback->timeUpdated({60.0, 60.0});
+    EXPECT_EQ(world.outcome(), "pauseSong => paused") << "the new run ends at the song's end";
+    EXPECT_TRUE(world.playback->isFinished());
+    EXPECT_TRUE(world.highway->summary().has_value());
 }
 
 TEST(MenuCommands, WithoutTheNavigatorsTheirCommandsDoNothing)

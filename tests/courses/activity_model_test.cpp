@@ -42,7 +42,7 @@ protected:
             .timeZoneName = [this] {
                 if (timeZoneFailure)
                     return runtime::failedTask<std::string>(std::make_exception_ptr(runtime::Error(runtime::ErrorKind::file, "no zone")));
-                return runtime::completedTask(std::string("America/New_York"));
+                return runtime::completedTask(zoneName);
             },
             .fetchReport =
                 [this](const ActivityReportRequest& request) {
@@ -60,6 +60,7 @@ protected:
     runtime::ScopedTaskScheduler installed{scheduler};
     platform::ManualWallClock clock{localInstant(2026, 3, 11, 10)};  // a Wednesday
     bool timeZoneFailure = false;
+    std::string zoneName = "America/New_York";
     std::vector<PendingLoad> loads;
     ActivityModel model{dependencies()};
     int notifications = 0;
@@ -85,6 +86,22 @@ TEST_F(ActivityModelTest, EachTypeAsksForItsPeriodAndKind)
         ASSERT_EQ(loads.size(), 1u);
         EXPECT_EQ(loads[0].request, c.expected) << activityTypeLabel(c.type);
     }
+}
+
+TEST_F(ActivityModelTest, ThePeriodFollowsAZoneChangeMadeWhileTheProgramRuns)
+{
+    model.typeChanged(ActivityType::day);
+    settle();
+    // The system's zone changes between two reports; nobody tells the C library.
+    ::setenv("TZ", "Europe/Berlin", 1);
+    zoneName = "Europe/Berlin";
+    auto reload = model.refreshData();
+    settle();
+    ASSERT_EQ(loads.size(), 2u);
+    EXPECT_EQ(loads[0].request, (ActivityReportRequest{"days", 1773201600, 1773288000, true, "America/New_York"}));
+    // 11 March in Berlin: from 23:00 UTC the day before, as the zone name sent says.
+    EXPECT_EQ(loads[1].request, (ActivityReportRequest{"days", 1773183600, 1773270000, true, "Europe/Berlin"}));
+    EXPECT_EQ(localDateTime(model.selectedDate()).hour, 15) << "the tab's dates are Berlin's too";
 }
 
 TEST_F(ActivityModelTest, AChangeDropsTheReportNotifiesAndStoresTheNewOne)

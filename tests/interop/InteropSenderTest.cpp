@@ -39,7 +39,7 @@ protected:
 
 TEST_F(InteropSender, NothingIsPostedWithoutAPortNorLaterWhenThePortArrives)
 {
-    sender.handleNoteOn("AA", 10, 38, 100.0f, 1.5);
+    sender.handleNoteOn("AA", 10, 38, 100.0f, 1.5, 1000.0);
     sender.handleDevicesEmpty();
     sender.postDeviceList({});
     ScriptApiBinding::setMessagePort(port.number());
@@ -50,8 +50,8 @@ TEST_F(InteropSender, NothingIsPostedWithoutAPortNorLaterWhenThePortArrives)
 TEST_F(InteropSender, EachEventBecomesItsMessageWithExactValueKinds)
 {
     ScriptApiBinding::setMessagePort(port.number());
-    sender.handleNoteOn("AA:BB", 10, 38, 100.0f, 1.25);
-    sender.handleNoteOn("", 1, 36, 1.0f, 0.0);
+    sender.handleNoteOn("AA:BB", 10, 38, 100.0f, 1.25, 5000.5);
+    sender.handleNoteOn("", 1, 36, 1.0f, 0.0, 5001.25);
     sender.handleDrumkitLoaded(0.5);
     sender.postHoverState("AA:BB", 3, 12);
     sender.postHoverState("", 3, 12);  // no address yet: no message
@@ -74,8 +74,8 @@ TEST_F(InteropSender, EachEventBecomesItsMessageWithExactValueKinds)
     sender.androidDeviceListUpdated(phoneDevices);
 
     const std::vector<PortMessage> expected{
-        {t("handleNoteOn"), t("AA:BB"), i(10), i(38), d(100.0), d(1.25)},
-        {t("handleNoteOn"), t(""), i(1), i(36), d(1.0), d(0.0)},
+        {t("handleNoteOn"), t("AA:BB"), i(10), i(38), d(100.0), d(1.25), d(5000.5)},
+        {t("handleNoteOn"), t(""), i(1), i(36), d(1.0), d(0.0), d(5001.25)},
         {t("handleDrumkitLoaded"), d(0.5)},
         {t("handleHoverStateChanged"), t("AA:BB"), i(3), i(12)},
         {t("handleDevicesEmpty")},

@@ -1,7 +1,9 @@
 // The highway clock and its triggers on the manual clock, against a simulated song engine that
 // reports its position like the host (on play, seek and section change, every 200 ms while
 // playing): the count-in, resuming, tempo, gliding seeks, pauses, judging at the arrival of each
-// stroke, missed notes, the end of a performance, and a whole scripted run.
+// stroke, missed notes, the end of a performance, and a whole scripted run. Resumes and loop passes
+// are counted against what the script played; the engine also answers the way the program does,
+// later and through posted messages.
 #include "simulated_song_engine.h"
 
 #include "state/note_highway_clock.h"
@@ -14,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
 
 using namespace kelvanto;
@@ -22,6 +25,27 @@ using namespace kelvanto::testing;
 namespace {
 
 constexpr int frameMilliseconds = 16;
+
+// A scheduler whose timers fire late, as a busy message thread's do.
+class LateTimers final : public runtime::Scheduler {
+public:
+    LateTimers(runtime::Scheduler& inner, runtime::Milliseconds lateness) : inner_(inner), lateness_(lateness) {}
+    void post(runtime::Work work) override { inner_.post(std::move(work)); }
+    runtime::ScheduledWork postAfter(runtime::Milliseconds delay, runtime::Work work) override
+    {
+        return inner_.postAfter(delay + lateness_, std::move(work));
+    }
+    runtime::ScheduledWork postAfterNextFrame(runtime::Work work) override { return inner_.postAfterNextFrame(std::move(work)); }
+    runtime::Milliseconds now() const override { return inner_.now(); }
+    runtime::ScheduledWork onEveryFrame(std::function<void(runtime::Milliseconds)> listener) override
+    {
+        return inner_.onEveryFrame(std::move(listener));
+    }
+
+private:
+    runtime::Scheduler& inner_;
+    runtime::Milliseconds lateness_;
+};
 
 struct Rig {
     runtime::ManualScheduler scheduler;
@@ -48,11 +72,21 @@ struct Rig {
             engine.loadTrack(trackSeconds);
     }
 
-    void showHighway()
+    void showHighway(runtime::Scheduler* clockScheduler = nullptr)
     {
-        clock = std::make_unique<NoteHighwayClock>(duration, playback, highway, notes, scheduler);
+        clock = std::make_unique<NoteHighwayClock>(duration, playback, highway, notes, clockScheduler != nullptr ? *clockScheduler : scheduler);
         scheduler.frame();  // the first frame presses play
     }
+
+    // The engine answers later, as the program does; strokes carry their receipt time.
+    void replyLikeTheProgram(runtime::Milliseconds messageDelay = runtime::Milliseconds(0))
+    {
+        engine.replyLater(scheduler, messageDelay);
+        engine.stampStrokes = [this] { return scheduler.nowMilliseconds(); };
+    }
+
+    // The player's transport button.
+    void toggle() { playback.togglePressed(duration, highway); }
 
     // Real time passes in steps of one millisecond; the engine plays along; frames every 16 ms.
     void run(long long milliseconds)
@@ -222,12 +256,18 @@ TEST(HighwayClock, PlayPressedAgainBeforeTheNextTickLetsTheCountInGoOn)
     Rig rig(alternatingKickSnare(16), 20.0);
     rig.showHighway();
     rig.run(1500);
-    rig.playback.pausePressed();
+    rig.toggle();
     rig.run(200);
-    rig.playback.playPressed(rig.highway);
-    rig.run(300);
-    EXPECT_EQ(rig.duration.countdownTick(), 2);
-    rig.run(2000);
+    rig.toggle();
+    const double resumedAt = rig.clock->highwayTimeNow();
+    rig.run(200);
+    EXPECT_NEAR(rig.clock->highwayTimeNow(), resumedAt + 0.2, 1e-9) << "the highway runs on with the count-in";
+    rig.run(100);
+    EXPECT_EQ(rig.duration.countdownTick(), 2) << "on the beat the count-in started with";
+    EXPECT_NEAR(rig.clock->highwayTimeNow(), -2.0, 1e-9);
+    rig.run(1999);
+    EXPECT_EQ(rig.playback.state(), PlaybackType::countdown);
+    rig.run(1);
     EXPECT_EQ(rig.playback.state(), PlaybackType::playing);
 }
 
@@ -258,15 +298,179 @@ TEST(HighwayClock, ANotificationWithoutANewStrokeIsNotJudgedAgain)
     EXPECT_EQ(rig.highway.noteHits().size(), hits);
 }
 
-TEST(HighwayClock, ASongLengthThatArrivesLateIsUsed)
+TEST(HighwayClock, ASongLengthThatArrivesLateIsUsedForTheClockAndTheBarLines)
 {
     Rig rig(alternatingKickSnare(16), 0.0);
     rig.showHighway();
+    EXPECT_EQ(rig.highway.barTimestamps(), std::vector<double>{0.0});
     rig.run(1000);
     rig.engine.loadTrack(20.0);
     rig.run(3500);
     EXPECT_EQ(rig.playback.state(), PlaybackType::playing);
     EXPECT_NEAR(rig.clock->highwayTimeNow(), 0.5, 1e-9);
+    EXPECT_EQ(rig.highway.barTimestamps(), (std::vector<double>{0, 2, 4, 6, 8, 10, 12, 14, 16, 18}));
+}
+
+TEST(HighwayClock, AfterAResumeOnlyNotesDueSinceThePlayerResumedCanBeMissed)
+{
+    struct Case {
+        long long pausedAfter;  // milliseconds of play
+        bool playsOn;           // the drummer plays on after the resume
+        double resumesAt;       // where the last report before the pause stood; 0 below 4 s
+    };
+    const TestSong song = alternatingKickSnare(40);  // 0 to 19.5 s
+    const auto notes = song.drumNotes();
+    const ScriptedPlayer player(notes, [](size_t, const TestSong::Event&) { return StrokePlan{}; });
+    for (const Case c : {Case{8050, true, 8.0}, Case{8050, false, 8.0}, Case{2300, true, 0.0}, Case{12760, false, 12.6}}) {
+        Rig rig(song, 22.0);
+        rig.engine.strokes = player.strokes();
+        rig.showHighway();
+        rig.run(4000 + c.pausedAfter);
+        const int playedBefore = rig.count(TimingAccuracy::perfect);
+        rig.toggle();  // pause: the host goes where the screen is
+        rig.run(500);
+        rig.toggle();  // play: a count-in, then on from there
+        ASSERT_NEAR(rig.engine.position, c.resumesAt, 1e-6) << c.pausedAfter;
+        rig.engine.strokes.clear();
+        int dueAfterResume = 0;
+        for (const auto& stroke : player.strokes())
+            if (stroke.songTime > c.resumesAt - 1e-6) {
+                ++dueAfterResume;
+                if (c.playsOn)
+                    rig.engine.strokes.push_back(stroke);
+            }
+        rig.run(4000 + 23000);
+
+        ASSERT_TRUE(rig.playback.isFinished()) << c.pausedAfter;
+        EXPECT_EQ(rig.count(TimingAccuracy::missed), c.playsOn ? 0 : dueAfterResume) << c.pausedAfter << (c.playsOn ? " playing on" : "");
+        EXPECT_EQ(rig.count(TimingAccuracy::perfect), playedBefore + (c.playsOn ? dueAfterResume : 0)) << c.pausedAfter;
+        EXPECT_EQ(rig.count(TimingAccuracy::misplayed), 0) << c.pausedAfter;
+    }
+}
+
+TEST(HighwayClock, EveryLoopPassCountsWhatThePlayerPlayedInItAndTheLoopsFirstNoteAtTheWrap)
+{
+    // The Verse loops over [4, 8). A hi-hat at 7.9375 s has its late window run past the loop's
+    // end. Each pass the drummer skips the notes at 5 s and 7.9375 s, plays the one at 6 s early
+    // and the others on time, the loop's first note (4 s) right at the wrap.
+    TestSong song = alternatingKickSnare(32);
+    song.hits.push_back({42, 15.875, 96});
+    const ScriptedPlayer player(song.drumNotes(), [](size_t, const TestSong::Event& note) {
+        StrokePlan plan;
+        if (note.start == 5.0 || note.start == 7.9375)
+            plan.offset.reset();
+        else if (note.start == 6.0)
+            plan.offset = -0.05;
+        return plan;
+    });
+    std::vector<ScriptedStroke> pass;
+    for (const auto& stroke : player.strokes())
+        if (stroke.songTime >= 4.0 && stroke.songTime < 8.0)
+            pass.push_back(stroke);
+
+    struct Case {
+        const char* engine;
+        double startAt;
+        std::optional<runtime::Milliseconds> replyDelay;  // none: the engine answers at once
+    };
+    // Late: reports and strokes reach the app 5 ms after the engine sent them, the strokes
+    // stamped when they were played; that run starts inside the loop, after its first note.
+    const Case cases[] = {{"at once", 4.0, std::nullopt}, {"later", 4.0, runtime::Milliseconds(0)}, {"5 ms late", 4.198, runtime::Milliseconds(5)}};
+    for (const Case& c : cases) {
+        Rig rig(song, 20.0, NoteHighwayMode::practice, c.startAt);
+        if (c.replyDelay)
+            rig.replyLikeTheProgram(*c.replyDelay);
+        rig.highway.changeMidiSection(rig.highway.getMidiSections()[1]);
+        rig.scheduler.runUntilIdle();
+        for (const auto& stroke : pass)
+            if (stroke.songTime >= c.startAt)
+                rig.engine.strokes.push_back(stroke);
+        rig.engine.strokesEachPass = pass;
+        rig.showHighway();
+        const int firstPassShort = c.startAt > 4.0 ? 1 : 0;  // the first pass begins after its first note
+        const double passMilliseconds = 4000.0;
+        for (int passes = 1; passes <= 3; ++passes) {
+            const auto wrapAt = 4000 + static_cast<long long>((8.0 - c.startAt) * 1000.0 + (passes - 1) * passMilliseconds);
+            rig.run(wrapAt + 50 - rig.elapsed);
+            EXPECT_EQ(rig.count(TimingAccuracy::perfect), 6 * passes + 1 - firstPassShort) << c.engine << ", pass " << passes;
+            EXPECT_EQ(rig.count(TimingAccuracy::early), passes) << c.engine << ", pass " << passes;
+            EXPECT_EQ(rig.count(TimingAccuracy::missed), 2 * passes) << c.engine << ", pass " << passes;
+            EXPECT_EQ(rig.count(TimingAccuracy::misplayed), 0) << c.engine << ", pass " << passes;
+        }
+        for (const auto& hit : rig.highway.noteHits()) {
+            ASSERT_TRUE(hit.midi.has_value()) << c.engine;
+            EXPECT_GE(hit.midi->start, 4.0) << c.engine << ": only the loop's notes";
+            EXPECT_LT(hit.midi->start, 8.0) << c.engine << ": only the loop's notes";
+        }
+        EXPECT_EQ(rig.highway.noteHits().back().midi->start, 4.0) << c.engine << ": the loop's first note, at the wrap";
+        EXPECT_EQ(rig.highway.noteHits().back().accuracy, TimingAccuracy::perfect) << c.engine;
+    }
+}
+
+TEST(HighwayClock, AStrokeIsJudgedWhenItsMidiInputReceivedItNotWhenABusyThreadDeliveredIt)
+{
+    // 240 bpm: the perfect window is 15.6 ms either side. The kick at 1 s is struck on time; the
+    // stroke waits 10 ms for the message thread, which then stalls for 15 ms more.
+    for (const bool stamped : {true, false}) {
+        Rig rig(alternatingKickSnare(16, 240.0), 10.0);
+        rig.showHighway();
+        rig.run(4000 + 1000);
+        ASSERT_NEAR(rig.engine.position, 1.0, 1e-9);
+        const double struckAt = rig.scheduler.nowMilliseconds();
+        rig.run(10 + 15);
+        if (stamped)
+            rig.engine.stampStrokes = [struckAt] { return struckAt; };
+        rig.engine.strike(36, 96.0);
+        ASSERT_FALSE(rig.highway.noteHits().empty());
+        const NoteHit& hit = rig.highway.noteHits().back();
+        EXPECT_EQ(hit.accuracy, stamped ? TimingAccuracy::perfect : TimingAccuracy::late) << (stamped ? "stamped" : "not stamped");
+        EXPECT_NEAR(hit.hitTime, stamped ? 1.0 : 1.025, 1e-9);
+    }
+}
+
+TEST(HighwayClock, AStampThatCannotBeTheStrokesReceiptIsIgnored)
+{
+    // A stamp from the future or from another clock: the stroke is judged at its arrival.
+    for (const double offset : {+50.0, -1.0e9}) {
+        Rig rig(alternatingKickSnare(16, 240.0), 10.0);
+        rig.showHighway();
+        rig.run(4000 + 1000);
+        rig.engine.stampStrokes = [&rig, offset] { return rig.scheduler.nowMilliseconds() + offset; };
+        rig.engine.strike(36, 96.0);
+        ASSERT_FALSE(rig.highway.noteHits().empty());
+        EXPECT_NEAR(rig.highway.noteHits().back().hitTime, 1.0, 1e-9) << offset;
+    }
+}
+
+TEST(HighwayClock, TheCountInBeatsKeepTheirTimesWhenTheTimersFireLate)
+{
+    Rig rig(alternatingKickSnare(16), 20.0);
+    LateTimers late(rig.scheduler, runtime::Milliseconds(7));
+    rig.showHighway(&late);
+    rig.run(4006);
+    EXPECT_EQ(rig.playback.state(), PlaybackType::countdown);
+    rig.run(1);
+    EXPECT_EQ(rig.playback.state(), PlaybackType::playing) << "each beat 7 ms late, the last not 28 ms";
+}
+
+TEST(HighwayClock, SeeksWhilePausedWithAnEngineThatAnswersLaterGlideToTheLastOne)
+{
+    Rig rig(alternatingKickSnare(16), 200.0);
+    rig.replyLikeTheProgram(runtime::Milliseconds(30));
+    rig.showHighway();
+    rig.toggle();
+    rig.run(1200);
+    rig.duration.updateProgress(100.0);
+    rig.run(600);
+    EXPECT_TRUE(rig.clock->isRunning()) << "gliding";
+    rig.duration.updateProgress(50.0);  // a second seek during the glide, before the first one's report
+    rig.run(10);
+    EXPECT_TRUE(rig.duration.isSeeking()) << "the host has not answered yet";
+    rig.run(4000);
+    EXPECT_FALSE(rig.clock->isRunning());
+    EXPECT_NEAR(rig.clock->highwayTime(), 50.0, 1e-9);
+    EXPECT_NEAR(rig.engine.position, 50.0, 1e-9);
+    EXPECT_FALSE(rig.duration.isSeeking());
 }
 
 TEST(HighwayClock, APerformanceEndsWithOneSummary)

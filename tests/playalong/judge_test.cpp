@@ -132,6 +132,41 @@ TEST(MissedNotes, ASlowSongNeverDeclaresANoteMissedWhileAStrokeCouldStillTakeIt)
     EXPECT_EQ(untouched->checkIfNoteMissed(10.226).size(), 1u);
 }
 
+TEST(Passes, OnlyNotesDueSinceThePassBeganAreMissedAndTheHostsReportOfAWrapKeepsThePass)
+{
+    RecordingSongHost host;
+    // A loop over [4, 8); the hi-hat's late window runs past the loop's end; 8 s lies outside.
+    auto highway = makeHighway(host, {{4.0, 36}, {4.5, 38}, {5.0, 36}, {7.9, 42}, {8.0, 36}});
+    const auto ids = [](const std::vector<Midi>& notes) {
+        std::vector<int> result;
+        for (const Midi& m : notes)
+            result.push_back(m.id);
+        return result;
+    };
+    EXPECT_EQ(ids(highway->checkIfNoteMissed(5.5)), (std::vector<int>{0, 1, 2})) << "before any pass every note counts";
+    highway->resetNotes();
+    EXPECT_TRUE(highway->checkIfNoteMissed(5.5).empty()) << "play pressed: nothing until the pass's start is known";
+    highway->setPassStart(4.5);
+    EXPECT_EQ(ids(highway->checkIfNoteMissed(5.5)), (std::vector<int>{1, 2})) << "resumed at 4.5 s";
+
+    highway->beginLoopPass(4.0);  // the highway wrapped at the loop's end
+    highway->checkIfNoteHit(stroke(36), 4.01, nullptr);
+    highway->resetNotes(4.0);  // the host's report of the same jump
+    EXPECT_EQ(ids(highway->checkIfNoteMissed(5.5)), (std::vector<int>{1, 2})) << "the first note stays taken";
+    highway->resetNotes(4.0);  // the next jump the host reports on its own
+    EXPECT_EQ(ids(highway->checkIfNoteMissed(5.5)), (std::vector<int>{0, 1, 2}));
+
+    EXPECT_EQ(ids(highway->notesLeftInPass(8.0)), (std::vector<int>{3})) << "due in the pass's last three seconds";
+    EXPECT_TRUE(highway->canTakeInPass(stroke(42), 7.95, 8.0));
+    EXPECT_FALSE(highway->canTakeInPass(stroke(36), 7.99, 8.0)) << "the kick at 8 s never sounds in the loop";
+    EXPECT_TRUE(highway->hasNoteNear(stroke(36), 3.99, 4.0, 8.0)) << "early for the loop's first kick";
+    EXPECT_FALSE(highway->hasNoteNear(stroke(38), 3.99, 4.0, 8.0));
+    highway->checkIfNoteHit(stroke(36), 7.99, nullptr, 8.0);
+    EXPECT_EQ(highway->noteHits().back().accuracy, TimingAccuracy::misplayed);
+    highway->checkIfNoteHit(stroke(36), 7.995, nullptr);
+    EXPECT_EQ(highway->noteHits().back().midi->id, 4) << "without a loop it does";
+}
+
 TEST_F(J1, AWholeRunGivesTheWorkedOutGradeAndSummary)
 {
     highway->checkIfNoteHit(stroke(36, 96), 1.020, nullptr);   // perfect, 1

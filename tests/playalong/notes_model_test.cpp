@@ -66,9 +66,20 @@ TEST_F(NotesFixture, DrumHitLocationIsFootForKickAndPedalOnly)
     EXPECT_EQ(std::get<std::string>(events.events.back().parameters->at(0).second), "unknown");
 }
 
+TEST_F(NotesFixture, AStrokeCarriesTheMomentItsMidiInputReceivedItWhenTheHostSaysIt)
+{
+    PortPayload stamped = noteOn("AA:BB", 38, 100.0);
+    stamped.push_back(PortValue(5000.25));
+    notes.handleNoteOn(stamped);
+    EXPECT_EQ(notes.lastNote()->receivedAt, std::optional<double>(5000.25));
+    notes.handleNoteOn(noteOn("AA:BB", 38, 100.0));
+    EXPECT_EQ(notes.lastNote()->receivedAt, std::nullopt) << "judged at its arrival";
+}
+
 TEST_F(NotesFixture, WronglyTypedStrokeChangesNothing)
 {
-    const PortPayload good = noteOn("AA:BB", 36, 90.0);
+    PortPayload good = noteOn("AA:BB", 36, 90.0);
+    good.push_back(PortValue(5000.25));
     for (size_t index = 0; index < good.size(); ++index) {
         PortPayload bad = good;
         if (std::holds_alternative<double>(good[index]))
@@ -79,7 +90,7 @@ TEST_F(NotesFixture, WronglyTypedStrokeChangesNothing)
             bad[index] = int32_t{1};
         EXPECT_THROW(notes.handleNoteOn(bad), std::invalid_argument) << index;
     }
-    EXPECT_THROW(notes.handleNoteOn(PortPayload(good.begin(), good.end() - 1)), std::invalid_argument);
+    EXPECT_THROW(notes.handleNoteOn(PortPayload(good.begin(), good.end() - 2)), std::invalid_argument);
     EXPECT_FALSE(notes.lastNote().has_value());
     EXPECT_EQ(notifications, 0);
     EXPECT_TRUE(events.events.empty());

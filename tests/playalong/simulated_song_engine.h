@@ -5,15 +5,22 @@
 // section change and every 200 ms while playing (the position stops at the end), and scripted
 // strokes as "handleNoteOn" when the track reaches them. Time passes in steps of one millisecond:
 // the test moves the manual clock on, then calls advanceOneMillisecond().
+//
+// By default it answers at once, inside the command's call. With replyLater() it behaves like the
+// program: a command runs later as a posted task, in call order, and every message it sends (a
+// report, a stroke) reaches the app later still, through the scheduler, after an optional delay
+// that makes the reports late.
 
 #include "recording_song_host.h"
 
 #include "services/native_messaging.h"
+#include "runtime/Scheduler.h"
 #include "support/NotesRootHolders.h"
 #include "support/ScriptedPlayer.h"
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace kelvanto::testing {
 
@@ -29,9 +36,28 @@ public:
     double sectionDuration = 0.0;
     // Strokes still to come, in song time; each is played once the track reaches it.
     std::vector<ScriptedStroke> strokes;
+    // Strokes the drummer plays on every pass of the loop, armed again each time it wraps.
+    std::vector<ScriptedStroke> strokesEachPass;
+    // When set, each stroke carries the moment its MIDI input received it (the wall clock now).
+    std::function<double()> stampStrokes;
     int reportCount = 0;
 
-    void send(const runtime::PortMessage& message) { routeNativeMessage(message, references, &root); }
+    // Commands run as posted tasks; messages reach the app `messageDelay` after they were sent.
+    void replyLater(runtime::Scheduler& scheduler, runtime::Milliseconds messageDelay = runtime::Milliseconds(0))
+    {
+        scheduler_ = &scheduler;
+        messageDelay_ = messageDelay;
+    }
+
+    void send(const runtime::PortMessage& message)
+    {
+        if (scheduler_ == nullptr)
+            routeNativeMessage(message, references, &root);
+        else if (messageDelay_.count() > 0)
+            scheduler_->postAfter(messageDelay_, [this, message] { routeNativeMessage(message, references, &root); });
+        else
+            scheduler_->post([this, message] { routeNativeMessage(message, references, &root); });
+    }
 
     void streamSong(const TestSong& song)
     {
@@ -57,8 +83,11 @@ public:
     void strike(int note, double velocity, double time = 0.0)
     {
         using runtime::PortValue;
-        send({PortValue(std::string("handleNoteOn")), PortValue(std::string("AA:BB")), PortValue(int32_t{10}), PortValue(int32_t(note)),
-              PortValue(velocity), PortValue(time)});
+        runtime::PortMessage message{PortValue(std::string("handleNoteOn")), PortValue(std::string("AA:BB")), PortValue(int32_t{10}),
+                                     PortValue(int32_t(note)), PortValue(velocity), PortValue(time)};
+        if (stampStrokes)
+            message.push_back(PortValue(stampStrokes()));
+        send(message);
     }
 
     // One millisecond of audio.
@@ -71,8 +100,13 @@ public:
         if (!playing || position >= total)
             return;
         position += 0.001 * speed;
-        if (sectionDuration > 0.0 && position >= sectionStart + sectionDuration)
+        if (sectionDuration > 0.0 && position >= sectionStart + sectionDuration) {
             position = sectionStart + (position - sectionStart - sectionDuration);
+            strokes.clear();
+            for (const ScriptedStroke& stroke : strokesEachPass)
+                if (stroke.songTime >= sectionStart)
+                    strokes.push_back(stroke);
+        }
         while (!strokes.empty() && strokes.front().songTime <= position + 1e-9) {
             const ScriptedStroke stroke = strokes.front();
             strokes.erase(strokes.begin());
@@ -87,36 +121,52 @@ public:
     void playSong() override
     {
         RecordingSongHost::playSong();
-        playing = true;
-        startedThisMillisecond_ = true;
-        millisecondsSinceReport_ = 0;
-        report();
+        run([this] {
+            playing = true;
+            startedThisMillisecond_ = true;
+            millisecondsSinceReport_ = 0;
+            report();
+        });
     }
     void pauseSong() override
     {
         RecordingSongHost::pauseSong();
-        playing = false;
+        run([this] { playing = false; });
     }
     void setSongPosition(double seconds) override
     {
         RecordingSongHost::setSongPosition(seconds);
-        position = seconds;
-        report();
+        run([this, seconds] {
+            position = seconds;
+            report();
+        });
     }
     void setSongSection(double start, double duration) override
     {
         RecordingSongHost::setSongSection(start, duration);
-        sectionStart = start;
-        sectionDuration = duration;
-        report();
+        run([this, start, duration] {
+            sectionStart = start;
+            sectionDuration = duration;
+            report();
+        });
     }
     void setPlaybackSpeed(double ratio) override
     {
         RecordingSongHost::setPlaybackSpeed(ratio);
-        speed = ratio;
+        run([this, ratio] { speed = ratio; });
     }
 
 private:
+    void run(std::function<void()> command)
+    {
+        if (scheduler_ == nullptr)
+            command();
+        else
+            scheduler_->post(std::move(command));
+    }
+
+    runtime::Scheduler* scheduler_ = nullptr;
+    runtime::Milliseconds messageDelay_{0};
     int millisecondsSinceReport_ = 0;
     bool startedThisMillisecond_ = false;
 };

@@ -53,7 +53,7 @@ public:
     void handleAvailableMidiDevicesUpdated(const juce::ReferenceCountedArray<MidiDeviceEntry>&) override {}
     void handleDevicesEmpty() override {}
     void handleHoverStateChanged(MidiDeviceEntry*, int, int) override {}
-    void handleNoteOn(const juce::String&, int, int, float, double) override {}
+    void handleNoteOn(const juce::String&, int, int, float, double, double) override {}
     void handleControllerMessage(const juce::String&, int, int, int, double) override {}
     void handleLogMessage(const juce::String&) override {}
 

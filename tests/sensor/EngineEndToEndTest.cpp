@@ -137,12 +137,18 @@ TEST(EngineEndToEnd, SensorConnectsTakesItsPadsAndItsStrokeSoundsInTheNextBlock)
         EXPECT_EQ(pads.at(0).padNumber, 10);
 
         EXPECT_EQ(probe.firstAudible.load(), -1) << "silence before the stroke";
+        const double struckAt = juce::Time::getMillisecondCounterHiRes();
         sensor.strike(snare, 100);
         ASSERT_TRUE(pumpMessagesUntil([&] { return !named(messages(), "handleNoteOn").empty(); }));
+        const double deliveredBy = juce::Time::getMillisecondCounterHiRes();
         const auto noteOn = named(messages(), "handleNoteOn").front();
         EXPECT_EQ(std::get<std::string>(noteOn[1]), "a:0:ff:12:3:b4");
         EXPECT_EQ(std::get<int32_t>(noteOn[3]), snare);
         EXPECT_EQ(std::get<double>(noteOn[4]), 100.0);
+        // Stamped on the monotonic clock by the MIDI input, between the strike and the delivery.
+        ASSERT_EQ(noteOn.size(), 7u);
+        EXPECT_GE(std::get<double>(noteOn[6]), struckAt);
+        EXPECT_LE(std::get<double>(noteOn[6]), deliveredBy);
 
         ASSERT_TRUE(pumpMessagesUntil([&] { return probe.firstAudible.load() >= 0; })) << "the stroke sounds";
         EXPECT_LE(probe.firstAudible.load(), strokeClock.blocksAtArrival.load() + 1)

@@ -50,13 +50,20 @@ TEST_F(EventFixture, ANoteOnReachesEveryListenerOnceWithItsValuesLastAddedFirst)
     synth.addListener(&second);
     synth.addListener(&second);  // a listener is held once
 
+    const double before = juce::Time::getMillisecondCounterHiRes();
     receive(sensorName, noteOn(2, 38, 100), 1234.5);
+    const double received = juce::Time::getMillisecondCounterHiRes();
     receive(kitName, juce::MidiMessage::controllerEvent(10, 7, 90), 1234.75);
     ASSERT_TRUE(pumpMessagesUntil([&] { return order.size() == 4; }));
     deliver();
 
     EXPECT_EQ(first.noteOns, (std::vector<NoteOnCall> { { sensorAddress, 2, 38, 100.0f, 1234.5 } }));
     EXPECT_EQ(second.noteOns, first.noteOns);
+    // Stamped on the monotonic clock when the input handed it over, not when it was delivered.
+    ASSERT_EQ(first.noteReceipts.size(), 1u);
+    EXPECT_GE(first.noteReceipts[0], before);
+    EXPECT_LE(first.noteReceipts[0], received);
+    EXPECT_EQ(second.noteReceipts, first.noteReceipts);
     EXPECT_EQ(first.controllers, (std::vector<ControllerCall> { { kitName, 10, 7, 90, 1234.75 } }));
     EXPECT_EQ(order, (std::vector<std::string> { "second:note 38", "first:note 38", "second:cc 7", "first:cc 7" }));
 }

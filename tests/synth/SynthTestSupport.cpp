@@ -120,9 +120,10 @@ void RecordingListener::handleHoverStateChanged(MidiDeviceEntry* device, int val
 }
 
 void RecordingListener::handleNoteOn(const juce::String& address, int channel, int note, float velocity,
-                                     double timestamp)
+                                     double timestamp, double receivedAt)
 {
     noteOns.push_back({ address, channel, note, velocity, timestamp });
+    noteReceipts.push_back(receivedAt);
     if (sharedOrder != nullptr)
         sharedOrder->push_back(tag + ":note " + std::to_string(note));
 }

@@ -81,7 +81,8 @@ public:
     }
     void handleDevicesEmpty() override {}
     void handleHoverStateChanged(MidiDeviceEntry* device, int value, int pad) override;
-    void handleNoteOn(const juce::String& address, int channel, int note, float velocity, double timestamp) override;
+    void handleNoteOn(const juce::String& address, int channel, int note, float velocity, double timestamp,
+                      double receivedAt) override;
     void handleControllerMessage(const juce::String& deviceName, int channel, int number, int value,
                                  double timestamp) override;
     void handleLogMessage(const juce::String& message) override { logMessages.push_back(message); }
@@ -89,6 +90,7 @@ public:
     std::string tag;
     std::vector<std::string>* sharedOrder = nullptr;  // when set, every call appends tag:kind here
     std::vector<NoteOnCall> noteOns;
+    std::vector<double> noteReceipts;  // each note-on's receipt time, monotonic milliseconds
     std::vector<ControllerCall> controllers;
     std::vector<std::tuple<MidiDeviceEntry*, int, int>> hovers;
     std::vector<double> progressValues;

@@ -4,6 +4,7 @@
 #include "models/highway/drum_notes.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace kelvanto {
@@ -17,6 +18,9 @@ struct Note {
     double velocity = 0.0;
     // The host's event time in seconds; for a manual note the pad number.
     double time = 0.0;
+    // When the host's MIDI input received the stroke, in milliseconds of the system's monotonic
+    // clock; none for a manual note or a host that does not say.
+    std::optional<double> receivedAt;
 
     static constexpr const char* manualDeviceId = "manual";
 

@@ -29,6 +29,7 @@ void LocalDateWatcher::scheduleNextCheck()
 
 void LocalDateWatcher::check()
 {
+    followSystemTimeZone();
     const LocalDateTime now = localDateTime(clock_.now());
     const bool dateChanged = !now.isSameDate(lastSeen_);
     lastSeen_ = now;

@@ -132,6 +132,12 @@ int daysInMonth(int year, int month)
     return static_cast<int>(static_cast<unsigned>(last.day()));
 }
 
+void followSystemTimeZone()
+{
+    // Unlike localtime_r, tzset looks at TZ again and reloads a changed zone file.
+    ::tzset();
+}
+
 std::int64_t unixSeconds(Instant moment)
 {
     return moment.time_since_epoch().count() / 1000;

@@ -55,6 +55,12 @@ bool isSameLocalDate(Instant first, Instant second);
 // Days in a month of the Gregorian calendar (month 1 to 12).
 int daysInMonth(int year, int month);
 
+// Makes the calendar follow the system's time zone as it is now. The C library reads the zone
+// once and keeps it, while the zone (the TZ variable or /etc/localtime) may change while the
+// program runs; call this before a computation that must agree with the zone's name as it is
+// read now.
+void followSystemTimeZone();
+
 // Whole seconds since the Unix epoch: the milliseconds divided by 1000, truncated.
 std::int64_t unixSeconds(Instant moment);
 
