@@ -10,7 +10,7 @@
 #include "screens/app/titled_page.h"
 #include "screens/drum_kit/drum_kit_grid_screen.h"
 #include "screens/info/info_screen.h"
-#include "screens/tabs/account_signed_out_placeholder.h"
+#include "screens/account/account_signed_out_screen.h"
 #include "services/api/api_client.h"
 #include "services/api/sync_api_service.h"
 #include "services/api/user_api_service.h"
@@ -98,7 +98,7 @@ TabBarServices TabBarServices::forApp(runtime::AppScope& root, platform::AppLife
             options.showNavigationBar = false;
             options.text = "Free Play";
             return std::make_unique<PageScaffold>(
-                std::make_unique<AccountSignedOutPlaceholder>(nullptr, SignUpLocation::customizeDrumKit, "Free Play"), "freePlay", options);
+                std::make_unique<AccountSignedOutScreen>(nullptr, SignUpLocation::customizeDrumKit), "freePlay", options);
         }
         case TabBarItem::courses: return makeTitledPage("courses", "Courses");
         case TabBarItem::activity: return makeTitledPage("activity", "Activity");
