@@ -60,8 +60,9 @@ void AccountColumn::heightChanged()
 {
     if (auto* viewport = dynamic_cast<ColumnViewport*>(getParentComponent() != nullptr ? getParentComponent()->getParentComponent() : nullptr))
         viewport->layOutColumn();
-    else
-        resized();
+    // The column's size may stay the same while its pieces move (with shadows beyond their bounds).
+    resized();
+    repaint();
 }
 
 AccountFormPage::AccountFormPage(std::unique_ptr<AccountColumn> column, juce::String tag, juce::String title, Leading leading)
