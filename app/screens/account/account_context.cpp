@@ -23,7 +23,10 @@ AccountHolders AccountContext::holders() const
 
 juce::String AccountContext::userEmail() const
 {
-    const auto& stored = user().user();
+    const auto* model = scope.find<UserModel>();
+    if (model == nullptr)
+        return {};
+    const auto& stored = model->user();
     return stored && stored->email ? juce::String(*stored->email) : juce::String();
 }
 
