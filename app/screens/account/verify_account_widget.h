@@ -40,6 +40,7 @@ public:
     bool isVerifying() const { return verifying_; }
     bool isResending() const { return resending_; }
     const juce::String& code() const { return code_; }
+    const std::string& vid() const { return vid_; }
     VerifyCodeWidget& codeBoxes() { return boxes_; }
     ValidationWidget& errorBanner() { return errorBanner_; }
     ValidationWidget& successBanner() { return successBanner_; }
