@@ -19,6 +19,8 @@
 #include "services/analytics/analytics_client.h"
 #include "services/analytics/analytics_controller.h"
 #include "services/kelvanto_interop.h"
+#include "services/platform/url_launcher.h"
+#include "widgets/kelvanto_toast.h"
 #include "shell/app_holders.h"
 #include "shell/app_startup.h"
 #include "shell/package_info.h"
@@ -255,6 +257,40 @@ TEST_F(AccountRoad, ANewAccountIsCreatedVerifiedAndSignedIn)
     for (const auto& event : events.events)
         created += event.name == "account_created" ? 1 : 0;
     EXPECT_EQ(created, 1);
+}
+
+// A computer without a browser or mail program.
+class RefusingUrlLauncher final : public platform::UrlLauncher {
+public:
+    runtime::Task<bool> canLaunch(const std::string&) override { return runtime::completedTask(false); }
+    runtime::Task<bool> launch(const std::string& url) override
+    {
+        launched.push_back(url);
+        return runtime::completedTask(false);
+    }
+    std::vector<std::string> launched;
+};
+
+TEST_F(AccountRoad, ATermsLinkOpensItsPageWithoutTickingTheBoxAndSaysSoWhenNothingOpensIt)
+{
+    RefusingUrlLauncher refusing;
+    platform::ScopedUrlLauncher installed(refusing);
+    tap(signedOutScreen()->createAccountButton());
+    settle();
+    auto& form = dynamic_cast<CreateAccountScreen&>(topPage()).form();
+    auto& terms = form.termsText();
+    const auto link = terms.runArea(1).getBounds().getCentre();
+    const auto plain = terms.runArea(0).getBounds().getCentre();
+    EXPECT_TRUE(terms.hitTest(juce::roundToInt(link.x), juce::roundToInt(link.y))) << "the link takes the tap";
+    EXPECT_FALSE(terms.hitTest(juce::roundToInt(plain.x), juce::roundToInt(plain.y))) << "the rest goes to the row";
+
+    terms.mouseUp(mouseEventAt(terms, link));
+    ASSERT_TRUE(drive([&] { return findChild<KelvantoToastWidget>(*app) != nullptr; })) << "a short message says so";
+    ASSERT_EQ(refusing.launched.size(), 1u);
+    EXPECT_NE(refusing.launched[0].find("/pages/terms-and-conditions"), std::string::npos);
+    EXPECT_FALSE(form.termsAccepted());
+    EXPECT_EQ(KelvantoApp::linkNotOpenedMessage("mailto:help@example.com"),
+              "The e-mail could not be written: no e-mail program answered.");
 }
 
 }  // namespace
