@@ -14,6 +14,7 @@
 #include "screens/account/create_account_screen.h"
 #include "screens/account/login_screen.h"
 #include "screens/account/verify_account_screen.h"
+#include "screens/account/verify_account_widget.h"
 #include "screens/app/kelvanto_app.h"
 #include "screens/drum_kit/drum_kit_grid_screen.h"
 #include "services/analytics/analytics_client.h"
@@ -257,6 +258,61 @@ TEST_F(AccountRoad, ANewAccountIsCreatedVerifiedAndSignedIn)
     for (const auto& event : events.events)
         created += event.name == "account_created" ? 1 : 0;
     EXPECT_EQ(created, 1);
+}
+
+TEST_F(AccountRoad, TheCodeBoxesTakeDigitsPastesAndBackspaceAndResendRunsOnce)
+{
+    auto mailed = SecurityApiService::verifyEmailAccount(VerifyAccountRequest{"new@example.com"}, VerifyAccountType::verifyEmail);
+    ASSERT_TRUE(drive([&] { return mailed.isDone(); }));
+    VerifyAccountWidget codeForm(AccountContext{root}, mailed.result(), VerifyAccountType::verifyEmail, nullptr);
+    codeForm.setBounds(0, 0, 375, 600);
+    auto& boxes = codeForm.codeBoxes();
+    // The editor reports a change by a message, as when the player types or pastes.
+    const auto edit = [this](VerifyCodeTextField& box, const char* text) {
+        box.editor().setText(text);
+        settle();
+    };
+
+    // Letters are dropped; a digit typed after (or before) the old one replaces it.
+    edit(boxes.box(1), "a7");
+    EXPECT_EQ(boxes.box(1).shownText(), "7");
+    EXPECT_EQ(boxes.focusedBox(), 2);
+    edit(boxes.box(1), "78");
+    EXPECT_EQ(boxes.box(1).shownText(), "8");
+    edit(boxes.box(1), "38");
+    EXPECT_EQ(boxes.box(1).shownText(), "3");
+
+    // A code pasted into box 4 fills boxes 4 to 6 and sends nothing while boxes 2 and 3 are empty.
+    service.clearLog();
+    edit(boxes.box(4), "123456");
+    EXPECT_EQ(boxes.box(6).shownText(), "3");
+    EXPECT_EQ(boxes.box(2).shownText(), "");
+    EXPECT_FALSE(codeForm.isVerifying());
+    EXPECT_EQ(boxes.focusedBox(), 5);
+
+    // Backspace in the empty box 3 moves to box 2 and changes no box.
+    boxes.box(3).editor().keyPressed(juce::KeyPress(juce::KeyPress::backspaceKey));
+    EXPECT_EQ(boxes.focusedBox(), 2);
+    EXPECT_EQ(boxes.box(4).shownText(), "1");
+
+    // "Verify" with an incomplete code sends nothing and says why.
+    tap(codeForm.verifyButton());
+    EXPECT_EQ(codeForm.errorBanner().state(), FormValidationState::formMissingFields);
+
+    // Two taps on "Resend code" while the first runs send one request.
+    tap(codeForm.resendButton());
+    tap(codeForm.resendButton());
+    ASSERT_TRUE(drive([&] { return !codeForm.isResending(); }));
+    int resends = 0;
+    for (const auto& request : service.requests())
+        resends += request.path == "/security/resend-verification" ? 1 : 0;
+    EXPECT_EQ(resends, 1);
+    EXPECT_EQ(codeForm.successBanner().state(), FormValidationState::codeResent);
+    EXPECT_FALSE(codeForm.errorBanner().state().has_value());
+    bool verifySent = false;
+    for (const auto& request : service.requests())
+        verifySent = verifySent || request.path == "/security/verify-email-step2";
+    EXPECT_FALSE(verifySent) << "no incomplete code ever goes out";
 }
 
 // A computer without a browser or mail program.
