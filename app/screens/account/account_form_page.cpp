@@ -65,6 +65,26 @@ void AccountColumn::heightChanged()
     repaint();
 }
 
+int AccountColumn::stackedHeight(const std::vector<ColumnItem>& items)
+{
+    int height = 32;
+    for (const auto& item : items)
+        height += item.gapAbove + item.height;
+    return height;
+}
+
+void AccountColumn::stack(const std::vector<ColumnItem>& items)
+{
+    auto area = getLocalBounds().reduced(sideMargin, 0);
+    for (const auto& item : items) {
+        area.removeFromTop(item.gapAbove);
+        auto bounds = area.removeFromTop(item.height);
+        if (item.width > 0)
+            bounds = bounds.withWidth(item.width);
+        item.component->setBounds(bounds);
+    }
+}
+
 AccountFormPage::AccountFormPage(std::unique_ptr<AccountColumn> column, juce::String tag, juce::String title, Leading leading)
     : PageScaffold(std::make_unique<ColumnViewport>(std::move(column)), std::move(tag), optionsFor(std::move(title), leading)),
       column_(&static_cast<ColumnViewport&>(child()).column())

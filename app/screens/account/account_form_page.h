@@ -8,15 +8,33 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace kelvanto {
+
+// One piece of a form's column: the component, its height at the column's width, the gap above
+// it, and its width (0: as wide as the column).
+struct ColumnItem {
+    juce::Component* component;
+    int height;
+    int gapAbove;
+    int width = 0;
+};
 
 // A column whose height follows its width.
 class AccountColumn : public juce::Component {
 public:
+    static constexpr int sideMargin = 16;
+
     virtual int heightForWidth(int width) const = 0;
     // Called when the column's height changed (a banner or a message appeared).
     void heightChanged();
+
+protected:
+    // The height of `items` stacked top to bottom, with a bottom gap of 32.
+    static int stackedHeight(const std::vector<ColumnItem>& items);
+    // Places `items` top to bottom between the side margins, left-aligned.
+    void stack(const std::vector<ColumnItem>& items);
 };
 
 class AccountFormPage : public PageScaffold {

@@ -163,34 +163,29 @@ runtime::Task<void> CreateAccountForm::registerAccount()
     closeAccountPages(*this);
 }
 
-int CreateAccountForm::heightForWidth(int width) const
+int CreateAccountForm::termsTextWidth(int width) const { return width - 2 * sideMargin - checkboxSize - checkboxGap; }
+
+std::vector<ColumnItem> CreateAccountForm::items(int width) const
 {
     const int inner = width - 2 * sideMargin;
-    const int termsHeight = juce::jmax(checkboxSize, termsText_.heightForWidth(inner - checkboxSize - checkboxGap));
-    return 16 + banner_.heightForWidth(inner) + 8 + nameField_.preferredHeight() + emailField_.preferredHeight()
-        + passwordField_.preferredHeight() + 2 * fieldGap + 8 + termsHeight + 16 + 24
-        + static_cast<int>(KelvantoButton::heightFor(KelvantoButtonSize::regular)) + 32;
+    const int termsHeight = juce::jmax(checkboxSize, termsText_.heightForWidth(termsTextWidth(width)));
+    auto* self = const_cast<CreateAccountForm*>(this);
+    return {{&self->banner_, banner_.heightForWidth(inner), 16},
+            {&self->nameField_, nameField_.preferredHeight(), 8},
+            {&self->emailField_, emailField_.preferredHeight(), fieldGap},
+            {&self->passwordField_, passwordField_.preferredHeight(), fieldGap},
+            {&self->termsRow_, termsHeight + 8, 8},
+            {&self->createButton_, static_cast<int>(KelvantoButton::heightFor(KelvantoButtonSize::regular)), 24}};
 }
+
+int CreateAccountForm::heightForWidth(int width) const { return stackedHeight(items(width)); }
 
 void CreateAccountForm::resized()
 {
-    auto area = getLocalBounds().reduced(sideMargin, 0);
-    area.removeFromTop(16);
-    banner_.setBounds(area.removeFromTop(banner_.heightForWidth(area.getWidth())));
-    area.removeFromTop(8);
-    nameField_.setBounds(area.removeFromTop(nameField_.preferredHeight()));
-    area.removeFromTop(fieldGap);
-    emailField_.setBounds(area.removeFromTop(emailField_.preferredHeight()));
-    area.removeFromTop(fieldGap);
-    passwordField_.setBounds(area.removeFromTop(passwordField_.preferredHeight()));
-    area.removeFromTop(8);
-    const int textWidth = area.getWidth() - checkboxSize - checkboxGap;
-    const int termsHeight = juce::jmax(checkboxSize, termsText_.heightForWidth(textWidth));
-    termsRow_.setBounds(area.removeFromTop(termsHeight + 16).withTrimmedBottom(16 - 8).translated(0, 0));
+    stack(items(getWidth()));
+    const int textWidth = termsTextWidth(getWidth());
     checkbox_.setBounds(0, 0, checkboxSize, checkboxSize);
     termsText_.setBounds(checkboxSize + checkboxGap, 0, textWidth, termsText_.heightForWidth(textWidth));
-    area.removeFromTop(24);
-    createButton_.setBounds(area.removeFromTop(static_cast<int>(KelvantoButton::heightFor(KelvantoButtonSize::regular))));
 }
 
 CreateAccountScreen::CreateAccountScreen(AccountContext context)

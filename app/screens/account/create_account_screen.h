@@ -32,7 +32,6 @@ public:
 
 class CreateAccountForm : public AccountColumn, public runtime::TaskOwner {
 public:
-    static constexpr int sideMargin = 16;
     static constexpr const char* selectedKey = "assets/images/account/checkbox-selected.png";
     static constexpr const char* deselectedKey = "assets/images/account/checkbox-deselected.png";
 
@@ -59,6 +58,8 @@ public:
 private:
     void setBusy(bool busy);
     void setBanner(std::optional<FormValidationState> state);
+    std::vector<ColumnItem> items(int width) const;
+    int termsTextWidth(int width) const;
 
     AccountContext context_;
     KelvantoForm form_;

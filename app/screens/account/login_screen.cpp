@@ -128,25 +128,22 @@ void LoginForm::verifyLoginTapped()
         KelvantoNavigator::push(*this, std::make_unique<VerifyAccountScreen>(context_, *lastSubmittedEmail_), {.showModal = true}));
 }
 
-int LoginForm::heightForWidth(int width) const
+std::vector<ColumnItem> LoginForm::items(int width) const
 {
     const int inner = width - 2 * sideMargin;
-    return 16 + banner_.heightForWidth(inner) + 8 + emailField_.preferredHeight() + fieldGap + passwordField_.preferredHeight() + 44 + 16
-        + static_cast<int>(KelvantoButton::heightFor(KelvantoButtonSize::regular)) + 32;
+    auto* self = const_cast<LoginForm*>(this);
+    return {{&self->banner_, banner_.heightForWidth(inner), 16},
+            {&self->emailField_, emailField_.preferredHeight(), 8},
+            {&self->passwordField_, passwordField_.preferredHeight(), fieldGap},
+            {&self->forgot_, 44, 0, forgot_.naturalWidth() + 8},
+            {&self->logInButton_, static_cast<int>(KelvantoButton::heightFor(KelvantoButtonSize::regular)), 16}};
 }
+
+int LoginForm::heightForWidth(int width) const { return stackedHeight(items(width)); }
 
 void LoginForm::resized()
 {
-    auto area = getLocalBounds().reduced(sideMargin, 0);
-    area.removeFromTop(16);
-    banner_.setBounds(area.removeFromTop(banner_.heightForWidth(area.getWidth())));
-    area.removeFromTop(8);
-    emailField_.setBounds(area.removeFromTop(emailField_.preferredHeight()));
-    area.removeFromTop(fieldGap);
-    passwordField_.setBounds(area.removeFromTop(passwordField_.preferredHeight()));
-    forgot_.setBounds(area.removeFromTop(44).withWidth(forgot_.naturalWidth() + 8));
-    area.removeFromTop(16);
-    logInButton_.setBounds(area.removeFromTop(static_cast<int>(KelvantoButton::heightFor(KelvantoButtonSize::regular))));
+    stack(items(getWidth()));
 }
 
 LoginScreen::LoginScreen(AccountContext context)

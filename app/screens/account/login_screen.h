@@ -21,8 +21,6 @@ namespace kelvanto {
 
 class LoginForm : public AccountColumn, public runtime::TaskOwner {
 public:
-    static constexpr int sideMargin = 16;
-
     explicit LoginForm(AccountContext context);
     ~LoginForm() override;
 
@@ -46,6 +44,7 @@ public:
 private:
     void setBusy(bool busy);
     void setBanner(std::optional<FormValidationState> state);
+    std::vector<ColumnItem> items(int width) const;
 
     AccountContext context_;
     KelvantoForm form_;
