@@ -44,6 +44,8 @@ PageScaffold::PageScaffold(std::unique_ptr<juce::Component> child, juce::String 
         bar_->setTrailing(topBarItem(options_.trailingStyle, options_.trailingTitle, options_.trailingCallback));
     }
     body_ = std::make_unique<Body>(bar_.get(), *child_, options_.color);
+    // A shade darker than the page, so that the pushed-back page's rounded edge shows.
+    sheetHost_.setBackdrop(options_.color.darker(0.15f));
     sheetHost_.setContent(body_.get());
     addAndMakeVisible(sheetHost_);
     updateLeading();

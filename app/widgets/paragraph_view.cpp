@@ -5,30 +5,73 @@
 #include <cmath>
 
 namespace kelvanto {
+namespace {
+
+std::vector<ParagraphView::Run> textAndLink(juce::String text, TextStyle style, std::optional<ParagraphView::Link> link)
+{
+    std::vector<ParagraphView::Run> runs{{std::move(text), std::move(style), {}, false}};
+    if (link)
+        runs.push_back(std::move(*link));
+    return runs;
+}
+
+}  // namespace
 
 ParagraphView::ParagraphView(juce::String text, TextStyle style, juce::Justification justification, std::optional<Link> link)
-    : text_(std::move(text)), style_(std::move(style)), justification_(justification), link_(std::move(link))
+    : ParagraphView(textAndLink(std::move(text), std::move(style), std::move(link)), justification)
 {
-    setInterceptsMouseClicks(link_.has_value(), false);
+}
+
+ParagraphView::ParagraphView(std::vector<Run> runs, juce::Justification justification) : justification_(justification)
+{
+    setRuns(std::move(runs));
+}
+
+void ParagraphView::setRuns(std::vector<Run> runs)
+{
+    runs_ = std::move(runs);
+    setInterceptsMouseClicks(hasLink(), false);
+    resized();
+    repaint();
+}
+
+bool ParagraphView::hasLink() const
+{
+    for (const auto& run : runs_)
+        if (run.action)
+            return true;
+    return false;
 }
 
 juce::AttributedString ParagraphView::attributed() const
 {
-    auto string = style_.attributed(text_, justification_);
-    if (link_)
-        string.append(link_->text, link_->style.font(), link_->style.resolvedColour());
+    if (runs_.empty())
+        return {};
+    auto string = runs_.front().style.attributed(runs_.front().text, justification_);
+    for (size_t i = 1; i < runs_.size(); ++i) {
+        auto font = runs_[i].style.font();
+        font.setUnderline(runs_[i].underlined);
+        string.append(runs_[i].text, font, runs_[i].style.resolvedColour());
+    }
+    if (runs_.front().underlined) {
+        auto font = runs_.front().style.font();
+        font.setUnderline(true);
+        string.setFont({0, runs_.front().text.length()}, font);
+    }
     return string;
 }
 
 float ParagraphView::lineHeight() const
 {
-    return style_.lineHeightInPoints();
+    return runs_.empty() ? 0.0f : runs_.front().style.lineHeightInPoints();
 }
 
 float ParagraphView::textTop() const
 {
+    if (runs_.empty())
+        return 0.0f;
     // The extra line height is shared above and below the glyphs, as StyledText does.
-    return (lineHeight() - style_.size * fonts::heightPerEmPoint()) / 2.0f;
+    return (lineHeight() - runs_.front().style.size * fonts::heightPerEmPoint()) / 2.0f;
 }
 
 int ParagraphView::naturalWidth() const
@@ -52,12 +95,15 @@ int ParagraphView::heightForWidth(int width) const
 
 juce::String ParagraphView::fullText() const
 {
-    return link_ ? text_ + link_->text : text_;
+    juce::String text;
+    for (const auto& run : runs_)
+        text += run.text;
+    return text;
 }
 
 void ParagraphView::resized()
 {
-    layout_.createLayout(attributed(), static_cast<float>(getWidth()));
+    layout_.createLayout(attributed(), static_cast<float>(juce::jmax(1, getWidth())));
 }
 
 void ParagraphView::paint(juce::Graphics& g)
@@ -65,29 +111,53 @@ void ParagraphView::paint(juce::Graphics& g)
     layout_.draw(g, getLocalBounds().toFloat().withTrimmedTop(textTop()));
 }
 
-juce::RectangleList<float> ParagraphView::linkArea() const
+juce::RectangleList<float> ParagraphView::runArea(size_t runIndex) const
 {
     juce::RectangleList<float> area;
-    if (!link_)
+    if (runIndex >= runs_.size())
         return area;
-    const juce::Range<int> linkCharacters(text_.length(), text_.length() + link_->text.length());
+    int start = 0;
+    for (size_t i = 0; i < runIndex; ++i)
+        start += runs_[i].text.length();
+    const juce::Range<int> characters(start, start + runs_[runIndex].text.length());
     for (int i = 0; i < layout_.getNumLines(); ++i) {
         const auto& line = layout_.getLine(i);
         const auto y = line.getLineBoundsY();
         for (const auto* run : line.runs) {
-            if (run->stringRange.getIntersectionWith(linkCharacters).isEmpty())
+            if (run->stringRange.getIntersectionWith(characters).isEmpty())
                 continue;
-            const auto x = run->getRunBoundsX();
+            const auto x = run->getRunBoundsX() + line.lineOrigin.x;
             area.add({x.getStart(), y.getStart() + textTop(), x.getLength(), y.getLength()});
         }
     }
     return area;
 }
 
+juce::RectangleList<float> ParagraphView::linkArea() const
+{
+    juce::RectangleList<float> area;
+    for (size_t i = 0; i < runs_.size(); ++i)
+        if (runs_[i].action)
+            area.add(runArea(i));
+    return area;
+}
+
+const ParagraphView::Run* ParagraphView::linkAt(juce::Point<float> point) const
+{
+    for (size_t i = 0; i < runs_.size(); ++i)
+        if (runs_[i].action && runArea(i).containsPoint(point))
+            return &runs_[i];
+    return nullptr;
+}
+
+bool ParagraphView::hitTest(int x, int y)
+{
+    return linkAt({static_cast<float>(x), static_cast<float>(y)}) != nullptr;
+}
+
 void ParagraphView::mouseMove(const juce::MouseEvent& event)
 {
-    setMouseCursor(linkArea().containsPoint(event.position) ? juce::MouseCursor::PointingHandCursor
-                                                            : juce::MouseCursor::NormalCursor);
+    setMouseCursor(linkAt(event.position) != nullptr ? juce::MouseCursor::PointingHandCursor : juce::MouseCursor::NormalCursor);
 }
 
 void ParagraphView::mouseExit(const juce::MouseEvent&)
@@ -97,8 +167,13 @@ void ParagraphView::mouseExit(const juce::MouseEvent&)
 
 void ParagraphView::mouseUp(const juce::MouseEvent& event)
 {
-    if (link_ && link_->action && event.mouseWasClicked() && linkArea().containsPoint(event.position))
-        link_->action();
+    if (!event.mouseWasClicked())
+        return;
+    if (const auto* link = linkAt(event.position)) {
+        // The action may replace this view's runs; run a copy.
+        auto action = link->action;
+        action();
+    }
 }
 
 }  // namespace kelvanto

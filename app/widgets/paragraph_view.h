@@ -1,6 +1,7 @@
 #pragma once
-// A wrapped paragraph in one text style, optionally followed directly by a link in its own style:
-// the pointer turns into a hand over the link, and a tap on it runs the link's action.
+// A wrapped paragraph of text runs, each in its own style; a run with an action is a link: the
+// pointer turns into a hand over it, and a tap on it runs the action. The first run's style gives
+// the line height.
 
 #include "utils/styles/text_style.h"
 
@@ -8,6 +9,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace kelvanto {
 
@@ -17,22 +19,35 @@ public:
         juce::String text;
         TextStyle style;
         std::function<void()> action;
+        bool underlined = false;
     };
+    // One piece of the paragraph; a link when it has an action.
+    using Run = Link;
 
+    // A paragraph in one style, optionally followed directly by a link.
     ParagraphView(juce::String text, TextStyle style, juce::Justification justification, std::optional<Link> link = std::nullopt);
+    ParagraphView(std::vector<Run> runs, juce::Justification justification);
+
+    // Replaces the runs (a banner's text, a sentence that changes colour) and lays them out again.
+    void setRuns(std::vector<Run> runs);
+    const std::vector<Run>& runs() const { return runs_; }
 
     // The width of the paragraph on one line, and its height when wrapped to `width`.
     int naturalWidth() const;
     int heightForWidth(int width) const;
 
-    bool hasLink() const { return link_.has_value(); }
-    // The areas the link covers after layout (one per line it runs over).
+    bool hasLink() const;
+    // The areas the links cover after layout (one per line a link runs over); with `runIndex`,
+    // only that run's.
     juce::RectangleList<float> linkArea() const;
-    // All the text as laid out (for tests): the paragraph followed by the link.
+    juce::RectangleList<float> runArea(size_t runIndex) const;
+    // All the text as laid out (for tests).
     juce::String fullText() const;
 
     void paint(juce::Graphics& g) override;
     void resized() override;
+    // Only the links take the mouse; a click elsewhere goes to the component behind the text.
+    bool hitTest(int x, int y) override;
     void mouseMove(const juce::MouseEvent& event) override;
     void mouseExit(const juce::MouseEvent& event) override;
     void mouseUp(const juce::MouseEvent& event) override;
@@ -41,11 +56,11 @@ private:
     juce::AttributedString attributed() const;
     float lineHeight() const;
     float textTop() const;
+    // The run with an action under `point`, if any.
+    const Run* linkAt(juce::Point<float> point) const;
 
-    juce::String text_;
-    TextStyle style_;
+    std::vector<Run> runs_;
     juce::Justification justification_;
-    std::optional<Link> link_;
     juce::TextLayout layout_;
 };
 

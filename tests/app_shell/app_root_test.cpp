@@ -12,7 +12,7 @@
 #include "screens/app/kelvanto_app.h"
 #include "screens/app/navigator_keys.h"
 #include "screens/info/info_screen.h"
-#include "screens/tabs/account_signed_out_placeholder.h"
+#include "screens/account/account_signed_out_screen.h"
 #include "screens/app/titled_page.h"
 #include "screens/tabs/tab_bar_widget.h"
 #include "services/analytics/analytics_controller.h"
@@ -178,7 +178,7 @@ TEST(TabFrame, OnlyTheSelectedTabsScreenExists)
              return signedOut != nullptr && signedOut->options().text == juce::String("Activity");
          }},
         {TabBarItem::more, [](juce::Component& s) { return dynamic_cast<InfoScreen*>(&s) != nullptr; }},
-        {TabBarItem::freeplay, [](juce::Component& s) { return dynamic_cast<AccountSignedOutPlaceholder*>(&contentOf(s)) != nullptr; }},
+        {TabBarItem::freeplay, [](juce::Component& s) { return dynamic_cast<AccountSignedOutScreen*>(&contentOf(s)) != nullptr; }},
     };
     for (const auto& c : cases) {
         juce::Component::SafePointer<juce::Component> before(frame.currentScreen());
@@ -212,7 +212,7 @@ TEST(TabFrame, TheFreePlayTabFollowsTheUser)
     RootWorld world;
     TabBarWidget frame(world.root, world.services());
     frame.setSize(375, 751);
-    const auto showsSignedOut = [&] { return dynamic_cast<AccountSignedOutPlaceholder*>(&contentOf(*frame.currentScreen())) != nullptr; };
+    const auto showsSignedOut = [&] { return dynamic_cast<AccountSignedOutScreen*>(&contentOf(*frame.currentScreen())) != nullptr; };
     ASSERT_TRUE(showsSignedOut());
     auto* signedOut = frame.currentScreen();
     // Signed in but not verified counts as signed out: the same screen stays.
@@ -322,14 +322,14 @@ TEST(InformationScreen, AccountSettingsOpensTheProfileOnlyForAVerifiedUser)
             EXPECT_FALSE(world.navigator.topRoute()->isFullscreenDialog());
             continue;
         }
-        auto* signedOut = dynamic_cast<AccountSignedOutPlaceholder*>(&opened);
+        auto* signedOut = dynamic_cast<AccountSignedOutScreen*>(&opened);
         ASSERT_NE(signedOut, nullptr);
         EXPECT_EQ(signedOut->location(), SignUpLocation::account);
         EXPECT_TRUE(world.navigator.topRoute()->isFullscreenDialog());
 
         // "Close" logs the skipped log-in with the onboarding location and closes the modal page.
         world.events.events.clear();
-        auto* close = findByTitle(*signedOut->extraContent()->getParentComponent(), "Close");
+        auto* close = findByTitle(*signedOut, "Close");
         ASSERT_NE(close, nullptr);
         tap(*close);
         world.settle();

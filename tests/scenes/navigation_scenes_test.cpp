@@ -1,5 +1,5 @@
 // Pixel probes on the navigation scenes: the dialog barrier's darkness, the dialogs' rounded
-// corners, a form sheet's pushed-back page on black, and the page bar's items.
+// corners, a form sheet's pushed-back page over the dimmed window, and the page bar's items.
 #include "scene_registry.h"
 
 #include "utils/styles/theme.h"
@@ -98,21 +98,23 @@ TEST(NavigationScenes, TheBusyDialogIsADarkBoxWithItsWhiteMessage)
     EXPECT_GT(white, 50);
 }
 
-TEST(NavigationScenes, AFormSheetPushesItsPageBackOnBlackWithRoundedCorners)
+TEST(NavigationScenes, AFormSheetPushesItsPageBackOverTheDimmedWindowWithRoundedCorners)
 {
     const auto picture = render("form-sheet");
     const int pageX = static_cast<int>(SheetHost::sideInset);
     const int pageY = static_cast<int>(SheetHost::topOffset);
-    // Black around and behind the page's rounded top corners.
-    expectNear(picture.getPixelAt(2, 2), juce::Colours::black, 2);
-    expectNear(picture.getPixelAt(pageX + 1, pageY + 1), juce::Colours::black, 8);
-    expectNear(picture.getPixelAt(picture.getWidth() - pageX - 2, pageY + 1), juce::Colours::black, 8);
+    // Around and behind the page's rounded top corners: the window's own colour, dimmed; no black.
+    const auto backdrop = picture.getPixelAt(2, 2);
+    EXPECT_FALSE(isDark(backdrop, 120)) << "no bare black area";
+    EXPECT_LT(backdrop.getBrightness(), Theme::pageBackground.getBrightness()) << "dimmed";
+    expectNear(picture.getPixelAt(pageX + 1, pageY + 1), backdrop, 8);
+    expectNear(picture.getPixelAt(picture.getWidth() - pageX - 2, pageY + 1), backdrop, 8);
     // The page itself, dimmed a little by the sheet's barrier, in the middle of its top edge.
     EXPECT_FALSE(isDark(picture.getPixelAt(picture.getWidth() / 2, pageY + 4), 120));
-    // The sheet below, with its own rounded top corners over the black.
+    // The sheet below, its own light page with rounded top corners.
     const int sheetTop = FormSheetRoute::topGap;
     expectNear(picture.getPixelAt(picture.getWidth() / 2, sheetTop + 2), Theme::pageBackground);
-    expectNear(picture.getPixelAt(0, sheetTop), juce::Colours::black, 8);
+    EXPECT_FALSE(isDark(picture.getPixelAt(0, sheetTop), 120)) << "outside the sheet's corner: no black";
     expectNear(picture.getPixelAt(12, sheetTop + 1), Theme::pageBackground);
 }
 

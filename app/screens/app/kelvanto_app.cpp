@@ -3,9 +3,11 @@
 #include "state/onboarding_model.h"
 #include "screens/app/navigator_keys.h"
 #include "screens/app/titled_page.h"
+#include "services/links/open_link.h"
 #include "utils/images/animated_image_model.h"
 #include "utils/platform/media_query_extension.h"
 #include "utils/styles/kelvanto_look_and_feel.h"
+#include "widgets/kelvanto_toast.h"
 #include "widgets/navigation/page_routes.h"
 
 namespace kelvanto {
@@ -31,6 +33,13 @@ private:
 };
 
 }  // namespace
+
+juce::String KelvantoApp::linkNotOpenedMessage(const std::string& url)
+{
+    if (juce::String(url).startsWithIgnoreCase("mailto:"))
+        return "The e-mail could not be written: no e-mail program answered.";
+    return "The page could not be opened: no web browser answered.";
+}
 
 DesktopHome::DesktopHome(runtime::AppScope& root, TabBarServices tabBarServices, std::unique_ptr<juce::Component> freePlayPane,
                          runtime::Scheduler& scheduler)
@@ -88,9 +97,25 @@ KelvantoApp::KelvantoApp(runtime::AppScope& root, platform::PreferenceStore* pre
     navigator_->setInitialRoute(routeShowing<ApplePageRoute>(std::make_unique<HomeHolder>(std::move(home))));
     addAndMakeVisible(*navigator_);
     kelvanto_app::applicationKey() = navigator_.get();
+
+    // A link that nothing opened is reported where it was tapped (the pane under the mouse), or
+    // over the whole window for a menu command.
+    juce::Component::SafePointer<KelvantoApp> self(this);
+    setLinkNotOpenedReporter([self](const std::string& url) {
+        if (self == nullptr)
+            return;
+        juce::Component* context = juce::Desktop::getInstance().getMainMouseSource().getComponentUnderMouse();
+        if (context == nullptr || !self->isParentOf(context))
+            context = self->navigator_.get();
+        KelvantoToast::showToast(context, linkNotOpenedMessage(url));
+    });
 }
 
-KelvantoApp::~KelvantoApp() { setLookAndFeel(nullptr); }
+KelvantoApp::~KelvantoApp()
+{
+    setLinkNotOpenedReporter(nullptr);
+    setLookAndFeel(nullptr);
+}
 
 void KelvantoApp::paintOverChildren(juce::Graphics&)
 {

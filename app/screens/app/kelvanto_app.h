@@ -64,6 +64,9 @@ public:
     // Logs the first painted frame once (start-up time is measured up to it).
     void paintOverChildren(juce::Graphics& g) override;
 
+    // The short message shown when no program opened a link.
+    static juce::String linkNotOpenedMessage(const std::string& url);
+
     // The free play pane until the free play screen exists: a page with its title.
     static std::unique_ptr<juce::Component> makeFreePlayPane();
 

@@ -3,7 +3,7 @@
 #include "state/user_model.h"
 #include "runtime/AppScope.h"
 #include "screens/app/titled_page.h"
-#include "screens/tabs/account_signed_out_placeholder.h"
+#include "screens/account/account_signed_out_screen.h"
 #include "services/analytics/analytics_controller.h"
 #include "services/links/feedback_helper.h"
 #include "services/links/link_settings.h"
@@ -192,21 +192,8 @@ public:
             static_cast<void>(KelvantoNavigator::push(*this, makeTitledPage("profile", "Profile")));
             return;
         }
-        juce::Component::SafePointer<List> self(this);
-        KelvantoButton::Options closeOptions;
-        closeOptions.title = "Close";
-        closeOptions.style = KelvantoButtonStyle::cancel;
-        // "Close" shuts the top route of the navigator that holds this screen: the modal page.
-        closeOptions.onPressed = [self] {
-            analytics::AnalyticsController::instance().skipLogInTapped();
-            if (self != nullptr)
-                if (auto* navigator = Navigator::nearest(*self))
-                    navigator->pop();
-        };
-        auto close = std::make_unique<KelvantoButton>(std::move(closeOptions));
-        static_cast<void>(KelvantoNavigator::push(
-            *this, std::make_unique<AccountSignedOutPlaceholder>(std::move(close), SignUpLocation::account, "Account Settings"),
-            PushOptions{.showModal = true}));
+        static_cast<void>(
+            KelvantoNavigator::push(*this, AccountSignedOutScreen::withClose(SignUpLocation::account), PushOptions{.showModal = true}));
     }
 
 private:

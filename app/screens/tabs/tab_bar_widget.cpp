@@ -1,21 +1,19 @@
 #include "screens/tabs/tab_bar_widget.h"
 
+#include "screens/account/account_signed_out_screen.h"
+#include "screens/activity/activity_screen.h"
+#include "screens/app/titled_page.h"
 #include "screens/drum_kit/drum_kit_grid_screen.h"
-
+#include "screens/info/info_screen.h"
+#include "services/api/api_client.h"
+#include "services/api/sync_api_service.h"
+#include "services/api/user_api_service.h"
+#include "state/activity_model.h"
 #include "state/course_model.h"
 #include "state/drum_kit_model.h"
 #include "state/notes_model.h"
 #include "state/tab_bar_model.h"
 #include "state/user_model.h"
-#include "screens/activity/activity_screen.h"
-#include "screens/app/titled_page.h"
-#include "state/activity_model.h"
-#include "screens/drum_kit/drum_kit_grid_screen.h"
-#include "screens/info/info_screen.h"
-#include "screens/tabs/account_signed_out_placeholder.h"
-#include "services/api/api_client.h"
-#include "services/api/sync_api_service.h"
-#include "services/api/user_api_service.h"
 #include "utils/images/asset_bundle.h"
 #include "utils/images/image_loader.h"
 #include "utils/platform/media_query_extension.h"
@@ -92,7 +90,7 @@ std::unique_ptr<juce::Component> makeActivityScreen(runtime::AppScope& root)
                 options.showNavigationBar = false;
                 options.text = "Activity";
                 return std::make_unique<PageScaffold>(
-                    std::make_unique<AccountSignedOutPlaceholder>(nullptr, SignUpLocation::courses, "Activity"), "activity", options);
+                    std::make_unique<AccountSignedOutScreen>(nullptr, SignUpLocation::courses), "activity", options);
             },
     });
 }
@@ -125,7 +123,7 @@ TabBarServices TabBarServices::forApp(runtime::AppScope& root, platform::AppLife
             options.showNavigationBar = false;
             options.text = "Free Play";
             return std::make_unique<PageScaffold>(
-                std::make_unique<AccountSignedOutPlaceholder>(nullptr, SignUpLocation::customizeDrumKit, "Free Play"), "freePlay", options);
+                std::make_unique<AccountSignedOutScreen>(nullptr, SignUpLocation::customizeDrumKit), "freePlay", options);
         }
         case TabBarItem::courses: return makeTitledPage("courses", "Courses");
         case TabBarItem::activity: return makeActivityScreen(root);

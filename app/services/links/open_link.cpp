@@ -5,6 +5,17 @@
 #include <juce_core/juce_core.h>
 
 namespace kelvanto {
+namespace {
+
+LinkNotOpenedReporter& reporter()
+{
+    static LinkNotOpenedReporter installed;
+    return installed;
+}
+
+}  // namespace
+
+void setLinkNotOpenedReporter(LinkNotOpenedReporter newReporter) { reporter() = std::move(newReporter); }
 
 runtime::Task<void> openLink(std::string url)
 {
@@ -14,8 +25,11 @@ runtime::Task<void> openLink(std::string url)
     } catch (const std::exception& error) {
         juce::Logger::writeToLog(juce::String("the link could not be opened: ") + error.what());
     }
-    if (!opened)
+    if (!opened) {
         juce::Logger::writeToLog("no program opened the link " + juce::String(url));
+        if (auto report = reporter())
+            report(url);
+    }
 }
 
 }  // namespace kelvanto

@@ -1,12 +1,18 @@
 #pragma once
-// Hands a link to the platform's URL opener; a failure is logged and otherwise ignored.
+// Hands a link to the platform's URL opener. A link that no program opened is logged and handed to
+// the reporter the app installed (the window shows a short message), so it never fails silently.
 
 #include "runtime/Task.h"
 
+#include <functional>
 #include <string>
 
 namespace kelvanto {
 
 runtime::Task<void> openLink(std::string url);
+
+// Told, on the message thread, about each link that no program opened; none by default.
+using LinkNotOpenedReporter = std::function<void(const std::string& url)>;
+void setLinkNotOpenedReporter(LinkNotOpenedReporter reporter);
 
 }  // namespace kelvanto

@@ -77,6 +77,13 @@ runtime::Task<void> Navigator::replace(std::unique_ptr<Route> route)
     return wait;
 }
 
+void Navigator::popToFirst()
+{
+    while (routes_.size() > 2)
+        removeRoute(*routes_[routes_.size() - 2]);
+    pop();
+}
+
 bool Navigator::pop()
 {
     if (routes_.size() <= 1)

@@ -38,6 +38,8 @@ public:
     runtime::Task<void> replace(std::unique_ptr<Route> route);
     // Closes the top route, unless it is the only one (false then).
     bool pop();
+    // Closes every route above the first one: the top one with its transition, the others at once.
+    void popToFirst();
     // Back navigation: closes the top route when there is one below it and its guard allows it.
     enum class PopResult { popped, refused, nothingToPop };
     PopResult maybePop();

@@ -81,21 +81,21 @@ void SheetHost::setPushBack(double amount)
 void SheetHost::paint(juce::Graphics& g)
 {
     if (pushBack_ > 0.0)
-        g.fillAll(juce::Colours::black);
+        g.fillAll(backdrop_);
 }
 
 void SheetHost::paintOverChildren(juce::Graphics& g)
 {
     if (pushBack_ <= 0.0)
         return;
-    // The black behind the page shows through its rounded top corners.
+    // The backdrop behind the page shows through its rounded top corners.
     const auto page = pageBounds();
     const float radius = cornerRadius * static_cast<float>(pushBack_);
     juce::Path corners;
     corners.addRectangle(page.withHeight(radius * 2.0f));
     corners.addRoundedRectangle(page.getX(), page.getY(), page.getWidth(), radius * 2.0f, radius, radius, true, true, false, false);
     corners.setUsingNonZeroWinding(false);
-    g.setColour(juce::Colours::black);
+    g.setColour(backdrop_);
     g.fillPath(corners);
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // SheetHost: holds a page that a form sheet can push back. While a sheet rises over it, the page
 // shrinks towards the top centre and moves down a little, its top corners round to a radius of 12,
-// and black shows behind it; it follows the sheet's transition back when the sheet closes.
+// and the window's own backdrop colour (dimmed by the sheet's barrier) shows behind it, never a
+// bare black area; it follows the sheet's transition back when the sheet closes.
 
 #include "runtime/AnimationController.h"
 
@@ -22,6 +23,10 @@ public:
 
     // The nearest sheet host that holds `context` (or is it); null when there is none.
     static SheetHost* nearest(juce::Component& context);
+
+    // What shows around the pushed-back page: the colour of the page's own background.
+    void setBackdrop(juce::Colour colour) { backdrop_ = colour; }
+    juce::Colour backdrop() const { return backdrop_; }
 
     // The page this host pushes back (not owned); it fills the host.
     void setContent(juce::Component* content);
@@ -48,6 +53,7 @@ private:
     const runtime::AnimationController* sheet_ = nullptr;
     runtime::Subscription sheetListener_;
     double pushBack_ = 0.0;
+    juce::Colour backdrop_{0xFFEFEFEF};
 };
 
 }  // namespace kelvanto

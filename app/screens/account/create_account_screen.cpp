@@ -1,0 +1,196 @@
+#include "screens/account/create_account_screen.h"
+
+#include "models/validation/kelvanto_text_input.h"
+#include "screens/account/form_failure.h"
+#include "screens/account/verify_account_screen.h"
+#include "services/analytics/analytics_controller.h"
+#include "services/links/policy_url_launcher.h"
+#include "state/drum_kit_model.h"
+#include "state/notes_model.h"
+#include "state/user_model.h"
+#include "utils/images/asset_bundle.h"
+#include "utils/styles/text_theme.h"
+#include "utils/styles/theme.h"
+#include "widgets/navigation/kelvanto_navigator.h"
+
+namespace kelvanto {
+namespace {
+
+constexpr int fieldGap = 8, checkboxSize = 24, checkboxGap = 12;
+const juce::Colour termsGrey{0xFF696969};
+
+KelvantoTextField::Options fieldOptions(juce::String hint, KelvantoTextInput kind, juce::String label)
+{
+    KelvantoTextField::Options options;
+    options.hint = std::move(hint);
+    options.kind = kind;
+    options.label = std::move(label);
+    options.textInputAction = TextInputAction::next;
+    return options;
+}
+
+}  // namespace
+
+std::vector<ParagraphView::Run> CheckboxText::runsFor(bool showError)
+{
+    const auto style = text_themes::textTheme.bodyText2.withColour(showError ? Theme::accentRed : termsGrey);
+    const auto link = style.withWeightStep(2);
+    return {{"By signing up, you're agreeing to our ", style, {}, false},
+            {"Terms of Use", link, [] { static_cast<void>(PolicyUrlLauncher::openTermsOfUse(PolicyLocation::signUp)); }, true},
+            {" and ", style, {}, false},
+            {"Privacy Policy", link, [] { static_cast<void>(PolicyUrlLauncher::openPrivacyPolicy(PolicyLocation::signUp)); }, true},
+            {".", style, {}, false}};
+}
+
+CheckboxText::CheckboxText(bool showError) : ParagraphView(runsFor(showError), juce::Justification::topLeft) {}
+
+void CheckboxText::setShowError(bool showError) { setRuns(runsFor(showError)); }
+
+CreateAccountForm::CreateAccountForm(AccountContext context)
+    : context_(context),
+      banner_(ValidationState::error, [this] { setBanner(std::nullopt); }),
+      name_(juce::String()),
+      email_(juce::String()),
+      password_(juce::String()),
+      nameField_(name_,
+                 [] {
+                     auto options = fieldOptions("Your full name", KelvantoTextInput::name, "Full Name");
+                     options.autofocus = true;
+                     return options;
+                 }(),
+                 &form_),
+      emailField_(email_, fieldOptions("Email address", KelvantoTextInput::email, "Email"), &form_),
+      passwordField_(password_,
+                     [this] {
+                         auto options = fieldOptions("Your password", KelvantoTextInput::password, "Password");
+                         options.obscureText = true;
+                         options.secondary = &eye_;
+                         options.textInputAction = TextInputAction::done;
+                         options.onEditingComplete = [this] {
+                             static_cast<void>(registerAccount());
+                             passwordField_.editor().giveAwayKeyboardFocus();
+                         };
+                         return options;
+                     }(),
+                     &form_),
+      termsRow_([this] { toggleTerms(); }),
+      checkbox_(deselectedKey, juce::Rectangle<float>(0, 0, checkboxSize, checkboxSize)),
+      termsText_(false),
+      createButton_(KelvantoButton::Options{"Create Account", KelvantoButtonStyle::primary, KelvantoButtonSize::regular, false,
+                                            [this] { static_cast<void>(registerAccount()); }})
+{
+    eye_.attach(passwordField_);
+    banner_.onHeightChanged = [this] { heightChanged(); };
+    for (auto* field : {&nameField_, &emailField_, &passwordField_})
+        field->onMessageChanged = [this] { heightChanged(); };
+    termsRow_.setTitle("Accept the terms");
+    termsRow_.addAndMakeVisible(checkbox_);
+    termsRow_.addAndMakeVisible(termsText_);
+    // Loaded ahead, so that the first tick shows at once.
+    AssetBundle::shared().getImage(selectedKey, 1.0f);
+    AssetBundle::shared().getImage(deselectedKey, 1.0f);
+    addAndMakeVisible(banner_);
+    addAndMakeVisible(nameField_);
+    addAndMakeVisible(emailField_);
+    addAndMakeVisible(passwordField_);
+    addAndMakeVisible(termsRow_);
+    addAndMakeVisible(createButton_);
+}
+
+CreateAccountForm::~CreateAccountForm() = default;
+
+void CreateAccountForm::toggleTerms()
+{
+    termsAccepted_ = !termsAccepted_;
+    termsError_ = false;
+    checkbox_.setKey(termsAccepted_ ? selectedKey : deselectedKey);
+    termsText_.setShowError(false);
+}
+
+void CreateAccountForm::setBusy(bool busy)
+{
+    busy_ = busy;
+    auto options = createButton_.options();
+    options.loading = busy;
+    createButton_.setOptions(options);
+}
+
+void CreateAccountForm::setBanner(std::optional<FormValidationState> state)
+{
+    banner_.setState(state);
+    heightChanged();
+}
+
+runtime::Task<void> CreateAccountForm::registerAccount()
+{
+    form_.setAutovalidate(true);
+    const auto name = text_rules::trimWhiteSpace(nameField_.text());
+    const auto email = text_rules::trimWhiteSpace(emailField_.text());
+    const auto password = text_rules::trimWhiteSpace(passwordField_.text());
+    if (!termsAccepted_) {
+        termsError_ = true;
+        termsText_.setShowError(true);
+    }
+    if (!form_.validate() || !termsAccepted_ || busy_)
+        co_return;
+    setBusy(true);
+    const RegisterRequest request{email.toStdString(), password.toStdString(), name.toStdString()};
+    std::optional<std::string> vid;
+    std::exception_ptr failure;
+    try {
+        vid = co_await SecurityApiService::registerUser(context_.user(), context_.drumKit(), context_.notes(), request);
+        // An account the web service reports verified at once gets no code: it is signed in with
+        // the details just entered, so that it has its token set like any other.
+        if (!vid) {
+            const LoginRequest signIn{request.email, request.password};
+            co_await SecurityApiService::loginUser(context_.holders(), signIn);
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    setBusy(false);
+    if (failure) {
+        setBanner(bannerStateOf(failure));
+        co_return;
+    }
+    setBanner(std::nullopt);
+    if (vid) {
+        static_cast<void>(KelvantoNavigator::push(*this, std::make_unique<CreateAccountVerifyScreen>(context_, *vid)));
+        co_return;
+    }
+    context_.finishAuthOnboarding();
+    analytics::AnalyticsController::instance().accountCreated();
+    closeAccountPages(*this);
+}
+
+int CreateAccountForm::termsTextWidth(int width) const { return width - 2 * sideMargin - checkboxSize - checkboxGap; }
+
+std::vector<ColumnItem> CreateAccountForm::items(int width) const
+{
+    const int inner = width - 2 * sideMargin;
+    const int termsHeight = juce::jmax(checkboxSize, termsText_.heightForWidth(termsTextWidth(width)));
+    auto* self = const_cast<CreateAccountForm*>(this);
+    return {{&self->banner_, banner_.heightForWidth(inner), 16},
+            {&self->nameField_, nameField_.preferredHeight(), 8},
+            {&self->emailField_, emailField_.preferredHeight(), fieldGap},
+            {&self->passwordField_, passwordField_.preferredHeight(), fieldGap},
+            {&self->termsRow_, termsHeight + 8, 8},
+            {&self->createButton_, static_cast<int>(KelvantoButton::heightFor(KelvantoButtonSize::regular)), 24}};
+}
+
+int CreateAccountForm::heightForWidth(int width) const { return stackedHeight(items(width)); }
+
+void CreateAccountForm::resized()
+{
+    stack(items(getWidth()));
+    const int textWidth = termsTextWidth(getWidth());
+    checkbox_.setBounds(0, 0, checkboxSize, checkboxSize);
+    termsText_.setBounds(checkboxSize + checkboxGap, 0, textWidth, termsText_.heightForWidth(textWidth));
+}
+
+CreateAccountScreen::CreateAccountScreen(AccountContext context)
+    : AccountFormPage(std::make_unique<CreateAccountForm>(context), "createAccount", "Create Account", Leading::cancel)
+{
+}
+
+}  // namespace kelvanto
