@@ -119,6 +119,15 @@ inline std::string describeRefusal(JsonRefusal refusal)
     return {};
 }
 
+namespace detail {
+
+inline std::string countOf(std::size_t count, const char* one, const char* many)
+{
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+}  // namespace detail
+
 // A value from outside as a log line or an error text may show it: its kind and size, never its
 // content (a text may be a token or a password, and a list or object may hold one). Looks at the
 // top level only, so it is safe on a value of any depth.
@@ -136,13 +145,13 @@ std::string describeJsonValue(const BasicJson& value)
     case BasicJson::value_t::number_float:
         return "a real number";
     case BasicJson::value_t::string:
-        return "a text of " + std::to_string(value.template get_ref<const typename BasicJson::string_t&>().size()) + " bytes";
+        return "a text of " + detail::countOf(value.template get_ref<const typename BasicJson::string_t&>().size(), "byte", "bytes");
     case BasicJson::value_t::array:
-        return "a list of " + std::to_string(value.size()) + " elements";
+        return "a list of " + detail::countOf(value.size(), "element", "elements");
     case BasicJson::value_t::object:
-        return "an object of " + std::to_string(value.size()) + " members";
+        return "an object of " + detail::countOf(value.size(), "member", "members");
     case BasicJson::value_t::binary:
-        return "binary data of " + std::to_string(value.get_binary().size()) + " bytes";
+        return "binary data of " + detail::countOf(value.get_binary().size(), "byte", "bytes");
     case BasicJson::value_t::discarded:
         return "nothing";
     }

@@ -143,6 +143,11 @@ TEST(MethodChannelName, EnvironmentOverridesSettingsFileOverridesDefault)
     EXPECT_EQ(kelvanto::runtime::configuredMethodChannelName(), kelvanto::runtime::defaultMethodChannelName);
     config.getChildFile("Kelvanto/settings.json").replaceWithText("{not json");
     EXPECT_EQ(kelvanto::runtime::configuredMethodChannelName(), kelvanto::runtime::defaultMethodChannelName);
+    // Nested a hundred thousand levels deep: refused as a whole rather than parsed into a crash.
+    config.getChildFile("Kelvanto/settings.json")
+        .replaceWithText(R"({"methodChannel": "from/deep/file", "x": )" + juce::String::repeatedString("[", 100000)
+                         + juce::String::repeatedString("]", 100000) + "}");
+    EXPECT_EQ(kelvanto::runtime::configuredMethodChannelName(), kelvanto::runtime::defaultMethodChannelName);
     config.getChildFile("Kelvanto/settings.json").replaceWithText(R"({"methodChannel": "from/file"})");
     EXPECT_EQ(kelvanto::runtime::configuredMethodChannelName(), "from/file");
     setenv(kelvanto::runtime::methodChannelEnvironmentVariable, "from/environment", 1);

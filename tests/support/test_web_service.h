@@ -97,8 +97,6 @@ public:
     using Handler = std::function<ServiceAnswer(ServiceRequest&)>;
     // How many of the latest requests keep their bodies in the log.
     static constexpr std::size_t keptBodies = 100;
-    // Connections served at once; slow clients beyond them wait for a free worker.
-    static constexpr std::size_t workers = 64;
 
     // Content and every route group; call start() to listen.
     explicit TestWebService(ServiceContent content = ServiceContent::standard());

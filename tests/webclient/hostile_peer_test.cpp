@@ -20,7 +20,7 @@ constexpr const char* marker = "S3CR3T-0d4f9e";
 constexpr const char* chapterStatsPath = "/tracking/chapter/11";
 constexpr const char* refreshPath = "/security/get-access-token";
 constexpr std::size_t jsonLimit = 1 << 20;
-constexpr std::chrono::milliseconds jsonDeadline{1500};
+constexpr std::chrono::milliseconds jsonDeadline{3000};
 
 std::string deeplyNested(std::size_t depth) { return std::string(depth, '[') + "\"" + marker + "\"" + std::string(depth, ']'); }
 
@@ -38,6 +38,8 @@ class HostilePeerTest : public WebServiceTest {
 protected:
     HostilePeerTest()
     {
+        // Stall time-outs well above the drip's pace, so that only the deadline can end it.
+        timeouts = HttpTimeouts{std::chrono::milliseconds(2000), std::chrono::milliseconds(2000), std::chrono::milliseconds(2000)};
         AnswerLimits limits;
         limits.json = AnswerLimit{jsonLimit, jsonDeadline};
         answerLimits = limits;
@@ -63,9 +65,9 @@ TEST_F(HostilePeerTest, HostileAnswersEndInTheOperationsErrorWithNothingLoggedIn
         {"a body over the limit without a stated length", ServiceAnswer::chunked("[\"" + std::string(2 * jsonLimit, 'x') + marker + "\"]"),
          "larger than 1048576 bytes", "web answer refused"},
         {"a body dripped past the deadline", ServiceAnswer::dripped(std::string("[\"") + marker + std::string(200, ' ') + "\"]", std::chrono::milliseconds(60)),
-         "network-issue", "no complete answer within 1500 ms"},
+         "network-issue", "no complete answer within 3000 ms"},
         {"a refresh answer whose token is an object", ServiceAnswer::json(tokenAsObject), "token-expired",
-         "RefreshTokenResponse.accessToken: expected a text, got an object of 1 members", true},
+         "RefreshTokenResponse.accessToken: expected a text, got an object of 1 member", true},
         {"HTML for JSON", ServiceAnswer{200, std::string("<html><body>") + marker + "</body></html>", "text/html"}, "is not JSON", ""},
     };
     for (const auto& c : cases) {
@@ -97,7 +99,9 @@ TEST_F(HostilePeerTest, HostileAnswersEndInTheOperationsErrorWithNothingLoggedIn
     }
 }
 
-TEST_F(HostilePeerTest, RequestBodiesGoOutInTheKeyOrderOfTheirDocuments)
+class RequestBodyOrderTest : public WebServiceTest {};
+
+TEST_F(RequestBodyOrderTest, RequestBodiesGoOutInTheKeyOrderOfTheirDocuments)
 {
     signIn(content_ids::drummerEmail);
 

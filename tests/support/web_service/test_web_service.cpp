@@ -273,7 +273,9 @@ TestWebService::TestWebService(ServiceContent content) : impl_(std::make_unique<
     // delayed acknowledgement.
     impl_->server.set_tcp_nodelay(true);
     // A real service serves many clients at once: slow ones do not hold up the rest.
-    impl_->server.new_task_queue = [] { return new httplib::ThreadPool(workers); };
+    // (128 connections at once: a storm of requests and their repeats, while kept-alive
+    // connections hold their workers.)
+    impl_->server.new_task_queue = [] { return new httplib::ThreadPool(128); };
     // A route that fails answers as the service does, with an error body.
     impl_->server.set_exception_handler([](const httplib::Request&, httplib::Response& response, std::exception_ptr) {
         const ServiceAnswer answer = ServiceAnswer::error(500, "server-error");
