@@ -1,4 +1,5 @@
 #include "Settings.h"
+#include "runtime/Log.h"
 
 #include <juce_core/juce_core.h>
 
@@ -30,7 +31,7 @@ std::optional<std::string> configuredSetting(const char* environmentVariable, co
         const juce::Result parsed = juce::JSON::parse(file.loadFileAsString(), settings);
         const juce::var value = settings.getProperty(settingsKey, {});
         if (parsed.failed())
-            juce::Logger::writeToLog("settings file " + file.getFullPathName() + " is not valid JSON: " + parsed.getErrorMessage());
+            kelvanto::log::warning("settings file " + file.getFullPathName() + " is not valid JSON: " + parsed.getErrorMessage());
         else if (value.isString() && value.toString().isNotEmpty())
             return value.toString().toStdString();
     }

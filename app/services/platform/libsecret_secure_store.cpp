@@ -1,10 +1,14 @@
 #include "services/platform/libsecret_secure_store.h"
+#include "runtime/Log.h"
 
 #include <juce_core/juce_core.h>
 #include <libsecret/secret.h>
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
+#include <stdexcept>
+#include <sys/stat.h>
 
 namespace kelvanto::platform {
 
@@ -157,7 +161,23 @@ struct TurnRelease {
 
 }  // namespace
 
-LibsecretSecureStore::LibsecretSecureStore(Milliseconds answerTimeout) : answerTimeout_(answerTimeout) {}
+LibsecretSecureStore::LibsecretSecureStore(Milliseconds answerTimeout, bool sessionBusPresent) : answerTimeout_(answerTimeout)
+{
+    if (!sessionBusPresent)
+        switchToMemory(std::runtime_error("there is no session bus"));
+}
+
+bool LibsecretSecureStore::sessionBusAvailable()
+{
+    const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    if (address != nullptr && *address != '\0')
+        return true;
+    const char* runtimeFolder = std::getenv("XDG_RUNTIME_DIR");
+    if (runtimeFolder == nullptr || *runtimeFolder != '/')
+        return false;
+    struct stat status {};
+    return ::stat((std::string(runtimeFolder) + "/bus").c_str(), &status) == 0 && S_ISSOCK(status.st_mode);
+}
 
 runtime::Task<void> LibsecretSecureStore::waitForTurn(runtime::Completer<void> mine)
 {
@@ -174,7 +194,7 @@ void LibsecretSecureStore::switchToMemory(const std::exception& reason)
     if (memoryOnly_)
         return;
     memoryOnly_ = true;
-    juce::Logger::writeToLog(juce::String("secure credential store: ") + reason.what() +
+    log::warning(juce::String("secure credential store: ") + reason.what() +
                              "; credentials are kept in memory only until the app quits");
 }
 

@@ -17,7 +17,14 @@ namespace kelvanto::platform {
 
 class LibsecretSecureStore final : public SecureStore, public runtime::TaskOwner {
 public:
-    explicit LibsecretSecureStore(runtime::Milliseconds answerTimeout = runtime::Milliseconds(10000));
+    // Without a session bus the store is in memory from the start: asking libsecret then would
+    // launch a bus and a keyring daemon of its own that outlive the app.
+    explicit LibsecretSecureStore(runtime::Milliseconds answerTimeout = runtime::Milliseconds(10000),
+                                  bool sessionBusPresent = sessionBusAvailable());
+
+    // True when the environment names a session bus (DBUS_SESSION_BUS_ADDRESS) or the user's
+    // runtime folder holds the bus socket ($XDG_RUNTIME_DIR/bus), as the desktop session provides.
+    static bool sessionBusAvailable();
 
     runtime::Task<std::optional<std::string>> read(std::string key) override;
     runtime::Task<void> write(std::string key, std::string value) override;
