@@ -16,6 +16,7 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -118,9 +119,21 @@ public:
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        // The program starts with no signal blocked or ignored, whatever this process does, so
+        // that the keyboard interrupt reaches it.
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        sigset_t none, interrupt;
+        sigemptyset(&none);
+        sigemptyset(&interrupt);
+        sigaddset(&interrupt, SIGINT);
+        posix_spawnattr_setsigmask(&attributes, &none);
+        posix_spawnattr_setsigdefault(&attributes, &interrupt);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
         startedAt_ = juce::Time::currentTimeMillis();
-        if (posix_spawn(&pid_, path.c_str(), &actions, nullptr, argv, environ) != 0)
+        if (posix_spawn(&pid_, path.c_str(), &actions, &attributes, argv, environ) != 0)
             pid_ = -1;
+        posix_spawnattr_destroy(&attributes);
         posix_spawn_file_actions_destroy(&actions);
     }
     ~RunningProgram()
@@ -143,14 +156,14 @@ public:
     std::optional<juce::String> waitForLine(const juce::String& text, std::chrono::seconds limit) const
     {
         const auto deadline = std::chrono::steady_clock::now() + limit;
-        while (pid_ > 0 && std::chrono::steady_clock::now() < deadline) {
+        do {
             juce::StringArray lines;
             lines.addLines(log_.loadFileAsString());
             for (const auto& line : lines)
                 if (line.contains(text))
                     return line;
             std::this_thread::sleep_for(10ms);
-        }
+        } while (pid_ > 0 && std::chrono::steady_clock::now() < deadline);
         return std::nullopt;
     }
 
@@ -211,7 +224,9 @@ public:
         ::kill(pid_, SIGINT);
         const auto deadline = std::chrono::steady_clock::now() + 30s;
         while (std::chrono::steady_clock::now() < deadline) {
-            if (::waitpid(pid_, nullptr, WNOHANG) == pid_) {
+            // ECHILD: something in this process reaps children itself; the program has ended.
+            const pid_t reaped = ::waitpid(pid_, nullptr, WNOHANG);
+            if (reaped == pid_ || (reaped < 0 && errno == ECHILD)) {
                 const auto endedAt = juce::Time::currentTimeMillis();
                 ended_ = true;
                 if (const auto line = waitForLine(windowClosedLine, 0s))
@@ -379,7 +394,7 @@ void BM_QuitToExit(benchmark::State& state)
         }
         const auto seconds = program->quitAndTimeTheExit();
         if (!seconds) {
-            state.SkipWithError("the program did not end within 30 s of being asked to quit");
+            state.SkipWithError("the program did not end within 30 s of being asked to quit, or logged no \"window closed\"");
             return;
         }
         state.SetIterationTime(*seconds);
