@@ -7,6 +7,7 @@
 
 #include "runtime/AppLoader.h"
 #include "runtime/Log.h"
+#include "runtime/SessionBus.h"
 #include "runtime/MethodChannel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -31,6 +32,7 @@ public:
 
     void initialise(const juce::String&) override
     {
+        kelvanto::runtime::preventSessionBusLaunch();
         juce::String requestError;
         const auto screenshot = ScreenshotRequest::parse(getCommandLineParameterArray(), requestError);
         if (requestError.isNotEmpty()) {

@@ -57,7 +57,8 @@ TEST(SecretServiceAbsentTest, NoSessionBusMeansMemoryFromTheStartWithoutAsking)
         bool busSocketInRuntimeFolder;
         bool expectBus;
     };
-    const Case cases[] = {{nullptr, false, false}, {"", false, false}, {nullptr, true, true}, {"unix:path=/nonexistent/bus", false, true}};
+    const Case cases[] = {{nullptr, false, false}, {"", false, false}, {"disabled:", true, false}, {nullptr, true, true},
+                          {"unix:path=/nonexistent/bus", false, true}};
     const auto runtimeFolder = juce::File::createTempFile("runtime");
     ASSERT_TRUE(runtimeFolder.createDirectory().wasOk());
     const std::string savedAddress = std::getenv("DBUS_SESSION_BUS_ADDRESS") ? std::getenv("DBUS_SESSION_BUS_ADDRESS") : "";

@@ -1,14 +1,14 @@
 #include "services/platform/libsecret_secure_store.h"
+
+#include "runtime/SessionBus.h"
 #include "runtime/Log.h"
 
 #include <juce_core/juce_core.h>
 #include <libsecret/secret.h>
 
-#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <stdexcept>
-#include <sys/stat.h>
 
 namespace kelvanto::platform {
 
@@ -167,17 +167,7 @@ LibsecretSecureStore::LibsecretSecureStore(Milliseconds answerTimeout, bool sess
         switchToMemory(std::runtime_error("there is no session bus"));
 }
 
-bool LibsecretSecureStore::sessionBusAvailable()
-{
-    const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-    if (address != nullptr && *address != '\0')
-        return true;
-    const char* runtimeFolder = std::getenv("XDG_RUNTIME_DIR");
-    if (runtimeFolder == nullptr || *runtimeFolder != '/')
-        return false;
-    struct stat status {};
-    return ::stat((std::string(runtimeFolder) + "/bus").c_str(), &status) == 0 && S_ISSOCK(status.st_mode);
-}
+bool LibsecretSecureStore::sessionBusAvailable() { return runtime::sessionBusAvailable(); }
 
 runtime::Task<void> LibsecretSecureStore::waitForTurn(runtime::Completer<void> mine)
 {

@@ -22,8 +22,7 @@ public:
     explicit LibsecretSecureStore(runtime::Milliseconds answerTimeout = runtime::Milliseconds(10000),
                                   bool sessionBusPresent = sessionBusAvailable());
 
-    // True when the environment names a session bus (DBUS_SESSION_BUS_ADDRESS) or the user's
-    // runtime folder holds the bus socket ($XDG_RUNTIME_DIR/bus), as the desktop session provides.
+    // Whether the desktop session has a bus (runtime::sessionBusAvailable).
     static bool sessionBusAvailable();
 
     runtime::Task<std::optional<std::string>> read(std::string key) override;
