@@ -1,4 +1,5 @@
 #include "MethodChannel.h"
+#include "runtime/Log.h"
 #include "Settings.h"
 
 #include <juce_events/juce_events.h>
@@ -222,7 +223,7 @@ void MethodChannel::invokeMethod(std::string method, ChannelValue arguments, Rep
                 reply(MethodReply::notImplemented("no handler on channel " + name));
         });
     if (!queued)
-        juce::Logger::writeToLog("method channel " + juce::String(name_) + ": no message thread, call dropped");
+        kelvanto::log::warning("method channel " + juce::String(name_) + ": no message thread, call dropped");
 }
 
 // ---- the channel's name ----

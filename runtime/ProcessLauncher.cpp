@@ -1,4 +1,5 @@
 #include "ProcessLauncher.h"
+#include "runtime/Log.h"
 
 #include <juce_core/juce_core.h>
 
@@ -39,7 +40,7 @@ bool launchDetached(const ArgumentVector& arguments)
     pid_t child = 0;
     const int error = ::posix_spawnp(&child, argv.front(), nullptr, nullptr, argv.data(), environ);
     if (error != 0) {
-        juce::Logger::writeToLog("could not start " + juce::String(arguments.front()) + ": " + juce::String(std::strerror(error)));
+        kelvanto::log::warning("could not start " + juce::String(arguments.front()) + ": " + juce::String(std::strerror(error)));
         return false;
     }
     // The program outlives this call; a thread of its own collects its exit status.

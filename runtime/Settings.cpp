@@ -1,4 +1,5 @@
 #include "Settings.h"
+#include "runtime/Log.h"
 
 #include "BoundedJson.h"
 
@@ -31,7 +32,7 @@ std::optional<std::string> configuredSetting(const char* environmentVariable, co
         JsonRefusal refusal = JsonRefusal::none;
         const auto settings = parseBoundedJson<nlohmann::json>(file.loadFileAsString().toStdString(), &refusal);
         if (settings.is_discarded()) {
-            juce::Logger::writeToLog("settings file " + file.getFullPathName() + " is " + describeRefusal(refusal));
+            kelvanto::log::warning("settings file " + file.getFullPathName() + " is " + describeRefusal(refusal));
             return std::nullopt;
         }
         if (settings.is_object()) {

@@ -1,4 +1,5 @@
 #include "Task.h"
+#include "runtime/Log.h"
 
 #include "JuceScheduler.h"
 
@@ -40,7 +41,7 @@ StateBase::~StateBase()
             return;
     } catch (...) {
     }
-    juce::Logger::writeToLog("unhandled failure of an operation nobody waited for: " + describeFailure(failure_));
+    kelvanto::log::warning("unhandled failure of an operation nobody waited for: " + describeFailure(failure_));
 }
 
 uint64_t StateBase::whenDone(std::function<void()> continuation)

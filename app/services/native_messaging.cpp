@@ -1,5 +1,7 @@
 #include "services/native_messaging.h"
+#include "runtime/Log.h"
 
+#include "services/audio_output_notice.h"
 #include "services/kelvanto_interop.h"
 
 #include "runtime/Ports.h"
@@ -130,6 +132,8 @@ void route(const std::string& name, const PortPayload& payload, HostMessageRefer
         withRootHolder(root, &RootHolders::stitchingModel, [&](auto& h) { h.addAudioFile(valueAt<std::string>(payload, 0, "a text")); });
     else if (name == "permissionRequested")
         withRootHolder(root, &RootHolders::permissionModel, [&](auto& h) { h.setPermissionGranted(valueAt<bool>(payload, 0, "a boolean")); });
+    else if (name == "handleAudioOutputUnavailable")
+        AudioOutputNotice::shared().reportUnavailable(valueAt<std::string>(payload, 0, "a text"));
     else if (name == "handleDrumkitLoaded") {
         const double progress = valueAt<double>(payload, 0, "a double");
         if (progress >= 1.0)
@@ -163,7 +167,7 @@ void routeNativeMessage(const runtime::PortMessage& message, HostMessageReferenc
     try {
         route(*name, payload, references, root);
     } catch (const std::exception& error) {
-        juce::Logger::writeToLog("host message " + juce::String(*name) + " not handled: " + error.what());
+        log::warning("host message " + juce::String(*name) + " not handled: " + error.what());
     }
 }
 
@@ -180,7 +184,7 @@ void initNativeMessaging()
 
     auto initialize = reinterpret_cast<InitializeScriptApiFunction>(interop::findHostSymbol("InitializeScriptApi"));
     if (initialize == nullptr || initialize(const_cast<KelvantoScriptApiData*>(KelvantoScriptApiGetData())) != 0) {
-        juce::Logger::writeToLog("Failed to initialize Script API");
+        log::error("Failed to initialize Script API");
         return;
     }
     juce::Logger::writeToLog("start native messaging");

@@ -1,24 +1,44 @@
-// startup_bench: the real program from process start to its first painted frame and to the
-// built-in kit loaded in the sampler (the host's drum kit report of 1.0), on a private virtual
-// display and a headless JACK server, with a warm file cache (one run before the measured ones).
+// startup_bench: the real program on a private virtual display and a headless JACK server, as a
+// user runs it, with a warm file cache (one run before the measured ones):
+// - StartToPlayable: process start to the first painted frame and to the built-in kit loaded in
+//   the sampler (goal 1.5 s);
+// - IdleOnFreePlay: the share of one core the program takes idle on the Free Play tab (goal 1 %),
+//   and its resident memory there (goal 200 MB) with a breakdown;
+// - ConnectionAnimation: the share of one core while the connection screen's animation runs
+//   (goal 5 %);
+// - QuitToExit: from the window closing to the process's end (goal 0.5 s).
+// Times come from the program's log, whose lines carry the time to the millisecond.
 #include "support/JackDummyServer.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <atomic>
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+
+#include <cerrno>
 #include <chrono>
-#include <thread>
-#include <cstdlib>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
 #include <optional>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
 
 constexpr const char* firstFrameLine = "first frame of the app painted";
 constexpr const char* kitLoadedLine = "the host has loaded the drum kit";
+constexpr const char* appStartedLine = "app started";
+constexpr const char* windowClosedLine = "window closed";
+constexpr const char* samplesLine = "MB of decoded samples";
 
 // A virtual display of our own for the program's window.
 class PrivateDisplay {
@@ -54,73 +74,221 @@ private:
     int pid_ = 0;
 };
 
-struct Times {
-    std::optional<double> firstFrame, kitLoaded;  // seconds after the start
+// The program, a JACK server, a display and private XDG folders; the log is read from its file.
+class Setting {
+public:
+    bool start(benchmark::State& state)
+    {
+        if (!program_.existsAsFile() || !jack_.start() || !display_.start()) {
+            state.SkipWithError("needs build/bin/Kelvanto, jackd and Xvfb");
+            return false;
+        }
+        for (const char* variable : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})
+            ::setenv(variable, home_.getChildFile(variable).getFullPathName().toRawUTF8(), 1);
+        return true;
+    }
+    ~Setting() { home_.deleteRecursively(); }
+
+    const juce::File& program() const { return program_; }
+    juce::File log() const { return home_.getChildFile("XDG_STATE_HOME/Kelvanto/Kelvanto.log"); }
+
+private:
+    juce::File program_ = juce::File::getSpecialLocation(juce::File::currentExecutableFile).getSiblingFile("Kelvanto");
+    kelvanto::testing::JackDummyServer jack_;
+    PrivateDisplay display_;
+    juce::File home_ = juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("kelvanto-bench-" + juce::Uuid().toString());
 };
 
-// Starts the program and reads its log until both lines appeared (or it ended), then stops it.
-Times runOnce(const juce::File& program)
+// The time of a log line ("2026-12-17 09:20:01.123 text"), in milliseconds since the epoch.
+std::optional<juce::int64> lineTime(const juce::String& line)
 {
-    Times times;
-    juce::ChildProcess process;
-    const auto started = Clock::now();
-    if (!process.start(juce::StringArray{program.getFullPathName()}, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
-        return times;
-    juce::String pending;
-    char buffer[1];
-    const auto seconds = [&] { return std::chrono::duration<double>(Clock::now() - started).count(); };
-    // A program that stops writing before both lines came is stopped after 30 s.
-    std::atomic<bool> finished{false};
-    std::thread watchdog([&] {
-        while (!finished && seconds() < 30.0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        if (!finished)
-            process.kill();
-    });
-    while (!(times.firstFrame && times.kitLoaded)) {
-        // One byte at a time: JUCE reads the pipe with fread, which waits for a whole buffer.
-        const int read = process.readProcessOutput(buffer, 1);
-        if (read <= 0)
-            break;
-        pending += juce::String::fromUTF8(buffer, read);
-        if (!times.firstFrame && pending.contains(firstFrameLine))
-            times.firstFrame = seconds();
-        if (!times.kitLoaded && pending.contains(kitLoadedLine))
-            times.kitLoaded = seconds();
+    if (line.length() < 24 || !line.substring(0, 24).matchesWildcard("????-??-?? ??:??:??.??? ", false))
+        return std::nullopt;
+    const auto number = [&](int start, int length) { return line.substring(start, start + length).getIntValue(); };
+    return juce::Time(number(0, 4), number(5, 2) - 1, number(8, 2), number(11, 2), number(14, 2), number(17, 2), number(20, 3), true).toMilliseconds();
+}
+
+class RunningProgram {
+public:
+    RunningProgram(const Setting& setting) : log_(setting.log())
+    {
+        log_.deleteFile();
+        const std::string path = setting.program().getFullPathName().toStdString();
+        char* argv[] = {const_cast<char*>(path.c_str()), nullptr};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        // The program starts with no signal blocked or ignored, whatever this process does, so
+        // that the keyboard interrupt reaches it.
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        sigset_t none, interrupt;
+        sigemptyset(&none);
+        sigemptyset(&interrupt);
+        sigaddset(&interrupt, SIGINT);
+        posix_spawnattr_setsigmask(&attributes, &none);
+        posix_spawnattr_setsigdefault(&attributes, &interrupt);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+        startedAt_ = juce::Time::currentTimeMillis();
+        if (posix_spawn(&pid_, path.c_str(), &actions, &attributes, argv, environ) != 0)
+            pid_ = -1;
+        posix_spawnattr_destroy(&attributes);
+        posix_spawn_file_actions_destroy(&actions);
     }
-    finished = true;
-    watchdog.join();
-    process.kill();
-    process.waitForProcessToFinish(5000);
-    return times;
+    ~RunningProgram()
+    {
+        if (pid_ > 0 && !ended_) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+
+    // Seconds from the start to the log line that contains `text`; nothing within `limit`.
+    std::optional<double> secondsUntil(const juce::String& text, std::chrono::seconds limit = 30s) const
+    {
+        if (const auto line = waitForLine(text, limit))
+            if (const auto time = lineTime(*line))
+                return static_cast<double>(*time - startedAt_) / 1000.0;
+        return std::nullopt;
+    }
+
+    std::optional<juce::String> waitForLine(const juce::String& text, std::chrono::seconds limit) const
+    {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        do {
+            juce::StringArray lines;
+            lines.addLines(log_.loadFileAsString());
+            for (const auto& line : lines)
+                if (line.contains(text))
+                    return line;
+            std::this_thread::sleep_for(10ms);
+        } while (pid_ > 0 && std::chrono::steady_clock::now() < deadline);
+        return std::nullopt;
+    }
+
+    // CPU seconds the process has used, all threads.
+    double cpuSeconds() const
+    {
+        const auto stat = juce::File("/proc/" + juce::String(pid_) + "/stat").loadFileAsString();
+        juce::StringArray fields;
+        fields.addTokens(stat.fromLastOccurrenceOf(")", false, false), " ", "");
+        fields.removeEmptyStrings();
+        // After the name: state is field 3, utime 14 and stime 15 (1-based in proc(5)).
+        const double ticks = fields[11].getDoubleValue() + fields[12].getDoubleValue();
+        return ticks / static_cast<double>(::sysconf(_SC_CLK_TCK));
+    }
+
+    // The share of one core over `span` of wall time, in percent.
+    double cpuPercentOver(std::chrono::milliseconds span) const
+    {
+        const double before = cpuSeconds();
+        const auto start = std::chrono::steady_clock::now();
+        std::this_thread::sleep_for(span);
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        return 100.0 * (cpuSeconds() - before) / wall;
+    }
+
+    // Resident memory in MB from /proc/<pid>/status ("VmRSS", "RssAnon", "RssFile").
+    double residentMegabytes(const char* field) const
+    {
+        juce::StringArray lines;
+        lines.addLines(juce::File("/proc/" + juce::String(pid_) + "/status").loadFileAsString());
+        for (const auto& line : lines)
+            if (line.startsWith(juce::String(field) + ":"))
+                return line.fromFirstOccurrenceOf(":", false, false).trim().getDoubleValue() / 1024.0;
+        return 0.0;
+    }
+
+    // Resident MB of the mappings of files whose path contains `part` (/proc/<pid>/smaps).
+    double mappedFileMegabytes(const juce::String& part) const
+    {
+        juce::StringArray lines;
+        lines.addLines(juce::File("/proc/" + juce::String(pid_) + "/smaps").loadFileAsString());
+        double kilobytes = 0.0;
+        bool inFile = false;
+        for (const auto& line : lines) {
+            const auto first = line.upToFirstOccurrenceOf(" ", false, false);
+            if (first.containsChar('-') && first.containsOnly("0123456789abcdef-"))
+                inFile = line.fromLastOccurrenceOf(" ", false, false).contains(part);  // a mapping's header
+            else if (inFile && line.startsWith("Rss:"))
+                kilobytes += line.fromFirstOccurrenceOf(":", false, false).trim().getDoubleValue();
+        }
+        return kilobytes / 1024.0;
+    }
+
+    // Asks the program to quit as its menu does (the keyboard interrupt goes the same way), and
+    // gives the seconds from its window closing to the end of the process.
+    std::optional<double> quitAndTimeTheExit()
+    {
+        ::kill(pid_, SIGINT);
+        const auto deadline = std::chrono::steady_clock::now() + 30s;
+        while (std::chrono::steady_clock::now() < deadline) {
+            // ECHILD: something in this process reaps children itself; the program has ended.
+            const pid_t reaped = ::waitpid(pid_, nullptr, WNOHANG);
+            if (reaped == pid_ || (reaped < 0 && errno == ECHILD)) {
+                const auto endedAt = juce::Time::currentTimeMillis();
+                ended_ = true;
+                if (const auto line = waitForLine(windowClosedLine, 0s))
+                    if (const auto closed = lineTime(*line))
+                        return static_cast<double>(endedAt - *closed) / 1000.0;
+                return std::nullopt;
+            }
+            std::this_thread::sleep_for(1ms);
+        }
+        return std::nullopt;
+    }
+
+    pid_t pid() const { return pid_; }
+
+private:
+    juce::File log_;
+    juce::int64 startedAt_ = 0;
+    pid_t pid_ = -1;
+    bool ended_ = false;
+};
+
+// A click at a point of the screen, through the X server's test extension.
+bool clickAt(int x, int y)
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr)
+        return false;
+    int event = 0, error = 0, major = 0, minor = 0;
+    const bool available = XTestQueryExtension(display, &event, &error, &major, &minor);
+    if (available) {
+        XTestFakeMotionEvent(display, -1, x, y, CurrentTime);
+        XTestFakeButtonEvent(display, 1, True, CurrentTime);
+        XTestFakeButtonEvent(display, 1, False, CurrentTime);
+        XSync(display, False);
+    }
+    XCloseDisplay(display);
+    return available;
 }
 
 void BM_StartToPlayable(benchmark::State& state)
 {
-    const auto program = juce::File::getSpecialLocation(juce::File::currentExecutableFile).getSiblingFile("Kelvanto");
-    kelvanto::testing::JackDummyServer jack;
-    PrivateDisplay display;
-    if (!program.existsAsFile() || !jack.start() || !display.start()) {
-        state.SkipWithError("needs build/bin/Kelvanto, jackd and Xvfb");
+    Setting setting;
+    if (!setting.start(state))
         return;
+    {
+        RunningProgram warmUp(setting);  // creates the database and warms the file cache
+        warmUp.secondsUntil(kitLoadedLine);
     }
-    const auto home = juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("kelvanto-bench-" + juce::Uuid().toString());
-    for (const char* variable : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"})
-        ::setenv(variable, home.getChildFile(variable).getFullPathName().toRawUTF8(), 1);
-    runOnce(program);  // creates the database and warms the file cache
-
     double firstFrameTotal = 0.0, kitLoadedTotal = 0.0, slowestKit = 0.0;
     int runs = 0;
     for (auto _ : state) {
-        const auto times = runOnce(program);
-        if (!times.firstFrame || !times.kitLoaded) {
+        RunningProgram program(setting);
+        const auto firstFrame = program.secondsUntil(firstFrameLine);
+        const auto kitLoaded = program.secondsUntil(kitLoadedLine);
+        if (!firstFrame || !kitLoaded) {
             state.SkipWithError("the program did not report its first frame and the loaded kit within 30 s");
             break;
         }
-        state.SetIterationTime(*times.kitLoaded);
-        firstFrameTotal += *times.firstFrame;
-        kitLoadedTotal += *times.kitLoaded;
-        slowestKit = std::max(slowestKit, *times.kitLoaded);
+        state.SetIterationTime(*kitLoaded);
+        firstFrameTotal += *firstFrame;
+        kitLoadedTotal += *kitLoaded;
+        slowestKit = std::max(slowestKit, *kitLoaded);
         ++runs;
     }
     if (runs > 0) {
@@ -129,10 +297,120 @@ void BM_StartToPlayable(benchmark::State& state)
         state.counters["slowest_kit_loaded_s"] = slowestKit;
         state.counters["goal_s"] = 1.5;
     }
-    home.deleteRecursively();
+}
+
+// The program started in its setting, then left alone on Free Play until every start-up task has
+// settled.
+struct SettledProgram {
+    Setting setting;
+    std::unique_ptr<RunningProgram> program;
+
+    bool start(benchmark::State& state)
+    {
+        if (!setting.start(state))
+            return false;
+        program = std::make_unique<RunningProgram>(setting);
+        if (!program->secondsUntil(kitLoadedLine) || !program->secondsUntil(appStartedLine)) {
+            state.SkipWithError("the program did not start within 30 s");
+            return false;
+        }
+        std::this_thread::sleep_for(3s);
+        return true;
+    }
+};
+
+double samplesMegabytes(const Setting& setting)
+{
+    juce::StringArray lines;
+    lines.addLines(setting.log().loadFileAsString());
+    for (const auto& line : lines)
+        if (line.contains(samplesLine))
+            return line.upToFirstOccurrenceOf(samplesLine, false, false).fromLastOccurrenceOf(", ", false, false).getDoubleValue();
+    return 0.0;
+}
+
+void BM_IdleOnFreePlay(benchmark::State& state)
+{
+    SettledProgram settled;
+    if (!settled.start(state))
+        return;
+    const auto& program = settled.program;
+    const auto& setting = settled.setting;
+    double percent = 0.0;
+    for (auto _ : state)
+        percent = program->cpuPercentOver(10s);
+    state.counters["idle_cpu_percent"] = percent;
+    state.counters["idle_goal_percent"] = 1.0;
+
+    const double resident = program->residentMegabytes("VmRSS");
+    const double samples = samplesMegabytes(setting);
+    state.counters["resident_MB"] = resident;
+    state.counters["resident_goal_MB"] = 200.0;
+    // The decoded samples live on the heap; the program's files (with the embedded pictures,
+    // fonts and compressed samples) are mapped; the rest is heap, stacks and libraries' data.
+    state.counters["samples_MB"] = samples;
+    state.counters["app_library_file_MB"] = program->mappedFileMegabytes("libApp.so");
+    state.counters["program_file_MB"] = program->mappedFileMegabytes("/Kelvanto");
+    state.counters["framework_file_MB"] = program->mappedFileMegabytes("libkelvanto_juce.so");
+    state.counters["fonts_files_MB"] = program->mappedFileMegabytes("/fonts/");
+    state.counters["other_files_MB"] = program->residentMegabytes("RssFile") - program->mappedFileMegabytes("libApp.so") -
+                                       program->mappedFileMegabytes("/Kelvanto") - program->mappedFileMegabytes("libkelvanto_juce.so") -
+                                       program->mappedFileMegabytes("/fonts/");
+    state.counters["heap_other_MB"] = program->residentMegabytes("RssAnon") - samples;
+}
+
+void BM_ConnectionAnimation(benchmark::State& state)
+{
+    SettledProgram settled;
+    if (!settled.start(state))
+        return;
+    const auto& program = settled.program;
+    // The connection card on the Free Play pane; the window is centred on the 1280 x 1024 display.
+    const int x = (1280 - 831) / 2 + 563, y = (1024 - 751) / 2 + 102;
+    if (!clickAt(x, y)) {
+        state.SkipWithError("the X server has no test extension for the click");
+        return;
+    }
+    std::this_thread::sleep_for(2s);  // the screen slides in
+    double percent = 0.0;
+    for (auto _ : state)
+        percent = program->cpuPercentOver(10s);
+    state.counters["animation_cpu_percent"] = percent;
+    state.counters["animation_goal_percent"] = 5.0;
+}
+
+void BM_QuitToExit(benchmark::State& state)
+{
+    Setting setting;
+    if (!setting.start(state))
+        return;
+    double total = 0.0, slowest = 0.0;
+    int runs = 0;
+    for (auto _ : state) {
+        auto program = std::make_unique<RunningProgram>(setting);
+        if (!program->secondsUntil(appStartedLine) || !program->secondsUntil(kitLoadedLine)) {
+            state.SkipWithError("the program did not start within 30 s");
+            return;
+        }
+        const auto seconds = program->quitAndTimeTheExit();
+        if (!seconds) {
+            state.SkipWithError("the program did not end within 30 s of being asked to quit, or logged no \"window closed\"");
+            return;
+        }
+        state.SetIterationTime(*seconds);
+        total += *seconds;
+        slowest = std::max(slowest, *seconds);
+        ++runs;
+    }
+    state.counters["window_closed_to_exit_s"] = total / runs;
+    state.counters["slowest_s"] = slowest;
+    state.counters["goal_s"] = 0.5;
 }
 
 BENCHMARK(BM_StartToPlayable)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IdleOnFreePlay)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_ConnectionAnimation)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_QuitToExit)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

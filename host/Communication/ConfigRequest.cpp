@@ -1,4 +1,5 @@
 #include "Communication/ConfigRequest.h"
+#include "runtime/Log.h"
 
 #include "Communication/SensorProtocolSettings.h"
 #include "Communication/SysexHandler.h"
@@ -106,7 +107,7 @@ int ConfigRequest::sendCommand(SysexHandler* handler)
     case enterDfu: return handler->sendEnterDFU();
     case debug: return handler->sendDebug(debugCode, debugValue);
     default:
-        juce::Logger::writeToLog("ConfigRequest sendCommand unknown configType");
+        kelvanto::log::warning("ConfigRequest sendCommand unknown configType");
         return -1;
     }
 }

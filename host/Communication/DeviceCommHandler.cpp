@@ -1,4 +1,5 @@
 #include "Communication/DeviceCommHandler.h"
+#include "runtime/Log.h"
 
 #include "Communication/SysexHandler.h"
 
@@ -49,7 +50,7 @@ void DeviceCommHandler::startCommThreadLazily()
         return;  // a stopped handler (its device gone, or every thread shut down) never starts
     threadStarted = true;
     if (!startThread())
-        juce::Logger::writeToLog("DeviceCommHandler could not start the command thread of " + getThreadName());
+        kelvanto::log::error("DeviceCommHandler could not start the command thread of " + getThreadName());
 }
 
 void DeviceCommHandler::signalGotResponse(uint8_t replyId)

@@ -1,4 +1,5 @@
 #include "Communication/SensorProtocolSettings.h"
+#include "runtime/Log.h"
 
 #include <juce_core/juce_core.h>
 
@@ -42,7 +43,7 @@ SensorProtocolSettings::HandshakeConstant SensorProtocolSettings::handshakeConst
     if (const auto parsed = parseHandshakeConstant(environmentValue))
         return *parsed;
     // The value itself is left out of the log: it is the sensors' firmware constant.
-    juce::Logger::writeToLog(juce::String(handshakeConstantVariable)
+    kelvanto::log::warning(juce::String(handshakeConstantVariable)
         + " must be exactly 8 hexadecimal digits; the built-in sensor handshake constant is used instead");
     return defaultHandshakeConstant;
 }

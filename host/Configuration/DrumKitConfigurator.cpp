@@ -1,4 +1,5 @@
 #include "Configuration/DrumKitConfigurator.h"
+#include "runtime/Log.h"
 
 #include "runtime/JuceScheduler.h"
 
@@ -88,7 +89,7 @@ void DrumKitConfigurator::setupDrumKit(const juce::String& pads, const juce::Str
     const juce::var padList = juce::JSON::parse(pads);
     if (!padList.isArray()) {
         // The sensors keep the pads they have rather than lose them to an unreadable kit.
-        juce::Logger::writeToLog("drum kit pads are not a JSON array; no sensor was changed");
+        kelvanto::log::warning("drum kit pads are not a JSON array; no sensor was changed");
         return;
     }
 

@@ -1,4 +1,5 @@
 #include "Configuration/SampleLoader.h"
+#include "runtime/Log.h"
 
 #include "JuceLibraryCode/BinaryData.h"
 #include "Synth/KelvantoSamplerSound.h"
@@ -102,6 +103,8 @@ SampleLoader::ListOutcome SampleLoader::deQueue(const PendingList& list)
     const juce::Array<juce::var> noItems;
     const juce::Array<juce::var>& items = parsed.isArray() ? *parsed.getArray() : noItems;
     const int count = items.size();
+    size_t decodedBytes = 0;
+    int decodedSounds = 0;
 
     for (int i = 0; i < count; ++i)
     {
@@ -122,7 +125,13 @@ SampleLoader::ListOutcome SampleLoader::deQueue(const PendingList& list)
         if (midiNote >= 0 && midiNote <= highestSoundNote)
             sound = makeSound(soundFile, static_cast<int>(midiNote), velocityMin, velocityMax, id);
         else
-            juce::Logger::writeToLog("note out of range: " + juce::String(midiNote) + " for " + soundFile);
+            kelvanto::log::warning("note out of range: " + juce::String(midiNote) + " for " + soundFile);
+        if (sound != nullptr && sound->getAudioData() != nullptr)
+        {
+            decodedBytes += static_cast<size_t>(sound->getAudioData()->getNumChannels()) *
+                            static_cast<size_t>(sound->getAudioData()->getNumSamples()) * sizeof(float);
+            ++decodedSounds;
+        }
         const double progress = count == 1 ? 1.0 : static_cast<double>(i) / static_cast<double>(count - 1);
         if (!handOver(list.generation, sound.get(), &progress))
             return ListOutcome::replaced;
@@ -148,6 +157,8 @@ SampleLoader::ListOutcome SampleLoader::deQueue(const PendingList& list)
         if (!handOver(list.generation, sound.get(), nullptr))
             return ListOutcome::replaced;
     }
+    juce::Logger::writeToLog("drum kit loaded with " + juce::String(decodedSounds) + (decodedSounds == 1 ? " sound, " : " sounds, ")
+                             + juce::String(static_cast<double>(decodedBytes) / (1024.0 * 1024.0), 1) + " MB of decoded samples");
     return ListOutcome::loaded;
 }
 
@@ -158,7 +169,7 @@ KelvantoSamplerSound* SampleLoader::makeSound(const juce::String& resourceName, 
     const char* data = BinaryData::getNamedResource(resourceName.toRawUTF8(), size);
     if (data == nullptr)
     {
-        juce::Logger::writeToLog("missing: " + resourceName);
+        kelvanto::log::warning("missing: " + resourceName);
         return nullptr;
     }
     // The embedded bytes are read in place; the reader owns only the stream around them.
@@ -166,7 +177,7 @@ KelvantoSamplerSound* SampleLoader::makeSound(const juce::String& resourceName, 
         flacFormat.createReaderFor(new juce::MemoryInputStream(data, static_cast<size_t>(size), false), true));
     if (reader == nullptr)
     {
-        juce::Logger::writeToLog("cannot decode: " + resourceName);
+        kelvanto::log::warning("cannot decode: " + resourceName);
         return nullptr;
     }
     juce::BigInteger notes;

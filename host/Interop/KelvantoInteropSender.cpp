@@ -121,3 +121,5 @@ void KelvantoInteropSender::androidDeviceListUpdated(const juce::Array<AndroidBl
 void KelvantoInteropSender::stoppedAudioRecording(const juce::String& path) { post("stoppedAudioRecording", {text(path)}); }
 
 void KelvantoInteropSender::permissionRequested(bool granted) { post("permissionRequested", {PortValue(granted)}); }
+
+void KelvantoInteropSender::audioOutputUnavailable(const juce::String& reason) { post("handleAudioOutputUnavailable", {text(reason)}); }

@@ -42,4 +42,6 @@ public:
 
     void stoppedAudioRecording(const juce::String& path);
     void permissionRequested(bool granted);
+    // No audio output could be opened at start: nothing the player strikes can sound.
+    void audioOutputUnavailable(const juce::String& reason);
 };

@@ -1,6 +1,7 @@
 #include "Interop/UserActionHandler.h"
 
 #include "Interop/JackMessageLog.h"
+#include "runtime/Log.h"
 #include "Synth/Assignment.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -56,9 +57,25 @@ UserActionHandler::UserActionHandler() : deviceHandler(*MidiDeviceHandler::getIn
     preferred.sampleRate = KelvantoSynth::preferredSampleRate;
     const auto error = deviceManager->initialise(0, 2, nullptr, true, {}, &preferred);
     jackMessageLog::routeToProgramLog();
-    if (error.isNotEmpty())
-        juce::Logger::writeToLog("audio output not opened: " + error);
+    reportAudioOutput(deviceManager->getCurrentAudioDevice(), error);
     deviceManager->addAudioCallback(synth.get());
+}
+
+void UserActionHandler::reportAudioOutput(juce::AudioIODevice* device, const juce::String& error)
+{
+    if (device != nullptr) {
+        kelvanto::log::info("audio output: " + describeAudioOutput(*device));
+        return;
+    }
+    const auto reason = error.isNotEmpty() ? error : juce::String("no audio device was found");
+    kelvanto::log::error("no audio output could be opened (" + reason + "): no sound can play");
+    sender->audioOutputUnavailable(reason);
+}
+
+juce::String UserActionHandler::describeAudioOutput(juce::AudioIODevice& device)
+{
+    return device.getTypeName() + " device \"" + device.getName() + "\", " + juce::String(juce::roundToInt(device.getCurrentSampleRate())) +
+           " Hz, blocks of " + juce::String(device.getCurrentBufferSizeSamples()) + " frames";
 }
 
 UserActionHandler::~UserActionHandler()

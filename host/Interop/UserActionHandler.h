@@ -74,7 +74,13 @@ public:
 
     KelvantoSynth& getSynth() { return *synth; }
 
+    // One line for the log: the audio output's driver, device, rate and block size.
+    static juce::String describeAudioOutput(juce::AudioIODevice& device);
+
 private:
+    // Logs which audio output opened; without one, also tells the app that no sound can play.
+    void reportAudioOutput(juce::AudioIODevice* device, const juce::String& error);
+
     static constexpr int devicePollIntervalMs = 1000;
     static constexpr int timeSignaturePauseMs = 50;
     static constexpr int metronomeVolumeType = 2;

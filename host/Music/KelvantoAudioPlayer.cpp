@@ -1,4 +1,5 @@
 #include "Music/KelvantoAudioPlayer.h"
+#include "runtime/Log.h"
 
 #include <cmath>
 
@@ -200,7 +201,7 @@ void KelvantoAudioPlayer::setSectionDuration(double seconds)
     sectionDuration_ = std::isfinite(seconds) ? juce::jmin(seconds, longestPositionSeconds) : 0.0;
     updateSectionBounds();
     if (seconds != 0.0 && !hasSection())
-        juce::Logger::writeToLog("Track player: a section of " + juce::String(seconds)
+        kelvanto::log::warning("Track player: a section of " + juce::String(seconds)
                                  + " s has no length; the track plays without a section");
 }
 

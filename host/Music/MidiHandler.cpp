@@ -1,4 +1,5 @@
 #include "Music/MidiHandler.h"
+#include "runtime/Log.h"
 
 #include "Music/SongTempo.h"
 
@@ -357,7 +358,7 @@ void MidiHandler::deQueue(const juce::MemoryBlock& file)
     SongContent song;
     const auto check = checkFile(file);
     if (check.fault)
-        juce::Logger::writeToLog("midiLoader: the song's MIDI file (" + juce::String(file.getSize()) + " bytes) cannot be read whole: "
+        kelvanto::log::warning("midiLoader: the song's MIDI file (" + juce::String(file.getSize()) + " bytes) cannot be read whole: "
                                  + *check.fault + ". "
                                  + (check.wholeTracks > 0 ? "Only the " + juce::String(check.wholeTracks) + " whole track(s) before it are sent."
                                                           : juce::String("No notes are sent.")));

@@ -1,4 +1,5 @@
 #include "Music/MusicHandler.h"
+#include "runtime/Log.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -154,7 +155,7 @@ std::unique_ptr<KelvantoAudioPlayer> MusicHandler::openTrack(juce::MemoryBlock&&
     juce::MP3AudioFormat format;
     std::unique_ptr<juce::AudioFormatReader> reader(format.createReaderFor(stream, true));
     if (reader == nullptr) {
-        juce::Logger::writeToLog("musicLoader: the song's " + juce::String(name) + " track (" + juce::String(size)
+        kelvanto::log::warning("musicLoader: the song's " + juce::String(name) + " track (" + juce::String(size)
                                  + " bytes) is not a readable MP3 stream; it is not played");
         return nullptr;
     }

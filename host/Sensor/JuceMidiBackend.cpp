@@ -4,12 +4,9 @@ namespace {
 
 const juce::String midiThroughPrefix{"Midi Through"};
 
-std::vector<MidiPortInfo> listPorts(const juce::Array<juce::MidiDeviceInfo>& devices)
+std::vector<MidiPortInfo> withoutHiddenPorts(std::vector<MidiPortInfo> ports)
 {
-    std::vector<MidiPortInfo> ports;
-    for (const auto& device : devices)
-        if (!JuceMidiBackend::isHiddenPort(device.name))
-            ports.push_back({device.name, device.identifier});
+    std::erase_if(ports, [](const MidiPortInfo& port) { return JuceMidiBackend::isHiddenPort(port.name); });
     return ports;
 }
 
@@ -64,12 +61,12 @@ bool JuceMidiBackend::isHiddenPort(const juce::String& name)
 
 std::vector<MidiPortInfo> JuceMidiBackend::getInputs()
 {
-    return listPorts(juce::MidiInput::getAvailableDevices());
+    return withoutHiddenPorts(systemPorts.list(true));
 }
 
 std::vector<MidiPortInfo> JuceMidiBackend::getOutputs()
 {
-    return listPorts(juce::MidiOutput::getAvailableDevices());
+    return withoutHiddenPorts(systemPorts.list(false));
 }
 
 std::unique_ptr<MidiInputPort> JuceMidiBackend::openInput(const MidiPortInfo& port, MidiInputPort::Callback& callback)

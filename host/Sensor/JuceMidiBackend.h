@@ -2,6 +2,7 @@
 // The system's MIDI ports through JUCE (ALSA sequencer ports on Linux). ALSA's "Midi Through"
 // port is left out: it is a loopback that every Linux system has, never a drum or a sensor.
 
+#include "Sensor/AlsaSequencerPortList.h"
 #include "Sensor/MidiBackend.h"
 
 class JuceMidiBackend final : public MidiBackend {
@@ -13,4 +14,7 @@ public:
     std::vector<MidiPortInfo> getOutputs() override;
     std::unique_ptr<MidiInputPort> openInput(const MidiPortInfo& port, MidiInputPort::Callback& callback) override;
     std::unique_ptr<MidiOutputPort> openOutput(const MidiPortInfo& port) override;
+
+private:
+    AlsaSequencerPortList systemPorts;
 };

@@ -1,4 +1,5 @@
 #include "BinaryDownloader.h"
+#include "runtime/Log.h"
 
 #include <curl/curl.h>
 
@@ -143,7 +144,7 @@ std::optional<BinaryDownloader::Bytes> BinaryDownloader::fetch(std::string url, 
 
         const CURLcode result = curl_easy_perform(curl.get());
         if (result != CURLE_OK) {
-            juce::Logger::writeToLog(juce::String("download of ") + requested + " failed: " + curl_easy_strerror(result));
+            kelvanto::log::warning(juce::String("download of ") + requested + " failed: " + curl_easy_strerror(result));
             return std::nullopt;
         }
         long status = 0;
@@ -158,9 +159,9 @@ std::optional<BinaryDownloader::Bytes> BinaryDownloader::fetch(std::string url, 
         }
         if (status >= 200 && status < 300)
             return body;  // possibly empty: the reply is then empty bytes, not nothing
-        juce::Logger::writeToLog(juce::String("download of ") + requested + " failed: HTTP status " + juce::String(status));
+        kelvanto::log::warning(juce::String("download of ") + requested + " failed: HTTP status " + juce::String(status));
         return std::nullopt;
     }
-    juce::Logger::writeToLog(juce::String("download of ") + requested + " failed: too many or invalid redirects");
+    kelvanto::log::warning(juce::String("download of ") + requested + " failed: too many or invalid redirects");
     return std::nullopt;
 }

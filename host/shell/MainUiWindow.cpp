@@ -1,5 +1,8 @@
 #include "MainUiWindow.h"
 
+#include "AppIcon.h"
+#include "NativeWindowRaise.h"
+
 namespace {
 
 // Menu item ids are the actions' numbers plus one (JUCE reserves 0).
@@ -27,6 +30,11 @@ MainUiWindow::MainUiWindow(const juce::String& title, std::function<void()> quit
         channelName, ShellMethodChannel::Services{songMenu, downloader, [this] { bluetoothSettings.open(); },
                                                   [this] { menuItemsChanged(); }});
     setVisible(true);
+    // The desktop takes the icon from the window's peer, which exists once the window is shown.
+    const auto icon = appIcon(iconSize);
+    setIcon(icon);
+    if (auto* peer = getPeer())
+        peer->setIcon(icon);
 }
 
 MainUiWindow::~MainUiWindow()
@@ -35,6 +43,18 @@ MainUiWindow::~MainUiWindow()
     if (auto* menuBar = getMenuBarComponent())
         menuBar->setLookAndFeel(nullptr);
     setMenuBar(nullptr);
+}
+
+void MainUiWindow::bringToFront()
+{
+    if (isMinimised())
+        setMinimised(false);
+    setVisible(true);
+    // Asks the window manager to activate the window; without one, nobody answers that request,
+    // so the window is also raised directly.
+    toFront(true);
+    if (auto* peer = getPeer())
+        raiseNativeWindow(peer->getNativeHandle());
 }
 
 void MainUiWindow::closeButtonPressed()

@@ -19,6 +19,7 @@ public:
     static constexpr int defaultWidth = 831;
     static constexpr int defaultHeight = 751;
     static constexpr juce::uint32 backgroundColour = 0xffefefef;  // grey, white level 239/255
+    static constexpr int iconSize = 128;  // the window icon's pixels, enough for a task switcher
 
     // `quit` ends the program; it runs when the window closes or "Quit" is chosen.
     MainUiWindow(const juce::String& title, std::function<void()> quit, const std::string& channelName);
@@ -27,6 +28,9 @@ public:
     // The view that the app library fills.
     juce::Component& getRootView() { return rootView; }
     const SongMenu& getSongMenu() const { return songMenu; }
+
+    // Shows the window above the others, restored if it was minimised.
+    void bringToFront();
 
     void closeButtonPressed() override;
     bool keyPressed(const juce::KeyPress& key) override;

@@ -1,4 +1,5 @@
 #include "ShellMethodChannel.h"
+#include "runtime/Log.h"
 
 #include <juce_events/juce_events.h>
 
@@ -24,7 +25,7 @@ std::optional<BinaryDownloader::Headers> parseHeaders(const std::string& json)
     juce::var parsed;
     const juce::Result result = juce::JSON::parse(juce::String::fromUTF8(json.c_str()), parsed);
     if (result.failed()) {
-        juce::Logger::writeToLog("download headers are not valid JSON: " + result.getErrorMessage());
+        kelvanto::log::warning("download headers are not valid JSON: " + result.getErrorMessage());
         return std::nullopt;
     }
     auto* object = parsed.getDynamicObject();

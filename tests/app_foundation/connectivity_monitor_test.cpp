@@ -51,15 +51,26 @@ TEST(ConnectivityTest, ADefaultRouteOutsideLoopbackMeansConnected)
         EXPECT_EQ(RouteTableConnectivityMonitor::fromRouteTables(c.ipv4, c.ipv6), c.expected) << c.what;
 }
 
+// Route tables in files of a test's own (no default route yet), on the manual clock.
+struct RouteTableFiles {
+    RouteTableFiles()
+    {
+        std::ofstream(ipv4) << ipv4Header + ipv4Subnet;
+        std::ofstream(ipv6) << "";
+    }
+    runtime::ManualScheduler scheduler;
+    runtime::ScopedTaskScheduler installed{scheduler};
+    testing_support::TemporaryFolder folder;
+    const std::filesystem::path ipv4 = folder.path() / "route";
+    const std::filesystem::path ipv6 = folder.path() / "ipv6_route";
+};
+
 TEST(ConnectivityTest, ChangesAreReportedOnceWhenTheTablesChange)
 {
-    runtime::ManualScheduler scheduler;
-    runtime::ScopedTaskScheduler installed(scheduler);
-    testing_support::TemporaryFolder folder;
-    const auto ipv4 = folder.path() / "route";
-    const auto ipv6 = folder.path() / "ipv6_route";
-    std::ofstream(ipv4) << ipv4Header + ipv4Subnet;
-    std::ofstream(ipv6) << "";
+    RouteTableFiles tables;
+    runtime::ManualScheduler& scheduler = tables.scheduler;
+    const auto& ipv4 = tables.ipv4;
+    const auto& ipv6 = tables.ipv6;
 
     RouteTableConnectivityMonitor monitor(ipv4, ipv6);
     EXPECT_EQ(monitor.lastKnown(), Connectivity::none);
@@ -79,6 +90,44 @@ TEST(ConnectivityTest, ChangesAreReportedOnceWhenTheTablesChange)
     EXPECT_EQ(changes, (std::vector<Connectivity>{Connectivity::connected, Connectivity::none}));
     scheduler.advance(RouteTableConnectivityMonitor::pollInterval);
     EXPECT_EQ(changes.size(), 2u) << "the same change is not reported twice";
+}
+
+// An idle poll reads the tables only after the kernel reported a change; a lost report counts as one.
+TEST(RouteTableMonitor, PollsReadTheTablesOnlyAfterAReportedChange)
+{
+    RouteTableFiles tables;
+    runtime::ManualScheduler& scheduler = tables.scheduler;
+    const auto& ipv4 = tables.ipv4;
+    const auto& ipv6 = tables.ipv6;
+
+    int signalled = 0;
+    bool changed = false;
+    RouteTableConnectivityMonitor monitor(ipv4, ipv6, [&] {
+        ++signalled;
+        return std::exchange(changed, false);
+    });
+    std::vector<Connectivity> changes;
+    runtime::Subscription listening = monitor.onChanged([&](Connectivity state) { changes.push_back(state); });
+
+    std::ofstream(ipv4) << ipv4Header + ipv4Subnet + ipv4Default;
+    scheduler.advance(RouteTableConnectivityMonitor::pollInterval * 3);
+    EXPECT_EQ(signalled, 3) << "the poll period is kept";
+    EXPECT_TRUE(changes.empty()) << "no report, no read";
+
+    changed = true;
+    scheduler.advance(RouteTableConnectivityMonitor::pollInterval);
+    EXPECT_EQ(changes, std::vector<Connectivity>{Connectivity::connected});
+}
+
+// The kernel watch opens on this machine and reports nothing while the routes stay put.
+TEST(RouteTableMonitor, TheKernelWatchStartsAndStaysQuietWhileNothingChanges)
+{
+    runtime::ManualScheduler scheduler;
+    runtime::ScopedTaskScheduler installed(scheduler);
+    RouteTableConnectivityMonitor monitor;
+    const auto before = monitor.lastKnown();
+    scheduler.advance(RouteTableConnectivityMonitor::pollInterval * 2);
+    EXPECT_EQ(monitor.lastKnown(), before);
 }
 
 }  // namespace

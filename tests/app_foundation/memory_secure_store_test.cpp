@@ -5,6 +5,10 @@
 #include "services/platform/libsecret_secure_store.h"
 
 #include <cstdlib>
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 using namespace kelvanto;
 using testing_support::awaitOnMessageThread;
@@ -42,6 +46,51 @@ TEST(SecretServiceAbsentTest, SecretsStayInMemoryForTheRunAndAreNeverLogged)
 
     EXPECT_TRUE(log.anyLineContains("kept in memory only")) << "the fallback is reported";
     EXPECT_FALSE(log.anyLineContains(secret)) << "a secret must never reach the log";
+}
+
+// Without a session bus the store never asks libsecret, which would launch a bus and a keyring
+// daemon that outlive the app; it keeps secrets in memory from the start and says so.
+TEST(SecretServiceAbsentTest, NoSessionBusMeansMemoryFromTheStartWithoutAsking)
+{
+    struct Case {
+        const char* busAddress;  // null: unset
+        bool busSocketInRuntimeFolder;
+        bool expectBus;
+    };
+    const Case cases[] = {{nullptr, false, false}, {"", false, false}, {"disabled:", true, false}, {nullptr, true, true},
+                          {"unix:path=/nonexistent/bus", false, true}};
+    const auto runtimeFolder = juce::File::createTempFile("runtime");
+    ASSERT_TRUE(runtimeFolder.createDirectory().wasOk());
+    const std::string savedAddress = std::getenv("DBUS_SESSION_BUS_ADDRESS") ? std::getenv("DBUS_SESSION_BUS_ADDRESS") : "";
+    ::setenv("XDG_RUNTIME_DIR", runtimeFolder.getFullPathName().toRawUTF8(), 1);
+    for (const auto& row : cases) {
+        SCOPED_TRACE(std::string("address ") + (row.busAddress ? row.busAddress : "(unset)") + (row.busSocketInRuntimeFolder ? ", socket" : ""));
+        if (row.busAddress)
+            ::setenv("DBUS_SESSION_BUS_ADDRESS", row.busAddress, 1);
+        else
+            ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+        const auto socketPath = runtimeFolder.getChildFile("bus").getFullPathName();
+        int socketFd = -1;
+        if (row.busSocketInRuntimeFolder) {
+            socketFd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            std::strncpy(address.sun_path, socketPath.toRawUTF8(), sizeof address.sun_path - 1);
+            ASSERT_EQ(::bind(socketFd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        }
+        EXPECT_EQ(platform::LibsecretSecureStore::sessionBusAvailable(), row.expectBus);
+        ::close(socketFd);
+        ::unlink(socketPath.toRawUTF8());
+    }
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", savedAddress.c_str(), 1);
+
+    testing_support::CapturingLogger log;
+    platform::LibsecretSecureStore store(runtime::Milliseconds(10000), std::nullopt, false);
+    EXPECT_TRUE(store.usesMemoryOnly()) << "before any call";
+    EXPECT_TRUE(log.anyLineContains("there is no session bus"));
+    awaitOnMessageThread(store.write(platform::tokenStringKey, "token"));
+    EXPECT_EQ(awaitOnMessageThread(store.read(platform::tokenStringKey)), "token");
+    runtimeFolder.deleteRecursively();
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The messaging set-up against the fake host, and the routing of every message name.
 #include "support/FakeHostExports.h"
 
+#include "services/audio_output_notice.h"
 #include "services/kelvanto_interop.h"
 #include "services/native_messaging.h"
 #include "runtime/Ports.h"
@@ -222,6 +223,32 @@ TEST_F(Routing, MalformedMessagesFailAloneWithoutCrashing)
 
     route({t("handleDevicesEmpty")});  // the next message is still routed
     EXPECT_EQ(journal.lines, std::vector<std::string>{"rootSensors.cleared"});
+}
+
+// The report that no audio output opened comes once at start, before or after the app is up;
+// the app shows it once either way, and a malformed report is dropped.
+TEST_F(Routing, NoAudioOutputIsShownOnceWhetherItCameBeforeOrAfterTheApp)
+{
+    auto& notice = kelvanto::AudioOutputNotice::shared();
+    for (const bool reportFirst : {true, false}) {
+        SCOPED_TRACE(reportFirst ? "reported before the app was up" : "reported after");
+        notice.reset();
+        std::vector<std::string> shown;
+        const auto report = [&] { route({t("handleAudioOutputUnavailable"), t("no audio device was found")}, false); };
+        if (reportFirst)
+            report();
+        notice.whenUnavailable([&](const std::string& reason) { shown.push_back(reason); });
+        if (!reportFirst)
+            report();
+        route({t("handleAudioOutputUnavailable"), t("again")}, false);
+        EXPECT_EQ(shown, std::vector<std::string>{"no audio device was found"});
+    }
+    notice.reset();
+    bool shownForMalformed = false;
+    notice.whenUnavailable([&](const std::string&) { shownForMalformed = true; });
+    route({t("handleAudioOutputUnavailable"), PortValue(int32_t(1))});
+    EXPECT_FALSE(shownForMalformed);
+    notice.reset();
 }
 
 TEST(NativeMessagingSetUp, RefusedScriptApiEndsTheSetUpBeforeAPortExists)

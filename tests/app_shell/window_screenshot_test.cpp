@@ -1,5 +1,7 @@
 // The real program on a virtual display: `Kelvanto --screenshot FILE --after MS` writes its window,
 // and the picture shows the two panes with the divider at 375 and the tab bar under the left pane.
+#include "support/JackDummyServer.h"
+
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -11,18 +13,22 @@ bool isRed(juce::Colour c) { return c.getRed() > 200 && c.getGreen() < 90 && c.g
 
 TEST(WindowScreenshot, TheProgramShowsTwoPanesAndTheTabBar)
 {
+    // A machine with sound: without it a toast over the panes says that no sound can play.
+    kelvanto::testing::JackDummyServer jack;
+    ASSERT_TRUE(jack.start()) << jack.getError();
     const auto folder = juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("kelvanto-window-" + juce::Uuid().toString());
     ASSERT_TRUE(folder.createDirectory().wasOk());
-    for (const char* variable : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"})
+    for (const char* variable : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})
         ::setenv(variable, folder.getChildFile(variable).getFullPathName().toRawUTF8(), 1);
     const auto picture = folder.getChildFile("window.png");
 
     juce::ChildProcess program;
     ASSERT_TRUE(program.start(juce::StringArray{KELVANTO_PROGRAM, "--screenshot", picture.getFullPathName(), "--after", "3000"},
                               juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr));
-    const auto log = program.readAllProcessOutput();
-    ASSERT_TRUE(program.waitForProcessToFinish(60000)) << log;
-    ASSERT_EQ(program.getExitCode(), 0u) << log;
+    const auto terminal = program.readAllProcessOutput();
+    ASSERT_TRUE(program.waitForProcessToFinish(60000)) << terminal;
+    ASSERT_EQ(program.getExitCode(), 0u) << terminal;
+    const auto log = folder.getChildFile("XDG_STATE_HOME/Kelvanto/Kelvanto.log").loadFileAsString();
     EXPECT_TRUE(log.contains("app started")) << log;
 
     const auto image = juce::ImageFileFormat::loadFrom(picture);

@@ -295,7 +295,11 @@ TEST_F(SampleLoaderTest, LogsAMissingResourceAndStillAdvancesTheProgress)
     waitForClicks(2);
 
     const auto events = log.snapshot();
-    EXPECT_EQ(logger.getLines(), juce::StringArray("missing: " + caseDifferent, "missing: No_Such_Sample_flac"));
+    const auto lines = logger.getLines();
+    ASSERT_EQ(lines.size(), 3) << lines.joinIntoString("\n");
+    EXPECT_EQ(lines[0], "warning: missing: " + caseDifferent);
+    EXPECT_EQ(lines[1], "warning: missing: No_Such_Sample_flac");
+    EXPECT_TRUE(lines[2].startsWith("drum kit loaded with 1 sound, ")) << lines[2];
     EXPECT_EQ(progressOf(events), std::vector<double>({ 0.0, 0.5, 1.0 }));
     EXPECT_EQ(drumSoundIds(events), juce::StringArray({ "2" }));
 }
@@ -311,7 +315,7 @@ TEST_F(SampleLoaderTest, RefusesNotesOutsideTheSoundRangeAndStillAdvancesTheProg
     const auto events = log.snapshot();
     EXPECT_EQ(drumSoundIds(events), juce::StringArray({ "low", "high" }));
     EXPECT_EQ(progressOf(events), std::vector<double>({ 0.0, 0.25, 0.5, 0.75, 1.0 }));
-    EXPECT_EQ(logger.getLines().size(), 3);
+    EXPECT_EQ(logger.getLines().size(), 4) << "three refused rows and the loaded kit";
 }
 
 TEST_F(SampleLoaderTest, LoadsEveryListQueuedAfterTheLastOneFinished)

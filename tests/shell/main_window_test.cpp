@@ -110,6 +110,23 @@ TEST_F(MainWindow, ClosingTheWindowQuits)
     EXPECT_EQ(quits, 1);
 }
 
+// The icon the window hands the desktop (_NET_WM_ICON: width, height, then ARGB pixels): the app's
+// red square with the white drum.
+TEST_F(MainWindow, TheWindowCarriesTheAppIcon)
+{
+    ASSERT_TRUE(pumpMessagesUntil([&] { return window.getPeer() != nullptr; }));
+    const auto values = windowIconProperty(window.getPeer()->getNativeHandle());
+    ASSERT_GE(values.size(), 2u) << "no icon on the window";
+    const unsigned long width = values[0], height = values[1];
+    EXPECT_EQ(width, static_cast<unsigned long>(MainUiWindow::iconSize));
+    EXPECT_EQ(height, static_cast<unsigned long>(MainUiWindow::iconSize));
+    ASSERT_EQ(values.size(), 2 + width * height);
+    const auto pixel = [&](unsigned long x, unsigned long y) { return juce::Colour(static_cast<juce::uint32>(values[2 + y * width + x])); };
+    EXPECT_EQ(pixel(width / 10, height / 2).getARGB(), 0xFFFF1744u) << "red square";
+    EXPECT_EQ(pixel(width * 45 / 100, height * 3 / 4).getARGB(), 0xFFFFFFFFu) << "white drum";
+    EXPECT_EQ(pixel(0, 0).getAlpha(), 0) << "rounded corner";
+}
+
 // Whether every sampled pixel of `area` is the window grey.
 bool isPlainGrey(const juce::Image& image, juce::Rectangle<int> area)
 {

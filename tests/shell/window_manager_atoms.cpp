@@ -2,6 +2,8 @@
 
 #include <X11/Xlib.h>
 
+#include <cstdint>
+
 bool createWindowManagerAtoms()
 {
     Display* display = XOpenDisplay(nullptr);
@@ -15,4 +17,25 @@ bool createWindowManagerAtoms()
     // Stays open: an X server resets (and forgets its atoms) when its last client leaves.
     XSync(display, False);
     return true;
+}
+
+std::vector<unsigned long> windowIconProperty(void* nativeHandle)
+{
+    std::vector<unsigned long> values;
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr)
+        return values;
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, remaining = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, static_cast<Window>(reinterpret_cast<uintptr_t>(nativeHandle)), XInternAtom(display, "_NET_WM_ICON", False), 0,
+                           1 << 20, False, AnyPropertyType, &type, &format, &count, &remaining, &data) == Success &&
+        data != nullptr) {
+        const auto* longs = reinterpret_cast<const unsigned long*>(data);  // format 32 comes as longs
+        values.assign(longs, longs + count);
+        XFree(data);
+    }
+    XCloseDisplay(display);
+    return values;
 }

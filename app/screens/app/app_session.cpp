@@ -1,21 +1,26 @@
 #include "screens/app/app_session.h"
+#include "runtime/Log.h"
 
 #include "state/sensors_model.h"
 #include "screens/app/kelvanto_app.h"
 #include "screens/app/startup_error_page.h"
 #include "screens/electronic_drum_kit/device_detected_presenter.h"
 #include "screens/free_play/free_play_screen.h"
+#include "services/audio_output_notice.h"
 #include "services/database/database_handler.h"
 #include "shell/menu_handler.h"
 #include "services/platform/platform_services.h"
 #include "shell/app_holders.h"
 #include "shell/app_startup.h"
 #include "utils/platform/wake_lock_handler.h"
+#include "widgets/kelvanto_toast.h"
 
 namespace kelvanto {
 namespace {
 
 AppSession* runningSession = nullptr;
+
+constexpr const char* noSoundToast = "No sound can play: Kelvanto found no audio output it could open.";
 
 }  // namespace
 
@@ -109,10 +114,14 @@ runtime::Task<void> AppSession::run()
         auto& sensors = *result.holders.sensorsModel;
         newKitPresenter_->setStillConnected([&sensors](const std::string& id) { return sensors.getSensor(id) != nullptr; });
         sensors.setNewDrumKitPresenter([presenter = newKitPresenter_.get()](const Sensor& kit) { return presenter->offer(kit); });
+        auto& navigator = app->rootNavigator();
         show(std::move(app));
+        AudioOutputNotice::shared().whenUnavailable([view = juce::Component::SafePointer<juce::Component>(&navigator)](const std::string&) {
+            KelvantoToast::showToast(view.getComponent(), noSoundToast);
+        });
         juce::Logger::writeToLog("app started");
     } catch (const std::exception& error) {
-        juce::Logger::writeToLog(juce::String("start-up failed: ") + error.what());
+        log::error(juce::String("start-up failed: ") + error.what());
         show(std::make_unique<StartupErrorPage>(juce::String::fromUTF8(error.what())));
     }
 }

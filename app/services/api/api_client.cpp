@@ -1,4 +1,5 @@
 #include "services/api/api_client.h"
+#include "runtime/Log.h"
 
 #include "runtime/Settings.h"
 #include "services/api/header_interceptor.h"
@@ -46,7 +47,7 @@ ApiClientConfig ApiClientConfig::fromSettings()
             config.baseUrl = *configured;
         else
             // The refused text is not written out: an address can carry a user name and password.
-            juce::Logger::writeToLog(juce::String("the configured web service address is refused: it must be https (plain http only on this computer); using ")
+            log::warning(juce::String("the configured web service address is refused: it must be https (plain http only on this computer); using ")
                                      + defaultApiBaseUrl);
     }
     const auto version = platform::appVersion();

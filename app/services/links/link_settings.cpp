@@ -1,4 +1,5 @@
 #include "services/links/link_settings.h"
+#include "runtime/Log.h"
 
 #include "runtime/Settings.h"
 
@@ -17,7 +18,7 @@ std::string setting(const char* environmentVariable, const char* settingsKey, co
         return builtIn;
     if (isAcceptable(*configured))
         return *configured;
-    juce::Logger::writeToLog(juce::String("the setting ") + settingsKey + " is refused (\"" + juce::String(*configured)
+    log::warning(juce::String("the setting ") + settingsKey + " is refused (\"" + juce::String(*configured)
                              + "\"); using " + builtIn);
     return builtIn;
 }

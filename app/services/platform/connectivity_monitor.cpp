@@ -1,6 +1,12 @@
 #include "services/platform/connectivity_monitor.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <linux/netlink.h>
+#include <linux/rtnetlink.h>
+#include <memory>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <fstream>
 #include <sstream>
 
@@ -65,6 +71,42 @@ bool hasIpv6DefaultRoute(const std::string& table)
     return false;
 }
 
+// A netlink socket subscribed to the kernel's link and route changes. It is never read for its
+// content: any message (or a lost one) means "look again". Without netlink, always look.
+RouteTableConnectivityMonitor::ChangeSignal kernelRouteChanges()
+{
+    const int fd = ::socket(AF_NETLINK, SOCK_RAW | SOCK_CLOEXEC | SOCK_NONBLOCK, NETLINK_ROUTE);
+    if (fd < 0)
+        return nullptr;
+    sockaddr_nl address{};
+    address.nl_family = AF_NETLINK;
+    address.nl_groups = RTMGRP_LINK | RTMGRP_IPV4_ROUTE | RTMGRP_IPV6_ROUTE;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return nullptr;
+    }
+    struct Socket {
+        explicit Socket(int opened) : fd(opened) {}
+        Socket(const Socket&) = delete;
+        Socket& operator=(const Socket&) = delete;
+        ~Socket() { ::close(fd); }
+        const int fd;
+    };
+    return [socket = std::make_shared<Socket>(fd)] {
+        bool changed = false;
+        char buffer[4096];
+        for (;;) {
+            const ssize_t got = ::recv(socket->fd, buffer, sizeof buffer, MSG_DONTWAIT);
+            if (got > 0) {
+                changed = true;
+                continue;
+            }
+            // ENOBUFS: the kernel dropped messages, so something changed.
+            return changed || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR);
+        }
+    };
+}
+
 }  // namespace
 
 runtime::Subscription ConnectivityMonitor::onChanged(std::function<void(Connectivity)> listener)
@@ -81,8 +123,14 @@ void ConnectivityMonitor::update(Connectivity state)
         changes_.notify();
 }
 
-RouteTableConnectivityMonitor::RouteTableConnectivityMonitor(std::filesystem::path ipv4Routes, std::filesystem::path ipv6Routes)
-    : ipv4Routes_(std::move(ipv4Routes)), ipv6Routes_(std::move(ipv6Routes))
+RouteTableConnectivityMonitor::RouteTableConnectivityMonitor()
+    : RouteTableConnectivityMonitor("/proc/net/route", "/proc/net/ipv6_route", kernelRouteChanges())
+{
+}
+
+RouteTableConnectivityMonitor::RouteTableConnectivityMonitor(std::filesystem::path ipv4Routes, std::filesystem::path ipv6Routes,
+                                                             ChangeSignal changes)
+    : ipv4Routes_(std::move(ipv4Routes)), ipv6Routes_(std::move(ipv6Routes)), changes_(std::move(changes))
 {
     update(readTables());
     schedulePoll();
@@ -109,7 +157,8 @@ runtime::Task<Connectivity> RouteTableConnectivityMonitor::checkConnectivity()
 void RouteTableConnectivityMonitor::schedulePoll()
 {
     poll_ = runtime::taskScheduler().postAfter(pollInterval, [this] {
-        update(readTables());
+        if (!changes_ || changes_())
+            update(readTables());
         schedulePoll();
     });
 }

@@ -37,14 +37,19 @@ private:
 };
 
 // Linux: connected while the routing table has a default route (IPv4 or IPv6) through an
-// interface other than loopback, read from /proc every two seconds while the monitor exists.
+// interface other than loopback. Looked at every two seconds while the monitor exists; the tables
+// in /proc are read again only when the kernel has reported a route or link change since the last
+// look (a netlink socket that is only drained), so an idle poll costs one system call.
 class RouteTableConnectivityMonitor final : public ConnectivityMonitor {
 public:
     static constexpr runtime::Milliseconds pollInterval{2000};
+    // Whether the routes may have changed since the last call; true when unsure.
+    using ChangeSignal = std::function<bool()>;
 
-    // The route tables can be other files, for tests.
-    explicit RouteTableConnectivityMonitor(std::filesystem::path ipv4Routes = "/proc/net/route",
-                                           std::filesystem::path ipv6Routes = "/proc/net/ipv6_route");
+    // The kernel's route tables, watched through netlink.
+    RouteTableConnectivityMonitor();
+    // Other tables, read at every poll unless `changes` says they stayed the same (tests).
+    RouteTableConnectivityMonitor(std::filesystem::path ipv4Routes, std::filesystem::path ipv6Routes, ChangeSignal changes = nullptr);
     ~RouteTableConnectivityMonitor() override;
 
     runtime::Task<Connectivity> checkConnectivity() override;
@@ -58,6 +63,7 @@ private:
 
     std::filesystem::path ipv4Routes_;
     std::filesystem::path ipv6Routes_;
+    ChangeSignal changes_;
     runtime::ScheduledWork poll_;
 };
 

@@ -1,5 +1,8 @@
 #include "services/platform/libsecret_secure_store.h"
 
+#include "runtime/SessionBus.h"
+#include "runtime/Log.h"
+
 #include <juce_core/juce_core.h>
 #include <libsecret/secret.h>
 
@@ -7,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <sstream>
+#include <stdexcept>
 
 namespace kelvanto::platform {
 
@@ -199,10 +203,15 @@ struct TurnRelease {
 
 }  // namespace
 
-LibsecretSecureStore::LibsecretSecureStore(Milliseconds answerTimeout, std::optional<std::filesystem::path> voidKeysFile)
+LibsecretSecureStore::LibsecretSecureStore(Milliseconds answerTimeout, std::optional<std::filesystem::path> voidKeysFile,
+                                           bool sessionBusPresent)
     : answerTimeout_(answerTimeout), voidKeysFile_(std::move(voidKeysFile)), voidKeys_(readVoidKeys(voidKeysFile_))
 {
+    if (!sessionBusPresent)
+        switchToMemory(std::runtime_error("there is no session bus"));
 }
+
+bool LibsecretSecureStore::sessionBusAvailable() { return runtime::sessionBusAvailable(); }
 
 void LibsecretSecureStore::setVoid(const std::string& key, bool isVoid)
 {
@@ -238,7 +247,7 @@ void LibsecretSecureStore::switchToMemory(const std::exception& reason)
     if (memoryOnly_)
         return;
     memoryOnly_ = true;
-    juce::Logger::writeToLog(juce::String("secure credential store: ") + reason.what() +
+    log::warning(juce::String("secure credential store: ") + reason.what() +
                              "; credentials are kept in memory only until the app quits");
 }
 

@@ -28,9 +28,15 @@ namespace kelvanto::platform {
 class LibsecretSecureStore final : public SecureStore, public runtime::TaskOwner {
 public:
     // `voidKeysFile` records the keys whose removal failed (none: such keys are forgotten when the
-    // store goes, so only tests that do not restart should pass none).
+    // store goes, so only tests that do not restart should pass none). Without a session bus the
+    // store is in memory from the start: asking libsecret then would launch a bus and a keyring
+    // daemon of its own that outlive the app.
     explicit LibsecretSecureStore(runtime::Milliseconds answerTimeout = runtime::Milliseconds(10000),
-                                  std::optional<std::filesystem::path> voidKeysFile = std::nullopt);
+                                  std::optional<std::filesystem::path> voidKeysFile = std::nullopt,
+                                  bool sessionBusPresent = sessionBusAvailable());
+
+    // Whether the desktop session has a bus (runtime::sessionBusAvailable).
+    static bool sessionBusAvailable();
 
     runtime::Task<std::optional<std::string>> read(std::string key) override;
     runtime::Task<void> write(std::string key, std::string value) override;

@@ -1,4 +1,5 @@
 #include "services/platform/preference_store.h"
+#include "runtime/Log.h"
 
 #include "runtime/BoundedJson.h"
 #include "runtime/Error.h"
@@ -46,7 +47,7 @@ PreferenceStore::~PreferenceStore()
         if (pending)
             pending->complete();
     } catch (const std::exception& e) {
-        juce::Logger::writeToLog(e.what());
+        log::warning(e.what());
         if (pending)
             pending->fail(std::current_exception());
     }
@@ -78,7 +79,7 @@ void PreferenceStore::load()
         aside += ".corrupt";
         std::error_code ignored;
         std::filesystem::rename(file_, aside, ignored);
-        juce::Logger::writeToLog("the preferences file " + file_.string() + " could not be read (" + e.what() +
+        log::warning("the preferences file " + file_.string() + " could not be read (" + e.what() +
                                  "); starting with empty preferences, the old file is kept as " + aside.string());
     }
 }

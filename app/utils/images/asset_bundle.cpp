@@ -1,4 +1,5 @@
 #include "utils/images/asset_bundle.h"
+#include "runtime/Log.h"
 
 #include "utils/images/asset_key.h"
 #include "utils/images/built_in_art.h"
@@ -115,7 +116,7 @@ bool AssetBundle::parseSvg(const SvgSource& source) const
     auto svg = juce::parseXML(juce::String::fromUTF8(reinterpret_cast<const char*>(source.file->data),
                                                      static_cast<int>(source.file->size)));
     if (svg == nullptr || !svg->hasTagName("svg")) {
-        juce::Logger::writeToLog(juce::String("The embedded picture ") + source.file->path + " is not an SVG document");
+        log::warning(juce::String("The embedded picture ") + source.file->path + " is not an SVG document");
         return false;
     }
     auto width = svgLength(*svg, "width");
@@ -128,7 +129,7 @@ bool AssetBundle::parseSvg(const SvgSource& source) const
             height = viewBox[3].getFloatValue();
     }
     if (width <= 0.0f || height <= 0.0f) {
-        juce::Logger::writeToLog(juce::String("The embedded picture ") + source.file->path + " has no size");
+        log::warning(juce::String("The embedded picture ") + source.file->path + " has no size");
         return false;
     }
     // The drawable's coordinates are then points of the picture's own size. JUCE maps the viewBox

@@ -174,7 +174,12 @@ void ConnectionButtonWidget::updateSmallButton(bool immediate)
 
 void ConnectionButtonWidget::sensorsChanged()
 {
-    const auto ids = listedIds(sensors_);
+    auto ids = listedIds(sensors_);
+    // While nothing is connected the host reports the empty list every second: a report that
+    // lists the same devices as the last one changes nothing shown, so nothing is drawn again.
+    if (shownIds_ && *shownIds_ == ids)
+        return;
+    shownIds_ = ids;
     hover_.updateDevices(ids);
     notes_.updateDevices(ids);
     updateSmallButton(false);

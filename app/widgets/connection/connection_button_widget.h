@@ -15,6 +15,10 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <optional>
+#include <string>
+#include <vector>
+
 #include <functional>
 #include <memory>
 
@@ -76,6 +80,7 @@ private:
 
     bool showSmallButton_ = false;
     int generation_ = 0;
+    std::optional<std::vector<std::string>> shownIds_;  // the devices the button shows, once known
     runtime::AnimationController crossFade_;
     juce::Component cardLayer_;
     juce::Component buttonLayer_;

@@ -9,7 +9,7 @@ NoSensorsAnimationWidget::NoSensorsAnimationWidget(bool showCaption, runtime::Sc
     : showCaption_(showCaption), animationController_(scheduler, frameDuration)
 {
     setInterceptsMouseClicks(false, false);
-    ticks_ = animationController_.addListener([this] { repaint(); });
+    ticks_ = animationController_.addListener([this] { repaintFrames(); });
     status_ = animationController_.addStatusListener([this](runtime::AnimationStatus status) {
         if (status == runtime::AnimationStatus::completed)
             frameCompleted();
@@ -39,7 +39,19 @@ void NoSensorsAnimationWidget::frameCompleted()
     frameNumber_ = frameNumber_ == frameCount ? 1 : frameNumber_ + 1;
     animationController_.reset();
     animationController_.forward();
-    repaint();
+    repaintFrames();
+}
+
+void NoSensorsAnimationWidget::repaintFrames()
+{
+    // Only the frames move: the caption below them stays, so it is not drawn again. A tick whose
+    // opacity would look the same as the last one drawn is skipped.
+    const int level = juce::roundToInt(frameOpacity() * opacityLevels);
+    if (level == paintedLevel_ && frameNumber_ == paintedFrame_)
+        return;
+    paintedLevel_ = level;
+    paintedFrame_ = frameNumber_;
+    repaint(square().getSmallestIntegerContainer());
 }
 
 juce::Rectangle<float> NoSensorsAnimationWidget::square() const

@@ -33,13 +33,19 @@ public:
     void paint(juce::Graphics& g) override;
 
 private:
+    // Opacity steps a repaint is worth: finer ones look the same.
+    static constexpr int opacityLevels = 64;
+
     void frameCompleted();
+    void repaintFrames();
     juce::Rectangle<float> square() const;
 
     bool showCaption_;
     runtime::AnimationController animationController_;
     int frameNumber_ = 1;
     int previousFrameNumber_ = 0;  // 0: nothing below the first frame
+    int paintedLevel_ = -1;
+    int paintedFrame_ = 0;
     runtime::Subscription ticks_;
     runtime::Subscription status_;
 };
