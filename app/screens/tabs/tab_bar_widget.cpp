@@ -8,6 +8,7 @@
 #include "state/tab_bar_model.h"
 #include "state/user_model.h"
 #include "screens/app/titled_page.h"
+#include "screens/courses/courses_screen.h"
 #include "screens/drum_kit/drum_kit_grid_screen.h"
 #include "screens/info/info_screen.h"
 #include "screens/tabs/account_signed_out_placeholder.h"
@@ -100,7 +101,7 @@ TabBarServices TabBarServices::forApp(runtime::AppScope& root, platform::AppLife
             return std::make_unique<PageScaffold>(
                 std::make_unique<AccountSignedOutPlaceholder>(nullptr, SignUpLocation::customizeDrumKit, "Free Play"), "freePlay", options);
         }
-        case TabBarItem::courses: return makeTitledPage("courses", "Courses");
+        case TabBarItem::courses: return std::make_unique<CoursesScreen>(root.get<UserModel>(), root.get<CourseModel>());
         case TabBarItem::activity: return makeTitledPage("activity", "Activity");
         case TabBarItem::more: return std::make_unique<InfoScreen>();
         }

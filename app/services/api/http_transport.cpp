@@ -64,6 +64,9 @@ namespace {
 size_t collectBody(char* data, size_t size, size_t count, void* context)
 {
     auto* transfer = static_cast<Transfer*>(context);
+    const auto limit = transfer->request.maxResponseBytes;
+    if (limit && transfer->response.size() + size * count > *limit)
+        return 0;  // curl ends the transfer with a write error
     transfer->response.append(data, size * count);
     transfer->lastActivity = Clock::now();
     return size * count;

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,8 @@ struct TransportRequest {
     std::optional<std::string> body{};     // sent as is; absent means no body
     std::vector<MultipartPart> multipart{};
     HttpTimeouts timeouts{};
+    // The longest answer body accepted; a longer one is cut off and reported as no answer.
+    std::optional<std::size_t> maxResponseBytes{};
 };
 
 struct TransportResult {
