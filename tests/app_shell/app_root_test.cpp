@@ -2,6 +2,8 @@
 // frame's tabs and chores, and the information screen's rows and links.
 #include "support/mouse_events.h"
 
+#include "screens/courses/courses_screen.h"
+#include "state/course_model.h"
 #include "state/onboarding_model.h"
 #include "state/tab_bar_model.h"
 #include "state/user_model.h"
@@ -74,6 +76,7 @@ struct RootWorld {
         : user(root.add(std::make_shared<UserModel>(std::move(signedIn)))), tabs(root.add(std::make_shared<TabBarModel>()))
     {
         root.add(std::make_shared<OnboardingModel>());
+        root.add(std::make_shared<CourseModel>());  // the Courses tab lists its catalogue
     }
 
     TabBarServices services()
@@ -157,7 +160,7 @@ TEST(TabFrame, OnlyTheSelectedTabsScreenExists)
         std::function<bool(juce::Component&)> isExpectedScreen;
     };
     const std::vector<Case> cases = {
-        {TabBarItem::courses, [](juce::Component& s) { return dynamic_cast<PageScaffold&>(s).options().text == juce::String("Courses"); }},
+        {TabBarItem::courses, [](juce::Component& s) { return dynamic_cast<CoursesScreen*>(&s) != nullptr; }},
         {TabBarItem::activity, [](juce::Component& s) { return dynamic_cast<PageScaffold&>(s).options().text == juce::String("Activity"); }},
         {TabBarItem::more, [](juce::Component& s) { return dynamic_cast<InfoScreen*>(&s) != nullptr; }},
         {TabBarItem::freeplay, [](juce::Component& s) { return dynamic_cast<AccountSignedOutPlaceholder*>(&contentOf(s)) != nullptr; }},
