@@ -2,6 +2,7 @@
 // frame's tabs and chores, and the information screen's rows and links.
 #include "support/mouse_events.h"
 
+#include "screens/courses/courses_screen.h"
 #include "state/activity_model.h"
 #include "state/course_model.h"
 #include "state/onboarding_model.h"
@@ -171,7 +172,7 @@ TEST(TabFrame, OnlyTheSelectedTabsScreenExists)
         std::function<bool(juce::Component&)> isExpectedScreen;
     };
     const std::vector<Case> cases = {
-        {TabBarItem::courses, [](juce::Component& s) { return dynamic_cast<PageScaffold&>(s).options().text == juce::String("Courses"); }},
+        {TabBarItem::courses, [](juce::Component& s) { return dynamic_cast<CoursesScreen*>(&s) != nullptr; }},
         {TabBarItem::activity,
          [](juce::Component& s) {
              auto* signedOut = dynamic_cast<PageScaffold*>(dynamic_cast<ActivityScreen&>(s).signedOutView());

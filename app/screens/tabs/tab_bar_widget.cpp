@@ -14,6 +14,7 @@
 #include "state/notes_model.h"
 #include "state/tab_bar_model.h"
 #include "state/user_model.h"
+#include "screens/courses/courses_screen.h"
 #include "utils/images/asset_bundle.h"
 #include "utils/images/image_loader.h"
 #include "utils/platform/media_query_extension.h"
@@ -125,7 +126,7 @@ TabBarServices TabBarServices::forApp(runtime::AppScope& root, platform::AppLife
             return std::make_unique<PageScaffold>(
                 std::make_unique<AccountSignedOutScreen>(nullptr, SignUpLocation::customizeDrumKit), "freePlay", options);
         }
-        case TabBarItem::courses: return makeTitledPage("courses", "Courses");
+        case TabBarItem::courses: return std::make_unique<CoursesScreen>(root.get<UserModel>(), root.get<CourseModel>());
         case TabBarItem::activity: return makeActivityScreen(root);
         case TabBarItem::more: return std::make_unique<InfoScreen>();
         }

@@ -1,6 +1,7 @@
 // "/courses": the account's course catalogue, one course with its chapters, one chapter with its levels.
 #include "support/test_web_service.h"
 #include "web_service/route_groups.h"
+#include "web_service/song_files.h"
 
 #include <algorithm>
 
@@ -44,6 +45,14 @@ void addCourseRoutes(TestWebService& service)
             chapters.push_back(withoutKey(chapter, "parts"));
         answer["chapters"] = chapters;
         return ServiceAnswer::json(answer);
+    });
+
+    // The course's cover picture.
+    service.route("GET", R"(/courses/(\d+)/image)", Access::authenticated, [](ServiceRequest& request) {
+        const auto id = std::stoll(request.captures[0]);
+        if (request.content.findCourse(id) == nullptr || !seesCourse(*request.user, id))
+            return ServiceAnswer::error(404, "id-invalid");
+        return ServiceAnswer::bytes(coursePicture(id), "image/png");
     });
 
     service.route("GET", R"(/courses/(\d+)/chapters/(\d+))", Access::authenticated, [](ServiceRequest& request) {

@@ -108,4 +108,18 @@ std::string albumArt(std::int64_t chapterId)
     return toText(out.getMemoryBlock());
 }
 
+std::string coursePicture(std::int64_t courseId)
+{
+    juce::Image picture(juce::Image::RGB, 320, 180, true);
+    juce::Graphics graphics(picture);
+    const float hue = static_cast<float>(courseId % 7) / 7.0f;
+    graphics.setGradientFill(juce::ColourGradient(juce::Colour::fromHSV(hue, 0.7f, 0.9f, 1.0f), 0.0f, 0.0f,
+                                                  juce::Colour::fromHSV(hue + 0.15f, 0.8f, 0.5f, 1.0f), 320.0f, 180.0f, false));
+    graphics.fillAll();
+    juce::PNGImageFormat png;
+    juce::MemoryOutputStream out;
+    png.writeImageToStream(picture, out);
+    return toText(out.getMemoryBlock());
+}
+
 }  // namespace kelvanto::testing

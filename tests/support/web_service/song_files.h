@@ -14,5 +14,7 @@ std::string songMidiFile(std::int64_t chapterId, int level, double bpm);
 std::string songTrack(bool vocals);
 // A small PNG cover picture, coloured per chapter.
 std::string albumArt(std::int64_t chapterId);
+// A PNG course picture (320 x 180), a diagonal blend of two colours chosen by the course.
+std::string coursePicture(std::int64_t courseId);
 
 }  // namespace kelvanto::testing
