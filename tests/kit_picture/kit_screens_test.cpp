@@ -151,6 +151,30 @@ TEST_F(KitScreensTest, LoadingViewFadesOutThenAppliesThePickOnceAndShowsTheRing)
     EXPECT_EQ(hostCallCount("loadInstruments"), 1u);
 }
 
+// The end of an earlier load (start-up, sign-in) reported while a pick fades out: the pick is
+// still applied when its fade ends.
+TEST_F(KitScreensTest, AnEarlierLoadsEndDuringThePicksFadeKeepsThePick)
+{
+    DrumKitGridScreen grid(holders());
+    grid.setBounds(0, 0, 375, 751);
+    DrumKitLoadingWidget loading(holders().loading(), 1.0);
+    grid.drumKitItemTapped(1);
+    frames(5);  // 80 ms into the fade
+    drumKits->drumKitLoaded(0.5);
+    drumKits->drumKitLoaded(1.0);
+    frames(2);
+    EXPECT_EQ(drumKits->drumKitSelection(), DrumKitSelection::preLoading) << "the pick is still waiting for its fade";
+
+    frames(20);
+    ASSERT_TRUE(settleUntil([&] { return drumKits->drumKitSelection() == DrumKitSelection::loading; }));
+    EXPECT_EQ(hostCallCount("loadInstruments"), 1u);
+    EXPECT_EQ(loading.title(), "Jazz Kit");
+    drumKits->drumKitLoaded(1.0);
+    frames(30);
+    EXPECT_EQ(drumKits->drumKitSelection(), DrumKitSelection::loaded);
+    EXPECT_DOUBLE_EQ(loading.opacity(), 1.0);
+}
+
 TEST_F(KitScreensTest, LoadingViewBelowScaleOneShowsThePictureAloneAtScaleOne)
 {
     DrumKitLoadingWidget large(holders().loading(), 1.2);
