@@ -221,7 +221,9 @@ void DrumKitModel::drumKitLoaded(double progress)
 runtime::Task<void> DrumKitModel::finishLoadAfterFrame(double progress)
 {
     co_await runtime::afterNextFrame();
-    if (progress == 1.0)
+    // A pick still fading out (preLoading) has not been sent yet: a 1.0 now ends an earlier load
+    // (start-up, sign-in), and the pick must still be applied when its fade ends.
+    if (progress == 1.0 && drumKitSelection_ != DrumKitSelection::preLoading)
         drumKitSelection_ = DrumKitSelection::loaded;
     notifyListeners();
 }

@@ -76,7 +76,8 @@ public:
     void willLoadDrumKit();
     void startLoadingDrumKit();
     // The host's load progress: stored and notified at once; after the next frame a report of 1.0
-    // ends the load, and observers are notified again either way.
+    // ends the load (but not a pick still fading out, which no load has been sent for yet), and
+    // observers are notified again either way.
     void drumKitLoaded(double progress) override;
 
     // Writes the settings on the selected kit, or on every kit, in the database and in memory,

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include <nlohmann/json.hpp>
+
 namespace kelvanto {
 
 namespace {
@@ -50,6 +52,7 @@ runtime::Task<void> ElectronicDrumKitModel::setupDrumKits(const DrumKitModel& dr
         parts.push_back(std::move(part));
     }
     parts_ = std::move(parts);
+    partsDeviceId_ = std::move(deviceId);
 }
 
 void ElectronicDrumKitModel::selectDrumKit(const DrumKitItem& item)
@@ -121,10 +124,46 @@ int ElectronicDrumKitModel::completed() const
     return static_cast<int>(std::count_if(parts_.begin(), parts_.end(), [](const auto& part) { return part->isCompleted; }));
 }
 
-ZoneNotes ElectronicDrumKitModel::assignments() const
+runtime::Task<void> ElectronicDrumKitModel::saveAssignmentWhenClosed(runtime::Task<void> pageClosed)
+{
+    // The kit the assignment works on, taken now: the parts may be rebuilt meanwhile.
+    const auto kitId = partsDeviceId_;
+    const auto kitParts = parts_;
+    const auto part = selectedPart_;
+    std::exception_ptr failure;
+    try {
+        co_await std::move(pageClosed);
+        if (kitId) {
+            const auto rows = co_await AssignmentDatabaseService::insertAssignments(mergedNotes(kitParts), *kitId);
+            auto json = nlohmann::ordered_json::array();
+            for (const auto& row : rows)
+                json.push_back(row.toJson());
+            interop::sendDrumKitAssignment(json.dump());
+        }
+    } catch (...) {
+        // Nothing is sent to the host when the assignments could not be stored.
+        failure = std::current_exception();
+    }
+    if (selectedPart_ == part)
+        selectedPart_.reset();
+    // Parts rebuilt for this kit while the page was open were read before this save: the
+    // assigned record takes its part's place, so the kit's count includes it.
+    if (!failure && part && kitId && partsDeviceId_ == kitId && parts_ != kitParts) {
+        for (auto& rebuilt : parts_)
+            if (rebuilt->item.padId == part->item.padId)
+                rebuilt = part;
+        notifyListeners();
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+ZoneNotes ElectronicDrumKitModel::assignments() const { return mergedNotes(parts_); }
+
+ZoneNotes ElectronicDrumKitModel::mergedNotes(const std::vector<std::shared_ptr<AssignmentDrumKit>>& parts)
 {
     ZoneNoteMap merged;
-    for (const auto& part : parts_)
+    for (const auto& part : parts)
         for (const auto& [step, note] : part->notes.entries())
             merged.put(step, note);
     ZoneNotes zoneNotes;

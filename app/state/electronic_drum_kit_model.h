@@ -36,6 +36,8 @@ public:
     // assignments. A part counts as assigned only when every zone of it is stored. Observers are
     // not told. A failing read leaves the parts as they were.
     runtime::Task<void> setupDrumKits(const DrumKitModel& drumKitModel, std::string deviceId);
+    // The device whose stored assignments the parts were built from (the last setupDrumKits).
+    const std::optional<std::string>& partsDeviceId() const { return partsDeviceId_; }
 
     // Selects the record of that kit part (by pad id) and resets it.
     void selectDrumKit(const DrumKitItem& item);
@@ -48,15 +50,26 @@ public:
     // One strike. Notes the app played itself ("manual") are ignored.
     void hitNote(const Note& note);
 
+    // Waits for the selected part's assignment page to close (`pageClosed` ends), then stores the
+    // notes of the kit the part was selected on under that kit's device id and sends them to the
+    // host; the selection is dropped either way. The kit is the one the parts were built for when
+    // the page opened: a device report that rebuilds the parts meanwhile (for this kit or another)
+    // changes neither the record being assigned nor where it is saved. The model runs it, so the
+    // save survives the view that opened the page (a relayout may replace it meanwhile). Fails
+    // with the store's error; nothing is sent then.
+    runtime::Task<void> saveAssignmentWhenClosed(runtime::Task<void> pageClosed);
+
     int completed() const;
     // Every part's recorded notes, merged in part order (a later part overwrites an equal zone).
     ZoneNotes assignments() const;
 
 private:
     runtime::Task<void> finishStepAfterPause(std::shared_ptr<AssignmentDrumKit> part);
+    static ZoneNotes mergedNotes(const std::vector<std::shared_ptr<AssignmentDrumKit>>& parts);
 
     std::vector<std::shared_ptr<AssignmentDrumKit>> parts_;
     std::shared_ptr<AssignmentDrumKit> selectedPart_;
+    std::optional<std::string> partsDeviceId_;
 };
 
 }  // namespace kelvanto

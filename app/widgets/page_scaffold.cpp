@@ -109,8 +109,10 @@ void PageScaffold::goBack()
 {
     if (!canGoBack())
         return;
+    // Closes this page's own route; a route that is already closing goes nowhere further.
     if (auto* navigator = Navigator::nearest(*this))
-        navigator->maybePop();
+        if (auto* route = navigator->routeHolding(*this))
+            navigator->maybePopRoute(*route);
 }
 
 }  // namespace kelvanto

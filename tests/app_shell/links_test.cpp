@@ -2,12 +2,14 @@
 // pages on the configured hosts, and the desktop opener handing the link to xdg-open as one
 // argument without a shell.
 #include "runtime/ManualScheduler.h"
+#include "screens/app/app_menu_actions.h"
 #include "services/analytics/analytics_controller.h"
 #include "services/links/feedback_helper.h"
 #include "services/links/link_settings.h"
 #include "services/links/policy_url_launcher.h"
 #include "services/links/tutorial_type.h"
 #include "services/platform/url_launcher.h"
+#include "shell/menu_handler.h"
 #include "support/MessagePump.h"
 
 #include <gtest/gtest.h>
@@ -92,6 +94,31 @@ TEST_F(Links, EachLinkLogsItsEventBeforeTheOpenerIsAsked)
             EXPECT_EQ(events.events[0].parameters, (analytics::AnalyticsParameters{{"location", *c.location}}));
         }
         EXPECT_EQ(opener.calls, c.calls) << c.event;
+    }
+}
+
+// The menu's link commands run through the app's own menu actions: a command whose action does
+// nothing reaches no opener and fails here.
+TEST_F(Links, MenuLinkCommandsOpenTheirLinkThroughTheAppsActions)
+{
+    const std::string mailto = FeedbackHelper::mailtoLink(hosts.supportAddress, FeedbackHelper::supportSubject, FeedbackHelper::supportBody);
+    struct Case {
+        const char* command;
+        std::vector<std::string> calls;
+    };
+    const std::vector<Case> cases = {
+        {"open account", {"launch https://" + hosts.accountSiteHost + "/login after 1 events"}},
+        {"send email", {"canLaunch " + mailto + " after 1 events", "launch " + mailto + " after 1 events"}},
+    };
+    AppMenuActions actions;
+    MenuHandler handler(clock, actions);
+    for (const auto& c : cases) {
+        // Past the start-up pause and the previous command's.
+        clock.advance(std::chrono::milliseconds(1000));
+        events.events.clear();
+        opener.calls.clear();
+        run(handler.handleClick(c.command, std::nullopt, nullptr, nullptr, nullptr, nullptr));
+        EXPECT_EQ(opener.calls, c.calls) << c.command;
     }
 }
 

@@ -8,6 +8,7 @@
 #include "screens/electronic_drum_kit/device_detected_presenter.h"
 #include "screens/electronic_drum_kit/device_detected_screen.h"
 #include "screens/electronic_drum_kit/exit_configuration_dialog.h"
+#include "services/database/assignment_database_service.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -152,6 +153,100 @@ TEST_F(ConfigurationPage, WithEveryPartAssignedDoneCloses)
     run(1000ms);
     EXPECT_EQ(navigator->routeCount(), 1u);
 }
+
+// What happens between a part's "Continue" and its page's close. The part must be saved once,
+// under the configuration page's kit, whatever the window or the device reports did meanwhile.
+enum class Meanwhile {
+    nothing,
+    // A taller window: the configuration page builds a new, larger kit picture.
+    windowResized,
+    // A device report's kit pass rebuilds the parts of this kit from what is stored so far.
+    sameKitReported,
+    // A device report with a second kit: the pass rebuilds the parts for that kit.
+    newKitReported,
+};
+
+struct SaveCase {
+    const char* name;
+    Meanwhile meanwhile;
+    // The configuration page's count once the page has closed; empty when another kit's parts
+    // are the holder's then.
+    const char* countAfter;
+};
+
+class AssignmentSave : public ConfigurationPage, public ::testing::WithParamInterface<SaveCase> {
+protected:
+    // A point of the picture's canvas where a press reaches the part, by its own hit test.
+    static std::optional<juce::Point<float>> pointOn(const DrumKitWidget& picture, const std::string& name)
+    {
+        for (float y = 0; y < DrumKitWidget::canvasHeight; y += 2)
+            for (float x = 0; x < DrumKitWidget::canvasWidth; x += 2)
+                if (const auto hit = picture.partAt({x, y}); hit && picture.sortedParts()[*hit].soundName == name)
+                    return juce::Point<float>(x, y);
+        return std::nullopt;
+    }
+
+    void setUpParts(const std::string& deviceId)
+    {
+        auto setUp = ekit.setupDrumKits(*drumKits, deviceId);
+        clock.runUntilIdle();
+        setUp.result();
+    }
+
+    std::vector<Assignment> storedUnder(const std::string& deviceId)
+    {
+        auto stored = AssignmentDatabaseService::fetchAssignments(deviceId);
+        clock.runUntilIdle();
+        return stored.result();
+    }
+};
+
+TEST_P(AssignmentSave, TheAssignedPartIsStoredAndSentOnceUnderItsKit)
+{
+    auto& page = open(false);
+    const auto* firstPicture = &page.picture();
+    const auto onSnare = pointOn(page.picture(), "Snare");
+    ASSERT_TRUE(onSnare);
+    fake_host::reset();
+    (void)page.picture().checkNoteHit(*onSnare);
+    run(1000ms);
+    auto* assignment = topPage<AssignmentFlowScreen>();
+    ASSERT_NE(assignment, nullptr);
+    for (int i = 0; i < 4; ++i)
+        notes.handleNoteOn(strokeFrom(kitId, 60));
+    run(400ms);
+    ASSERT_NE(assignment->actionButton(), nullptr);
+    ASSERT_EQ(assignment->actionButton()->options().title, "Continue");
+
+    press(*assignment->actionButton());
+    switch (GetParam().meanwhile) {
+    case Meanwhile::nothing: break;
+    case Meanwhile::windowResized:
+        navigator->setBounds(0, 0, windowWidth, 1000);
+        EXPECT_NE(&page.picture(), firstPicture) << "the relayout replaced the picture";
+        break;
+    case Meanwhile::sameKitReported: setUpParts(kitId); break;
+    case Meanwhile::newKitReported: setUpParts("Nitro Mesh Kit"); break;
+    }
+    run(1000ms);
+
+    EXPECT_EQ(topPage<ConfigureElectronicDrumKitScreen>(), &page);
+    const auto rows = storedUnder(kitId);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows.front().midiNote, 60);
+    EXPECT_TRUE(storedUnder("Nitro Mesh Kit").empty()) << "nothing is stored under another kit";
+    EXPECT_EQ(hostCallCount("sendDrumKitAssignment"), 1u);
+    EXPECT_FALSE(ekit.selectedPart());
+    if (std::string(GetParam().countAfter).size() > 0)
+        EXPECT_EQ(page.messageText(), GetParam().countAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(BetweenContinueAndClose, AssignmentSave,
+                         ::testing::Values(SaveCase{"nothing", Meanwhile::nothing, "1 / 8 part assigned."},
+                                SaveCase{"windowResized", Meanwhile::windowResized, "1 / 8 part assigned."},
+                                SaveCase{"sameKitReported", Meanwhile::sameKitReported, "1 / 8 part assigned."},
+                                SaveCase{"newKitReported", Meanwhile::newKitReported, ""}),
+                         [](const ::testing::TestParamInfo<SaveCase>& info) { return std::string(info.param.name); });
 
 class AssignmentPage : public EkitFlowTest {
 protected:

@@ -94,6 +94,17 @@ protected:
         return reference;
     }
 
+    // The settings page inside `view` (a sheet's frame), or null.
+    static DrumKitSettingsScreen* findSettings(juce::Component& view)
+    {
+        if (auto* screen = dynamic_cast<DrumKitSettingsScreen*>(&view))
+            return screen;
+        for (auto* child : view.getChildren())
+            if (auto* screen = findSettings(*child))
+                return screen;
+        return nullptr;
+    }
+
     DrumKitSettingsDialog* shownDialog()
     {
         if (auto* route = dynamic_cast<DialogRoute*>(navigator->topRoute()))
@@ -138,6 +149,30 @@ TEST_F(KitScreensTest, LoadingViewFadesOutThenAppliesThePickOnceAndShowsTheRing)
     EXPECT_DOUBLE_EQ(loading.opacity(), 1.0);
     EXPECT_FALSE(loading.showsProgress());
     EXPECT_EQ(hostCallCount("loadInstruments"), 1u);
+}
+
+// The end of an earlier load (start-up, sign-in) reported while a pick fades out: the pick is
+// still applied when its fade ends.
+TEST_F(KitScreensTest, AnEarlierLoadsEndDuringThePicksFadeKeepsThePick)
+{
+    DrumKitGridScreen grid(holders());
+    grid.setBounds(0, 0, 375, 751);
+    DrumKitLoadingWidget loading(holders().loading(), 1.0);
+    grid.drumKitItemTapped(1);
+    frames(5);  // 80 ms into the fade
+    drumKits->drumKitLoaded(0.5);
+    drumKits->drumKitLoaded(1.0);
+    frames(2);
+    EXPECT_EQ(drumKits->drumKitSelection(), DrumKitSelection::preLoading) << "the pick is still waiting for its fade";
+
+    frames(20);
+    ASSERT_TRUE(settleUntil([&] { return drumKits->drumKitSelection() == DrumKitSelection::loading; }));
+    EXPECT_EQ(hostCallCount("loadInstruments"), 1u);
+    EXPECT_EQ(loading.title(), "Jazz Kit");
+    drumKits->drumKitLoaded(1.0);
+    frames(30);
+    EXPECT_EQ(drumKits->drumKitSelection(), DrumKitSelection::loaded);
+    EXPECT_DOUBLE_EQ(loading.opacity(), 1.0);
 }
 
 TEST_F(KitScreensTest, LoadingViewBelowScaleOneShowsThePictureAloneAtScaleOne)
@@ -232,7 +267,7 @@ TEST_F(KitScreensTest, HandednessSwitchIgnoresASecondTapWithinHalfASecond)
 
 TEST_F(KitScreensTest, LeavingHandednessWithoutAChangeShowsNoDialog)
 {
-    showOnNavigator(std::make_unique<DrumKitSettingsScreen>(holders(), *navigator));
+    showOnNavigator(std::make_unique<DrumKitSettingsScreen>(holders()));
     auto& page = pushScreen(std::make_unique<HandednessScreen>(holders()));
     EXPECT_FALSE(page.changed());
     EXPECT_EQ(navigator->maybePop(), Navigator::PopResult::popped);
@@ -243,7 +278,7 @@ TEST_F(KitScreensTest, LeavingHandednessWithoutAChangeShowsNoDialog)
 
 TEST_F(KitScreensTest, HandednessChangeAsksOnLeavingAndApplyToAllWritesEveryKit)
 {
-    showOnNavigator(std::make_unique<DrumKitSettingsScreen>(holders(), *navigator));
+    showOnNavigator(std::make_unique<DrumKitSettingsScreen>(holders()));
     auto& page = pushScreen(std::make_unique<HandednessScreen>(holders()));
     (void)page.handednessWidget().optionChosen(0);
     ASSERT_TRUE(settleUntil([&] { return page.changed(); }));
@@ -262,7 +297,7 @@ TEST_F(KitScreensTest, HandednessChangeAsksOnLeavingAndApplyToAllWritesEveryKit)
 
 TEST_F(KitScreensTest, TwistToggledOnAndOffStillCountsAndOnlyThisKitWritesNoOtherKit)
 {
-    showOnNavigator(std::make_unique<DrumKitSettingsScreen>(holders(), *navigator));
+    showOnNavigator(std::make_unique<DrumKitSettingsScreen>(holders()));
     auto& page = pushScreen(std::make_unique<TwistGestureScreen>(holders()));
     ASSERT_EQ(page.rows().size(), 3u);
     EXPECT_EQ(page.rows()[0]->title(), "Hi-Hat");
@@ -292,7 +327,7 @@ TEST_F(KitScreensTest, TwistApplyToAllWritesTheChangesToEveryKit)
 {
     database->execute("UPDATE drum_kits SET use_ride_gesture = 1");
     awaitTask(drumKits->updateData());
-    showOnNavigator(std::make_unique<DrumKitSettingsScreen>(holders(), *navigator));
+    showOnNavigator(std::make_unique<DrumKitSettingsScreen>(holders()));
     auto& page = pushScreen(std::make_unique<TwistGestureScreen>(holders()));
     EXPECT_TRUE(page.rows()[2]->toggle().value());
     page.applyDrumKitSettings(DrumKitSettingType::rideGesture, false);
@@ -310,7 +345,7 @@ TEST_F(KitScreensTest, TwistApplyToAllWritesTheChangesToEveryKit)
 TEST_F(KitScreensTest, SettingsListShowsHandednessAndDoneClosesTheSheet)
 {
     auto& root = showOnNavigator(std::make_unique<juce::Component>());
-    auto settingsPage = std::make_unique<DrumKitSettingsScreen>(holders(), root);
+    auto settingsPage = std::make_unique<DrumKitSettingsScreen>(holders());
     auto& settings = pushScreen(std::move(settingsPage));
     EXPECT_EQ(settings.handednessRow().trailingText(), "Right-handed");
     awaitTask(drumKits->applyDrumKitSetting({{DrumKitSettingType::handedness, true}}, false));
@@ -441,20 +476,42 @@ TEST_F(KitScreensTest, SettingsActionOpensAFormSheetThatPushesTheGridBackAndDone
     frames(40);
     EXPECT_EQ(navigator->routeCount(), 2u);
     EXPECT_GT(view->sheetHost().pushBack(), 0.9) << "the grid is set back behind the sheet";
-    std::function<DrumKitSettingsScreen*(juce::Component&)> find = [&](juce::Component& c) -> DrumKitSettingsScreen* {
-        if (auto* screen = dynamic_cast<DrumKitSettingsScreen*>(&c))
-            return screen;
-        for (auto* child : c.getChildren())
-            if (auto* screen = find(*child))
-                return screen;
-        return nullptr;
-    };
-    auto* settings = find(navigator->topRoute()->page());
+    auto* settings = findSettings(navigator->topRoute()->page());
     ASSERT_NE(settings, nullptr);
     settings->done();
     frames(40);
     EXPECT_EQ(navigator->routeCount(), 1u);
     EXPECT_EQ(view->sheetHost().pushBack(), 0.0);
+}
+
+// The menu's "preferences" while the settings sheet is open: the tab frame under the sheet drops
+// the grid the sheet was opened from and shows another tab. "Done" still closes the sheet.
+TEST_F(KitScreensTest, DoneClosesTheSettingsSheetAfterTheGridBeneathWasReplaced)
+{
+    // The tab frame: it owns the tab's screen and swaps it on a tab change.
+    auto frame = std::make_unique<juce::Component>();
+    auto* tabFrame = frame.get();
+    frame->setBounds(0, 0, 375, 751);
+    auto grid = std::make_unique<DrumKitGridScreen>(holders());
+    grid->setBounds(tabFrame->getLocalBounds());
+    tabFrame->addAndMakeVisible(*grid);
+    showOnNavigator(std::move(frame));
+    frames(10);
+    grid->openSettings();
+    frames(40);
+    ASSERT_EQ(navigator->routeCount(), 2u);
+    auto* settings = findSettings(navigator->topRoute()->page());
+    ASSERT_NE(settings, nullptr);
+
+    grid.reset();
+    auto other = std::make_unique<juce::Component>();
+    tabFrame->addAndMakeVisible(*other);
+    frames(5);
+
+    settings->done();
+    frames(40);
+    EXPECT_EQ(navigator->routeCount(), 1u) << "the sheet is gone";
+    EXPECT_EQ(navigator->topRoute()->page().getNumChildComponents(), 1) << "the other tab's screen stays";
 }
 
 }  // namespace

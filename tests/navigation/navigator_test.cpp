@@ -5,6 +5,10 @@
 #include "widgets/dialogs/dialog_route.h"
 #include "widgets/dialogs/error_dialog.h"
 #include "widgets/navigation/form_sheet_route.h"
+#include "widgets/navigation/kelvanto_navigator.h"
+#include "widgets/page_scaffold.h"
+
+#include <functional>
 
 namespace kelvanto {
 namespace {
@@ -81,6 +85,50 @@ TEST_F(NavigatorTest, ARouteRemovedByIdentityEndsItsWaitAndLeavesTheTopInPlace)
     EXPECT_EQ(belowEnds, 1);
     EXPECT_EQ(navigator->routeCount(), 2u);
     EXPECT_EQ(&navigator->topRoute()->page(), top);
+}
+
+// A page that is sliding out takes no clicks, and whatever it asks for a second time (its back
+// item, closing itself, replacing itself) leaves the page beneath it in place.
+TEST_F(NavigatorTest, AClosingPageNeitherTakesClicksNorClosesOrReplacesThePageBeneath)
+{
+    struct Case {
+        const char* name;
+        std::function<void(PageScaffold&)> secondAsk;
+    };
+    const Case cases[] = {
+        {"back item", [](PageScaffold& closing) { tap(*closing.topBar()->leading()); }},
+        {"close by identity", [](PageScaffold& closing) { EXPECT_FALSE(Navigator::closeRouteHolding(closing)); }},
+        {"replace", [](PageScaffold& closing) {
+             const auto replaced = KelvantoNavigator::push(closing, page(), {.crossDissolve = true, .replace = true});
+             EXPECT_TRUE(replaced.isDone()) << "refused at once";
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        navigator = std::make_unique<Navigator>(clock);
+        navigator->setBounds(0, 0, 400, 600);
+        navigator->setInitialRoute(std::make_unique<CrossDissolveRoute>(page()));
+        juce::Component* beneath = nullptr;
+        (void)navigator->push(std::make_unique<ApplePageRoute>(page(&beneath), false));
+        PageScaffold::Options options;
+        options.leadingStyle = TopBarStyle::cancel;
+        auto top = std::make_unique<PageScaffold>(std::make_unique<juce::Component>(), "top", options);
+        auto& closing = *top;
+        (void)navigator->push(std::make_unique<ApplePageRoute>(std::move(top), false));
+        settle();
+
+        EXPECT_TRUE(Navigator::closeRouteHolding(closing));
+        runFrames(runtime::Milliseconds(100));
+        ASSERT_TRUE(navigator->isShowingPage(closing)) << "still sliding out";
+        const auto centre = navigator->getLocalBounds().getCentre();
+        auto* hit = navigator->getComponentAt(centre);
+        EXPECT_FALSE(hit == &closing || closing.isParentOf(hit)) << "a click reaches what is beneath";
+
+        c.secondAsk(closing);
+        settle();
+        EXPECT_EQ(navigator->routeCount(), 2u);
+        EXPECT_EQ(&navigator->topRoute()->page(), beneath);
+    }
 }
 
 TEST_F(NavigatorTest, AGuardRefusesBackNavigationButNotTheCallersPop)

@@ -166,7 +166,7 @@ std::unique_ptr<juce::Component> settingsPages(int depth)
     auto scene = std::make_unique<KitScene>(KitOptions{.snareGesture = true});
     auto* raw = scene.get();
     std::vector<std::function<std::unique_ptr<juce::Component>()>> pages = {
-        [raw] { return std::make_unique<DrumKitSettingsScreen>(raw->world().holders(), *raw); }};
+        [raw] { return std::make_unique<DrumKitSettingsScreen>(raw->world().holders()); }};
     if (depth == 1)
         pages.push_back([raw] { return std::make_unique<HandednessScreen>(raw->world().holders()); });
     if (depth == 2)

@@ -127,20 +127,13 @@ void BluetoothConnectionScreen::continueToDeviceList()
 {
     if (target_ == nullptr)
         return;
-    (void)KelvantoNavigator::push(*target_, std::make_unique<DeviceListScreen>(target_, scope_, scheduler_),
+    // Replaces this page's own route; nothing happens while this page is closing.
+    (void)KelvantoNavigator::push(*this, std::make_unique<DeviceListScreen>(target_, scope_, scheduler_),
                                   {.crossDissolve = true, .replace = true});
 }
 
-void BluetoothConnectionScreen::cancel() { closeTopScreen(target_.getComponent()); }
+void BluetoothConnectionScreen::cancel() { Navigator::closeRouteHolding(*this); }
 
 void BluetoothConnectionScreen::resized() { scaffold_.setBounds(getLocalBounds()); }
-
-void closeTopScreen(juce::Component* target)
-{
-    if (target == nullptr)
-        return;
-    if (auto* navigator = Navigator::nearest(*target))
-        navigator->pop();
-}
 
 }  // namespace kelvanto

@@ -49,7 +49,4 @@ private:
     runtime::Subscription bluetoothDevicesListener_;
 };
 
-// Closes the top screen of the navigator that holds `target` (nothing when it is gone).
-void closeTopScreen(juce::Component* target);
-
 }  // namespace kelvanto

@@ -155,20 +155,23 @@ void DeviceListScreen::sensorsChanged()
 
 runtime::Task<void> DeviceListScreen::done()
 {
+    juce::Component::SafePointer<DeviceListScreen> self(this);
     try {
         interop::setupDrumKit(co_await DrumKitDatabaseService::getSelectedDrumKit());
     } catch (const std::exception& error) {
         juce::Logger::writeToLog(juce::String("the selected kit could not be read: ") + error.what());
         co_return;
     }
-    closeTopScreen(target_.getComponent());
+    if (self != nullptr)
+        Navigator::closeRouteHolding(*self);
 }
 
 void DeviceListScreen::showConnectionScreen()
 {
     if (target_ == nullptr)
         return;
-    (void)KelvantoNavigator::push(*target_, std::make_unique<BluetoothConnectionScreen>(target_, scope_, scheduler_),
+    // Replaces this page's own route; nothing happens while this page is closing.
+    (void)KelvantoNavigator::push(*this, std::make_unique<BluetoothConnectionScreen>(target_, scope_, scheduler_),
                                   {.crossDissolve = true, .replace = true});
 }
 

@@ -342,7 +342,7 @@ void DrumKitGridScreen::countPick()
 void DrumKitGridScreen::openSettings()
 {
     // Opened from inside the grid's sheet host, which the sheet pushes back.
-    (void)KelvantoNavigator::push(*content_, std::make_unique<DrumKitSettingsScreen>(holders_, *content_),
+    (void)KelvantoNavigator::push(*content_, std::make_unique<DrumKitSettingsScreen>(holders_),
                                   {.showFormSheetModal = true, .showModal = true});
 }
 

@@ -36,8 +36,7 @@ private:
 
 }  // namespace
 
-DrumKitSettingsScreen::DrumKitSettingsScreen(KitHolders holders, juce::Component& openedFrom)
-    : holders_(holders), openedFrom_(&openedFrom)
+DrumKitSettingsScreen::DrumKitSettingsScreen(KitHolders holders) : holders_(holders)
 {
     auto list = std::make_unique<SettingsList>();
     list->add(std::make_unique<ProfileWidget>("Handedness", handednessText(holders_.drumKits), true, [this] {
@@ -66,10 +65,15 @@ juce::String DrumKitSettingsScreen::handednessText(const DrumKitModel& drumKits)
 
 void DrumKitSettingsScreen::done()
 {
-    // The sheet is a route of the navigator the grid is on; closing it closes every page in it.
-    if (openedFrom_ != nullptr)
-        if (auto* navigator = Navigator::nearest(*openedFrom_))
-            navigator->maybePop();
+    // Closes the sheet this page is in: the first route holding this page, from the nearest
+    // navigator outwards, that has a route below it (the sheet's own navigator holds the page as its
+    // only route). It is found from this page, so it closes even when the view the sheet was opened
+    // from has been replaced meanwhile.
+    for (auto* navigator = Navigator::nearest(*this); navigator != nullptr; navigator = navigator->findParentComponentOfClass<Navigator>())
+        if (auto* route = navigator->routeHolding(*this); route != nullptr && route != navigator->routeAt(0)) {
+            navigator->maybePopRoute(*route);
+            return;
+        }
 }
 
 void DrumKitSettingsScreen::resized() { scaffold_->setBounds(getLocalBounds()); }

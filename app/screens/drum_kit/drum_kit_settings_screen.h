@@ -15,8 +15,7 @@ namespace kelvanto {
 
 class DrumKitSettingsScreen : public juce::Component {
 public:
-    // `openedFrom`: the view the sheet was opened from; "Done" closes the sheet through its navigator.
-    DrumKitSettingsScreen(KitHolders holders, juce::Component& openedFrom);
+    explicit DrumKitSettingsScreen(KitHolders holders);
     ~DrumKitSettingsScreen() override;
 
     static juce::String handednessText(const DrumKitModel& drumKits);
@@ -30,7 +29,6 @@ public:
 
 private:
     KitHolders holders_;
-    juce::Component::SafePointer<juce::Component> openedFrom_;
     ProfileWidget* handednessRow_ = nullptr;
     ProfileWidget* twistRow_ = nullptr;
     std::unique_ptr<PageScaffold> scaffold_;

@@ -1,6 +1,5 @@
 #include "widgets/drum_kit/drum_kit_widget.h"
 
-#include "services/database/assignment_database_service.h"
 #include "services/kelvanto_interop.h"
 #include "widgets/navigation/kelvanto_navigator.h"
 
@@ -284,24 +283,11 @@ runtime::Task<void> DrumKitWidget::assignPart(DrumKitItem item)
     // The assignment screen shows the part's large picture at once.
     (void)PartPictureCache::shared().picture(drum_kit_rules::partPicture(item, 1.0, true, true, std::nullopt, 3.0f).key, 3.0f);
     model.selectDrumKit(item);
-    std::exception_ptr failure;
-    try {
-        if (options_.makeAssignmentScreen)
-            co_await KelvantoNavigator::push(*this, options_.makeAssignmentScreen(), {.crossDissolve = true, .showModal = true});
-        if (model.deviceId) {
-            const auto rows = co_await AssignmentDatabaseService::insertAssignments(model.assignments(), *model.deviceId);
-            auto json = nlohmann::ordered_json::array();
-            for (const auto& row : rows)
-                json.push_back(row.toJson());
-            interop::sendDrumKitAssignment(json.dump());
-        }
-    } catch (...) {
-        // Nothing is sent to the host when the assignments could not be stored.
-        failure = std::current_exception();
-    }
-    model.clearSelectedPart();
-    if (failure)
-        std::rethrow_exception(failure);
+    // The model saves once the page has closed: this picture may be replaced before then.
+    auto pageClosed = options_.makeAssignmentScreen
+                          ? KelvantoNavigator::push(*this, options_.makeAssignmentScreen(), {.crossDissolve = true, .showModal = true})
+                          : runtime::completedTask();
+    co_await model.saveAssignmentWhenClosed(std::move(pageClosed));
 }
 
 }  // namespace kelvanto

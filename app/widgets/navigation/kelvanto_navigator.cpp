@@ -6,6 +6,19 @@
 #include "widgets/navigation/sheet_host.h"
 
 namespace kelvanto {
+namespace {
+
+// A replace speaks for the context's own route: a context on a closing route, or on a route
+// another one covers, must not replace whatever is on top by then.
+bool asksFromBelowTheTop(const Navigator& navigator, const juce::Component& context)
+{
+    if (navigator.isClosing(context))
+        return true;
+    const auto* own = navigator.routeHolding(context);
+    return own != nullptr && own != navigator.topRoute();
+}
+
+}  // namespace
 
 PushPlan KelvantoNavigator::plan(PushOptions options, RouteDesign routeDesign)
 {
@@ -35,6 +48,11 @@ runtime::Task<void> KelvantoNavigator::push(juce::Component& context, std::uniqu
     }
 
     const auto chosen = plan(options, routeDesign);
+    if (chosen.replace && asksFromBelowTheTop(*navigator, context)) {
+        runtime::Completer<void> refused;
+        refused.fail(runtime::Error(runtime::ErrorKind::other, "A page that is closing or covered asked to be replaced"));
+        return refused.task();
+    }
     std::unique_ptr<Route> route;
     switch (chosen.kind) {
     case PushRouteKind::formSheet:

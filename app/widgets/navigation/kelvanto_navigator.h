@@ -8,7 +8,8 @@
 //    route (Apple design), a full-screen dialog when `showModal` is set; else the standard page
 //    route, a full-screen dialog when `showModal` or `showFormSheetModal` is set.
 // 3. With `replace` the route replaces the current route of the nearest navigator; otherwise it is
-//    pushed on top.
+//    pushed on top. A context whose own route is closing or covered replaces nothing (the wait
+//    fails).
 // The returned wait ends when the shown route (or the sheet) has been closed.
 
 #include "widgets/navigation/navigator.h"

@@ -131,6 +131,49 @@ bool Navigator::removeRoute(Route& route)
     return true;
 }
 
+Navigator::PopResult Navigator::maybePopRoute(Route& route)
+{
+    const bool onStack = std::any_of(routes_.begin(), routes_.end(), [&route](const auto& entry) { return entry.get() == &route; });
+    if (!onStack || routes_.size() <= 1)
+        return PopResult::nothingToPop;
+    if (!route.allowsPopByUser())
+        return PopResult::refused;
+    return popRoute(route) ? PopResult::popped : PopResult::nothingToPop;
+}
+
+namespace {
+
+bool pageHolds(const Route& route, const juce::Component& component)
+{
+    return &route.page() == &component || route.page().isParentOf(&component);
+}
+
+}  // namespace
+
+Route* Navigator::routeHolding(const juce::Component& component) const
+{
+    for (const auto& route : routes_)
+        if (pageHolds(*route, component))
+            return route.get();
+    return nullptr;
+}
+
+bool Navigator::isClosing(const juce::Component& component) const
+{
+    return std::any_of(leaving_.begin(), leaving_.end(), [&component](const auto& route) { return pageHolds(*route, component); });
+}
+
+bool Navigator::closeRouteHolding(juce::Component& component)
+{
+    for (auto* navigator = nearest(component); navigator != nullptr; navigator = navigator->findParentComponentOfClass<Navigator>()) {
+        if (navigator->isClosing(component))
+            return false;
+        if (auto* route = navigator->routeHolding(component))
+            return navigator->popRoute(*route);
+    }
+    return false;
+}
+
 bool Navigator::isShowingPage(const juce::Component& page) const
 {
     const auto holds = [&page](const auto& route) { return &route->page() == &page; };
@@ -235,6 +278,9 @@ void Navigator::finishExit(Route& route)
 
 void Navigator::takeOffStack(Route& route)
 {
+    // A route on its way out takes no more clicks: they would act on whatever is on top by then.
+    if (route.layer_)
+        route.layer_->setInterceptsMouseClicks(false, false);
     route.leftStack();
     route.completion_.complete();
 }

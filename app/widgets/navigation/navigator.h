@@ -49,6 +49,20 @@ public:
     // Takes a route off the stack at once, wherever it is (no transition); its wait ends.
     // False when the route is not on this navigator's stack.
     bool removeRoute(Route& route);
+    // Back navigation for one route (its page's back or "Done" control): closes `route` when it is
+    // on the stack with a route below it and its guard allows it. A route that is already closing
+    // is left alone, so a second click never reaches the route beneath.
+    PopResult maybePopRoute(Route& route);
+
+    // The route on the stack whose page is `component` or holds it; null when there is none (also
+    // when the component's route is closing).
+    Route* routeHolding(const juce::Component& component) const;
+    // True while `component` is on the page of a route that has left the stack and is still
+    // playing its exit or waiting for its replacement.
+    bool isClosing(const juce::Component& component) const;
+    // Closes the route whose page holds `component`, on the nearest navigator that has one; false
+    // when none does (the page is gone or already closing). Never closes another page's route.
+    static bool closeRouteHolding(juce::Component& component);
 
     bool canPop() const { return routes_.size() > 1; }
     size_t routeCount() const { return routes_.size(); }
