@@ -18,7 +18,7 @@ public:
 
     void paint(juce::Graphics& g) override
     {
-        if (!owner_.showsTitle())
+        if (!owner_.titleShown())
             return;
         const auto title = owner_.title();
         if (title.isEmpty())
@@ -79,6 +79,14 @@ juce::String DrumKitLoadingWidget::title() const
 {
     const auto kit = holders_.drumKits.selectedDrumKit();
     return kit ? juce::String(kit->name) + " Kit" : juce::String();
+}
+
+void DrumKitLoadingWidget::setTitleShown(bool shown)
+{
+    if (shown == titleShown_)
+        return;
+    titleShown_ = shown;
+    content_->repaint();
 }
 
 juce::Rectangle<int> DrumKitLoadingWidget::pictureBounds() const
