@@ -126,6 +126,10 @@ const SceneRegistrar deviceList(worldScene(
         world.run(64ms);
     }));
 
+const SceneRegistrar deviceListEmpty(worldScene("device-list-empty", 375, 751, [](FreePlayWorld& world) {
+    return std::make_unique<DeviceListScreen>(nullptr, world.holders->scope, world.clock);
+}));
+
 const SceneRegistrar sensorConfig(worldScene("sensor-config", 375, 751, [](FreePlayWorld& world) {
     world.holders->report({leftStick, rightStick});
     world.holders->sensors().getSensor("AA:01")->updateName("Left hand");
