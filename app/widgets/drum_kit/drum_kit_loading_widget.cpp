@@ -119,7 +119,8 @@ void DrumKitLoadingWidget::resized()
     content_->setBounds(getLocalBounds());
     const auto picture = pictureBounds();
     picture_->setBounds(picture);
-    progress_.setBounds(juce::Rectangle<int>(progressSize, progressSize).withCentre(picture.getCentre()));
+    const int ringBox = progressSize + 2 * DrumKitProgressIndicator::shadowRoom;
+    progress_.setBounds(juce::Rectangle<int>(ringBox, ringBox).withCentre(picture.getCentre()));
 }
 
 }  // namespace kelvanto
