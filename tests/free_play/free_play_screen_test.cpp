@@ -41,6 +41,18 @@ protected:
         return pane;
     }
 
+    // New holders with one kit, "Jazz", selected.
+    void selectJazzKit()
+    {
+        holders.reset();
+        DrumKit jazz;
+        jazz.id = 5;
+        jazz.name = "Jazz";
+        jazz.presetId = 2;
+        holders = std::make_unique<FreePlayScope>(manual, std::make_shared<DrumKitModel>(std::vector<DrumKit>{jazz},
+                                                                                          std::vector<DrumKitItem>{}, 5));
+    }
+
     RecordingWakeLock screenLock;
     WakeLockHandler wakeLock{manual, screenLock};
 };
@@ -67,26 +79,14 @@ TEST_F(FreePlayScreenTest, TitleNamesTheSelectedKit)
     EXPECT_EQ(pane->title(), "Preset Kit");
 
     pane.reset();
-    holders.reset();
-    DrumKit jazz;
-    jazz.id = 5;
-    jazz.name = "Jazz";
-    jazz.presetId = 2;
-    holders = std::make_unique<FreePlayScope>(manual, std::make_shared<DrumKitModel>(std::vector<DrumKit>{jazz},
-                                                                                      std::vector<DrumKitItem>{}, 5));
+    selectJazzKit();
     pane = openPane();
     EXPECT_EQ(pane->title(), "Jazz Kit");
 }
 
 TEST_F(FreePlayScreenTest, KitNameIsWrittenOnceAndNeverUnderTheConnectionCard)
 {
-    holders.reset();
-    DrumKit jazz;
-    jazz.id = 5;
-    jazz.name = "Jazz";
-    jazz.presetId = 2;
-    holders = std::make_unique<FreePlayScope>(manual, std::make_shared<DrumKitModel>(std::vector<DrumKit>{jazz},
-                                                                                      std::vector<DrumKitItem>{}, 5));
+    selectJazzKit();
     const struct {
         int windowWidth;
         bool atTop;
