@@ -1,5 +1,8 @@
 // The app library's entry point: the program calls it with the window's root view.
 #include "screens/app/app_session.h"
+#include "screens/app/kelvanto_app.h"
+#include "widgets/dialogs/dialog_route.h"
+#include "widgets/dialogs/pairing_explanation_dialog.h"
 #include "shell/host_call_targets.h"
 #include "services/kelvanto_method_channel.h"
 
@@ -14,10 +17,20 @@ extern "C" __attribute__((visibility("default"))) int KelvantoAppMain(void* root
     juce::Logger::writeToLog("app library started");
     // The channel's handler is installed as the last step of the native messaging set-up, which
     // start-up runs when it opens the host; each call finds its targets when it is handled.
-    kelvanto::installMethodChannelWithMessaging(kelvanto::appHostCallTargets([]() -> kelvanto::MenuHandler* {
+    auto targets = kelvanto::appHostCallTargets([]() -> kelvanto::MenuHandler* {
         auto* session = kelvanto::AppSession::running();
         return session != nullptr ? &session->menuHandler() : nullptr;
-    }));
+    });
+    targets.pairingExplanationRequested = [] {
+        auto* session = kelvanto::AppSession::running();
+        auto* app = session != nullptr ? dynamic_cast<kelvanto::KelvantoApp*>(session->content()) : nullptr;
+        if (app == nullptr) {
+            juce::Logger::writeToLog("pairing explanation asked for before the app is shown: ignored");
+            return;
+        }
+        (void)kelvanto::showKelvantoDialog(app->rootNavigator(), kelvanto::makePairingExplanationDialog());
+    };
+    kelvanto::installMethodChannelWithMessaging(std::move(targets));
     kelvanto::AppSession::startIn(*static_cast<juce::Component*>(rootView));
     return 0;
 }

@@ -110,6 +110,10 @@ void handleMethodCall(const std::shared_ptr<const HostCallTargets>& targets, con
         if (targets->bluetoothActivated)
             targets->bluetoothActivated();
         reply(emptyMapAnswer());
+    } else if (call.method == "showPairingExplanation") {
+        if (targets->pairingExplanationRequested)
+            targets->pairingExplanationRequested();
+        reply(emptyMapAnswer());
     } else {
         reply(MethodReply::notImplemented("notImplemented"));
     }

@@ -27,6 +27,9 @@ struct HostCallTargets {
     std::function<void(const std::string& path)> audioStitchCompleted;
     // "bluetoothActivated": notifies the root's Bluetooth-activated holder, when the root is shown.
     std::function<void()> bluetoothActivated;
+    // "showPairingExplanation": the program found no Bluetooth settings tool to open; the app
+    // explains how to pair a device in its own dialog.
+    std::function<void()> pairingExplanationRequested;
 };
 
 // A call to the program that failed: the program's handler raised an error (platform error), it

@@ -12,8 +12,8 @@ BluetoothSettingsLauncher::BluetoothSettingsLauncher(std::string searchPath, std
 {
 }
 
-BluetoothSettingsLauncher::BluetoothSettingsLauncher()
-    : BluetoothSettingsLauncher(std::getenv("PATH") != nullptr ? std::getenv("PATH") : "", showPairingExplanation)
+BluetoothSettingsLauncher::BluetoothSettingsLauncher(std::function<void()> explain)
+    : BluetoothSettingsLauncher(std::getenv("PATH") != nullptr ? std::getenv("PATH") : "", std::move(explain))
 {
 }
 
@@ -54,17 +54,3 @@ std::optional<BluetoothSettingsLauncher::ArgumentVector> BluetoothSettingsLaunch
 }
 
 bool BluetoothSettingsLauncher::launch(const ArgumentVector& arguments) { return kelvanto::runtime::launchDetached(arguments); }
-
-void BluetoothSettingsLauncher::showPairingExplanation()
-{
-    juce::AlertWindow::showMessageBoxAsync(
-        juce::MessageBoxIconType::InfoIcon, "Pair a Bluetooth MIDI device",
-        "No Bluetooth settings tool was found on this computer.\n\n"
-        "To connect a Bluetooth MIDI sensor or drum kit:\n"
-        "1. Switch the device on and keep it near the computer.\n"
-        "2. Make sure Bluetooth is on, then pair and connect the device in your desktop's Bluetooth "
-        "settings, or in a terminal with bluetoothctl (\"scan on\", then \"pair\" and \"connect\" "
-        "followed by the device's address).\n"
-        "3. Once connected, the device appears in Kelvanto's list of MIDI devices.",
-        "OK");
-}

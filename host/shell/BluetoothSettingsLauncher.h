@@ -1,7 +1,7 @@
 #pragma once
 // Opens the desktop's Bluetooth settings so the player can pair a Bluetooth MIDI device. The tool
 // is started from an argument vector (never through a shell); when no known tool is installed, a
-// dialog explains how to pair the device instead.
+// the caller's explanation (the app's dialog) says how to pair the device instead.
 
 #include <functional>
 #include <optional>
@@ -14,8 +14,8 @@ public:
 
     // `searchPath` is a PATH-style list of folders; `explain` shows the pairing explanation.
     BluetoothSettingsLauncher(std::string searchPath, std::function<void()> explain);
-    // Searches the process's PATH and explains with a dialog on the message thread.
-    BluetoothSettingsLauncher();
+    // Searches the process's PATH.
+    explicit BluetoothSettingsLauncher(std::function<void()> explain);
 
     // Starts the first installed settings tool, else shows the explanation.
     void open();
@@ -26,9 +26,6 @@ public:
     static std::optional<ArgumentVector> findInstalledTool(const std::string& searchPath);
     // Starts the program without waiting for it; false when it could not be started.
     static bool launch(const ArgumentVector& arguments);
-
-    // Shows the explanation dialog without blocking; call on the message thread.
-    static void showPairingExplanation();
 
 private:
     std::string searchPath_;

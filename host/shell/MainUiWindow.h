@@ -54,7 +54,11 @@ private:
     std::function<void()> quit;
     SongMenu songMenu;
     BinaryDownloader downloader;
-    BluetoothSettingsLauncher bluetoothSettings;
+    // With no settings tool installed, the app explains how to pair in its own dialog.
+    BluetoothSettingsLauncher bluetoothSettings{[this] {
+        if (channel)
+            channel->sendPairingExplanation();
+    }};
     std::unique_ptr<ShellMethodChannel> channel;
     RootView rootView;
     juce::LookAndFeel_V4 menuLook{juce::LookAndFeel_V4::getLightColourScheme()};

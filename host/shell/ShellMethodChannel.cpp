@@ -70,6 +70,8 @@ void ShellMethodChannel::sendMenuInvoked(const MenuInvocation& invocation)
     channel_.invokeMethod(menuInvokedMethod, invocation.toArguments());
 }
 
+void ShellMethodChannel::sendPairingExplanation() { channel_.invokeMethod(pairingExplanationMethod); }
+
 void ShellMethodChannel::handleMethodCall(const MethodCall& call, const ReplySender& reply)
 {
     if (call.method == "openMacMidiWindow") {

@@ -14,6 +14,8 @@
 
 class ShellMethodChannel {
 public:
+    static constexpr const char* pairingExplanationMethod = "showPairingExplanation";
+
     struct Services {
         SongMenu& songMenu;
         BinaryDownloader& downloader;
@@ -26,6 +28,8 @@ public:
 
     // Sends "menuInvoked" without waiting for an answer.
     void sendMenuInvoked(const MenuInvocation& invocation);
+    // Sends "showPairingExplanation" without waiting: the app explains how to pair a device.
+    void sendPairingExplanation();
 
 private:
     void handleMethodCall(const kelvanto::runtime::MethodCall& call, const kelvanto::runtime::ReplySender& reply);

@@ -110,10 +110,12 @@ TEST_F(ConnectionScreensTest, WithoutDevicesTheConnectionScreenOpensOnceAndConti
     ASSERT_NE(list->scaffold().topBar(), nullptr);
     EXPECT_EQ(list->scaffold().topBar()->title(), juce::String("0 Devices"));
     EXPECT_TRUE(list->showsSearchAnimation());
+    EXPECT_TRUE(list->emptyListText().contains("select \"Connection\" to pair"));  // what to do next
 
     holders->report({leftStick});
     EXPECT_EQ(list->scaffold().topBar()->title(), juce::String("1 Device"));
     EXPECT_FALSE(list->showsSearchAnimation());
+    EXPECT_TRUE(list->emptyListText().isEmpty());
     ASSERT_EQ(list->rows().size(), 1u);
 }
 

@@ -41,6 +41,18 @@ protected:
         return pane;
     }
 
+    // New holders with one kit, "Jazz", selected.
+    void selectJazzKit()
+    {
+        holders.reset();
+        DrumKit jazz;
+        jazz.id = 5;
+        jazz.name = "Jazz";
+        jazz.presetId = 2;
+        holders = std::make_unique<FreePlayScope>(manual, std::make_shared<DrumKitModel>(std::vector<DrumKit>{jazz},
+                                                                                          std::vector<DrumKitItem>{}, 5));
+    }
+
     RecordingWakeLock screenLock;
     WakeLockHandler wakeLock{manual, screenLock};
 };
@@ -67,15 +79,34 @@ TEST_F(FreePlayScreenTest, TitleNamesTheSelectedKit)
     EXPECT_EQ(pane->title(), "Preset Kit");
 
     pane.reset();
-    holders.reset();
-    DrumKit jazz;
-    jazz.id = 5;
-    jazz.name = "Jazz";
-    jazz.presetId = 2;
-    holders = std::make_unique<FreePlayScope>(manual, std::make_shared<DrumKitModel>(std::vector<DrumKit>{jazz},
-                                                                                      std::vector<DrumKitItem>{}, 5));
+    selectJazzKit();
     pane = openPane();
     EXPECT_EQ(pane->title(), "Jazz Kit");
+}
+
+TEST_F(FreePlayScreenTest, KitNameIsWrittenOnceAndNeverUnderTheConnectionCard)
+{
+    selectJazzKit();
+    const struct {
+        int windowWidth;
+        bool atTop;
+    } cases[] = {{831, false}, {1126, false}, {1400, true}, {2560, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.windowWidth);
+        auto pane = openPane(c.windowWidth - FreePlayScreen::leftPaneAndDivider);
+        ASSERT_NE(pane->kitView(), nullptr);
+        // Written once: at the top or below the kit, never both.
+        EXPECT_EQ(pane->showsTitleAtTop(), c.atTop);
+        EXPECT_NE(pane->showsTitleAtTop(), pane->kitView()->titleShown());
+        const auto card = pane->connectionButton().getBounds();
+        EXPECT_EQ(card, pane->connectionButtonBox());
+        if (pane->showsTitleAtTop()) {
+            EXPECT_FALSE(pane->titleTextBounds().intersects(card));
+            EXPECT_GT(pane->titleTextBounds().getWidth(), 20);
+        } else {
+            EXPECT_GE(pane->kitView()->getY(), card.getBottom());  // the name below the picture
+        }
+    }
 }
 
 TEST_F(FreePlayScreenTest, EveryNoteRenewsTheWakeLockWhileDevicesAreConnected)

@@ -303,6 +303,8 @@ TEST_F(DialogsTest, DialogsKeepTheirWidthsAndDistanceToTheScreenEdges)
         {"exit practice: its text and margins", std::make_unique<ExitPracticeDialog>(nullptr), -1},
         {"pause: at most 500", std::make_unique<PauseDialog>(standIn, nullptr, nullptr, nullptr, clock), 500},
         {"busy: the fixed box", std::make_unique<ActivityIndicator>("Uploading photo"), 213},
+        {"error: a long message wraps at 420",
+         std::make_unique<ErrorDialog>(DialogType::warning, juce::String::repeatedString("A long message ", 40), "Oops", "Next", true), 420},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

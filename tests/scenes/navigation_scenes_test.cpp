@@ -3,6 +3,7 @@
 #include "scene_registry.h"
 
 #include "utils/styles/theme.h"
+#include "widgets/dialogs/error_dialog.h"
 #include "widgets/navigation/form_sheet_route.h"
 #include "widgets/navigation/sheet_host.h"
 #include "widgets/top_bar.h"
@@ -68,7 +69,7 @@ juce::Rectangle<int> dialogBounds(const juce::Image& picture, juce::Colour backg
 
 TEST(NavigationScenes, DialogsSitOverABarrierOfBlackAtFiftyFourPercentWithRoundedCorners)
 {
-    for (const auto* name : {"dialog-exit-practice", "dialog-reset-progress", "dialog-delete-confirmation", "dialog-error", "dialog-pause"}) {
+    for (const auto* name : {"dialog-exit-practice", "dialog-reset-progress", "dialog-delete-confirmation", "dialog-error", "dialog-pairing-explanation", "dialog-pause"}) {
         SCOPED_TRACE(name);
         const auto picture = render(name);
         expectNear(picture.getPixelAt(picture.getWidth() - 3, picture.getHeight() - 3), dimmedPage);
@@ -83,6 +84,22 @@ TEST(NavigationScenes, DialogsSitOverABarrierOfBlackAtFiftyFourPercentWithRounde
         expectNear(picture.getPixelAt(frame.getX() + 12, frame.getY()), Theme::pageBackground);
         expectNear(picture.getPixelAt(frame.getX(), frame.getY() + 12), Theme::pageBackground);
     }
+}
+
+TEST(NavigationScenes, TheErrorDialogWrapsItsMessageAndShowsThePrivacyLinkInRed)
+{
+    const auto picture = render("dialog-error");
+    const auto frame = dialogBounds(picture, Theme::pageBackground);
+    EXPECT_LE(frame.getWidth(), ErrorDialog::maximumWidth);
+    EXPECT_GT(frame.getWidth(), 300);
+    // The link's letters in the accent red: blue above green tells them from the orange icon.
+    int red = 0;
+    for (int y = frame.getY(); y < frame.getBottom(); ++y)
+        for (int x = frame.getX(); x < frame.getRight(); ++x) {
+            const auto c = picture.getPixelAt(x, y);
+            red += c.getRed() > 180 && c.getGreen() < 170 && c.getBlue() > c.getGreen() ? 1 : 0;
+        }
+    EXPECT_GT(red, 40);
 }
 
 TEST(NavigationScenes, TheBusyDialogIsADarkBoxWithItsWhiteMessage)

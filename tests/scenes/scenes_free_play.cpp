@@ -126,6 +126,10 @@ const SceneRegistrar deviceList(worldScene(
         world.run(64ms);
     }));
 
+const SceneRegistrar deviceListEmpty(worldScene("device-list-empty", 375, 751, [](FreePlayWorld& world) {
+    return std::make_unique<DeviceListScreen>(nullptr, world.holders->scope, world.clock);
+}));
+
 const SceneRegistrar sensorConfig(worldScene("sensor-config", 375, 751, [](FreePlayWorld& world) {
     world.holders->report({leftStick, rightStick});
     world.holders->sensors().getSensor("AA:01")->updateName("Left hand");
@@ -137,10 +141,11 @@ const SceneRegistrar sensorPlacement(worldScene("sensor-placement", 375, 751, []
     return std::make_unique<SensorPlacementScreen>("AA:03", "ZQ2 Foot", world.holders->scope, world.clock);
 }));
 
-// The whole window at its smallest, the free play pane on the right, one sensor connected.
+// The whole window `width` points wide, the free play pane on the right, one sensor connected
+// (or none: the wide card at the pane's top left).
 class FreePlayWindowScene : public juce::Component {
 public:
-    FreePlayWindowScene()
+    explicit FreePlayWindowScene(int width, bool withSensor = true)
     {
         packageInfo() = platform::AppVersion{"1.0.0", "1"};
         auto& scope = world_.holders->scope;
@@ -152,11 +157,13 @@ public:
         app_ = std::make_unique<KelvantoApp>(scope, nullptr, std::move(services),
                                              std::make_unique<FreePlayScreen>(scope, world_.clock, &world_.wakeLock), world_.clock);
         addAndMakeVisible(*app_);
-        app_->setBounds(0, 0, 831, 751);
+        app_->setBounds(0, 0, width, 751);
         world_.clock.frame();
-        world_.holders->report({leftStick});
-        world_.run(1800ms);
-        world_.holders->strike("AA:01", 120.0, 38);
+        if (withSensor) {
+            world_.holders->report({leftStick});
+            world_.run(1800ms);
+            world_.holders->strike("AA:01", 120.0, 38);
+        }
         world_.run(40ms);
     }
     ~FreePlayWindowScene() override { app_.reset(); }
@@ -169,7 +176,10 @@ private:
     std::unique_ptr<KelvantoApp> app_;
 };
 
-const SceneRegistrar freePlayWindow({"free-play-window", 831, 751, [] { return std::make_unique<FreePlayWindowScene>(); }});
+const SceneRegistrar freePlayWindow({"free-play-window", 831, 751, [] { return std::make_unique<FreePlayWindowScene>(831); }});
+const SceneRegistrar freePlayWindowWide({"free-play-window-1126", 1126, 751, [] { return std::make_unique<FreePlayWindowScene>(1126, false); }});
+const SceneRegistrar freePlayWindowWider({"free-play-window-1400", 1400, 751, [] { return std::make_unique<FreePlayWindowScene>(1400, false); }});
+const SceneRegistrar freePlayWindowWidest({"free-play-window-2560", 2560, 751, [] { return std::make_unique<FreePlayWindowScene>(2560, false); }});
 
 }  // namespace
 }  // namespace kelvanto::scenes

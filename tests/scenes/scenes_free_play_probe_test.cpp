@@ -38,7 +38,9 @@ TEST(FreePlayScenes, TwoSensorsShowTheSmallButtonInsteadOfTheCard)
     EXPECT_GT(countPixels(picture, {20, 42, 72, 72}, isRed), 30);
     // Where the card's settings icon was, only the page is left.
     EXPECT_EQ(countPixels(picture, {300, 50, 50, 56}, isNotPage), 0);
-    EXPECT_GT(countPixels(picture, {92, 60, 271, 36}, isInk), 40);  // the title over the band
+    // At the narrowest pane the kit's name would meet the card's box, so it is written below the
+    // kit instead, and the band at the top stays clear.
+    EXPECT_EQ(countPixels(picture, {92, 60, 271, 36}, isInk), 0);
 }
 
 TEST(FreePlayScenes, ConnectScreenHasItsTwoButtons)

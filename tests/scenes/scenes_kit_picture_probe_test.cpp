@@ -4,6 +4,8 @@
 #include "scene_probes.h"
 #include "scenes_kit_picture.h"
 
+#include <cmath>
+
 namespace kelvanto::scenes {
 namespace {
 
@@ -12,6 +14,16 @@ bool isCymbalGold(juce::Colour c) { return c.getRed() > 170 && c.getGreen() > 13
 bool isAccentRed(juce::Colour c) { return c.getRed() > 230 && c.getGreen() < 60 && c.getBlue() > 40 && c.getBlue() < 110; }
 bool isWhite(juce::Colour c) { return c.getRed() > 245 && c.getGreen() > 245 && c.getBlue() > 245; }
 bool isDarkText(juce::Colour c) { return c.getRed() < 140 && std::abs(c.getRed() - c.getBlue()) < 16; }
+
+// Relative luminance of an sRGB colour, as contrast ratios are defined on it.
+double luminance(juce::Colour c)
+{
+    const auto linear = [](juce::uint8 channel) {
+        const double v = channel / 255.0;
+        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(c.getRed()) + 0.7152 * linear(c.getGreen()) + 0.0722 * linear(c.getBlue());
+}
 
 TEST(KitPictureScenes, RightAndLeftHandedKitsMirrorEachOther)
 {
@@ -77,6 +89,24 @@ TEST(KitPictureScenes, LoadingViewIsHalfTransparentWithAQuarterRingFromTwelveOCl
     const juce::Point<int> centre(227, 64 + 149);
     EXPECT_GT(countPixels(picture, juce::Rectangle<int>(centre.x + 2, centre.y - 28, 26, 26), isWhite), 30) << "upper right quarter";
     EXPECT_EQ(countPixels(picture, juce::Rectangle<int>(centre.x - 28, centre.y + 4, 24, 24), isWhite), 0) << "lower left is empty";
+    // Along rays through the drawn quarter, the ring's brightest pixel stands out at least 3:1
+    // against the lighter of what borders it inside and outside (the faded kit is pale).
+    for (int degrees = 20; degrees <= 70; degrees += 10) {
+        SCOPED_TRACE(degrees);
+        const double angle = juce::degreesToRadians(static_cast<double>(degrees));
+        const auto at = [&](double radius) {
+            return luminance(picture.getPixelAt(centre.x + juce::roundToInt(radius * std::sin(angle)),
+                                                centre.y - juce::roundToInt(radius * std::cos(angle))));
+        };
+        double ring = 0.0, inner = 1.0, outer = 1.0;
+        for (double r = 23.0; r <= 27.0; r += 0.5)
+            ring = std::max(ring, at(r));
+        for (double r = 19.0; r <= 22.5; r += 0.5)
+            inner = std::min(inner, at(r));
+        for (double r = 27.5; r <= 31.0; r += 0.5)
+            outer = std::min(outer, at(r));
+        EXPECT_GE((ring + 0.05) / (std::max(inner, outer) + 0.05), 3.0);
+    }
     // Half transparent: the red shells are pale.
     EXPECT_EQ(countPixels(picture, {140, 144, 200, 130}, isShellRed), 0);
     EXPECT_GT(countPixels(picture, {140, 370, 180, 30}, [](juce::Colour c) { return c.getRed() < 200; }), 100) << "the kit's name";

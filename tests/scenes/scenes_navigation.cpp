@@ -9,6 +9,7 @@
 #include "widgets/dialogs/confirmation_dialogs.h"
 #include "widgets/dialogs/dialog_route.h"
 #include "widgets/dialogs/error_dialog.h"
+#include "widgets/dialogs/pairing_explanation_dialog.h"
 #include "widgets/navigation/kelvanto_navigator.h"
 #include "widgets/navigation/page_routes.h"
 #include "utils/styles/text_theme.h"
@@ -118,6 +119,9 @@ const SceneRegistrar errorWithLink({"dialog-error", windowWidth, windowHeight, [
         return std::make_unique<ErrorDialog>(DialogType::warning, "To be able to connect to your device, you need to grant us a permission to use your location. Read more about our ",
                                              "We need your permission.", "Next", true);
     });
+}});
+const SceneRegistrar pairingExplanation({"dialog-pairing-explanation", windowWidth, windowHeight, [] {
+    return std::make_unique<DialogScene>([](DialogScene&) { return makePairingExplanationDialog(); });
 }});
 const SceneRegistrar pause({"dialog-pause", windowWidth, windowHeight, [] {
     return std::make_unique<DialogScene>([](DialogScene& scene) {

@@ -425,6 +425,8 @@ TEST(BothEnds, AppSongCallsDriveTheProgramsMenu)
     std::vector<std::string> commands;
     HostCallTargets targets;
     targets.menuClicked = [&](const std::string& c, const std::optional<std::string>&) { commands.push_back(c); };
+    int pairingExplanations = 0;
+    targets.pairingExplanationRequested = [&] { ++pairingExplanations; };
     app.installHandler(std::move(targets));
 
     EXPECT_EQ(failureReason(app.startPerformanceMode()), std::nullopt);
@@ -439,6 +441,10 @@ TEST(BothEnds, AppSongCallsDriveTheProgramsMenu)
         return !commands.empty();
     }));
     EXPECT_EQ(commands, (std::vector<std::string>{"pause play"}));
+
+    // No Bluetooth settings tool: the program asks the app to explain pairing in its own dialog.
+    shell.sendPairingExplanation();
+    ASSERT_TRUE(pumpMessagesUntil([&] { return pairingExplanations == 1; }));
 
     // A download the program refuses (not an address) reaches the app as a failure.
     EXPECT_EQ(failureReason(app.downloadBinaryFileOnApple("not an address", "{}")), MethodChannelError::Reason::typeError);

@@ -7,7 +7,9 @@
 #include "services/kelvanto_interop.h"
 #include "utils/styles/theme.h"
 #include "widgets/connection/no_sensors_animation_widget.h"
+#include "utils/styles/text_theme.h"
 #include "widgets/navigation/kelvanto_navigator.h"
+#include "widgets/paragraph_view.h"
 #include "widgets/tutorial_widget.h"
 
 namespace kelvanto {
@@ -20,6 +22,11 @@ constexpr int buttonSideMargin = 24;
 constexpr int bottomMargin = 24;
 constexpr int gradientHeight = 40;
 constexpr int tutorialGap = 16;
+constexpr int hintSideMargin = 32;
+
+// What an empty list asks the player to do.
+const juce::String emptyListHint =
+    "No devices connected yet. Switch your sensors or electronic kit on, then select \"Connection\" to pair them.";
 
 // The count as title, no leading item, "Connection" on the right.
 PageScaffold::Options barOptions(juce::String title, std::function<void()> showConnection)
@@ -51,6 +58,7 @@ public:
         viewport_.setScrollBarsShown(false, false, true, false);
         addAndMakeVisible(viewport_);
         addChildComponent(animation_);
+        addChildComponent(emptyHint_);
         addAndMakeVisible(fade_);
         addAndMakeVisible(tutorial_);
         addAndMakeVisible(done_);
@@ -62,6 +70,8 @@ public:
         auto area = getLocalBounds();
         viewport_.setBounds(area);
         animation_.setBounds(area.withHeight(NoSensorsAnimationWidget::side + 32));
+        const int hintWidth = area.getWidth() - 2 * hintSideMargin;
+        emptyHint_.setBounds(hintSideMargin, animation_.getBottom(), hintWidth, emptyHint_.heightForWidth(hintWidth));
         const int buttonHeight = static_cast<int>(KelvantoButton::heightFor(KelvantoButtonSize::regular));
         const auto button = area.reduced(buttonSideMargin, 0).withTrimmedBottom(bottomMargin).removeFromBottom(buttonHeight);
         done_.setBounds(button);
@@ -98,6 +108,7 @@ public:
     juce::Component list_;
     DraggableScrollBehavior dragging_{viewport_};
     NoSensorsAnimationWidget animation_;
+    ParagraphView emptyHint_{emptyListHint, text_themes::textTheme.bodyText1, juce::Justification::centredTop};
     Fade fade_;
     TutorialWidget tutorial_{TutorialType::learnToPlay};
     KelvantoButton done_;
@@ -124,6 +135,8 @@ std::vector<DeviceConnectedItem*> DeviceListScreen::rows() const { return body_-
 
 bool DeviceListScreen::showsSearchAnimation() const { return body_->animation_.isVisible(); }
 
+juce::String DeviceListScreen::emptyListText() const { return body_->emptyHint_.isVisible() ? body_->emptyHint_.fullText() : juce::String(); }
+
 void DeviceListScreen::sensorsChanged()
 {
     if (auto* bar = scaffold_.topBar())
@@ -149,6 +162,7 @@ void DeviceListScreen::sensorsChanged()
     }
     body_->rowsById = std::move(kept);
     body_->animation_.setVisible(sensors_.items().empty());
+    body_->emptyHint_.setVisible(sensors_.items().empty());
     body_->layoutRows();
     repaint();
 }

@@ -36,6 +36,8 @@ public:
     // The rows in list order.
     std::vector<DeviceConnectedItem*> rows() const;
     bool showsSearchAnimation() const;
+    // What the list says while no device is connected (empty while there are rows).
+    juce::String emptyListText() const;
 
     // "Done": the kit's pads to the host, then the screen closes; a failed read keeps it open.
     runtime::Task<void> done();

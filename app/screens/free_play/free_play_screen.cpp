@@ -14,6 +14,7 @@
 #include "widgets/drum_kit/drum_kit_loading_widget.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace kelvanto {
 
@@ -36,8 +37,9 @@ public:
     void paint(juce::Graphics& g) override
     {
         g.fillAll(Theme::pageBackground);
-        const auto titleArea = juce::Rectangle<int>(0, topGap, getWidth(), titleHeight).reduced(titleMargin, 0).toFloat();
-        drawStyledLine(g, screen_.title(), text_themes::textTheme.subtitle1, titleArea, juce::Justification::centred);
+        if (screen_.showsTitleAtTop())
+            drawStyledLine(g, screen_.title(), text_themes::textTheme.subtitle1, screen_.titleArea().toFloat(),
+                           juce::Justification::centred);
     }
 
     void resized() override { screen_.layOut(); }
@@ -62,6 +64,9 @@ FreePlayScreen::FreePlayScreen(runtime::AppScope& scope, runtime::Scheduler& sch
 
     noteListener_ = notes_.addListener([this] { notesChanged(); });
     drumKitListener_ = drumKit_.addListener([this] {
+        // Another kit's name may fit the band at the top where the last one did not.
+        if (kitView_)
+            kitView_->setTitleShown(!showsTitleAtTop());
         body_->repaint();
         // A resize during a preset change left the old kit view in place; it can go now.
         if (drumKit_.drumKitSelection() == DrumKitSelection::loaded)
@@ -92,6 +97,29 @@ runtime::Task<void> FreePlayScreen::offerConnectionScreens()
     // After the next frame, and only while the pane is still there (this task ends with it).
     co_await runtime::afterNextFrame();
     co_await presenter.showConnectionScreen(juce::Component::SafePointer<juce::Component>(this), false);
+}
+
+juce::Rectangle<int> FreePlayScreen::titleArea() const
+{
+    return juce::Rectangle<int>(0, topGap, body_->getWidth(), titleHeight).reduced(titleMargin, 0);
+}
+
+juce::Rectangle<int> FreePlayScreen::titleTextBounds() const
+{
+    const auto area = titleArea();
+    const int textWidth = juce::roundToInt(std::ceil(text_themes::textTheme.subtitle1.font().getStringWidthFloat(title())));
+    return area.withSizeKeepingCentre(std::min(area.getWidth(), textWidth), area.getHeight());
+}
+
+juce::Rectangle<int> FreePlayScreen::connectionButtonBox() const
+{
+    return {buttonMargin, topGap, buttonBoxWidth - 2 * buttonMargin, ConnectionButtonWidget::height};
+}
+
+bool FreePlayScreen::showsTitleAtTop() const
+{
+    const auto text = titleTextBounds();
+    return !text.isEmpty() && !text.intersects(connectionButtonBox());
 }
 
 void FreePlayScreen::notesChanged()
@@ -125,7 +153,7 @@ void FreePlayScreen::updateKitView()
 
 void FreePlayScreen::layOut()
 {
-    connectionButton_->setBounds(buttonMargin, topGap, buttonBoxWidth - 2 * buttonMargin, ConnectionButtonWidget::height);
+    connectionButton_->setBounds(connectionButtonBox());
     if (!kitView_) {
         updateKitView();
         return;
@@ -135,6 +163,7 @@ void FreePlayScreen::layOut()
         // is being resized.
         scheduler_.postAfterNextFrame(alive_.guard([this] { updateKitView(); }));
     }
+    kitView_->setTitleShown(!showsTitleAtTop());
     const int top = topGap + titleHeight;
     const int kitHeight = kitView_->getHeight();
     const int free = std::max(0, body_->getHeight() - top - kitHeight);

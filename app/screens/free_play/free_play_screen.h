@@ -47,6 +47,13 @@ public:
 
     // "<name> Kit", or "Preset Kit" without a selected kit.
     juce::String title() const;
+    // Where the title's text sits in the band at the top, in the pane's coordinates.
+    juce::Rectangle<int> titleTextBounds() const;
+    // The box the connection button may fill (its wide card), in the pane's coordinates.
+    juce::Rectangle<int> connectionButtonBox() const;
+    // The title is written at the top only where it clears the connection button's box; elsewhere
+    // the kit's name is written once, below the kit picture.
+    bool showsTitleAtTop() const;
     // The notifications of the notes holder that came with a last note.
     int64_t noteCount() const { return noteCount_; }
     double currentKitScale() const { return kitScale_; }
@@ -62,6 +69,7 @@ private:
     runtime::Task<void> offerConnectionScreens();
     void notesChanged();
     void layOut();
+    juce::Rectangle<int> titleArea() const;
     // Builds the kit view for the current width; while a preset change runs the old view stays,
     // so that its fade can finish the change.
     void updateKitView();

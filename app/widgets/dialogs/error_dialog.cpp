@@ -24,12 +24,13 @@ ErrorDialog::ErrorDialog(DialogType type, juce::String message, juce::String tit
 {
     using namespace dialog_layout;
     setMargins({verticalMargin, 16, verticalMargin, 16});
+    setMaximumWidth(maximumWidth);
     addPicture(dialogTypeIcon(type), 0);
     addParagraph(title, text_themes::textTheme.headline5.withColour(Theme::titleGrey), textSpacing);
 
     std::optional<ParagraphView::Link> link;
     if (showPrivacyPolicy)
-        link = ParagraphView::Link{privacyPolicyLinkText, text_themes::textTheme.bodyText2,
+        link = ParagraphView::Link{privacyPolicyLinkText, text_themes::textTheme.bodyText2.withColour(Theme::accentRed),
                                    [] { static_cast<void>(openLink(LinkSettings::websitePage(privacyPolicyPath))); }};
     message_ = &addParagraph(message, messageStyle(), textSpacing, std::move(link));
 

@@ -18,6 +18,8 @@ class ErrorDialog : public DialogContent {
 public:
     static constexpr const char* privacyPolicyLinkText = "privacy policy";
     static constexpr const char* privacyPolicyPath = "/pages/privacy-notice";
+    // A long message wraps instead of stretching the dialog across the window.
+    static constexpr int maximumWidth = 420;
 
     ErrorDialog(DialogType type, juce::String message, juce::String title, juce::String buttonTitle, bool showPrivacyPolicy,
                 std::function<void()> onPressed = nullptr);

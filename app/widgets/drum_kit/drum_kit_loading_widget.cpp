@@ -18,7 +18,7 @@ public:
 
     void paint(juce::Graphics& g) override
     {
-        if (!owner_.showsTitle())
+        if (!owner_.titleShown())
             return;
         const auto title = owner_.title();
         if (title.isEmpty())
@@ -81,6 +81,14 @@ juce::String DrumKitLoadingWidget::title() const
     return kit ? juce::String(kit->name) + " Kit" : juce::String();
 }
 
+void DrumKitLoadingWidget::setTitleShown(bool shown)
+{
+    if (shown == titleShown_)
+        return;
+    titleShown_ = shown;
+    content_->repaint();
+}
+
 juce::Rectangle<int> DrumKitLoadingWidget::pictureBounds() const
 {
     const auto size = picture_->preferredSize();
@@ -111,7 +119,8 @@ void DrumKitLoadingWidget::resized()
     content_->setBounds(getLocalBounds());
     const auto picture = pictureBounds();
     picture_->setBounds(picture);
-    progress_.setBounds(juce::Rectangle<int>(progressSize, progressSize).withCentre(picture.getCentre()));
+    const int ringBox = progressSize + 2 * DrumKitProgressIndicator::shadowRoom;
+    progress_.setBounds(juce::Rectangle<int>(ringBox, ringBox).withCentre(picture.getCentre()));
 }
 
 }  // namespace kelvanto

@@ -42,6 +42,10 @@ public:
     bool showsProgress() const { return progress_.isVisible(); }
     const DrumKitProgressIndicator& progressIndicator() const { return progress_; }
     juce::String title() const;
+    // Whether the kit's name is written below the picture (at a scale of 1 or more); a view that
+    // writes the name elsewhere turns it off. The height stays the same either way.
+    void setTitleShown(bool shown);
+    bool titleShown() const { return showsTitle() && titleShown_; }
 
     void resized() override;
 
@@ -55,6 +59,7 @@ private:
 
     Holders holders_;
     double scale_;
+    bool titleShown_ = true;
     std::unique_ptr<DrumKitWidget> picture_;
     std::unique_ptr<Content> content_;
     DrumKitProgressIndicator progress_;

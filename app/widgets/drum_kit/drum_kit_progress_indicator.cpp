@@ -26,9 +26,14 @@ juce::Path DrumKitProgressIndicator::arc(juce::Rectangle<float> area, double pro
     return path;
 }
 
+juce::Rectangle<float> DrumKitProgressIndicator::ringArea() const
+{
+    return getLocalBounds().toFloat().reduced(static_cast<float>(shadowRoom));
+}
+
 void DrumKitProgressIndicator::paint(juce::Graphics& g)
 {
-    const auto path = arc(getLocalBounds().toFloat(), progress_);
+    const auto path = arc(ringArea(), progress_);
     if (path.isEmpty())
         return;
     juce::Path shadow;
@@ -36,6 +41,8 @@ void DrumKitProgressIndicator::paint(juce::Graphics& g)
     // A blur of sigma 4 is the toolkit's shadow radius (sigma - 0.5) / 0.57735.
     const auto radius = juce::roundToInt((shadowSigma - 0.5f) / 0.57735f);
     juce::DropShadow(shadowColour, radius, {0, juce::roundToInt(shadowDrop)}).drawForPath(g, shadow);
+    g.setColour(edgeColour);
+    g.strokePath(path, juce::PathStrokeType(strokeWidth + 2.0f * edgeWidth, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
     g.setColour(juce::Colours::white);
     g.strokePath(path, juce::PathStrokeType(strokeWidth, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
 }
