@@ -70,14 +70,35 @@ AppSession::~AppSession()
 
 AppSession* AppSession::running() { return runningSession; }
 
+namespace {
+
+// The session ends when JUCE shuts down: after the program's window is gone and before the message
+// manager is deleted. A static would end only as the process exits, when its components and
+// holders would be torn down after JUCE itself.
+struct SessionOwner final : juce::DeletedAtShutdown {
+    explicit SessionOwner(juce::Component& rootView) : session(std::make_unique<AppSession>(rootView)) {}
+    ~SessionOwner() override;
+
+    std::unique_ptr<AppSession> session;
+};
+
+SessionOwner* sessionOwner = nullptr;
+
+SessionOwner::~SessionOwner()
+{
+    session.reset();
+    if (sessionOwner == this)
+        sessionOwner = nullptr;
+}
+
+}  // namespace
+
 void AppSession::startIn(juce::Component& rootView)
 {
-    // The session lives as long as the process: the root view is the program's.
-    static std::unique_ptr<AppSession> session;
-    if (session)
+    if (sessionOwner != nullptr)
         return;
-    session = std::make_unique<AppSession>(rootView);
-    runningSession = session.get();
+    sessionOwner = new SessionOwner(rootView);
+    runningSession = sessionOwner->session.get();
 }
 
 void AppSession::show(std::unique_ptr<juce::Component> content)
