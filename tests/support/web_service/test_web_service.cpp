@@ -276,6 +276,9 @@ TestWebService::TestWebService(ServiceContent content) : impl_(std::make_unique<
     // (128 connections at once: a storm of requests and their repeats, while kept-alive
     // connections hold their workers.)
     impl_->server.new_task_queue = [] { return new httplib::ThreadPool(128); };
+    // An idle kept-alive connection gives its worker back after a second, as busy services do,
+    // instead of holding it for five while other clients wait.
+    impl_->server.set_keep_alive_timeout(1);
     // A route that fails answers as the service does, with an error body.
     impl_->server.set_exception_handler([](const httplib::Request&, httplib::Response& response, std::exception_ptr) {
         const ServiceAnswer answer = ServiceAnswer::error(500, "server-error");
