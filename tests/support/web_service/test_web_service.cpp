@@ -127,6 +127,7 @@ std::uint64_t fnv1a(const std::string& data)
 
 struct TestWebService::Impl {
     httplib::Server server;
+    int listeningSocket = -1;  // recorded when the server creates it, to widen its backlog
     HttpServerThread listener;
 
     mutable std::mutex logMutex;
@@ -279,6 +280,14 @@ TestWebService::TestWebService(ServiceContent content) : impl_(std::make_unique<
     // An idle kept-alive connection gives its worker back after a second, as busy services do,
     // instead of holding it for five while other clients wait.
     impl_->server.set_keep_alive_timeout(1);
+    // The listening socket is recorded so that its backlog can be widened after binding (the
+    // library listens with a backlog of 5: a burst of connections would have its SYNs dropped and
+    // retried a second or more later). Address reuse as the library's default options set it.
+    impl_->server.set_socket_options([impl = impl_.get()](int socket) {
+        int yes = 1;
+        ::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+        impl->listeningSocket = socket;
+    });
     // A route that fails answers as the service does, with an error body.
     impl_->server.set_exception_handler([](const httplib::Request&, httplib::Response& response, std::exception_ptr) {
         const ServiceAnswer answer = ServiceAnswer::error(500, "server-error");
@@ -313,6 +322,9 @@ void TestWebService::start(int port)
     port_ = port == 0 ? impl_->server.bind_to_any_port("127.0.0.1") : (impl_->server.bind_to_port("127.0.0.1", port) ? port : -1);
     if (port_ <= 0)
         throw std::runtime_error("the test web service could not listen on 127.0.0.1:" + std::to_string(port));
+    // Listening again on a listening socket only changes its backlog.
+    if (impl_->listeningSocket >= 0)
+        ::listen(impl_->listeningSocket, SOMAXCONN);
     impl_->baseUrl = baseUrl();
     // The socket already listens, so requests made before the loop runs wait in its backlog.
     impl_->listener.start(impl_->server);
