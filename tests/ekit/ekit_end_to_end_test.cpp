@@ -8,6 +8,7 @@
 #include "Sensor/MidiDeviceHandler.h"
 #include "Sensor/VirtualMidiBackend.h"
 #include "support/JackDummyServer.h"
+#include "support/ends_engine.h"
 #include "support/MessagePump.h"
 #include "support/drum_kit_holder.h"
 #include "support/temporary_platform.h"
@@ -116,6 +117,8 @@ protected:
 
     void TearDown() override
     {
+        // The engine ends before the fixture's sensor, backend and JACK server go.
+        testing::endProgramEngine();
         presenter.reset();
         navigator.reset();
         hostMessageReferences() = {};

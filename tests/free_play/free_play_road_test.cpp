@@ -8,6 +8,7 @@
 // manual scheduler's, moved on while the test waits for the engine.
 #include "support/JackDummyServer.h"
 #include "support/MessagePump.h"
+#include "support/ends_engine.h"
 #include "support/SimulatedSensor.h"
 #include "support/temporary_home.h"
 #include "support/temporary_platform.h"
@@ -89,6 +90,8 @@ TEST(FreePlayRoad, SensorConnectsIsListedStrikesAndIsSeenAndHeard)
         }, timeoutMs);
     };
 
+    // Declared after the server, the backend and the sensor, so the engine ends before them.
+    EndsEngine endsEngine;
     TemporaryPlatform platform(TemporaryPlatform::Database::leftToStartUp);
     auto started = startApp(platform.preferences(), StartupOptions::forProgram());
     ASSERT_TRUE(drive([&] { return started.isDone(); }, 20000)) << "the app starts";

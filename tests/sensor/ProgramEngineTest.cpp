@@ -11,6 +11,7 @@
 #include "runtime/ScriptApi.h"
 #include "support/JackDummyServer.h"
 #include "support/MessagePump.h"
+#include "support/ends_engine.h"
 #include "support/SimulatedSensor.h"
 #include "support/temporary_home.h"
 #include "support/wav_peak.h"
@@ -35,6 +36,7 @@ void stopRecording();
 namespace {
 
 using kelvanto::runtime::PortMessage;
+using kelvanto::testing::EndsEngine;
 using kelvanto::testing::SimulatedSensor;
 using kelvanto::testing::peakOfWav;
 using kelvanto::testing::pumpMessagesFor;
@@ -54,21 +56,6 @@ struct AppPort {
             if (!message.empty() && std::get<std::string>(message[0]) == name)
                 found.push_back(message);
         return found;
-    }
-};
-
-// Ends the program's engine when the test's scope closes, before what it uses: the app's port,
-// the sensor and the JACK server declared ahead of it, and JUCE's message manager, which the
-// engine's threads post to until they end. What they handed to the message thread on the way
-// (device records let go of there) is run before the scope closes.
-struct EndsEngine {
-    EndsEngine() = default;
-    EndsEngine(const EndsEngine&) = delete;
-    EndsEngine& operator=(const EndsEngine&) = delete;
-    ~EndsEngine()
-    {
-        HostStartup::resetForTesting();
-        pumpMessagesFor(50);
     }
 };
 
