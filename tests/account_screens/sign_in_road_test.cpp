@@ -94,12 +94,7 @@ protected:
     // Moves the app's clock and frames on while the web service answers in real time.
     bool drive(const std::function<bool()>& condition, int timeoutMs = 15000)
     {
-        return pumpMessagesUntil([&] {
-            clock.advance(16ms);
-            clock.frame();
-            clock.runUntilIdle();
-            return condition();
-        }, timeoutMs);
+        return pumpMessagesAndFramesUntil(clock, condition, timeoutMs);
     }
     void settle() { drive([] { return false; }, 700); }
 

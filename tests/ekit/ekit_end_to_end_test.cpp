@@ -44,6 +44,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using testing::pumpMessagesFor;
+using testing::pumpMessagesAndFramesUntil;
 using testing::pumpMessagesUntil;
 using testing::peakOfWav;
 
@@ -136,14 +137,7 @@ protected:
     // condition holds (at most about ten seconds of messages).
     bool settleUntil(const std::function<bool()>& condition)
     {
-        return pumpMessagesUntil(
-            [&] {
-                clock.advance(16ms);
-                clock.frame();
-                clock.runUntilIdle();
-                return condition();
-            },
-            10000);
+        return pumpMessagesAndFramesUntil(clock, condition, 10000);
     }
 
     template <typename Page>

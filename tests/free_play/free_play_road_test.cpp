@@ -82,12 +82,7 @@ TEST(FreePlayRoad, SensorConnectsIsListedStrikesAndIsSeenAndHeard)
     runtime::ScopedTaskScheduler appClock(clock);
     // Waits for the engine in real time while the app's clock and frames move on.
     const auto drive = [&](const std::function<bool()>& condition, int timeoutMs = 10000) {
-        return pumpMessagesUntil([&] {
-            clock.advance(16ms);
-            clock.frame();
-            clock.runUntilIdle();
-            return condition();
-        }, timeoutMs);
+        return pumpMessagesAndFramesUntil(clock, condition, timeoutMs);
     };
 
     // Declared after the server, the backend and the sensor, so the engine ends before them.

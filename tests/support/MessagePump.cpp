@@ -1,5 +1,7 @@
 #include "support/MessagePump.h"
 
+#include "runtime/ManualScheduler.h"
+
 #include <juce_events/juce_events.h>
 
 namespace kelvanto::testing {
@@ -13,6 +15,16 @@ bool pumpMessagesUntil(const std::function<bool()>& done, int timeoutMs)
         juce::MessageManager::getInstance()->runDispatchLoopUntil(2);
     }
     return true;
+}
+
+bool pumpMessagesAndFramesUntil(runtime::ManualScheduler& clock, const std::function<bool()>& done, int timeoutMs)
+{
+    return pumpMessagesUntil([&] {
+        clock.advance(runtime::Milliseconds(16));
+        clock.frame();
+        clock.runUntilIdle();
+        return done();
+    }, timeoutMs);
 }
 
 void pumpMessagesFor(int durationMs)

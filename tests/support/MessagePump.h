@@ -3,10 +3,18 @@
 
 #include <functional>
 
+namespace kelvanto::runtime {
+class ManualScheduler;
+}
+
 namespace kelvanto::testing {
 
 // Dispatches messages until `done` returns true; false when `timeoutMs` passed first.
 bool pumpMessagesUntil(const std::function<bool()>& done, int timeoutMs = 5000);
+
+// The same while the app's manual clock runs beside the real messages: each turn moves the clock
+// on by one 16 ms frame, draws the frame and runs what fell due, then asks `done`.
+bool pumpMessagesAndFramesUntil(runtime::ManualScheduler& clock, const std::function<bool()>& done, int timeoutMs);
 
 // Dispatches whatever arrives during `durationMs`.
 void pumpMessagesFor(int durationMs);
