@@ -14,6 +14,7 @@
 #include "state/notes_model.h"
 #include "state/tab_bar_model.h"
 #include "state/user_model.h"
+#include "screens/courses/course_card.h"
 #include "screens/courses/courses_screen.h"
 #include "utils/images/asset_bundle.h"
 #include "utils/images/image_loader.h"
@@ -75,6 +76,19 @@ private:
 
 namespace {
 
+// The views of other areas that the Activity tab shows.
+ActivityViewFactories activityViews(runtime::AppScope& root)
+{
+    ActivityViewFactories views;
+    views.courseCard = [&root](const Course& course, int width) -> std::unique_ptr<juce::Component> {
+        auto& courses = root.get<CourseModel>();
+        auto card = std::make_unique<CourseCard>(course, courses, CourseCardServices::forApp(courses));
+        card->setSize(width, card->preferredHeight(width));
+        return card;
+    };
+    return views;
+}
+
 std::unique_ptr<juce::Component> makeActivityScreen(runtime::AppScope& root)
 {
     return std::make_unique<ActivityScreen>(ActivityScreen::Dependencies{
@@ -83,7 +97,7 @@ std::unique_ptr<juce::Component> makeActivityScreen(runtime::AppScope& root)
         .courses = root.get<CourseModel>(),
         .clock = platform::systemWallClock(),
         .scheduler = runtime::taskScheduler(),
-        .views = {},
+        .views = activityViews(root),
         .baseUrl = juce::String(ApiClient::instance().baseUrl()),
         .signedOutView =
             [] {
