@@ -100,7 +100,7 @@ HighwaySummaryScreen::HighwaySummaryScreen(NoteHighwaySummary summary, Dependenc
     controllerListening_ = controller_.addListener([this] { gradeBar_.repaint(); });
     gradeStart_ = deps_.scheduler.postAfter(gradeDelay, [this] { controller_.forward(); });
     scrollListening_ = scroll_.addListener([this] {
-        const double position = scrollFrom_ + (scrollTo_ - scrollFrom_) * scroll_.value();
+        const double position = scrollFrom_ + (scrollTargetPosition() - scrollFrom_) * scroll_.value();
         viewport_.setViewPosition(0, static_cast<int>(std::lround(position)));
     });
 
@@ -123,15 +123,18 @@ runtime::Task<void> HighwaySummaryScreen::playSong(std::optional<Midi> section)
     if (starting_ || !deps_.startSong)
         co_return;
     starting_ = true;
+    // The request and the start's task are locals of their own: temporaries inside a co_await
+    // expression are not safe with every compiler.
+    SongStartRequest request;
+    request.mode = section ? NoteHighwayMode::practice : NoteHighwayMode::performance;
+    request.course = summary_.course;
+    request.chapter = summary_.chapter;
+    request.difficulty = summary_.difficulty;
+    request.section = section;
     std::unique_ptr<juce::Component> screen;
     try {
-        screen = co_await deps_.startSong(*this, SongStartRequest{
-                                                     .mode = section ? NoteHighwayMode::practice : NoteHighwayMode::performance,
-                                                     .course = summary_.course,
-                                                     .chapter = summary_.chapter,
-                                                     .difficulty = summary_.difficulty,
-                                                     .section = section,
-                                                 });
+        auto start = deps_.startSong(*this, std::move(request));
+        screen = co_await std::move(start);
     } catch (const std::exception& error) {
         juce::Logger::writeToLog(juce::String("Playing the level again failed: ") + error.what());
     }
@@ -158,13 +161,19 @@ void HighwaySummaryScreen::scrollToItem(CardKey key)
 {
     scrollStart_.cancel();
     scrollStart_ = deps_.scheduler.postAfter(scrollDelay, [this, key] {
-        const juce::Component& card = key == CardKey::timing ? static_cast<const juce::Component&>(*timingCard_) : *dynamicsCard_;
-        const int furthest = std::max(0, list_.getHeight() - viewport_.getViewHeight());
+        scrollTarget_ = key;
         scrollFrom_ = viewport_.getViewPositionY();
-        scrollTo_ = std::clamp(card.getY(), 0, furthest);
         scroll_.setValue(0.0);
         scroll_.animateTo(1.0, scrollDuration, runtime::Curves::ease);
     });
+}
+
+int HighwaySummaryScreen::scrollTargetPosition() const
+{
+    // The card may still be opening: where it can go is measured at every step.
+    const juce::Component& card = scrollTarget_ == CardKey::timing ? static_cast<const juce::Component&>(*timingCard_) : *dynamicsCard_;
+    const int furthest = std::max(0, list_.getHeight() - viewport_.getViewHeight());
+    return std::clamp(card.getY(), 0, furthest);
 }
 
 int HighwaySummaryScreen::rewardHeight() const { return rods_ ? static_cast<int>(rodHeight) : drumHeadSize; }

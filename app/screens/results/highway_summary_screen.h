@@ -131,6 +131,7 @@ private:
     void backToMenuPressed();
     void layoutList();
     int rewardHeight() const;
+    int scrollTargetPosition() const;
 
     NoteHighwaySummary summary_;
     Dependencies deps_;
@@ -156,7 +157,8 @@ private:
     runtime::AnimationController scroll_;
     runtime::Subscription scrollListening_;
     runtime::ScheduledWork scrollStart_;
-    int scrollFrom_ = 0, scrollTo_ = 0;
+    int scrollFrom_ = 0;
+    CardKey scrollTarget_ = CardKey::timing;
     bool starting_ = false;
 };
 
