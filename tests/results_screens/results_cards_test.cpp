@@ -3,8 +3,8 @@
 // their animations, the rods' staggered starts that a rebuild never restarts, and the section
 // card's heights and selection.
 #include "results_screens/results_fixture.h"
+#include "screens/results/activity_summary_cards.h"
 #include "screens/results/summary_section_widget.h"
-#include "support/mouse_events.h"
 #include "widgets/results/chapter_tension_rods_widget.h"
 #include "widgets/results/summary_dynamic_consistency_painter.h"
 #include "widgets/results/summary_dynamic_consistency_widget.h"
@@ -19,6 +19,7 @@ namespace {
 using namespace std::chrono_literals;
 using testing_support::ResultsFixture;
 using testing_support::resultsSummary;
+using testing_support::tap;
 
 std::vector<SummaryTimingAccuracyItem> timingItems(std::vector<int> counts)
 {
@@ -157,13 +158,6 @@ TEST(SummaryDynamicConsistencyPainter, ArcsRunClockwiseFromTheTopToTheirValue)
     EXPECT_NEAR(full.y, outer.getY(), 0.5);
 }
 
-void tap(juce::Component& component)
-{
-    const auto centre = component.getLocalBounds().getCentre().toFloat();
-    component.mouseDown(testing::mouseEventAt(component, centre));
-    component.mouseUp(testing::mouseEventAt(component, centre));
-}
-
 TEST(SummaryTimingWidget, CollapsibleCardOpensOnTapAndRegrowsItsBarsSixHundredMillisecondsLater)
 {
     ResultsFixture fixture;
@@ -235,6 +229,25 @@ TEST(SummaryTimingWidget, AlwaysOpenCardExplainsIgnoresTapsAndRegrowsOnlyForChan
     // No data: no space.
     card.setTimingAccuracy(std::nullopt);
     EXPECT_EQ(card.heightForWidth(328), 0);
+}
+
+TEST(SummaryCards, TheActivityDayViewGetsTheAlwaysOpenCardsAtItsWidth)
+{
+    ResultsFixture fixture;
+    const auto views = withSummaryCards({});
+    auto timing = views.dayTimingCard(SummaryTimingAccuracy{.perfectRatio = 0.8, .items = timingItems({5, 4, 3, 2, 1})}, 343);
+    auto* timingCard = dynamic_cast<SummaryTimingWidget*>(timing.get());
+    ASSERT_NE(timingCard, nullptr);
+    EXPECT_FALSE(timingCard->isCollapsible());
+    EXPECT_EQ(timing->getWidth(), 343);
+    EXPECT_EQ(timing->getHeight(), timingCard->heightForWidth(343));
+    EXPECT_GT(timing->getHeight(), 220 + 67);  // header, explanation and the open body
+
+    auto consistency = views.dayConsistencyCard(SummaryDynamicConsistency{.overall = 0.5}, 343);
+    auto* consistencyCard = dynamic_cast<SummaryDynamicConsistencyWidget*>(consistency.get());
+    ASSERT_NE(consistencyCard, nullptr);
+    EXPECT_NE(consistencyCard->graph(), nullptr);
+    EXPECT_EQ(consistency->getHeight(), consistencyCard->heightForWidth(343));
 }
 
 TEST(SummaryDynamicConsistencyWidget, OpeningMakesANewGaugeThatSweepsInWhileNewDataDoesNot)

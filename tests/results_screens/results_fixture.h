@@ -7,6 +7,7 @@
 #include "runtime/Task.h"
 #include "screens/results/highway_summary_screen.h"
 #include "state/course_model.h"
+#include "support/mouse_events.h"
 #include "utils/images/animated_image_model.h"
 #include "widgets/navigation/navigator.h"
 #include "widgets/navigation/page_routes.h"
@@ -47,6 +48,14 @@ inline NoteHighwaySummary resultsSummary(double grade, const char* level, int se
     summary.dynamicConsistency = SummaryDynamicConsistency{
         .hands = {DynamicConsistencyType::hands, 0.72}, .feet = {DynamicConsistencyType::feet, 0.55}, .overall = 0.66};
     return summary;
+}
+
+// A press and release in the middle of a view.
+inline void tap(juce::Component& component)
+{
+    const auto centre = component.getLocalBounds().getCentre().toFloat();
+    component.mouseDown(testing::mouseEventAt(component, centre));
+    component.mouseUp(testing::mouseEventAt(component, centre));
 }
 
 class ResultsFixture {

@@ -4,7 +4,6 @@
 #include "results_screens/results_fixture.h"
 #include "screens/results/summary_section_widget.h"
 #include "services/analytics/analytics_controller.h"
-#include "support/mouse_events.h"
 #include "widgets/results/chapter_tension_rods_widget.h"
 #include "widgets/results/summary_dynamic_consistency_widget.h"
 #include "widgets/results/summary_timing_widget.h"
@@ -17,13 +16,7 @@ namespace {
 using namespace std::chrono_literals;
 using testing_support::ResultsFixture;
 using testing_support::resultsSummary;
-
-void tap(juce::Component& component)
-{
-    const auto centre = component.getLocalBounds().getCentre().toFloat();
-    component.mouseDown(testing::mouseEventAt(component, centre));
-    component.mouseUp(testing::mouseEventAt(component, centre));
-}
+using testing_support::tap;
 
 // The drum head maker records what it was asked for.
 struct DrumHeadRequests {

@@ -5,6 +5,7 @@
 #include "screens/app/titled_page.h"
 #include "screens/drum_kit/drum_kit_grid_screen.h"
 #include "screens/info/info_screen.h"
+#include "screens/results/activity_summary_cards.h"
 #include "services/api/api_client.h"
 #include "services/api/sync_api_service.h"
 #include "services/api/user_api_service.h"
@@ -83,7 +84,7 @@ std::unique_ptr<juce::Component> makeActivityScreen(runtime::AppScope& root)
         .courses = root.get<CourseModel>(),
         .clock = platform::systemWallClock(),
         .scheduler = runtime::taskScheduler(),
-        .views = {},
+        .views = withSummaryCards({}),
         .baseUrl = juce::String(ApiClient::instance().baseUrl()),
         .signedOutView =
             [] {
