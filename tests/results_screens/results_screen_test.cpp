@@ -23,10 +23,12 @@ struct DrumHeadRequests {
     std::vector<bool> earned;
     ResultsViewFactories views()
     {
-        return {.drumHead = [this](const Chapter&, bool isEarned) {
+        ResultsViewFactories views;
+        views.drumHead = [this](const Chapter&, bool isEarned) {
             earned.push_back(isEarned);
             return std::make_unique<juce::Component>();
-        }};
+        };
+        return views;
     }
 };
 
@@ -107,8 +109,12 @@ TEST(HighwaySummaryScreen, ContinueAndBackToMenuCloseTheScreenAndEndTheSong)
         auto& screen = fixture.open(resultsSummary(passed ? 0.7 : 0.5, "Basic"));
         auto listening = fixture.courses.addListener([&] { endedWhileShown = fixture.navigator->routeHolding(screen) != nullptr; });
         ASSERT_EQ(fixture.navigator->routeCount(), 2u);
+        int endings = 0;
+        auto counting = fixture.courses.addListener([&] { ++endings; });
         tap(passed ? screen.firstButton() : screen.secondButton());
+        tap(passed ? screen.firstButton() : screen.secondButton());  // a second press while it goes
         EXPECT_TRUE(fixture.courses.isSongEnded);
+        EXPECT_EQ(endings, 1);
         // "Continue" ends the song before it closes; "Back to menu" closes first.
         EXPECT_EQ(endedWhileShown, passed);
         fixture.play(1000ms);

@@ -11,6 +11,7 @@
 #include "widgets/results/summary_timing_widget.h"
 
 #include <cmath>
+#include <utility>
 
 namespace kelvanto {
 namespace {
@@ -120,7 +121,7 @@ double HighwaySummaryScreen::gradeBarValue() const { return summary_.grade * con
 runtime::Task<void> HighwaySummaryScreen::playSong(std::optional<Midi> section)
 {
     // One start at a time: a second tap while a song is being prepared is ignored.
-    if (starting_ || !deps_.startSong)
+    if (starting_ || leaving_ || !deps_.startSong)
         co_return;
     starting_ = true;
     // The request and the start's task are locals of their own: temporaries inside a co_await
@@ -146,12 +147,17 @@ runtime::Task<void> HighwaySummaryScreen::playSong(std::optional<Midi> section)
 
 void HighwaySummaryScreen::continuePressed()
 {
+    // The song ends once, however often the button is pressed while the screen goes.
+    if (std::exchange(leaving_, true))
+        return;
     deps_.courses.songEnded();
     Navigator::closeRouteHolding(*this);
 }
 
 void HighwaySummaryScreen::backToMenuPressed()
 {
+    if (std::exchange(leaving_, true))
+        return;
     auto& courses = deps_.courses;
     Navigator::closeRouteHolding(*this);
     courses.songEnded();

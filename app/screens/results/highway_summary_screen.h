@@ -160,6 +160,7 @@ private:
     int scrollFrom_ = 0;
     CardKey scrollTarget_ = CardKey::timing;
     bool starting_ = false;
+    bool leaving_ = false;
 };
 
 }  // namespace kelvanto
