@@ -341,9 +341,16 @@ TEST(ChapterTensionRodsWidget, EarnedRodsShowInColourAndTheOthersAsSilhouettes)
 {
     ResultsFixture fixture;
     fixture.loadFrames();
-    for (const bool animated : {false, true}) {
-        SCOPED_TRACE(animated);
-        ChapterTensionRodsWidget rods(2, animated, ChapterTensionRodsWidget::defaultInactiveColor, 66.0f, 104.0f, &fixture.frames,
+    const AnimatedImageModel notLoaded;
+    struct Case {
+        bool animated;
+        const AnimatedImageModel* frames;
+        bool earnedInColour;
+    };
+    // Animated rods whose frames have not loaded yet show only their silhouettes.
+    for (const auto& c : {Case{false, nullptr, true}, Case{true, &fixture.frames, true}, Case{true, &notLoaded, false}}) {
+        SCOPED_TRACE(::testing::Message() << c.animated << " " << (c.frames == &notLoaded));
+        ChapterTensionRodsWidget rods(2, c.animated, ChapterTensionRodsWidget::defaultInactiveColor, 66.0f, 104.0f, c.frames,
                                       fixture.scheduler);
         rods.setBounds(0, 0, 264, 104);
         fixture.play(1600ms);
@@ -356,10 +363,24 @@ TEST(ChapterTensionRodsWidget, EarnedRodsShowInColourAndTheOthersAsSilhouettes)
                     count += picture.getPixelAt(x, y).getSaturation() > 0.5f ? 1 : 0;
             return count;
         };
-        EXPECT_GT(colouredPixels(0), 300);
-        EXPECT_GT(colouredPixels(1), 300);
-        EXPECT_EQ(colouredPixels(2), 0);
-        EXPECT_EQ(colouredPixels(3), 0);
+        auto greyPixels = [&](int rod) {
+            int count = 0;
+            const auto box = rods.rodBox(rod).toNearestInt();
+            for (int y = box.getY(); y < box.getBottom(); ++y)
+                for (int x = box.getX(); x < box.getRight(); ++x)
+                    count += picture.getPixelAt(x, y) == ChapterTensionRodsWidget::defaultInactiveColor ? 1 : 0;
+            return count;
+        };
+        for (int rod = 0; rod < 2; ++rod) {
+            if (c.earnedInColour)
+                EXPECT_GT(colouredPixels(rod), 300) << rod;
+            else
+                EXPECT_EQ(colouredPixels(rod), 0) << rod;
+        }
+        for (int rod = 2; rod < 4; ++rod) {
+            EXPECT_EQ(colouredPixels(rod), 0) << rod;
+            EXPECT_GT(greyPixels(rod), 300) << rod;
+        }
     }
 }
 
