@@ -5,6 +5,7 @@
 #include "screens/app/titled_page.h"
 #include "screens/drum_kit/drum_kit_grid_screen.h"
 #include "screens/info/info_screen.h"
+#include "screens/results/activity_summary_cards.h"
 #include "services/api/api_client.h"
 #include "services/api/sync_api_service.h"
 #include "services/api/user_api_service.h"
@@ -79,7 +80,7 @@ namespace {
 // The views of other areas that the Activity tab shows.
 ActivityViewFactories activityViews(runtime::AppScope& root)
 {
-    ActivityViewFactories views;
+    auto views = withSummaryCards({});
     views.courseCard = [&root](const Course& course, int width) -> std::unique_ptr<juce::Component> {
         auto& courses = root.get<CourseModel>();
         auto card = std::make_unique<CourseCard>(course, courses, CourseCardServices::forApp(courses));
