@@ -203,7 +203,9 @@ void PlayAlongScreen::resized()
     leftPane_.setBounds(0, 0, leftPaneWidth, getHeight());
     const auto highwayArea = getLocalBounds().withTrimmedLeft(leftPaneWidth + dividerWidth);
     area_->setBounds(highwayArea);
-    const int width = columnWidth();
+    // Never wider than the highway area: at the smallest window the column would reach into the
+    // left pane and past the window's edge.
+    const int width = std::min(columnWidth(), highwayArea.getWidth());
     column_->setBounds(highwayArea.getCentreX() - width / 2, 0, width, static_cast<ScoreColumn&>(*column_).preferredHeight());
 }
 
