@@ -112,7 +112,9 @@ public:
     {
         PlayAlongScreen::Services services{kit.notes, courses, *kit.drumKits, kit.hover, &kit.sensors, clock,
                                            [this] { host.calls.push_back("stopSong"); }, [this] { return clock.nowMilliseconds(); },
-                                           calculateAchievements};
+                                           [this](NoteHighwayModel& highway, std::optional<NoteHighwaySummary> summary) {
+                                               return calculateAchievements(highway, std::move(summary));
+                                           }};
         screen = std::make_unique<PlayAlongScreen>(std::move(songHolders), std::move(services));
         return *screen;
     }
