@@ -32,7 +32,7 @@ public:
 
     SongStartServices services()
     {
-        SongStartServices s{kit.notes, courses, *kit.drumKits, kit.hover, &kit.sensors, clock, host};
+        SongStartServices s{{kit.notes, courses, *kit.drumKits, kit.hover, &kit.sensors, clock, [this] { calls.push_back("stopSong"); }}, host};
         s.getChapterDifficulty = [this](std::int64_t chapterId, ChapterLevel level) {
             calls.push_back("getChapterDifficulty " + std::to_string(chapterId) + " " + std::string(chapterLevelLabel(level)));
             return runtime::completedTask(downloaded ? storedAfterDownload : stored);
@@ -74,7 +74,6 @@ public:
                            program == Program::noLength ? 0.0 : 16.0);
             });
         };
-        s.stopSong = [this] { calls.push_back("stopSong"); };
         s.announceMode = [this](NoteHighwayMode mode) {
             calls.push_back(mode == NoteHighwayMode::performance ? "startPerformanceMode" : "startPracticeMode");
         };

@@ -46,7 +46,7 @@ runtime::Task<bool> sendSongAndAwaitItsData(NoteHighwayModel& highway, DurationM
     };
     const auto highwayListener = highway.addListener(check);
     const auto durationListener = duration.addListener(check);
-    auto timeout = services.scheduler.postAfter(services.songDataTimeout, [arrived] { arrived.complete(false); });
+    auto timeout = services.screen.scheduler.postAfter(services.songDataTimeout, [arrived] { arrived.complete(false); });
     services.sendMusicFiles(vocals, instrumentals);
     services.sendMidiFile(midi);
     const bool done = co_await arrived.task();
@@ -121,8 +121,8 @@ runtime::Task<std::unique_ptr<PlayAlongScreen>> HighwayPresenter::startSong(juce
             vocals = co_await services.getVocalsFile(path);
 
         holders.highway = std::make_unique<NoteHighwayModel>(mode, course, chapter, *difficulty, services.songHost);
-        holders.duration = std::make_unique<DurationModel>(mode, services.songHost, services.scheduler);
-        holders.playback = std::make_unique<PlaybackModel>(mode, services.songHost, services.scheduler);
+        holders.duration = std::make_unique<DurationModel>(mode, services.songHost, services.screen.scheduler);
+        holders.playback = std::make_unique<PlaybackModel>(mode, services.songHost, services.screen.scheduler);
         const double pixelRatio = MediaQueryExtension::devicePixelRatio(where.getComponent());
         holders.playback->setupImage(pixelRatio);
         holders.highway->setupImages(pixelRatio);
@@ -135,7 +135,7 @@ runtime::Task<std::unique_ptr<PlayAlongScreen>> HighwayPresenter::startSong(juce
 
         if (section)
             holders.highway->changeMidiSection(*section);
-        services.courses.currentLevel = difficulty->level();
+        services.screen.courses.currentLevel = difficulty->level();
         services.announceMode(mode);
 
         // The free play before is closed; an upload that fails keeps its session for a later
@@ -154,14 +154,11 @@ runtime::Task<std::unique_ptr<PlayAlongScreen>> HighwayPresenter::startSong(juce
         else
             analytics.practiceSong(course.title, chapter.level, difficulty->difficulty, chapter.songTitle);
 
-        PlayAlongScreen::Services screenServices{services.notes,     services.courses,  services.drumKits, services.hover,
-                                                 services.sensors,   services.scheduler, services.stopSong, services.wallClock,
-                                                 services.calculateAchievements};
-        co_return std::make_unique<PlayAlongScreen>(std::move(holders), std::move(screenServices));
+        co_return std::make_unique<PlayAlongScreen>(std::move(holders), services.screen);
     } catch (const std::exception& error) {
         // Host messages must not reach holders that go away with this frame.
-        if (registered && holders.highway && clearSongHolders(*holders.highway) && services.stopSong)
-            services.stopSong();
+        if (registered && holders.highway && clearSongHolders(*holders.highway) && services.screen.stopSong)
+            services.screen.stopSong();
         fail(juce::String("the song could not start: ") + error.what());
     }
     co_return nullptr;

@@ -103,8 +103,10 @@ PlayAlongScreen::PlayAlongScreen(SongHolders holders, Services services)
     opacityListener_ = columnOpacity_.addListener([this] { column_->setAlpha(static_cast<float>(columnOpacity_.value())); });
     playbackListener_ = holders_.playback->addListener([this] {
         const double target = holders_.playback->isFinished() ? 0.0 : 1.0;
-        if (columnOpacity_.value() != target && !columnOpacity_.isAnimating())
+        if (target != columnTarget_) {
+            columnTarget_ = target;
             columnOpacity_.animateTo(target);
+        }
     });
     highwayListener_ = holders_.highway->addListener([this] { highwayChanged(); });
 }
@@ -128,8 +130,6 @@ PlayAlongScreen::~PlayAlongScreen()
     column_.reset();
     counters_.reset();
     gradeBar_.reset();
-    leftPane_.popToFirst();
-    removeChildComponent(&leftPane_);
     area_.reset();
     clock_.reset();
 }

@@ -102,6 +102,7 @@ private:
     std::unique_ptr<juce::Component> gradeBar_;
     std::unique_ptr<ScoringWidget> counters_;
     runtime::AnimationController columnOpacity_;
+    double columnTarget_ = 1.0;
     bool resultsOpening_ = false;
     int resultsOpened_ = 0;
     runtime::Subscription highwayListener_, playbackListener_, opacityListener_;

@@ -22,8 +22,9 @@ SongStartServices SongStartServices::forApp(runtime::AppScope& root)
     auto& notes = root.get<NotesModel>();
     auto& drumKits = root.get<DrumKitModel>();
     auto& user = root.get<UserModel>();
-    SongStartServices services{notes, root.get<CourseModel>(), drumKits, root.get<HoverModel>(), root.find<SensorsModel>(),
-                               runtime::taskScheduler(), interopSongHost()};
+    SongStartServices services{{notes, root.get<CourseModel>(), drumKits, root.get<HoverModel>(), root.find<SensorsModel>(),
+                                runtime::taskScheduler(), [] { interop::stopSong(); }},
+                               interopSongHost()};
     services.getChapterDifficulty = [](std::int64_t chapterId, ChapterLevel level) {
         return CoursesDatabaseService::getChapterDifficulty(chapterId, level);
     };
@@ -40,7 +41,6 @@ SongStartServices SongStartServices::forApp(runtime::AppScope& root)
         interop::sendMusicFiles(vocals, instrumentals);
     };
     services.sendMidiFile = [](const FileBytes& midi) { interop::sendMidiFile(midi); };
-    services.stopSong = [] { interop::stopSong(); };
     services.announceMode = [](NoteHighwayMode mode) {
         auto& channel = kelvantoMethodChannel();
         static_cast<void>(mode == NoteHighwayMode::performance ? channel.startPerformanceMode() : channel.startPracticeMode());

@@ -7,12 +7,11 @@
 #include "models/database/chapter_level.h"
 #include "models/database/difficulty.h"
 #include "models/highway/midi.h"
-#include "models/highway/note_highway_summary.h"
 #include "runtime/Scheduler.h"
 #include "runtime/Task.h"
+#include "screens/playalong/play_along_screen.h"
 #include "services/songs/song_file_cache.h"
 #include "state/activity_tracking_handler.h"
-#include "state/note_highway_clock.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -23,12 +22,6 @@
 
 namespace kelvanto {
 
-class CourseModel;
-class DrumKitModel;
-class HoverModel;
-class NoteHighwayModel;
-class NotesModel;
-class SensorsModel;
 class SongHost;
 
 namespace runtime {
@@ -36,12 +29,9 @@ class AppScope;
 }
 
 struct SongStartServices {
-    NotesModel& notes;
-    CourseModel& courses;
-    DrumKitModel& drumKits;
-    HoverModel& hover;
-    SensorsModel* sensors = nullptr;
-    runtime::Scheduler& scheduler;
+    // The app-wide holders, the scheduler, the program's song stop and the session upload: what
+    // the start needs and the screen it hands back keeps.
+    PlayAlongScreen::Services screen;
     // The song's transport commands (the holders send them).
     SongHost& songHost;
 
@@ -59,7 +49,6 @@ struct SongStartServices {
     // The program's song commands.
     std::function<void(const std::optional<FileBytes>& vocals, const FileBytes& instrumentals)> sendMusicFiles;
     std::function<void(const FileBytes& midi)> sendMidiFile;
-    std::function<void()> stopSong;
     // Tells the program's shell the mode, for its song menu; nobody waits for the answer.
     std::function<void(NoteHighwayMode mode)> announceMode;
 
@@ -69,9 +58,6 @@ struct SongStartServices {
 
     std::function<void(juce::Component* context, const juce::String& message)> showToast;
 
-    NoteHighwayClock::WallClock wallClock = {};
-    // The screen's upload of the run's play session; CourseModel's when empty.
-    std::function<runtime::Task<void>(NoteHighwayModel& highway, std::optional<NoteHighwaySummary> summary)> calculateAchievements = {};
     // How long the program may take to stream the song back and report its length.
     runtime::Milliseconds songDataTimeout{15000};
 
