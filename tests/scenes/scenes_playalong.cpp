@@ -1,5 +1,5 @@
 // The play-along screen at the smallest window (831 x 751): practice paused mid-song with the
-// transport showing, a performance mid-song with its grade bar, a performance's count-in; the left
+// transport showing (and with the tempo sheet open in the left pane), a performance mid-song with its grade bar, a performance's count-in; the left
 // pane alone, the bottom panel while paused, and the counters after a streak.
 #include "scene_registry.h"
 
@@ -7,6 +7,7 @@
 
 #include "screens/playalong/highway_bottom_widget.h"
 #include "screens/playalong/highway_left_widget.h"
+#include "screens/playalong/play_along_sheets.h"
 #include "screens/playalong/scoring_widget.h"
 #include "widgets/highway/note_highway_area.h"
 
@@ -30,12 +31,13 @@ void playSome(PlayAlongWorld& world, double from, double until, int offEvery, do
     }
 }
 
-enum class ScreenState { practicePaused, performancePlaying, countIn };
+enum class ScreenState { practicePaused, practiceSheet, performancePlaying, countIn };
 
 class PlayAlongScene : public juce::Component {
 public:
     explicit PlayAlongScene(ScreenState state)
-        : world_(state == ScreenState::practicePaused ? NoteHighwayMode::practice : NoteHighwayMode::performance)
+        : world_(state == ScreenState::practicePaused || state == ScreenState::practiceSheet ? NoteHighwayMode::practice
+                                                                                              : NoteHighwayMode::performance)
     {
         auto& screen = world_.makeScreen();
         screen.highwayArea().setDisplayScale(1.0);
@@ -51,8 +53,12 @@ public:
         playSome(world_, 0.0, 3.5, state == ScreenState::performancePlaying ? 7 : 0, 1.5);
         world_.playSongTime(0.0, 3.4);
         world_.run(120);
-        if (state == ScreenState::practicePaused) {
+        if (state != ScreenState::performancePlaying) {
             world_.playback->pausePressed();
+            world_.run(400);
+        }
+        if (state == ScreenState::practiceSheet) {
+            playAlongSheets().openTempo(screen.leftPane(), *world_.highway, *world_.playback);
             world_.run(400);
         }
     }
@@ -64,6 +70,8 @@ private:
 };
 
 const SceneRegistrar practice({"playalong-practice", 831, 751, [] { return std::make_unique<PlayAlongScene>(ScreenState::practicePaused); }});
+const SceneRegistrar practiceSheet(
+    {"playalong-practice-sheet", 831, 751, [] { return std::make_unique<PlayAlongScene>(ScreenState::practiceSheet); }});
 const SceneRegistrar performance(
     {"playalong-performance", 831, 751, [] { return std::make_unique<PlayAlongScene>(ScreenState::performancePlaying); }});
 const SceneRegistrar countIn({"playalong-countin", 831, 751, [] { return std::make_unique<PlayAlongScene>(ScreenState::countIn); }});

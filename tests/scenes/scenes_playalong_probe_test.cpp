@@ -28,6 +28,18 @@ TEST(PlayAlongScenes, PracticePausedShowsThePaneTheTransportAndTheHighway)
     EXPECT_GT(countPixels(picture, {400, 230, 400, 380}, isNotPage), 50000) << "the highway";
 }
 
+TEST(PlayAlongScenes, ASheetRisesInTheLeftPaneOverItsDimmedPage)
+{
+    const auto picture = renderNamedScene("playalong-practice-sheet");
+    ASSERT_TRUE(picture.isValid());
+    const auto dimmed = picture.getPixelAt(200, 540);
+    EXPECT_LT(dimmed.getBrightness(), Theme::pageBackground.getBrightness() - 0.04f) << "the pane is dimmed";
+    EXPECT_EQ(picture.getPixelAt(30, 640), Theme::pageBackground) << "the sheet";
+    EXPECT_LT(picture.getPixelAt(1, 568).getBrightness(), Theme::pageBackground.getBrightness() - 0.04f) << "its rounded corner";
+    EXPECT_GT(countPixels(picture, {140, 580, 100, 30}, isInk), 100) << "its title";
+    EXPECT_GT(countPixels(picture, {560, 15, 90, 45}, isPerfectGreen), 40) << "the highway side is not dimmed";
+}
+
 TEST(PlayAlongScenes, PerformanceShowsTheGradeBarAndNoTransport)
 {
     const auto picture = renderNamedScene("playalong-performance");

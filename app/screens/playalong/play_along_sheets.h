@@ -1,7 +1,8 @@
 #pragma once
 // How the play-along opens its tempo and volume sheets in the left pane's navigator (the
-// transport's buttons and the song menu's commands). The app sets the real sheets once; until
-// then plain titled pages with a "Close" item stand in for them.
+// transport's buttons and the song menu's commands), shown with showPlayAlongSheet
+// (play_along_sheet_route.h). The app sets the real sheets once; until then plain titled sheets
+// with a "Close" item stand in for them.
 
 #include <functional>
 

@@ -1,6 +1,7 @@
 // The plain pages and bars that stand in for the results page, the tempo and volume sheets, the
 // grade bar and the song scrubber until the app sets the real ones.
 #include "screens/playalong/play_along_bars.h"
+#include "screens/playalong/play_along_sheet_route.h"
 #include "screens/playalong/play_along_sheets.h"
 #include "screens/playalong/results_page_factory.h"
 
@@ -11,7 +12,6 @@
 #include "utils/styles/theme.h"
 #include "widgets/kelvanto_button.h"
 #include "widgets/navigation/navigator.h"
-#include "widgets/navigation/page_routes.h"
 #include "widgets/page_scaffold.h"
 
 namespace kelvanto {
@@ -50,12 +50,14 @@ private:
     KelvantoButton continue_;
 };
 
-// A titled page with a "Close" item, opened rising from the bottom of the left pane.
+// A titled sheet with a "Close" item and nothing in it yet, rising in the left pane.
 void openStandInSheet(Navigator& leftPane, const juce::String& title)
 {
     auto page = std::make_shared<juce::Component::SafePointer<juce::Component>>();
     PageScaffold::Options options;
     options.automaticallyImplyLeading = false;
+    // The sheet's frame paints the background with its rounded top.
+    options.color = juce::Colours::transparentBlack;
     options.text = title;
     options.trailingStyle = TopBarStyle::close;
     // Closes the sheet's own route, never the pane's first page.
@@ -64,8 +66,9 @@ void openStandInSheet(Navigator& leftPane, const juce::String& title)
             Navigator::closeRouteHolding(*shown);
     };
     auto scaffold = std::make_unique<PageScaffold>(std::make_unique<juce::Component>(), "sheet", std::move(options));
+    scaffold->setSize(leftPane.getWidth(), 16 + 48 + 24 + 96);
     *page = scaffold.get();
-    static_cast<void>(leftPane.push(std::make_unique<ApplePageRoute>(std::move(scaffold), true)));
+    static_cast<void>(showPlayAlongSheet(leftPane, std::move(scaffold)));
 }
 
 class StandInGradeBar : public juce::Component {
