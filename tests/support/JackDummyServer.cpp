@@ -33,6 +33,19 @@ juce::String uniqueServerName()
     return "kelvanto-test-" + juce::String(static_cast<int>(getpid())) + "-" + juce::String(++counter);
 }
 
+// Asks a server that is not our child to end, so that it takes its own entry out of libjack's
+// table of running servers (a killed server leaves its entry there for good, and once the table
+// is full no server starts on the machine); killed only when it does not end in time.
+void stopOrphanedServer(pid_t serverPid)
+{
+    kill(serverPid, SIGTERM);
+    const auto deadline = juce::Time::getMillisecondCounter() + 3000u;
+    while (kill(serverPid, 0) == 0 && juce::Time::getMillisecondCounter() < deadline)
+        juce::Thread::sleep(10);
+    if (kill(serverPid, 0) == 0)
+        kill(serverPid, SIGKILL);
+}
+
 // A test program that crashed or was killed leaves its server running, and every such server
 // holds one of the few places in libjack's table of running servers. Servers are named after the
 // test program's process, so those whose program is gone are stopped here.
@@ -57,7 +70,7 @@ void stopServersOfEndedTestPrograms()
             continue;
         const int ownerPid = serverName.substring(prefix.length()).upToFirstOccurrenceOf("-", false, false).getIntValue();
         if (ownerPid > 0 && kill(ownerPid, 0) != 0 && errno == ESRCH)
-            kill(serverPid, SIGKILL);
+            stopOrphanedServer(serverPid);
     }
 }
 
