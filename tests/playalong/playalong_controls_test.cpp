@@ -14,6 +14,7 @@
 #include "widgets/navigation/modal_bottom_sheet_route.h"
 #include "widgets/scrubbers/big_scrubber_widget.h"
 #include "widgets/scrubbers/small_scrubber_widget.h"
+#include "widgets/scrubbers/song_scrubber_widget.h"
 #include "widgets/scrubbers/summary_small_scrubber_widget.h"
 #include "widgets/scrubbers/top_scrubber_widget.h"
 
@@ -261,6 +262,57 @@ TEST_F(ControlsTest, ASongWithoutSectionsOrWithAnEmptyLastSectionSeeksToTheStart
         juce::Graphics g(picture);
         slider.paintEntireComponent(g, true);
     }
+}
+
+TEST_F(ControlsTest, ThePauseButtonShowsWhilePlayingAndPausesWhereTheSongIsWhileTheLabelSlidesOut)
+{
+    SongScrubberWidget row({playback, duration, *highway}, clock);
+    row.setBounds(0, 0, 455, row.preferredHeight());
+    EXPECT_EQ(row.currentPauseWidth(), 0.0);
+    EXPECT_EQ(row.labelSlide(), 0.0) << "the label first comes into view when play is pressed";
+
+    playback.playPressed(*highway);
+    playback.startPlaying();
+    runFrames(SongScrubberWidget::changeDuration);
+    EXPECT_EQ(row.currentPauseWidth(), SongScrubberWidget::pauseButtonWidth);
+    EXPECT_EQ(row.labelSlide(), 1.0);
+    EXPECT_TRUE(row.pauseButton().isVisible());
+
+    duration.timeUpdated({42.5, 100.0, 0.0, 0.0}, highway.get());
+    host.calls.clear();
+    tap(row.pauseButton());
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"pauseSong", "pausedSong", "setSongPosition 42.5"}));
+    runFrames(SongScrubberWidget::changeDuration);
+    EXPECT_EQ(row.currentPauseWidth(), 0.0);
+    EXPECT_EQ(row.labelSlide(), 0.0);
+}
+
+TEST_F(ControlsTest, TheLoopViewSwapsTheSliderForTheStripAndTheLabelNamesTheLoopedSection)
+{
+    SongScrubberWidget row({playback, duration, *highway}, clock);
+    row.setBounds(0, 0, 455, 80);
+    EXPECT_EQ(row.labelText(), juce::String(highway->chapter().songTitle));
+    highway->changeMidiSection(highway->getMidiSections()[1]);
+    EXPECT_EQ(row.labelText(), "B Verse");
+
+    playback.loopPressed();
+    ASSERT_NE(row.strip(), nullptr);
+    EXPECT_FALSE(row.slider().isVisible());
+    EXPECT_EQ(row.strip()->items().size(), 5u);
+    runFrames(SongScrubberWidget::changeDuration);
+    EXPECT_EQ(row.currentBarHeight(), SongScrubberWidget::stripBarHeight);
+
+    // Tapping the looped card again ends the loop; the label returns to the song's title.
+    tap(*row.strip()->items()[1]);
+    EXPECT_FALSE(highway->selectedSection().has_value());
+    EXPECT_EQ(row.labelText(), juce::String(highway->chapter().songTitle));
+    playback.playPressed(*highway);
+    EXPECT_EQ(row.strip(), nullptr) << "pressing play switches the loop view off";
+    EXPECT_TRUE(row.slider().isVisible());
+
+    auto performance = makeHighway(host, fiveSectionSong(), 120.0, NoteHighwayMode::performance);
+    SongScrubberWidget performanceRow({playback, duration, *performance}, clock);
+    EXPECT_EQ(performanceRow.preferredHeight(), SongScrubberWidget::performanceHeight);
 }
 
 // ---- section strip ----------------------------------------------------------------------------
