@@ -1,7 +1,5 @@
 #include "widgets/volume_row_widget.h"
 
-#include "utils/images/asset_bundle.h"
-#include "utils/images/image_loader.h"
 #include "utils/styles/text_theme.h"
 #include "utils/styles/theme.h"
 #include "widgets/scrubbers/slider_images.h"
@@ -16,14 +14,9 @@ TextStyle valueStyle() { return text_themes::textTheme.subtitle2; }
 
 }  // namespace
 
-KelvantoSlider::KelvantoSlider(double value, std::function<void(double)> onChanged) : value_(value), onChanged_(std::move(onChanged))
+KelvantoSlider::KelvantoSlider(double value, std::function<void(double)> onChanged)
+    : value_(value), onChanged_(std::move(onChanged)), thumbImage_(slider_images::loadSliderThumb(this))
 {
-    // Loaded once; the load of a packaged picture completes at once.
-    auto load = ImageLoader::loadImage(this, thumbFolder, thumbName);
-    if (load.isDone() && !load.hasFailed())
-        thumbImage_ = load.result();
-    else
-        static_cast<void>(load.failure());
 }
 
 void KelvantoSlider::setValue(double value)

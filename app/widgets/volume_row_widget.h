@@ -19,8 +19,6 @@ class KelvantoSlider : public juce::Component {
 public:
     static constexpr float trackHeight = 8.0f;
     static constexpr float thumbSize = 28.0f;
-    static constexpr const char* thumbFolder = "learn";
-    static constexpr const char* thumbName = "slider-thumb.png";
 
     KelvantoSlider(double value, std::function<void(double)> onChanged);
 

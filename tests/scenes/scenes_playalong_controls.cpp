@@ -111,12 +111,11 @@ const SceneRegistrar scrubberBigOne(scrubberScene("scrubber-big-1-section", {{0.
     world.playback.loopPressed();
 }));
 
-// The loop view with the Chorus looped, opened at 45 s.
+// The loop view with the first Verse looped, opened at 30 s: the Intro's end, the Verse and the
+// transition over them.
 const SceneRegistrar scrubberBigFive(scrubberScene("scrubber-big-5-sections", fiveSections(), [](ControlsWorld& world) {
-    world.showAt(45.0);
-    for (const Midi& section : world.highway.getMidiSections())
-        if (section.note == 10)
-            world.highway.changeMidiSection(section);
+    world.showAt(30.0);
+    world.highway.changeMidiSection(world.highway.getMidiSections()[1]);
     world.playback.loopPressed();
 }));
 

@@ -87,7 +87,7 @@ TEST(PlayAlongControlsProbes, TheSectionStripsCardsTakeTheirColours)
 
     const auto five = renderNamedScene("scrubber-big-5-sections");
     EXPECT_GT(countPixels(five, {0, cardY, 455, 48}, [](juce::Colour c) { return close(c, juce::Colour(0xFFFF1744), 6); }), 3000)
-        << "the looped Chorus is red";
+        << "the looped Verse is red";
 }
 
 TEST(PlayAlongControlsProbes, TheGradeBarsShowTheirCheckpoints)

@@ -98,7 +98,7 @@ float BigScrubberText::contentWidth() const
     return (isSummary_ ? summarySpacer : 0.0f) + (isSelected_ ? markWidth : 0.0f) + textInset + std::ceil(text) + textInset;
 }
 
-void BigScrubberText::paint(juce::Graphics& g)
+void BigScrubberText::resized()
 {
     const auto bounds = getLocalBounds().toFloat();
     const float width = std::min(bounds.getWidth(), contentWidth());
@@ -107,8 +107,9 @@ void BigScrubberText::paint(juce::Graphics& g)
                                                              : bounds.getCentreX() - width / 2.0f;
     if (isSummary_)
         x += summarySpacer;
+    markArea_ = {};
     if (isSelected_) {
-        drawAssetImage(g, selectedMark, juce::Rectangle<float>(markWidth, markWidth).withCentre({x + markWidth / 2.0f, bounds.getCentreY()}));
+        markArea_ = juce::Rectangle<float>(markWidth, markWidth).withCentre({x + markWidth / 2.0f, bounds.getCentreY()});
         x += markWidth;
     }
     juce::AttributedString text;
@@ -116,11 +117,28 @@ void BigScrubberText::paint(juce::Graphics& g)
     text.append(title_, titleStyle(colour_).font(), colour_);
     text.setJustification(juce::Justification::centredLeft);
     text.setWordWrap(juce::AttributedString::none);
-    juce::TextLayout layout;
-    const auto area = juce::Rectangle<float>(x + textInset, bounds.getY(), bounds.getRight() - x - 2.0f * textInset,
-                                             bounds.getHeight() - textBottomInset);
-    layout.createLayout(text, std::max(1.0f, area.getWidth()));
-    layout.draw(g, area);
+    textArea_ = juce::Rectangle<float>(x + textInset, bounds.getY(), std::max(1.0f, bounds.getRight() - x - 2.0f * textInset),
+                                       bounds.getHeight() - textBottomInset);
+    layout_.createLayout(text, textArea_.getWidth());
+}
+
+void BigScrubberText::paint(juce::Graphics& g)
+{
+    if (!markArea_.isEmpty())
+        drawAssetImage(g, selectedMark, markArea_);
+    layout_.draw(g, textArea_);
+}
+
+void BigScrubberBox::mouseUp(const juce::MouseEvent& event)
+{
+    // A drag scrolls the strip; only a tap selects.
+    if (event.mouseWasDraggedSinceMouseDown() || !getLocalBounds().contains(event.getPosition()))
+        return;
+    // Copied: selecting rebuilds the strip, which may delete this box.
+    const auto onSelect = onSelect_;
+    const Midi midi = midi_;
+    if (onSelect)
+        onSelect(midi);
 }
 
 void BigScrubberBox::setLook(juce::Path shape, juce::Colour background, juce::Point<float> ownShadowOffset, std::optional<juce::Colour> border,
@@ -168,7 +186,7 @@ void BigScrubberBox::paintBox(juce::Graphics& g, juce::Rectangle<float> area) co
 
 BigScrubberItem::BigScrubberItem(const Midi& midi, BigScrubberCardLook look, juce::String letter, bool selected, bool isSummary,
                                  std::function<void(const Midi&)> onSelect)
-    : midi_(midi), look_(look), isSummary_(isSummary), onSelect_(std::move(onSelect))
+    : BigScrubberBox(midi, std::move(onSelect)), look_(look), isSummary_(isSummary)
 {
     text_ = std::make_unique<BigScrubberText>(look_.colours.text, midi_.timeStampFormatted(), letter + " - " + midi_.noteName(), look_.align,
                                               selected && isSummary, isSummary);
@@ -199,19 +217,9 @@ void BigScrubberItem::paint(juce::Graphics& g)
         g.fillRect(area.withLeft(area.getRight() - big_scrubber::lineWidth));
 }
 
-void BigScrubberItem::mouseUp(const juce::MouseEvent& event)
-{
-    if (event.mouseWasDraggedSinceMouseDown() || !getLocalBounds().contains(event.getPosition()))
-        return;
-    const auto onSelect = onSelect_;
-    const Midi midi = midi_;
-    if (onSelect)
-        onSelect(midi);
-}
-
 BigScrubberTransition::BigScrubberTransition(const Midi& midi, BigScrubberColours colours, bool selected, bool isSummary,
                                              std::function<void(const Midi&)> onSelect)
-    : midi_(midi), colours_(colours), onSelect_(std::move(onSelect))
+    : BigScrubberBox(midi, std::move(onSelect)), colours_(colours)
 {
     text_ = std::make_unique<BigScrubberText>(colours_.text, midi_.timeStampFormatted(), midi_.noteName(), juce::Justification::centredLeft,
                                               selected && isSummary, isSummary);
@@ -252,14 +260,5 @@ void BigScrubberTransition::paint(juce::Graphics& g)
     }
 }
 
-void BigScrubberTransition::mouseUp(const juce::MouseEvent& event)
-{
-    if (event.mouseWasDraggedSinceMouseDown() || !getLocalBounds().contains(event.getPosition()))
-        return;
-    const auto onSelect = onSelect_;
-    const Midi midi = midi_;
-    if (onSelect)
-        onSelect(midi);
-}
 
 }  // namespace kelvanto

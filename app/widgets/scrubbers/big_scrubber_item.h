@@ -63,6 +63,7 @@ public:
     float contentWidth() const;
 
     void paint(juce::Graphics& g) override;
+    void resized() override;
 
     static constexpr float markWidth = 14.0f;
     static constexpr const char* selectedMark = "assets/images/activity/selected-section.png";
@@ -72,12 +73,21 @@ private:
     juce::String time_, title_;
     juce::Justification align_;
     bool isSelected_, isSummary_;
+    // Laid out when the size changes, drawn in paint().
+    juce::TextLayout layout_;
+    juce::Rectangle<float> textArea_;
+    juce::Rectangle<float> markArea_;
 };
 
-// A rounded box with the strip's two inner shadows: the box's own colour from above, then a soft
-// dark one from below its top edge.
+// A rounded box with the strip's two inner shadows (the box's own colour from above, then a soft
+// dark one from below its top edge) for one marker, which a tap selects.
 class BigScrubberBox : public juce::Component {
 public:
+    BigScrubberBox(const Midi& midi, std::function<void(const Midi&)> onSelect) : midi_(midi), onSelect_(std::move(onSelect)) {}
+
+    const Midi& midi() const { return midi_; }
+    void mouseUp(const juce::MouseEvent& event) override;
+
     void setLook(juce::Path shape, juce::Colour background, juce::Point<float> ownShadowOffset, std::optional<juce::Colour> border,
                  float borderRadius);
 
@@ -85,6 +95,8 @@ protected:
     void paintBox(juce::Graphics& g, juce::Rectangle<float> area) const;
     void renderShadows(juce::Rectangle<float> area);
 
+    Midi midi_;
+    std::function<void(const Midi&)> onSelect_;
     juce::Path shape_;
     juce::Colour background_;
     juce::Point<float> ownShadowOffset_;
@@ -98,20 +110,16 @@ public:
     BigScrubberItem(const Midi& midi, BigScrubberCardLook look, juce::String letter, bool selected, bool isSummary,
                     std::function<void(const Midi&)> onSelect);
 
-    const Midi& midi() const { return midi_; }
     const BigScrubberCardLook& look() const { return look_; }
     const BigScrubberText& text() const { return *text_; }
 
     void paint(juce::Graphics& g) override;
     void resized() override;
-    void mouseUp(const juce::MouseEvent& event) override;
 
 private:
-    Midi midi_;
     BigScrubberCardLook look_;
     bool isSummary_;
     std::unique_ptr<BigScrubberText> text_;
-    std::function<void(const Midi&)> onSelect_;
 };
 
 class BigScrubberTransition : public BigScrubberBox {
@@ -119,21 +127,17 @@ public:
     BigScrubberTransition(const Midi& midi, BigScrubberColours colours, bool selected, bool isSummary,
                           std::function<void(const Midi&)> onSelect);
 
-    const Midi& midi() const { return midi_; }
     const BigScrubberColours& colours() const { return colours_; }
     float preferredWidth() const;
 
     void paint(juce::Graphics& g) override;
     void resized() override;
-    void mouseUp(const juce::MouseEvent& event) override;
 
 private:
     juce::Rectangle<float> boxArea() const;
 
-    Midi midi_;
     BigScrubberColours colours_;
     std::unique_ptr<BigScrubberText> text_;
-    std::function<void(const Midi&)> onSelect_;
 };
 
 }  // namespace kelvanto

@@ -77,6 +77,18 @@ void ScrubberTrackImage::paintPlain(juce::Graphics& g, juce::Rectangle<float> tr
     g.fillRect(track.withRight(std::min(thumbX, track.getRight())));
 }
 
+const StyledText& ScrubberTrackImage::letterLayout(const juce::String& letter, const TextStyle& style, float maxWidth) const
+{
+    const auto key = std::make_tuple(letter, style.resolvedColour().getARGB(), maxWidth, style.size, style.weight);
+    auto found = letterLayouts_.find(key);
+    if (found == letterLayouts_.end()) {
+        StyledText laidOut(letter, style);
+        laidOut.layout(maxWidth, false);
+        found = letterLayouts_.emplace(key, std::move(laidOut)).first;
+    }
+    return found->second;
+}
+
 void ScrubberTrackImage::paint(juce::Graphics& g, juce::Rectangle<float> track, juce::Point<float> thumbCentre) const
 {
     if (track.isEmpty())
@@ -120,8 +132,7 @@ void ScrubberTrackImage::paint(juce::Graphics& g, juce::Rectangle<float> track, 
         if (!textStyle.has_value())
             continue;
         const TextStyle style = look == Form::segments && tx <= xc ? *textStyle : textStyle->withColour(juce::Colours::white);
-        StyledText letter(segment.letter, style);
-        letter.layout(track.getWidth(), false);
+        const StyledText& letter = letterLayout(segment.letter, style, track.getWidth());
         const float width = std::ceil(letter.width());
         const float height = std::ceil(letter.height());
         letter.draw(g, {xc - width / 2.0f, (top + bottom) / 2.0f - height / 2.0f});

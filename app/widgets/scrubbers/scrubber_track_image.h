@@ -10,7 +10,9 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <map>
 #include <optional>
+#include <tuple>
 #include <vector>
 
 namespace kelvanto {
@@ -45,6 +47,10 @@ struct ScrubberTrackImage {
 private:
     double songEnd() const;
     void paintPlain(juce::Graphics& g, juce::Rectangle<float> track, float thumbX) const;
+    // The letter laid out in its style, once per letter, colour and width.
+    const StyledText& letterLayout(const juce::String& letter, const TextStyle& style, float maxWidth) const;
+
+    mutable std::map<std::tuple<juce::String, uint32_t, float, float, int>, StyledText> letterLayouts_;
 };
 
 }  // namespace kelvanto

@@ -1,5 +1,6 @@
 #include "widgets/scrubbers/slider_images.h"
 
+#include "utils/images/image_loader.h"
 #include "widgets/scrubbers/rounded_corners.h"
 #include "widgets/scrubbers/vertical_gradient.h"
 
@@ -56,6 +57,16 @@ void paintThumbImage(juce::Graphics& g, const juce::Image& image, juce::Point<fl
     const auto box = juce::Rectangle<float>(thumbBox, thumbBox).withCentre(centre);
     const auto square = image.getClippedImage({0, 0, side, std::min(side, image.getHeight())});
     g.drawImage(square, box, juce::RectanglePlacement::stretchToFit);
+}
+
+juce::Image loadSliderThumb(const juce::Component* context)
+{
+    // A packaged picture loads at once.
+    auto load = ImageLoader::loadImage(context, "learn", "slider-thumb.png");
+    if (load.isDone() && !load.hasFailed())
+        return load.result();
+    static_cast<void>(load.failure());
+    return {};
 }
 
 float thumbPreferredSize(const juce::Image& image) { return image.isValid() ? 2.0f * static_cast<float>(image.getWidth()) : 0.0f; }

@@ -2,7 +2,7 @@
 // The pictures of the app's sliders: the plain track of the settings slider (grey, red up to the
 // thumb) and the image thumb that both the settings slider and the song's seek slider draw.
 
-#include <juce_graphics/juce_graphics.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 namespace kelvanto::slider_images {
 
@@ -29,5 +29,9 @@ void paintTrackImage(juce::Graphics& g, juce::Rectangle<float> track, float thum
 void paintThumbImage(juce::Graphics& g, const juce::Image& image, juce::Point<float> centre);
 // A square of twice the image's width; 0 without an image.
 float thumbPreferredSize(const juce::Image& image);
+
+// The sliders' thumb picture "learn/slider-thumb.png" at the pixel ratio of the display that shows
+// `context`; none when it cannot be loaded.
+juce::Image loadSliderThumb(const juce::Component* context);
 
 }  // namespace kelvanto::slider_images

@@ -1,7 +1,6 @@
 #include "widgets/scrubbers/small_scrubber_widget.h"
 
 #include "state/drum_kit_model.h"
-#include "utils/images/image_loader.h"
 #include "utils/styles/text_theme.h"
 #include "widgets/scrubbers/slider_images.h"
 
@@ -11,13 +10,8 @@ bool SongHolders::adjustedJazzKit() const { return drumKit != nullptr && drumKit
 
 SmallScrubberWidget::SmallScrubberWidget(NoteHighwayMode mode, SongHolders holders) : mode_(mode), holders_(holders)
 {
-    if (mode_ == NoteHighwayMode::practice) {
-        auto load = ImageLoader::loadImage(this, "learn", "slider-thumb.png");
-        if (load.isDone() && !load.hasFailed())
-            thumbImage_ = load.result();
-        else
-            static_cast<void>(load.failure());
-    }
+    if (mode_ == NoteHighwayMode::practice)
+        thumbImage_ = slider_images::loadSliderThumb(this);
     rebuild();
     playbackListener_ = holders_.playback.addListener([this] { rebuild(); });
     durationListener_ = holders_.duration.addListener([this] { rebuild(); });
