@@ -3,6 +3,8 @@
 #include "state/tab_bar_model.h"
 #include "runtime/AppScope.h"
 #include "screens/app/navigator_keys.h"
+#include "screens/playalong_controls/metronome_settings_widget.h"
+#include "screens/playalong_controls/volume_settings_widget.h"
 #include "services/kelvanto_interop.h"
 #include "services/links/feedback_helper.h"
 #include "widgets/dialogs/confirmation_dialogs.h"
@@ -39,14 +41,17 @@ void AppMenuActions::endPlaySession(NoteHighwayModel&)
 
 bool AppMenuActions::hasSheetNavigator() { return kelvanto_app::currentNavigator(kelvanto_app::leftHighwayKey()) != nullptr; }
 
-void AppMenuActions::openVolumeSheet(PlaybackModel&)
+void AppMenuActions::openVolumeSheet(PlaybackModel& playback)
 {
-    // The volume sheet comes with the play-along screen, which also provides the navigator above.
+    // In the play-along's left pane, whose navigator the screen registers.
+    if (auto* navigator = kelvanto_app::currentNavigator(kelvanto_app::leftHighwayKey()))
+        static_cast<void>(VolumeSettingsWidget::show(*navigator, playback));
 }
 
-void AppMenuActions::openTempoSheet(NoteHighwayModel&, PlaybackModel&)
+void AppMenuActions::openTempoSheet(NoteHighwayModel& highway, PlaybackModel& playback)
 {
-    // The tempo sheet comes with the play-along screen, which also provides the navigator above.
+    if (auto* navigator = kelvanto_app::currentNavigator(kelvanto_app::leftHighwayKey()))
+        static_cast<void>(MetronomeSettingsWidget::show(*navigator, highway, playback));
 }
 
 void AppMenuActions::selectTab(int index)
