@@ -5,6 +5,7 @@
 // grade bar's colours and checkpoints, probed on rendered pictures.
 #include "highway_fixture.h"
 #include "navigation/navigation_fixture.h"
+#include "scenes/pixel_probes.h"
 
 #include "models/highway/section_letter.h"
 #include "screens/playalong_controls/metronome_settings_widget.h"
@@ -13,6 +14,7 @@
 #include "state/duration_model.h"
 #include "widgets/navigation/modal_bottom_sheet_route.h"
 #include "widgets/scrubbers/big_scrubber_widget.h"
+#include "widgets/scrubbers/slider_images.h"
 #include "widgets/scrubbers/small_scrubber_widget.h"
 #include "widgets/scrubbers/song_scrubber_widget.h"
 #include "widgets/scrubbers/summary_small_scrubber_widget.h"
@@ -22,6 +24,8 @@
 
 namespace kelvanto::testing {
 namespace {
+
+using scenes::countPixels;
 
 using analytics::AnalyticsController;
 using analytics::RecordingAnalyticsSink;
@@ -502,6 +506,25 @@ TEST(ScrubberTrack, TheSegmentUnderTheThumbIsSplitAtIt)
     const auto plain = paintTrack(track, area, 80.0f);
     EXPECT_TRUE(reddish(plain.getPixelAt(70, 10)));
     EXPECT_TRUE(greyish(plain.getPixelAt(90, 10)));
+}
+
+TEST(SliderThumb, TheImagesSquareFillsThe28PointBoxAndNoImageDrawsNothing)
+{
+    juce::Image thumb(juce::Image::ARGB, 56, 56, true);
+    thumb.clear(thumb.getBounds(), juce::Colours::blue);
+    EXPECT_EQ(slider_images::thumbPreferredSize(thumb), 112.0f);
+    EXPECT_EQ(slider_images::thumbPreferredSize({}), 0.0f);
+
+    juce::Image picture(juce::Image::ARGB, 60, 40, true);
+    {
+        juce::Graphics g(picture);
+        slider_images::paintThumbImage(g, {}, {30.0f, 20.0f});
+        EXPECT_EQ(countPixels(picture, picture.getBounds(), [](juce::Colour c) { return c.getAlpha() != 0; }), 0);
+        slider_images::paintThumbImage(g, thumb, {30.0f, 20.0f});
+    }
+    EXPECT_EQ(countPixels(picture, picture.getBounds(), [](juce::Colour c) { return c.getAlpha() != 0; }), 28 * 28);
+    EXPECT_EQ(picture.getPixelAt(16, 6), juce::Colours::blue);
+    EXPECT_EQ(picture.getPixelAt(43, 33), juce::Colours::blue);
 }
 
 juce::Image paintGradeBar(double value, ChapterLevel level, float width = 400.0f)
