@@ -4,6 +4,7 @@
 #include "widgets/dialogs/dialog_route.h"
 #include "widgets/dialogs/pairing_explanation_dialog.h"
 #include "shell/host_call_targets.h"
+#include "services/analytics/analytics_controller.h"
 #include "services/kelvanto_method_channel.h"
 
 #include "runtime/AppLoader.h"
@@ -15,6 +16,8 @@ extern "C" __attribute__((visibility("default"))) int KelvantoAppMain(void* root
     if (rootView == nullptr)
         return 1;
     juce::Logger::writeToLog("app library started");
+    // Analytics events (one per slider step, per stroke) never wait for the log file.
+    kelvanto::analytics::AnalyticsController::instance().client().writeLogInBackground();
     // The channel's handler is installed as the last step of the native messaging set-up, which
     // start-up runs when it opens the host; each call finds its targets when it is handled.
     auto targets = kelvanto::appHostCallTargets([]() -> kelvanto::MenuHandler* {

@@ -192,6 +192,7 @@ double NoteHighwayModel::getGrade() const
 SummarySectionScore NoteHighwayModel::sectionScore(const Midi& marker) const
 {
     SummarySectionScore score;
+    score.markerId = marker.id;
     score.isTransition = marker.isTransition();
     const double from = marker.start;
     const double to = marker.start + marker.duration;

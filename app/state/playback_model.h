@@ -42,6 +42,8 @@ public:
     double instrumentalVolume() const { return volume(VolumeType::instrumentalTrack); }
     double metronomeVolume() const { return volume(VolumeType::metronome); }
     bool isMetronomeMuted() const { return isMuted(VolumeType::metronome); }
+    bool isVocalMuted() const { return isMuted(VolumeType::vocalTrack); }
+    bool isInstrumentalMuted() const { return isMuted(VolumeType::instrumentalTrack); }
 
     // Starts the count-in: the pass's notes may be played again.
     void playPressed(NoteHighwayModel& highway);

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 
 using namespace kelvanto;
 using namespace kelvanto::analytics;
@@ -162,6 +164,63 @@ TEST(AnalyticsTest, EventsAreWrittenToTheLog)
     ASSERT_EQ(log.lines.size(), 2u);
     EXPECT_EQ(log.lines[0], R"(analytics event course_tapped {"course":"Rock \"Basics\""})");
     EXPECT_EQ(log.lines[1], "analytics event reset_score");
+}
+
+// A log whose file write waits until the test lets it go: a stalled disk.
+class StalledLog final : public juce::Logger {
+public:
+    StalledLog() : previous_(juce::Logger::getCurrentLogger()) { juce::Logger::setCurrentLogger(this); }
+    ~StalledLog() override { juce::Logger::setCurrentLogger(previous_); }
+
+    void logMessage(const juce::String& message) override
+    {
+        std::unique_lock hold(lock_);
+        released_.wait(hold, [this] { return open_; });
+        lines.push_back(message.toStdString());
+    }
+    void release()
+    {
+        {
+            const std::lock_guard hold(lock_);
+            open_ = true;
+        }
+        released_.notify_all();
+    }
+    std::vector<std::string> takeLines()
+    {
+        const std::lock_guard hold(lock_);
+        return lines;
+    }
+
+private:
+    juce::Logger* previous_;
+    std::mutex lock_;
+    std::condition_variable released_;
+    bool open_ = false;
+    std::vector<std::string> lines;
+};
+
+TEST(AnalyticsTest, WithTheBackgroundWriterLoggingNeverWaitsForTheLogAndKeepsTheOrder)
+{
+    StalledLog log;
+    {
+        AnalyticsClient client;
+        RecordingAnalyticsSink sink(client);
+        client.writeLogInBackground();
+        // Every call returns although the log cannot write; the sink has the events at once.
+        for (int step = 0; step < 50; ++step)
+            client.logEvent("metronome_volume_changed", AnalyticsParameters{{"step", int64_t(step)}});
+        EXPECT_EQ(sink.events.size(), 50u);
+        log.release();
+        client.flushLog();
+        const auto lines = log.takeLines();
+        ASSERT_EQ(lines.size(), 50u);
+        EXPECT_EQ(lines.front(), R"(analytics event metronome_volume_changed {"step":0})");
+        EXPECT_EQ(lines.back(), R"(analytics event metronome_volume_changed {"step":49})");
+        client.logEvent("bpm_changed");
+    }
+    // The client wrote what was still waiting before it went.
+    EXPECT_EQ(log.takeLines().back(), "analytics event bpm_changed");
 }
 
 }  // namespace

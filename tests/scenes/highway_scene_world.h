@@ -53,8 +53,8 @@ public:
     // A song of the given drum notes and section markers (the marker's velocity field holds its
     // length in seconds) at a tempo, `length` seconds long (bars are laid out for it).
     HighwayWorld(const std::vector<SongNote>& notes, double bpm = 120.0, double length = 120.0,
-                 const std::vector<SongNote>& markers = {})
-        : highway(NoteHighwayMode::practice, Course{}, Chapter{}, Difficulty{}, host), duration(NoteHighwayMode::practice, host, clock),
+                 const std::vector<SongNote>& markers = {}, Chapter chapter = {})
+        : highway(NoteHighwayMode::practice, Course{}, std::move(chapter), Difficulty{}, host), duration(NoteHighwayMode::practice, host, clock),
           hover(clock)
     {
         highway.startSendingMidi();

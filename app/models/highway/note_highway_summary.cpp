@@ -25,6 +25,13 @@ std::string NoteHighwaySummary::songDescription() const
     return course.title + " Ch." + std::to_string(chapter.level) + " - " + std::string(chapterLevelLabel(difficulty.level()));
 }
 
+bool NoteHighwaySummary::sectionPassed(const Midi& marker) const
+{
+    const auto found = std::find_if(sectionScores.begin(), sectionScores.end(),
+                                    [&marker](const SummarySectionScore& score) { return score.markerId == marker.id; });
+    return found != sectionScores.end() && found->passed;
+}
+
 int scorePercentage(double value) { return truncatedWhole(value * 100.0); }
 
 std::string scorePercentageText(double value) { return std::to_string(scorePercentage(value)) + "%"; }

@@ -15,6 +15,8 @@
 namespace kelvanto {
 
 struct SummarySectionScore {
+    // The id of the marker event the score belongs to.
+    int markerId = 0;
     bool isTransition = false;
     bool passed = false;
 };
@@ -36,6 +38,10 @@ struct NoteHighwaySummary {
     int tensionRods() const;
     // "<course> Ch.<chapter> - <level>".
     std::string songDescription() const;
+    // Whether the player passed the section or transition of `marker`, found by its id: the scores
+    // follow the song's arrival order and hold loop and fill markers too, so a position in the
+    // section list does not name a score. False for a marker without a score.
+    bool sectionPassed(const Midi& marker) const;
 };
 
 // A score 0..1 as a whole percentage, truncated: 0.57 gives 57 (binary fractions such as

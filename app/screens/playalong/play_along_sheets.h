@@ -1,8 +1,8 @@
 #pragma once
 // How the play-along opens its tempo and volume sheets in the left pane's navigator (the
 // transport's buttons and the song menu's commands), shown with showPlayAlongSheet
-// (play_along_sheet_route.h). The app sets the real sheets once; until then plain titled sheets
-// with a "Close" item stand in for them.
+// (play_along_sheet_route.h): the tempo and volume sheets unless a test sets others; plain titled
+// sheets with a "Close" item stand in for them where the real ones are not wanted.
 
 #include <functional>
 
@@ -17,7 +17,7 @@ struct PlayAlongSheets {
     std::function<void(Navigator& leftPane, PlaybackModel& playback)> openVolume;
 };
 
-// The sheets the play-along uses; the stand-ins until the app sets others.
+// The sheets the play-along uses.
 PlayAlongSheets& playAlongSheets();
 PlayAlongSheets standInPlayAlongSheets();
 

@@ -1,9 +1,11 @@
-// The plain pages and bars that stand in for the results page, the tempo and volume sheets, the
-// grade bar and the song scrubber until the app sets the real ones.
+// The plain pages and bars that stand in for the results page, the grade bar and the song
+// scrubber until the app sets the real ones, and the tempo and volume sheets the play-along opens.
 #include "screens/playalong/play_along_bars.h"
 #include "screens/playalong/play_along_sheet_route.h"
 #include "screens/playalong/play_along_sheets.h"
 #include "screens/playalong/results_page_factory.h"
+#include "screens/playalong_controls/metronome_settings_widget.h"
+#include "screens/playalong_controls/volume_settings_widget.h"
 
 #include "state/duration_model.h"
 #include "state/note_highway_model.h"
@@ -153,7 +155,11 @@ PlayAlongSheets standInPlayAlongSheets()
 
 PlayAlongSheets& playAlongSheets()
 {
-    static PlayAlongSheets sheets = standInPlayAlongSheets();
+    static PlayAlongSheets sheets{
+        [](Navigator& leftPane, NoteHighwayModel& highway, PlaybackModel& playback) {
+            static_cast<void>(MetronomeSettingsWidget::show(leftPane, highway, playback));
+        },
+        [](Navigator& leftPane, PlaybackModel& playback) { static_cast<void>(VolumeSettingsWidget::show(leftPane, playback)); }};
     return sheets;
 }
 

@@ -3,9 +3,13 @@
 // app's log and, when one is attached, to a sink (tests attach RecordingAnalyticsSink). Nothing is
 // sent anywhere else.
 
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -32,16 +36,38 @@ public:
 
 class AnalyticsClient {
 public:
+    AnalyticsClient() = default;
+    // Writes the lines still waiting, then ends the writing thread.
+    ~AnalyticsClient();
+    AnalyticsClient(const AnalyticsClient&) = delete;
+    AnalyticsClient& operator=(const AnalyticsClient&) = delete;
+
     // Never fails: a sink that throws is ignored.
     void logEvent(std::string name, std::optional<AnalyticsParameters> parameters = std::nullopt);
 
     void setSink(AnalyticsSink* sink) { sink_ = sink; }
 
+    // From now on the log lines are written by a thread of the client's own, so that logging an
+    // event (a slider sends one with every step) never waits for the log file on the message
+    // thread; the sink still sees every event at once. The app turns this on when it starts.
+    void writeLogInBackground();
+    // Waits until every line handed over so far has been written.
+    void flushLog();
+
     // The log line of an event: "analytics event <name>" and the parameters as a JSON object.
     static std::string describe(const AnalyticsEvent& event);
 
 private:
+    void writeLines();
+
     AnalyticsSink* sink_ = nullptr;
+    // The background writer: only the push and pop of its queue are done under the lock.
+    std::mutex lock_;
+    std::condition_variable changed_;
+    std::deque<std::string> waiting_;
+    bool writing_ = false;  // a line has been taken and is being written
+    bool stopping_ = false;
+    std::thread writer_;
 };
 
 // Attaches itself to a client for its lifetime and keeps every event it sees.

@@ -1,0 +1,264 @@
+#include "widgets/scrubbers/big_scrubber_item.h"
+
+#include "utils/images/asset_drawing.h"
+#include "utils/styles/text_theme.h"
+#include "widgets/inner_shadow.h"
+#include "widgets/scrubbers/rounded_corners.h"
+
+#include <cmath>
+
+namespace kelvanto {
+namespace {
+
+const juce::Colour white{0xFFFFFFFF};
+const juce::Colour darkText{0xFF464646};
+const juce::Colour selectedRed{0xFFFF1744};
+const juce::Colour passedBorder{0xFF917100};
+const juce::Colour failedBorder{0xFFC90027};
+const juce::Colour innerShadowDark{0x29000000};
+
+// The inner shadows' blur (a Gaussian sigma in points) and the pixels per point they are
+// rendered at.
+constexpr float shadowBlur = 3.0f;
+constexpr float shadowScale = 2.0f;
+const juce::Point<float> darkShadowOffset{0.0f, 3.0f};
+
+constexpr float textInset = 8.0f;
+constexpr float textBottomInset = 2.0f;
+constexpr float summarySpacer = 8.0f;
+constexpr float transitionBoxHeight = 36.0f;
+constexpr float transitionBorderRadius = 8.0f;
+constexpr float transitionInnerRadius = 4.0f;
+
+TextStyle timeStyle(juce::Colour colour) { return text_themes::textTheme.bodyText2.withColour(colour); }
+TextStyle titleStyle(juce::Colour colour) { return timeStyle(colour).withWeightStep(2); }
+
+std::optional<juce::Colour> selectionBorder(bool selected, std::optional<bool> passed)
+{
+    if (!selected || !passed.has_value())
+        return std::nullopt;
+    return *passed ? passedBorder : failedBorder;
+}
+
+}  // namespace
+
+namespace big_scrubber {
+
+BigScrubberCardLook cardLook(size_t k, size_t n, bool selected, std::optional<bool> passed)
+{
+    BigScrubberCardLook look;
+    const bool first = k == 0;
+    const bool last = k + 1 == n;
+    look.width = first || last ? outerCardWidth : innerCardWidth;
+    look.roundLeft = first;
+    look.roundRight = last;
+    look.align = first ? juce::Justification::centredLeft : last ? juce::Justification::centredRight : juce::Justification::centred;
+    if (!passed.has_value()) {
+        look.colours = selected       ? BigScrubberColours{selectedRed, white, std::nullopt}
+                       : k % 2 == 0 ? BigScrubberColours{juce::Colour(0xFFC9C9C9), darkText, std::nullopt}
+                                    : BigScrubberColours{juce::Colour(0xFFF8F8F8), darkText, std::nullopt};
+        return look;
+    }
+    const juce::Colour background = *passed ? (selected ? juce::Colour(0xFFB59900) : juce::Colour(0xFFC8A900))
+                                            : (selected ? juce::Colour(0xFFEA4867) : juce::Colour(0xFFE95D78));
+    look.colours = {background, white, selectionBorder(selected, passed)};
+    const bool middle = !first && !last;
+    look.lineRight = middle && !selected;
+    look.lineLeft = middle && !selected && k == 1;
+    return look;
+}
+
+BigScrubberColours transitionColours(bool selected, std::optional<bool> passed)
+{
+    if (!passed.has_value())
+        return selected ? BigScrubberColours{selectedRed, white, std::nullopt}
+                        : BigScrubberColours{juce::Colour(0xFFEBEBEB), darkText, std::nullopt};
+    const juce::Colour background = *passed ? juce::Colour(0xFFEBC700) : selected ? juce::Colour(0xFFFF6E88) : juce::Colour(0xFFFF8DA2);
+    return {background, white, selectionBorder(selected, passed)};
+}
+
+float transitionLeft(size_t rank, bool results, bool selected)
+{
+    const float base = !results ? 178.0f : selected ? 146.0f : 156.0f;
+    return base + transitionStep * static_cast<float>(rank);
+}
+
+}  // namespace big_scrubber
+
+BigScrubberText::BigScrubberText(juce::Colour colour, juce::String time, juce::String title, juce::Justification align, bool isSelected,
+                                 bool isSummary)
+    : colour_(colour), time_(std::move(time)), title_(std::move(title)), align_(align), isSelected_(isSelected), isSummary_(isSummary)
+{
+    setInterceptsMouseClicks(false, false);
+}
+
+float BigScrubberText::contentWidth() const
+{
+    const float text = timeStyle(colour_).font().getStringWidthFloat(time_ + "  ") + titleStyle(colour_).font().getStringWidthFloat(title_);
+    return (isSummary_ ? summarySpacer : 0.0f) + (isSelected_ ? markWidth : 0.0f) + textInset + std::ceil(text) + textInset;
+}
+
+void BigScrubberText::resized()
+{
+    const auto bounds = getLocalBounds().toFloat();
+    const float width = std::min(bounds.getWidth(), contentWidth());
+    float x = align_.testFlags(juce::Justification::left)    ? bounds.getX()
+              : align_.testFlags(juce::Justification::right) ? bounds.getRight() - width
+                                                             : bounds.getCentreX() - width / 2.0f;
+    if (isSummary_)
+        x += summarySpacer;
+    markArea_ = {};
+    if (isSelected_) {
+        markArea_ = juce::Rectangle<float>(markWidth, markWidth).withCentre({x + markWidth / 2.0f, bounds.getCentreY()});
+        x += markWidth;
+    }
+    juce::AttributedString text;
+    text.append(time_ + "  ", timeStyle(colour_).font(), colour_);
+    text.append(title_, titleStyle(colour_).font(), colour_);
+    text.setJustification(juce::Justification::centredLeft);
+    text.setWordWrap(juce::AttributedString::none);
+    textArea_ = juce::Rectangle<float>(x + textInset, bounds.getY(), std::max(1.0f, bounds.getRight() - x - 2.0f * textInset),
+                                       bounds.getHeight() - textBottomInset);
+    layout_.createLayout(text, textArea_.getWidth());
+}
+
+void BigScrubberText::paint(juce::Graphics& g)
+{
+    if (!markArea_.isEmpty())
+        drawAssetImage(g, selectedMark, markArea_);
+    layout_.draw(g, textArea_);
+}
+
+void BigScrubberBox::mouseUp(const juce::MouseEvent& event)
+{
+    // A drag scrolls the strip; only a tap selects.
+    if (event.mouseWasDraggedSinceMouseDown() || !getLocalBounds().contains(event.getPosition()))
+        return;
+    // Copied: selecting rebuilds the strip, which may delete this box.
+    const auto onSelect = onSelect_;
+    const Midi midi = midi_;
+    if (onSelect)
+        onSelect(midi);
+}
+
+void BigScrubberBox::setLook(juce::Path shape, juce::Colour background, juce::Point<float> ownShadowOffset, std::optional<juce::Colour> border,
+                             float borderRadius)
+{
+    shape_ = std::move(shape);
+    background_ = background;
+    ownShadowOffset_ = ownShadowOffset;
+    border_ = border;
+    borderRadius_ = borderRadius;
+}
+
+void BigScrubberBox::renderShadows(juce::Rectangle<float> area)
+{
+    shadows_ = {};
+    const int width = static_cast<int>(std::ceil(area.getWidth() * shadowScale));
+    const int height = static_cast<int>(std::ceil(area.getHeight() * shadowScale));
+    if (width <= 0 || height <= 0)
+        return;
+    juce::Image picture(juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
+    {
+        juce::Graphics g(picture);
+        g.setColour(juce::Colours::white);
+        g.fillPath(shape_, juce::AffineTransform::translation(-area.getX(), -area.getY()).scaled(shadowScale));
+    }
+    const auto own = InnerShadow::renderShadow(picture, shadowBlur * shadowScale, background_, ownShadowOffset_ * shadowScale);
+    const auto dark = InnerShadow::renderShadow(picture, shadowBlur * shadowScale, innerShadowDark, darkShadowOffset * shadowScale);
+    shadows_ = juce::Image(juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
+    juce::Graphics g(shadows_);
+    g.drawImageAt(own, 0, 0);
+    g.drawImageAt(dark, 0, 0);
+}
+
+void BigScrubberBox::paintBox(juce::Graphics& g, juce::Rectangle<float> area) const
+{
+    g.setColour(background_);
+    g.fillPath(shape_);
+    if (shadows_.isValid())
+        g.drawImage(shadows_, area, juce::RectanglePlacement::stretchToFit);
+    if (border_.has_value()) {
+        g.setColour(*border_);
+        g.drawRoundedRectangle(area.reduced(big_scrubber::borderWidth / 2.0f), borderRadius_, big_scrubber::borderWidth);
+    }
+}
+
+BigScrubberItem::BigScrubberItem(const Midi& midi, BigScrubberCardLook look, juce::String letter, bool selected, bool isSummary,
+                                 std::function<void(const Midi&)> onSelect)
+    : BigScrubberBox(midi, std::move(onSelect)), look_(look), isSummary_(isSummary)
+{
+    text_ = std::make_unique<BigScrubberText>(look_.colours.text, midi_.timeStampFormatted(), letter + " - " + midi_.noteName(), look_.align,
+                                              selected && isSummary, isSummary);
+    addAndMakeVisible(*text_);
+    setSize(static_cast<int>(look_.width), static_cast<int>(big_scrubber::cardHeight));
+}
+
+void BigScrubberItem::resized()
+{
+    const auto area = getLocalBounds().toFloat();
+    const float r = big_scrubber::cornerRadius;
+    const auto shape = roundedOnSides(area, r, look_.roundLeft, look_.roundRight);
+    // The card's own shadow comes from above on the play-along, from all round on the results.
+    setLook(shape, look_.colours.background, isSummary_ ? juce::Point<float>() : juce::Point<float>(0.0f, -6.0f), look_.colours.border,
+            look_.roundLeft || look_.roundRight ? r : 0.0f);
+    renderShadows(area);
+    text_->setBounds(getLocalBounds());
+}
+
+void BigScrubberItem::paint(juce::Graphics& g)
+{
+    const auto area = getLocalBounds().toFloat();
+    paintBox(g, area);
+    g.setColour(white);
+    if (look_.lineLeft)
+        g.fillRect(area.withWidth(big_scrubber::lineWidth));
+    if (look_.lineRight)
+        g.fillRect(area.withLeft(area.getRight() - big_scrubber::lineWidth));
+}
+
+BigScrubberTransition::BigScrubberTransition(const Midi& midi, BigScrubberColours colours, bool selected, bool isSummary,
+                                             std::function<void(const Midi&)> onSelect)
+    : BigScrubberBox(midi, std::move(onSelect)), colours_(colours)
+{
+    text_ = std::make_unique<BigScrubberText>(colours_.text, midi_.timeStampFormatted(), midi_.noteName(), juce::Justification::centredLeft,
+                                              selected && isSummary, isSummary);
+    addAndMakeVisible(*text_);
+    setSize(static_cast<int>(std::ceil(preferredWidth())), static_cast<int>(big_scrubber::cardHeight));
+}
+
+float BigScrubberTransition::preferredWidth() const { return 2.0f * big_scrubber::transitionMargin + 2.0f * big_scrubber::borderWidth + text_->contentWidth(); }
+
+juce::Rectangle<float> BigScrubberTransition::boxArea() const
+{
+    return getLocalBounds().toFloat().reduced(big_scrubber::transitionMargin).withSizeKeepingCentre(
+        getWidth() - 2.0f * big_scrubber::transitionMargin, transitionBoxHeight);
+}
+
+void BigScrubberTransition::resized()
+{
+    const auto box = boxArea();
+    const auto inner = box.reduced(big_scrubber::borderWidth);
+    juce::Path shape;
+    shape.addRoundedRectangle(inner, transitionInnerRadius);
+    // The outer shadow is always the one from above, on either strip.
+    setLook(shape, colours_.background, {0.0f, -6.0f}, colours_.border, transitionBorderRadius);
+    renderShadows(getLocalBounds().toFloat());
+    text_->setBounds(inner.toNearestInt());
+}
+
+void BigScrubberTransition::paint(juce::Graphics& g)
+{
+    const auto box = boxArea();
+    g.setColour(background_);
+    g.fillPath(shape_);
+    if (shadows_.isValid())
+        g.drawImage(shadows_, getLocalBounds().toFloat(), juce::RectanglePlacement::stretchToFit);
+    if (border_.has_value()) {
+        g.setColour(*border_);
+        g.drawRoundedRectangle(box.reduced(big_scrubber::borderWidth / 2.0f), transitionBorderRadius, big_scrubber::borderWidth);
+    }
+}
+
+
+}  // namespace kelvanto

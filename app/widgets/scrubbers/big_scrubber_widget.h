@@ -1,0 +1,66 @@
+#pragma once
+// The section strip: a horizontally scrolling row of one card per song section with the
+// transitions floating over it. The player scrolls it by dragging (mouse too); it opens at the
+// given offset and keeps the offset the player left it at while it is rebuilt. A tap on a card or
+// a transition selects it. With a summary it shows the results of a performance: each section's
+// result is found by its marker's id.
+
+#include "models/highway/midi.h"
+#include "models/highway/note_highway_summary.h"
+#include "widgets/draggable_scroll_behavior.h"
+#include "widgets/scrubbers/big_scrubber_item.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace kelvanto {
+
+struct BigScrubberFields {
+    // The scroll offset with which the strip opens.
+    double position = 0.0;
+    std::function<void(const Midi&)> onSelect;
+    bool adjustedJazzKit = false;
+    std::vector<Midi> sections;
+    std::optional<Midi> selectedSection;
+    std::vector<Midi> transitions;
+    // Present on the results strip; not owned.
+    const NoteHighwaySummary* summary = nullptr;
+};
+
+class BigScrubberWidget : public juce::Component {
+public:
+    static constexpr int spacerWidth = 24;
+    static constexpr int preferredHeight = static_cast<int>(big_scrubber::cardHeight);
+
+    explicit BigScrubberWidget(BigScrubberFields fields);
+
+    // Rebuilds the cards; the scroll offset stays where it is.
+    void setFields(BigScrubberFields fields);
+    const BigScrubberFields& fields() const { return fields_; }
+
+    const std::vector<std::unique_ptr<BigScrubberItem>>& items() const { return items_; }
+    const std::vector<std::unique_ptr<BigScrubberTransition>>& transitionMarkers() const { return transitions_; }
+    int scrollOffset() const { return viewport_.getViewPositionX(); }
+    void scrollTo(int offset) { viewport_.setViewPosition(offset, 0); }
+    int contentWidth() const { return content_.getWidth(); }
+
+    void resized() override;
+
+private:
+    void rebuild();
+    void layoutContent();
+
+    BigScrubberFields fields_;
+    juce::Viewport viewport_;
+    juce::Component content_;
+    DraggableScrollBehavior dragging_{viewport_};
+    std::vector<std::unique_ptr<BigScrubberItem>> items_;
+    std::vector<std::unique_ptr<BigScrubberTransition>> transitions_;
+    bool openedAtPosition_ = false;
+};
+
+}  // namespace kelvanto
