@@ -35,14 +35,14 @@ enum class ScreenState { practicePaused, practiceSheet, performancePlaying, coun
 
 class PlayAlongScene : public juce::Component {
 public:
-    explicit PlayAlongScene(ScreenState state)
+    explicit PlayAlongScene(ScreenState state, int width = 831, int height = 751)
         : world_(state == ScreenState::practicePaused || state == ScreenState::practiceSheet ? NoteHighwayMode::practice
                                                                                               : NoteHighwayMode::performance)
     {
         auto& screen = world_.makeScreen();
         screen.highwayArea().setDisplayScale(1.0);
         addAndMakeVisible(screen);
-        screen.setBounds(0, 0, 831, 751);
+        screen.setBounds(0, 0, width, height);
         // The first frame presses play: the count-in runs its four seconds.
         world_.run(16);
         if (state == ScreenState::countIn) {
@@ -70,6 +70,9 @@ private:
 };
 
 const SceneRegistrar practice({"playalong-practice", 831, 751, [] { return std::make_unique<PlayAlongScene>(ScreenState::practicePaused); }});
+// A large window: the tall pane with the cover above the song's details.
+const SceneRegistrar practiceLarge(
+    {"playalong-practice-1400x1000", 1400, 1000, [] { return std::make_unique<PlayAlongScene>(ScreenState::practicePaused, 1400, 1000); }});
 const SceneRegistrar practiceSheet(
     {"playalong-practice-sheet", 831, 751, [] { return std::make_unique<PlayAlongScene>(ScreenState::practiceSheet); }});
 const SceneRegistrar performance(

@@ -28,6 +28,17 @@ TEST(PlayAlongScenes, PracticePausedShowsThePaneTheTransportAndTheHighway)
     EXPECT_GT(countPixels(picture, {400, 230, 400, 380}, isNotPage), 50000) << "the highway";
 }
 
+TEST(PlayAlongScenes, ALargeWindowShowsTheTallPaneWithTheLargestCover)
+{
+    const auto picture = renderNamedScene("playalong-practice-1400x1000");
+    ASSERT_TRUE(picture.isValid());
+    // The cover's card, 216 wide and centred in the pane: its 8-unit margin left of the picture.
+    EXPECT_GT(countPixels(picture, {81, 200, 5, 100}, isCardLight), 400) << "the card's margin";
+    EXPECT_EQ(countPixels(picture, {20, 200, 50, 100}, isCardLight), 0) << "nothing of the card left of it";
+    EXPECT_GT(countPixels(picture, {100, 400, 175, 24}, isInk), 150) << "the song's title, centred under the cover";
+    EXPECT_EQ(picture.getPixelAt(375, 500), juce::Colour(0xFFC9C9C9)) << "the divider";
+}
+
 TEST(PlayAlongScenes, ASheetRisesInTheLeftPaneOverItsDimmedPage)
 {
     const auto picture = renderNamedScene("playalong-practice-sheet");
