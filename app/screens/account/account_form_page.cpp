@@ -58,7 +58,10 @@ Route* routeOf(juce::Component& page)
 
 void AccountColumn::heightChanged()
 {
-    if (auto* viewport = dynamic_cast<ColumnViewport*>(getParentComponent() != nullptr ? getParentComponent()->getParentComponent() : nullptr))
+    // A column inside another one (a step of a flow) hands the change on to it.
+    if (auto* outer = dynamic_cast<AccountColumn*>(getParentComponent()))
+        outer->heightChanged();
+    else if (auto* viewport = dynamic_cast<ColumnViewport*>(getParentComponent() != nullptr ? getParentComponent()->getParentComponent() : nullptr))
         viewport->layOutColumn();
     // The column's size may stay the same while its pieces move (with shadows beyond their bounds).
     resized();
