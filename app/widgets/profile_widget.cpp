@@ -25,9 +25,10 @@ void ProfileWidget::setTrailingText(const juce::String& text)
     repaint();
 }
 
-void ProfileWidget::setTrailingComponent(juce::Component* component)
+void ProfileWidget::setTrailingComponent(juce::Component* component, int height)
 {
     trailingComponent_ = component;
+    trailingHeight_ = height;
     if (component != nullptr)
         addAndMakeVisible(*component);
     resized();
@@ -44,7 +45,7 @@ juce::Rectangle<int> ProfileWidget::trailingArea() const
 void ProfileWidget::resized()
 {
     if (trailingComponent_ != nullptr)
-        trailingComponent_->setBounds(trailingArea());
+        trailingComponent_->setBounds(trailingArea().withSizeKeepingCentre(trailingArea().getWidth(), trailingHeight_));
 }
 
 int ProfileWidget::preferredHeight() const

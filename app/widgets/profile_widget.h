@@ -24,9 +24,9 @@ public:
     ProfileWidget(juce::String title, juce::String trailingText, bool chevron, std::function<void()> onTap = {});
 
     void setTrailingText(const juce::String& text);
-    // A component in place of the trailing text (an inline field), laid out in the trailing area.
-    // Not owned; it must outlive the row.
-    void setTrailingComponent(juce::Component* component);
+    // A component `height` points high in place of the trailing text (an inline field), centred
+    // in the trailing area. Not owned; it must outlive the row.
+    void setTrailingComponent(juce::Component* component, int height);
     juce::Rectangle<int> trailingArea() const;
     const juce::String& trailingText() const { return trailingText_; }
     const juce::String& title() const { return title_; }
@@ -43,6 +43,7 @@ private:
     bool chevron_;
     std::function<void()> onTap_;
     juce::Component* trailingComponent_ = nullptr;
+    int trailingHeight_ = 0;
 };
 
 }  // namespace kelvanto

@@ -39,7 +39,7 @@ ChangeEmailForm::ChangeEmailForm(AccountContext context)
 
 ChangeEmailForm::~ChangeEmailForm() = default;
 
-void ChangeEmailForm::showStoredAddress() { current_.value = context_.userEmail(); }
+void ChangeEmailForm::showStoredAddress() { current_.field.editor().setText(context_.userEmail(), false); }
 
 runtime::Task<void> ChangeEmailForm::changeEmail()
 {

@@ -34,7 +34,7 @@ ForgotPasswordEmailScreen::ForgotPasswordEmailScreen(juce::String email, std::fu
           }(),
           &form_)
 {
-    email_.value = email;
+    email_.field.editor().setText(email, false);
     followHeightOf(email_.field);
     addAndMakeVisible(text_);
     addAndMakeVisible(email_.field);

@@ -32,6 +32,24 @@ KelvantoTextField::Options inlineOptions(KelvantoTextInput kind, juce::String la
     return options;
 }
 
+// The password row's seven dots, right-aligned, in the row text's grey.
+class PasswordDots : public juce::Component {
+public:
+    static constexpr float diameter = 7.0f, gap = 5.0f;
+    PasswordDots()
+    {
+        setInterceptsMouseClicks(false, false);
+        setTitle(juce::CharPointer_UTF8(ProfileColumn::passwordDots));
+    }
+    void paint(juce::Graphics& g) override
+    {
+        g.setColour(text_themes::textTheme.bodyText1.resolvedColour());
+        float x = static_cast<float>(getWidth()) - diameter;
+        for (int i = 0; i < 7; ++i, x -= diameter + gap)
+            g.fillEllipse(x, (static_cast<float>(getHeight()) - diameter) / 2.0f, diameter, diameter);
+    }
+};
+
 juce::String textOf(const std::optional<std::string>& value) { return value ? juce::String(*value) : juce::String(); }
 
 // The trimmed text when it differs from the stored value, else none.
@@ -64,7 +82,7 @@ ProfileColumn::ProfileColumn(AccountContext context, NetworkImageCache* pictureC
                     analytics::AnalyticsController::instance().changeEmailTapped();
                     openPage(std::make_unique<ChangeEmailScreen>(context_));
                 }),
-      passwordRow_("Password", passwordDots, true,
+      passwordRow_("Password", juce::String(juce::CharPointer_UTF8(passwordDots)), true,
                    [this] {
                        analytics::AnalyticsController::instance().changePasswordTapped();
                        openPage(std::make_unique<ChangePasswordScreen>(context_));
@@ -77,8 +95,10 @@ ProfileColumn::ProfileColumn(AccountContext context, NetworkImageCache* pictureC
       logOut_([this] { static_cast<void>(logOut()); })
 {
     banner_.onHeightChanged = [this] { heightChanged(); };
-    nameRow_.setTrailingComponent(&nameField_);
-    usernameRow_.setTrailingComponent(&usernameField_);
+    hiddenPassword_ = std::make_unique<PasswordDots>();
+    passwordRow_.setTrailingComponent(hiddenPassword_.get(), 12);
+    nameRow_.setTrailingComponent(&nameField_, nameField_.preferredHeight());
+    usernameRow_.setTrailingComponent(&usernameField_, usernameField_.preferredHeight());
     addChildComponent(spinner_);
     for (auto* child : std::initializer_list<juce::Component*>{&picture_, &changePicture_, &banner_, &nameRow_, &usernameRow_, &emailRow_,
                                                                &passwordRow_, &deleteRow_, &logOut_})

@@ -27,6 +27,7 @@ namespace kelvanto {
 
 class ProfileColumn : public AccountColumn, public runtime::TaskOwner {
 public:
+    // Seven black circles (U+25CF), drawn as shapes: the app's font has no such glyph.
     static constexpr const char* passwordDots = "\u25CF \u25CF \u25CF \u25CF \u25CF \u25CF \u25CF";
 
     explicit ProfileColumn(AccountContext context, NetworkImageCache* pictureCache = nullptr);
@@ -80,6 +81,7 @@ private:
     ProfileWidget usernameRow_;
     ProfileWidget emailRow_;
     ProfileWidget passwordRow_;
+    std::unique_ptr<juce::Component> hiddenPassword_;
     ProfileWidget deleteRow_;
     AccountButton logOut_;
     runtime::Subscription userListening_;
