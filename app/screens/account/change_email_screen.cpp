@@ -39,7 +39,7 @@ ChangeEmailForm::ChangeEmailForm(AccountContext context)
 
 ChangeEmailForm::~ChangeEmailForm() = default;
 
-void ChangeEmailForm::showStoredAddress() { current_.field.editor().setText(context_.userEmail(), false); }
+void ChangeEmailForm::showStoredAddress() { current_.field.editor().setText(context_.userEmail()); }
 
 runtime::Task<void> ChangeEmailForm::changeEmail()
 {

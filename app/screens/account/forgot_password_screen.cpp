@@ -34,7 +34,7 @@ ForgotPasswordEmailScreen::ForgotPasswordEmailScreen(juce::String email, std::fu
           }(),
           &form_)
 {
-    email_.field.editor().setText(email, false);
+    email_.field.editor().setText(email);
     followHeightOf(email_.field);
     addAndMakeVisible(text_);
     addAndMakeVisible(email_.field);
