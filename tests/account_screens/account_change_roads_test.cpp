@@ -16,6 +16,7 @@
 #include "screens/account/profile_picture_sheet.h"
 #include "screens/account/profile_screen.h"
 #include "screens/account/sign_up_modal_screen.h"
+#include "screens/free_play/free_play_screen.h"
 #include "state/tab_bar_model.h"
 #include "widgets/dialogs/activity_indicator.h"
 #include "widgets/dialogs/confirmation_dialogs.h"
@@ -607,9 +608,11 @@ TEST_F(AccountChangeRoad, DeletionSignsOutOnlyOnceTheCodeIsAccepted)
     EXPECT_FALSE(serviceHasUser(ids::drummerEmail));
 }
 
-TEST_F(AccountChangeRoad, TheSignUpScreenOfTheKitButtonClosesWithItsEvent)
+TEST_F(AccountChangeRoad, TheKitButtonOffersTheSignUpScreenWhichClosesWithItsEventAndThePresetsOnceSignedIn)
 {
-    static_cast<void>(KelvantoNavigator::push(topPage(), std::make_unique<SignUpModalScreen>(), {.showModal = true}));
+    FreePlayScreen freePlay(root, clock);
+    topPage().addAndMakeVisible(freePlay);
+    auto opened = freePlay.editKitPressed();
     settle();
     auto* modal = dynamic_cast<SignUpModalScreen*>(&topPage());
     ASSERT_NE(modal, nullptr);
@@ -620,6 +623,19 @@ TEST_F(AccountChangeRoad, TheSignUpScreenOfTheKitButtonClosesWithItsEvent)
     ASSERT_EQ(count("skip_log_in_tapped"), 1);
     EXPECT_EQ(events.events.back().parameters,
               (analytics::AnalyticsParameters{{"location", std::string("SignUpLocation.onboarding")}}));
+    EXPECT_TRUE(opened.isDone()) << "the kit button's wait ends with the screen";
+
+    topPage().removeChildComponent(&freePlay);
+    signIn(ids::drummerEmail, ids::drummerPassword);
+    topPage().addAndMakeVisible(freePlay);
+    auto grid = freePlay.editKitPressed();
+    settle();
+    ASSERT_EQ(left().routeCount(), 2u);
+    EXPECT_TRUE(dynamic_cast<DrumKitGridScreen*>(&topPage()) != nullptr || findChild<DrumKitGridScreen>(topPage()) != nullptr)
+        << "the presets for a verified account";
+    left().pop();
+    settle();
+    topPage().removeChildComponent(&freePlay);
 }
 
 }  // namespace

@@ -135,4 +135,15 @@ void closePageOf(juce::Component& context)
         navigator->popRoute(*route);
 }
 
+Navigator* windowNavigator(juce::Component& context)
+{
+    auto* navigator = Navigator::nearest(context);
+    while (navigator != nullptr)
+        if (auto* outer = navigator->findParentComponentOfClass<Navigator>())
+            navigator = outer;
+        else
+            break;
+    return navigator;
+}
+
 }  // namespace kelvanto

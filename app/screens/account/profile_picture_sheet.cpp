@@ -1,6 +1,7 @@
 #include "screens/account/profile_picture_sheet.h"
 
 #include "runtime/Curves.h"
+#include "screens/account/account_form_page.h"
 #include "screens/account/image_file_picker.h"
 #include "services/analytics/analytics_controller.h"
 #include "services/api/error_response.h"
@@ -41,18 +42,6 @@ public:
     bool barrierDismissible() const override { return true; }
     bool isOpaque() const override { return false; }
 };
-
-// The outermost navigator around `context`: sheets and dialogs cover the whole window.
-Navigator* rootNavigator(juce::Component& context)
-{
-    auto* navigator = Navigator::nearest(context);
-    while (navigator != nullptr)
-        if (auto* outer = navigator->findParentComponentOfClass<Navigator>())
-            navigator = outer;
-        else
-            break;
-    return navigator;
-}
 
 void closeSheet(juce::Component::SafePointer<ProfilePictureSheet> sheet)
 {
@@ -144,7 +133,7 @@ juce::String ProfilePictureSheet::refusalMessage(image_manipulation::PhotoRefusa
 
 runtime::Task<void> ProfilePictureSheet::changeProfilePicture(juce::Component& profilePage, AccountContext context)
 {
-    auto* navigator = rootNavigator(profilePage);
+    auto* navigator = windowNavigator(profilePage);
     if (navigator == nullptr)
         return runtime::completedTask();
     const auto& user = context.user().user();

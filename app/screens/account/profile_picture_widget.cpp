@@ -1,5 +1,6 @@
 #include "screens/account/profile_picture_widget.h"
 
+#include "screens/account/account_form_page.h"
 #include "services/api/api_client.h"
 #include "utils/images/asset_drawing.h"
 #include "widgets/navigation/navigator.h"
@@ -12,17 +13,6 @@ namespace {
 std::map<std::string, std::string> headersFor(const std::string& url)
 {
     return ApiClient::instance().tokenHeadersFor(url);
-}
-
-Navigator* outermostNavigator(juce::Component& context)
-{
-    auto* navigator = Navigator::nearest(context);
-    while (navigator != nullptr)
-        if (auto* outer = navigator->findParentComponentOfClass<Navigator>())
-            navigator = outer;
-        else
-            break;
-    return navigator;
 }
 
 }  // namespace
@@ -72,7 +62,7 @@ void ProfilePictureWidget::openDetail()
 {
     if (!url_)
         return;
-    if (auto* navigator = outermostNavigator(*this))
+    if (auto* navigator = windowNavigator(*this))
         static_cast<void>(navigator->push(std::make_unique<FadePageRoute>(std::make_unique<ProfilePictureDetailWidget>(*url_, cache_))));
 }
 
