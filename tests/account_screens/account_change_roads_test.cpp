@@ -326,6 +326,29 @@ TEST_F(AccountChangeRoad, AProfileEditIsSentTrimmedAndShownAsTheServiceHoldsIt)
     EXPECT_EQ(serviceUser(ids::drummerEmail).username, "jo_beat");
 }
 
+TEST_F(AccountChangeRoad, LoggingOutOfflineKeepsTheAccountAndOnlineClosesTheProfile)
+{
+    signIn(ids::drummerEmail, ids::drummerPassword);
+    auto& profile = openProfile();
+    goOffline();
+    tap(profile.logOutButton());
+    EXPECT_TRUE(profile.logOutButton().isBusy()) << "the spinner while signing out";
+    ASSERT_TRUE(drive([&] { return !profile.isSigningOut(); }));
+    settle();
+    const auto shown = toasts();
+    EXPECT_NE(std::find(shown.begin(), shown.end(), juce::String(ProfilePictureSheet::editOfflineMessage)), shown.end());
+    EXPECT_FALSE(profile.logOutButton().isBusy());
+    EXPECT_TRUE(root.get<UserModel>().isVerified()) << "still signed in";
+    EXPECT_NE(dynamic_cast<ProfileScreen*>(&topPage()), nullptr);
+
+    useService(service.baseUrl());
+    tap(profile.logOutButton());
+    ASSERT_TRUE(drive([&] { return left().routeCount() == 1 && !left().isAnimating(); })) << "the profile closes";
+    EXPECT_FALSE(root.get<UserModel>().user().has_value());
+    EXPECT_EQ(service.requestsTo("POST", "/security/signout").size(), 1u);
+    EXPECT_EQ(count("log_out_tapped"), 2);
+}
+
 TEST_F(AccountChangeRoad, AnEditCompletedDuringAnUpdateIsSentAfterIt)
 {
     signIn(ids::drummerEmail, ids::drummerPassword);
