@@ -143,6 +143,13 @@ protected:
         return profile->content();
     }
 
+    // Moves time on until a page of type T is on top and still.
+    template <typename T>
+    bool settledOn()
+    {
+        return drive([&] { return dynamic_cast<T*>(&topPage()) != nullptr && !left().isAnimating(); });
+    }
+
     ServiceUser serviceUser(const std::string& email)
     {
         ServiceUser copy;
@@ -243,14 +250,14 @@ TEST_F(AccountChangeRoad, AForgottenPasswordIsResetWithTheMailedCode)
 
     auto& code = codeFormOn(*flow.codeStep());
     enterCode(code, lastMailedCode());
-    ASSERT_TRUE(drive([&] { return dynamic_cast<ForgotPasswordCompleteScreen*>(&topPage()) != nullptr && !left().isAnimating(); }));
+    ASSERT_TRUE(settledOn<ForgotPasswordCompleteScreen>());
     auto& complete = dynamic_cast<ForgotPasswordCompleteScreen&>(topPage());
     EXPECT_EQ(complete.text(), "Your new password has been saved.");
     EXPECT_EQ(serviceUser(ids::drummerEmail).password, "brand-new-pass") << "the service holds the new password";
 
     EXPECT_EQ(left().maybePop(), Navigator::PopResult::refused) << "the completion page refuses the back action";
     tap(complete.button(0));
-    ASSERT_TRUE(drive([&] { return dynamic_cast<LoginScreen*>(&topPage()) != nullptr && !left().isAnimating(); }))
+    ASSERT_TRUE(settledOn<LoginScreen>())
         << "back on the login form";
     auto& form = dynamic_cast<LoginScreen&>(topPage()).form();
     submit(form, "drummer@example.com", "brand-new-pass");
@@ -505,7 +512,7 @@ TEST_F(AccountChangeRoad, TheEmailAddressChangesOnceTheCodeIsAcceptedAndThePlaye
 
     form.newField().editor().setText(" drums@example.com ");
     tap(form.submitButton());
-    ASSERT_TRUE(drive([&] { return dynamic_cast<EditAccountVerifyScreen*>(&topPage()) != nullptr && !left().isAnimating(); }));
+    ASSERT_TRUE(settledOn<EditAccountVerifyScreen>());
     auto& verify = dynamic_cast<EditAccountVerifyScreen&>(topPage());
     auto& code = codeFormOn(verify.content());
     EXPECT_TRUE(code.introductionView().fullText().contains(ids::drummerEmail)) << "the code page names the address";
@@ -518,7 +525,7 @@ TEST_F(AccountChangeRoad, TheEmailAddressChangesOnceTheCodeIsAcceptedAndThePlaye
     EXPECT_TRUE(root.get<UserModel>().isVerified());
 
     enterCode(code, right);
-    ASSERT_TRUE(drive([&] { return dynamic_cast<EditAccountCompleteScreen*>(&topPage()) != nullptr && !left().isAnimating(); }));
+    ASSERT_TRUE(settledOn<EditAccountCompleteScreen>());
     auto& complete = dynamic_cast<EditAccountCompleteScreen&>(topPage());
     EXPECT_EQ(left().routeCount(), 2u) << "every page above the first closed";
     EXPECT_EQ(complete.text(), EditAccountCompleteScreen::textsFor(EditProfileType::changeEmail).text);
@@ -529,7 +536,7 @@ TEST_F(AccountChangeRoad, TheEmailAddressChangesOnceTheCodeIsAcceptedAndThePlaye
 
     ASSERT_EQ(complete.buttonCount(), 2u);
     tap(complete.button(0));  // "Log in"
-    ASSERT_TRUE(drive([&] { return dynamic_cast<LoginScreen*>(&topPage()) != nullptr && !left().isAnimating(); }));
+    ASSERT_TRUE(settledOn<LoginScreen>());
     EXPECT_EQ(left().routeCount(), 2u) << "the login page over the first page";
     submit(dynamic_cast<LoginScreen&>(topPage()).form(), "drums@example.com", ids::drummerPassword);
     ASSERT_TRUE(drive([&] { return showsPresetGrid(); })) << "the new address signs in";
@@ -575,9 +582,9 @@ TEST_F(AccountChangeRoad, ThePasswordChangesOnceTheCodeIsAccepted)
 
     form.oldPassword().field.editor().setText(ids::drummerPassword);
     tap(form.submitButton());
-    ASSERT_TRUE(drive([&] { return dynamic_cast<EditAccountVerifyScreen*>(&topPage()) != nullptr && !left().isAnimating(); }));
+    ASSERT_TRUE(settledOn<EditAccountVerifyScreen>());
     enterCode(codeFormOn(dynamic_cast<EditAccountVerifyScreen&>(topPage()).content()), lastMailedCode());
-    ASSERT_TRUE(drive([&] { return dynamic_cast<EditAccountCompleteScreen*>(&topPage()) != nullptr && !left().isAnimating(); }));
+    ASSERT_TRUE(settledOn<EditAccountCompleteScreen>());
     auto& complete = dynamic_cast<EditAccountCompleteScreen&>(topPage());
     EXPECT_EQ(complete.text(), EditAccountCompleteScreen::textsFor(EditProfileType::changePassword).text);
     EXPECT_EQ(serviceUser(ids::drummerEmail).password, "new-password-1");
@@ -609,20 +616,20 @@ TEST_F(AccountChangeRoad, DeletionSignsOutOnlyOnceTheCodeIsAccepted)
 
     useService(service.baseUrl());
     tap(form.submitButton());
-    ASSERT_TRUE(drive([&] { return dynamic_cast<EditAccountVerifyScreen*>(&topPage()) != nullptr && !left().isAnimating(); }));
+    ASSERT_TRUE(settledOn<EditAccountVerifyScreen>());
     EXPECT_TRUE(root.get<UserModel>().isVerified()) << "the request alone signs nobody out";
     EXPECT_TRUE(codeFormOn(dynamic_cast<EditAccountVerifyScreen&>(topPage()).content()).introductionView().fullText().contains(ids::drummerEmail));
 
     // Backing out of the code page leaves the account as it was.
     left().maybePop();
-    ASSERT_TRUE(drive([&] { return dynamic_cast<DeleteAccountScreen*>(&topPage()) != nullptr && !left().isAnimating(); }));
+    ASSERT_TRUE(settledOn<DeleteAccountScreen>());
     EXPECT_TRUE(root.get<UserModel>().isVerified());
     EXPECT_TRUE(serviceHasUser(ids::drummerEmail));
 
     tap(form.submitButton());
-    ASSERT_TRUE(drive([&] { return dynamic_cast<EditAccountVerifyScreen*>(&topPage()) != nullptr && !left().isAnimating(); }));
+    ASSERT_TRUE(settledOn<EditAccountVerifyScreen>());
     enterCode(codeFormOn(dynamic_cast<EditAccountVerifyScreen&>(topPage()).content()), lastMailedCode());
-    ASSERT_TRUE(drive([&] { return dynamic_cast<EditAccountCompleteScreen*>(&topPage()) != nullptr && !left().isAnimating(); }));
+    ASSERT_TRUE(settledOn<EditAccountCompleteScreen>());
     auto& complete = dynamic_cast<EditAccountCompleteScreen&>(topPage());
     EXPECT_EQ(complete.text(), "Your account is now removed from our database. To access all features, create a Kelvanto account.");
     ASSERT_EQ(complete.buttonCount(), 1u) << "no \"Log in\" after a deletion";
