@@ -25,6 +25,29 @@ void ProfileWidget::setTrailingText(const juce::String& text)
     repaint();
 }
 
+void ProfileWidget::setTrailingComponent(juce::Component* component, int height)
+{
+    trailingComponent_ = component;
+    trailingHeight_ = height;
+    if (component != nullptr)
+        addAndMakeVisible(*component);
+    resized();
+}
+
+juce::Rectangle<int> ProfileWidget::trailingArea() const
+{
+    auto content = getLocalBounds().reduced(horizontalInset, 0);
+    if (chevron_)
+        content.removeFromRight(chevronWidth + chevronGap);
+    return content.withTrimmedLeft(content.getWidth() / 2);
+}
+
+void ProfileWidget::resized()
+{
+    if (trailingComponent_ != nullptr)
+        trailingComponent_->setBounds(trailingArea().withSizeKeepingCentre(trailingArea().getWidth(), trailingHeight_));
+}
+
 int ProfileWidget::preferredHeight() const
 {
     return 2 * verticalInset + juce::roundToInt(rowStyle().lineHeightInPoints());
@@ -46,7 +69,8 @@ void ProfileWidget::paint(juce::Graphics& g)
     }
     const auto titleWidth = content.getWidth() / 2.0f;
     drawStyledLine(g, title_, rowStyle(), content.removeFromLeft(titleWidth), juce::Justification::centredLeft);
-    drawStyledLine(g, trailingText_, rowStyle(), content, juce::Justification::centredRight);
+    if (trailingComponent_ == nullptr)
+        drawStyledLine(g, trailingText_, rowStyle(), content, juce::Justification::centredRight);
 }
 
 void ProfileWidget::mouseDown(const juce::MouseEvent&) { setAlpha(pressedAlpha); }

@@ -24,11 +24,16 @@ public:
     ProfileWidget(juce::String title, juce::String trailingText, bool chevron, std::function<void()> onTap = {});
 
     void setTrailingText(const juce::String& text);
+    // A component `height` points high in place of the trailing text (an inline field), centred
+    // in the trailing area. Not owned; it must outlive the row.
+    void setTrailingComponent(juce::Component* component, int height);
+    juce::Rectangle<int> trailingArea() const;
     const juce::String& trailingText() const { return trailingText_; }
     const juce::String& title() const { return title_; }
     int preferredHeight() const;
 
     void paint(juce::Graphics& g) override;
+    void resized() override;
     void mouseDown(const juce::MouseEvent& event) override;
     void mouseUp(const juce::MouseEvent& event) override;
 
@@ -37,6 +42,8 @@ private:
     juce::String trailingText_;
     bool chevron_;
     std::function<void()> onTap_;
+    juce::Component* trailingComponent_ = nullptr;
+    int trailingHeight_ = 0;
 };
 
 }  // namespace kelvanto

@@ -278,11 +278,17 @@ struct InfoWorld : RootWorld {
 
     explicit InfoWorld(std::optional<User> signedIn = std::nullopt) : RootWorld(std::move(signedIn))
     {
+        // The account pages it opens read the app's holders, as in the running app.
+        runtime::AppScope::setRoot(&root);
         navigator.setLookAndFeel(&KelvantoLookAndFeel::shared());
         navigator.setInitialRoute(std::make_unique<ApplePageRoute>(std::make_unique<InfoScreen>(&user), false));
         navigator.setSize(375, 751);
     }
-    ~InfoWorld() { navigator.setLookAndFeel(nullptr); }
+    ~InfoWorld()
+    {
+        navigator.setLookAndFeel(nullptr);
+        runtime::AppScope::setRoot(nullptr);
+    }
 
     std::vector<std::string> eventNames() const
     {

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 namespace kelvanto {
 namespace {
 
@@ -86,16 +88,47 @@ TEST(ImageHeader, ReadsSizesWithoutDecoding)
     }
 }
 
-TEST(ImageManipulation, HugePicturesAndNonPicturesAreRefused)
+TEST(ImageManipulation, HugePicturesAndNonPicturesAreRefusedWithTheirReason)
 {
     // Headers of 20000 x 20000 pixels (400 megapixels) with no pixel data behind them.
     const std::vector<uint8_t> hugePng{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
                                        0, 0, 0x4e, 0x20, 0, 0, 0x4e, 0x20, 8, 6, 0, 0, 0};
     const std::vector<uint8_t> hugeJpeg{0xFF, 0xD8, 0xFF, 0xC0, 0, 11, 8, 0x4e, 0x20, 0x4e, 0x20, 3, 1, 0x11, 0, 0xFF, 0xD9};
     const std::string notAPicture = "GIF? no: just some text that is not a picture";
-    for (const auto& bytes : {juce::MemoryBlock(hugePng.data(), hugePng.size()), juce::MemoryBlock(hugeJpeg.data(), hugeJpeg.size()),
-                              juce::MemoryBlock(notAPicture.data(), notAPicture.size()), juce::MemoryBlock()})
-        EXPECT_FALSE(image_manipulation::fixOrientation(bytes).has_value());
+    juce::Image photo(juce::Image::RGB, 64, 64, false);
+    photo.clear(photo.getBounds(), juce::Colours::red);
+    const auto whole = encodeJpeg(photo);
+    const juce::MemoryBlock cutShort(whole.getData(), whole.getSize() / 3);
+    const struct {
+        const char* name;
+        juce::MemoryBlock bytes;
+        image_manipulation::PhotoRefusal refusal;
+    } cases[] = {
+        {"huge png", juce::MemoryBlock(hugePng.data(), hugePng.size()), image_manipulation::PhotoRefusal::tooLarge},
+        {"huge jpeg", juce::MemoryBlock(hugeJpeg.data(), hugeJpeg.size()), image_manipulation::PhotoRefusal::tooLarge},
+        {"text", juce::MemoryBlock(notAPicture.data(), notAPicture.size()), image_manipulation::PhotoRefusal::notAPicture},
+        {"nothing", juce::MemoryBlock(), image_manipulation::PhotoRefusal::notAPicture},
+        {"a jpeg cut short", cutShort, image_manipulation::PhotoRefusal::notAPicture},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto prepared = image_manipulation::preparePhoto(c.bytes);
+        EXPECT_FALSE(prepared.jpeg.has_value());
+        EXPECT_EQ(prepared.refusal, c.refusal);
+    }
+}
+
+TEST(ImageManipulation, AFileLargerThanTheLimitIsRefusedUnread)
+{
+    juce::TemporaryFile file(".jpg");
+    ASSERT_TRUE(file.getFile().create());
+    // Sparse: the size is there without the bytes.
+    ASSERT_EQ(truncate(file.getFile().getFullPathName().toRawUTF8(), image_manipulation::maximumFileBytes + 1), 0);
+    auto prepared = image_manipulation::fixOrientationAsync(file.getFile());
+    ASSERT_TRUE(testing::pumpMessagesUntil([&] { return prepared.isDone(); }));
+    ASSERT_FALSE(prepared.hasFailed());
+    EXPECT_FALSE(prepared.result().jpeg.has_value());
+    EXPECT_EQ(prepared.result().refusal, image_manipulation::PhotoRefusal::tooLarge);
 }
 
 TEST(ImageManipulation, ATallPhotoBecomesTheSquareOfItsVerticalCentre)
@@ -162,8 +195,8 @@ TEST(ImageManipulation, PreparesAFileOnAWorkerAndFailsForAMissingFile)
     auto prepared = image_manipulation::fixOrientationAsync(file.getFile());
     ASSERT_TRUE(testing::pumpMessagesUntil([&] { return prepared.isDone(); }));
     ASSERT_FALSE(prepared.hasFailed());
-    ASSERT_TRUE(prepared.result().has_value());
-    EXPECT_EQ(decode(*prepared.result()).getWidth(), 1024);
+    ASSERT_TRUE(prepared.result().jpeg.has_value());
+    EXPECT_EQ(decode(*prepared.result().jpeg).getWidth(), 1024);
 
     auto missing = image_manipulation::fixOrientationAsync(file.getFile().getSiblingFile("no-such-photo.jpg"));
     ASSERT_TRUE(testing::pumpMessagesUntil([&] { return missing.isDone(); }));

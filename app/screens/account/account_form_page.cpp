@@ -58,7 +58,10 @@ Route* routeOf(juce::Component& page)
 
 void AccountColumn::heightChanged()
 {
-    if (auto* viewport = dynamic_cast<ColumnViewport*>(getParentComponent() != nullptr ? getParentComponent()->getParentComponent() : nullptr))
+    // A column inside another one (a step of a flow) hands the change on to it.
+    if (auto* outer = dynamic_cast<AccountColumn*>(getParentComponent()))
+        outer->heightChanged();
+    else if (auto* viewport = dynamic_cast<ColumnViewport*>(getParentComponent() != nullptr ? getParentComponent()->getParentComponent() : nullptr))
         viewport->layOutColumn();
     // The column's size may stay the same while its pieces move (with shadows beyond their bounds).
     resized();
@@ -130,6 +133,17 @@ void closePageOf(juce::Component& context)
         return;
     if (auto* route = routeOf(context))
         navigator->popRoute(*route);
+}
+
+Navigator* windowNavigator(juce::Component& context)
+{
+    auto* navigator = Navigator::nearest(context);
+    while (navigator != nullptr)
+        if (auto* outer = navigator->findParentComponentOfClass<Navigator>())
+            navigator = outer;
+        else
+            break;
+    return navigator;
 }
 
 }  // namespace kelvanto

@@ -4,6 +4,7 @@
 // that scrolls when the window is too short for it. A page can take its close control away while
 // a request runs; Escape is refused then too.
 
+#include "widgets/navigation/navigator.h"
 #include "widgets/page_scaffold.h"
 
 #include <functional>
@@ -63,5 +64,8 @@ private:
 void closeAccountPages(juce::Component& context);
 // Closes the page that holds `context`.
 void closePageOf(juce::Component& context);
+// The outermost navigator around `context` (sheets, dialogs and full-screen pictures cover the
+// whole window), or null.
+Navigator* windowNavigator(juce::Component& context);
 
 }  // namespace kelvanto

@@ -28,20 +28,22 @@ AccountSignedOutScreen::AccountSignedOutScreen(std::unique_ptr<juce::Component> 
 
 AccountSignedOutScreen::~AccountSignedOutScreen() = default;
 
-std::unique_ptr<AccountSignedOutScreen> AccountSignedOutScreen::withClose(SignUpLocation location)
+std::unique_ptr<juce::Component> AccountSignedOutScreen::makeCloseButton()
 {
     auto close = std::make_unique<TextButton>("Close", text_themes::textTheme.subtitle1.withColour(Theme::titleGrey),
                                               juce::Justification::centred, nullptr);
-    auto* closeButton = close.get();
-    auto screen = std::make_unique<AccountSignedOutScreen>(std::move(close), location);
-    juce::Component::SafePointer<AccountSignedOutScreen> self(screen.get());
-    closeButton->setOnTap([self] {
+    auto* button = close.get();
+    // The button belongs to the page it closes, so it is alive whenever its tap runs.
+    close->setOnTap([button] {
         analytics::AnalyticsController::instance().skipLogInTapped();
-        if (self != nullptr)
-            if (auto* navigator = Navigator::nearest(*self))
-                navigator->pop();
+        Navigator::closeRouteHolding(*button);
     });
-    return screen;
+    return close;
+}
+
+std::unique_ptr<AccountSignedOutScreen> AccountSignedOutScreen::withClose(SignUpLocation location)
+{
+    return std::make_unique<AccountSignedOutScreen>(makeCloseButton(), location);
 }
 
 void AccountSignedOutScreen::openLogIn()

@@ -25,6 +25,8 @@ public:
     // The signed-out screen with a full-width "Close" text button below the buttons, which logs
     // the skipped sign-in and closes the modal page that shows it.
     static std::unique_ptr<AccountSignedOutScreen> withClose(SignUpLocation location);
+    // That "Close" button on its own.
+    static std::unique_ptr<juce::Component> makeCloseButton();
 
     SignUpLocation location() const { return location_; }
     SignedOutCarouselWidget& carousel() { return carousel_; }

@@ -47,8 +47,8 @@ CheckboxText::CheckboxText(bool showError) : ParagraphView(runsFor(showError), j
 void CheckboxText::setShowError(bool showError) { setRuns(runsFor(showError)); }
 
 CreateAccountForm::CreateAccountForm(AccountContext context)
-    : context_(context),
-      banner_(ValidationState::error, [this] { setBanner(std::nullopt); }),
+    : SubmittingColumn("Create Account", [this] { static_cast<void>(registerAccount()); }),
+      context_(context),
       name_(juce::String()),
       email_(juce::String()),
       password_(juce::String()),
@@ -75,26 +75,21 @@ CreateAccountForm::CreateAccountForm(AccountContext context)
                      &form_),
       termsRow_([this] { toggleTerms(); }),
       checkbox_(deselectedKey, juce::Rectangle<float>(0, 0, checkboxSize, checkboxSize)),
-      termsText_(false),
-      createButton_(KelvantoButton::Options{"Create Account", KelvantoButtonStyle::primary, KelvantoButtonSize::regular, false,
-                                            [this] { static_cast<void>(registerAccount()); }})
+      termsText_(false)
 {
     eye_.attach(passwordField_);
-    banner_.onHeightChanged = [this] { heightChanged(); };
     for (auto* field : {&nameField_, &emailField_, &passwordField_})
-        field->onMessageChanged = [this] { heightChanged(); };
+        followHeightOf(*field);
     termsRow_.setTitle("Accept the terms");
     termsRow_.addAndMakeVisible(checkbox_);
     termsRow_.addAndMakeVisible(termsText_);
     // Loaded ahead, so that the first tick shows at once.
     AssetBundle::shared().getImage(selectedKey, 1.0f);
     AssetBundle::shared().getImage(deselectedKey, 1.0f);
-    addAndMakeVisible(banner_);
     addAndMakeVisible(nameField_);
     addAndMakeVisible(emailField_);
     addAndMakeVisible(passwordField_);
     addAndMakeVisible(termsRow_);
-    addAndMakeVisible(createButton_);
 }
 
 CreateAccountForm::~CreateAccountForm() = default;
@@ -105,20 +100,6 @@ void CreateAccountForm::toggleTerms()
     termsError_ = false;
     checkbox_.setKey(termsAccepted_ ? selectedKey : deselectedKey);
     termsText_.setShowError(false);
-}
-
-void CreateAccountForm::setBusy(bool busy)
-{
-    busy_ = busy;
-    auto options = createButton_.options();
-    options.loading = busy;
-    createButton_.setOptions(options);
-}
-
-void CreateAccountForm::setBanner(std::optional<FormValidationState> state)
-{
-    banner_.setState(state);
-    heightChanged();
 }
 
 runtime::Task<void> CreateAccountForm::registerAccount()
@@ -167,15 +148,14 @@ int CreateAccountForm::termsTextWidth(int width) const { return width - 2 * side
 
 std::vector<ColumnItem> CreateAccountForm::items(int width) const
 {
-    const int inner = width - 2 * sideMargin;
     const int termsHeight = juce::jmax(checkboxSize, termsText_.heightForWidth(termsTextWidth(width)));
     auto* self = const_cast<CreateAccountForm*>(this);
-    return {{&self->banner_, banner_.heightForWidth(inner), 16},
+    return {bannerItem(width, 16),
             {&self->nameField_, nameField_.preferredHeight(), 8},
             {&self->emailField_, emailField_.preferredHeight(), fieldGap},
             {&self->passwordField_, passwordField_.preferredHeight(), fieldGap},
             {&self->termsRow_, termsHeight + 8, 8},
-            {&self->createButton_, static_cast<int>(KelvantoButton::heightFor(KelvantoButtonSize::regular)), 24}};
+            submitItem(24)};
 }
 
 int CreateAccountForm::heightForWidth(int width) const { return stackedHeight(items(width)); }

@@ -8,6 +8,7 @@
 #include "runtime/Task.h"
 #include "screens/account/account_context.h"
 #include "screens/account/account_form_page.h"
+#include "screens/account/account_form_parts.h"
 #include "screens/account/password_eye.h"
 #include "screens/account/validation_widget.h"
 #include "widgets/asset_image_view.h"
@@ -30,7 +31,7 @@ public:
     static std::vector<Run> runsFor(bool showError);
 };
 
-class CreateAccountForm : public AccountColumn, public runtime::TaskOwner {
+class CreateAccountForm : public SubmittingColumn {
 public:
     static constexpr const char* selectedKey = "assets/images/account/checkbox-selected.png";
     static constexpr const char* deselectedKey = "assets/images/account/checkbox-deselected.png";
@@ -41,29 +42,23 @@ public:
     runtime::Task<void> registerAccount();
     void toggleTerms();
 
-    bool isBusy() const { return busy_; }
     bool termsAccepted() const { return termsAccepted_; }
     bool termsError() const { return termsError_; }
-    ValidationWidget& banner() { return banner_; }
     KelvantoTextField& nameField() { return nameField_; }
     KelvantoTextField& emailField() { return emailField_; }
     KelvantoTextField& passwordField() { return passwordField_; }
     CheckboxText& termsText() { return termsText_; }
     juce::Component& termsRow() { return termsRow_; }
-    KelvantoButton& createButton() { return createButton_; }
+    KelvantoButton& createButton() { return submit_; }
 
     int heightForWidth(int width) const override;
     void resized() override;
 
 private:
-    void setBusy(bool busy);
-    void setBanner(std::optional<FormValidationState> state);
     std::vector<ColumnItem> items(int width) const;
     int termsTextWidth(int width) const;
 
     AccountContext context_;
-    KelvantoForm form_;
-    ValidationWidget banner_;
     juce::Value name_, email_, password_;
     PasswordEye eye_;
     KelvantoTextField nameField_;
@@ -72,8 +67,6 @@ private:
     Pressable termsRow_;
     AssetImageView checkbox_;
     CheckboxText termsText_;
-    KelvantoButton createButton_;
-    bool busy_ = false;
     bool termsAccepted_ = false;
     bool termsError_ = false;
 };

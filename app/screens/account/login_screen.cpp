@@ -1,12 +1,12 @@
 #include "screens/account/login_screen.h"
 
 #include "models/validation/kelvanto_text_input.h"
+#include "screens/account/forgot_password_screen.h"
 #include "screens/account/form_failure.h"
 #include "screens/account/verify_account_screen.h"
 #include "services/analytics/analytics_controller.h"
 #include "utils/styles/text_theme.h"
 #include "utils/styles/theme.h"
-#include "widgets/kelvanto_toast.h"
 #include "widgets/navigation/kelvanto_navigator.h"
 
 namespace kelvanto {
@@ -115,8 +115,8 @@ runtime::Task<void> LoginForm::logIn()
 void LoginForm::forgotPassword()
 {
     analytics::AnalyticsController::instance().forgotPasswordTapped();
-    // The reset of a forgotten password is not in this version yet: say so instead of doing nothing.
-    KelvantoToast::showToast(this, "Resetting a forgotten password is not available in this version yet.");
+    const auto email = text_rules::trimWhiteSpace(emailField_.text());
+    static_cast<void>(KelvantoNavigator::push(*this, std::make_unique<ForgotPasswordScreen>(context_, email), {.showModal = true}));
 }
 
 void LoginForm::verifyLoginTapped()

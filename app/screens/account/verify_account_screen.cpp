@@ -38,9 +38,9 @@ VerifyColumn::VerifyColumn(AccountContext context) : context_(context) {}
 
 VerifyColumn::~VerifyColumn() = default;
 
-void VerifyColumn::showCodeForm(std::string vid, VerifyAccountWidget::OnVerified onVerified)
+void VerifyColumn::showCodeForm(std::string vid, VerifyAccountWidget::OnVerified onVerified, VerifyAccountType type)
 {
-    codeForm_ = std::make_unique<VerifyAccountWidget>(context_, std::move(vid), VerifyAccountType::verifyEmail, std::move(onVerified));
+    codeForm_ = std::make_unique<VerifyAccountWidget>(context_, std::move(vid), type, std::move(onVerified));
     codeForm_->onHeightChanged = [this] { heightChanged(); };
     addAndMakeVisible(*codeForm_);
     heightChanged();

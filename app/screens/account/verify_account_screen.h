@@ -22,8 +22,9 @@ public:
     explicit VerifyColumn(AccountContext context);
     ~VerifyColumn() override;
 
-    // Shows the code form for `vid`.
-    void showCodeForm(std::string vid, VerifyAccountWidget::OnVerified onVerified);
+    // Shows the code form of the `type` flow for `vid`.
+    void showCodeForm(std::string vid, VerifyAccountWidget::OnVerified onVerified,
+                      VerifyAccountType type = VerifyAccountType::verifyEmail);
     VerifyAccountWidget* codeForm() const { return codeForm_.get(); }
 
     int heightForWidth(int width) const override;

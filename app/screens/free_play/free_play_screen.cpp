@@ -6,12 +6,15 @@
 #include "state/onboarding_model.h"
 #include "state/sensors_model.h"
 #include "state/user_model.h"
+#include "screens/account/sign_up_modal_screen.h"
 #include "screens/connection/connection_screen_presenter.h"
+#include "screens/drum_kit/drum_kit_grid_screen.h"
 #include "utils/platform/wake_lock_handler.h"
 #include "utils/styles/text_theme.h"
 #include "utils/styles/theme.h"
 #include "widgets/connection/connection_button_widget.h"
 #include "widgets/drum_kit/drum_kit_loading_widget.h"
+#include "widgets/navigation/kelvanto_navigator.h"
 
 #include <algorithm>
 #include <cmath>
@@ -97,6 +100,18 @@ runtime::Task<void> FreePlayScreen::offerConnectionScreens()
     // After the next frame, and only while the pane is still there (this task ends with it).
     co_await runtime::afterNextFrame();
     co_await presenter.showConnectionScreen(juce::Component::SafePointer<juce::Component>(this), false);
+}
+
+runtime::Task<void> FreePlayScreen::editKitPressed()
+{
+    auto& user = scope_.get<UserModel>();
+    if (user.isVerified()) {
+        co_await KelvantoNavigator::push(*this,
+                                         std::make_unique<DrumKitGridScreen>(KitHolders{drumKit_, notes_, scope_.get<HoverModel>(), user, sensors_}),
+                                         {.crossDissolve = true, .showModal = true});
+        co_return;
+    }
+    co_await KelvantoNavigator::push(*this, std::make_unique<SignUpModalScreen>(), {.showModal = true});
 }
 
 juce::Rectangle<int> FreePlayScreen::titleArea() const

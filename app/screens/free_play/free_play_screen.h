@@ -58,6 +58,10 @@ public:
     int64_t noteCount() const { return noteCount_; }
     double currentKitScale() const { return kitScale_; }
     ConnectionButtonWidget& connectionButton() { return *connectionButton_; }
+    // The kit button's action: the preset grid for a verified account, else the sign-up screen,
+    // each over the window; ends when that screen has closed. The desktop pane shows no such
+    // button (its left pane holds the grid), so only callers that offer one use it.
+    runtime::Task<void> editKitPressed();
     DrumKitLoadingWidget* kitView() const { return kitView_.get(); }
 
     void resized() override;

@@ -2,8 +2,8 @@
 
 #include "state/user_model.h"
 #include "runtime/AppScope.h"
-#include "screens/app/titled_page.h"
 #include "screens/account/account_signed_out_screen.h"
+#include "screens/account/profile_screen.h"
 #include "services/analytics/analytics_controller.h"
 #include "services/links/feedback_helper.h"
 #include "services/links/link_settings.h"
@@ -189,7 +189,7 @@ public:
     void openAccountSettings()
     {
         if (user_ != nullptr && user_->isVerified()) {
-            static_cast<void>(KelvantoNavigator::push(*this, makeTitledPage("profile", "Profile")));
+            static_cast<void>(KelvantoNavigator::push(*this, std::make_unique<ProfileScreen>(AccountContext::ofApp())));
             return;
         }
         static_cast<void>(

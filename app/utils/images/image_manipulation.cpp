@@ -1,6 +1,7 @@
 #include "utils/images/image_manipulation.h"
 
 #include "runtime/Error.h"
+#include "utils/images/checked_image_decoder.h"
 #include "utils/images/exif_orientation.h"
 #include "utils/images/image_header.h"
 
@@ -12,15 +13,6 @@
 namespace kelvanto::image_manipulation {
 namespace {
 
-juce::Image decode(const juce::MemoryBlock& bytes)
-{
-    const auto header = readImageHeader(bytes.getData(), bytes.getSize());
-    if (!header || header->width == 0 || header->height == 0
-        || uint64_t(header->width) * uint64_t(header->height) > maximumPixels)
-        return {};
-    juce::MemoryInputStream stream(bytes, false);
-    return juce::ImageFileFormat::loadFrom(stream);
-}
 
 // The centred square of the upright picture, scaled to outputSide with nearest-pixel sampling.
 juce::Image uprightSquare(const juce::Image& stored, int orientation)
@@ -48,37 +40,52 @@ juce::Image uprightSquare(const juce::Image& stored, int orientation)
 
 }  // namespace
 
-std::optional<juce::MemoryBlock> fixOrientation(const juce::MemoryBlock& bytes)
+PreparedPhoto preparePhoto(const juce::MemoryBlock& bytes)
 {
-    const auto stored = decode(bytes);
+    const auto header = readImageHeader(bytes.getData(), bytes.getSize());
+    if (!header || header->width == 0 || header->height == 0)
+        return {std::nullopt, PhotoRefusal::notAPicture};
+    if (uint64_t(header->width) * uint64_t(header->height) > maximumPixels)
+        return {std::nullopt, PhotoRefusal::tooLarge};
+    // The checked decoder returns on damaged data where JUCE's own decoders would crash.
+    const auto stored = decodeCheckedImage(bytes.getData(), bytes.getSize());
     if (!stored.isValid())
-        return std::nullopt;
+        return {std::nullopt, PhotoRefusal::notAPicture};
     const auto square = uprightSquare(stored, readExifOrientation(bytes.getData(), bytes.getSize()));
 
     juce::MemoryOutputStream out;
     juce::JPEGImageFormat jpeg;
     jpeg.setQuality(jpegQuality);
     if (!jpeg.writeImageToStream(square, out))
-        return std::nullopt;
-    return out.getMemoryBlock();
+        return {std::nullopt, PhotoRefusal::notAPicture};
+    return {out.getMemoryBlock(), PhotoRefusal::none};
 }
 
-runtime::Task<std::optional<juce::MemoryBlock>> fixOrientationAsync(juce::File path)
-{
-    juce::MemoryBlock bytes;
-    if (!path.existsAsFile() || !path.loadFileAsData(bytes))
-        throw runtime::Error(runtime::ErrorKind::file,
-                             ("Cannot read the photo \"" + path.getFullPathName() + "\"").toStdString());
+std::optional<juce::MemoryBlock> fixOrientation(const juce::MemoryBlock& bytes) { return preparePhoto(bytes).jpeg; }
 
-    runtime::Completer<std::optional<juce::MemoryBlock>> completer;
+runtime::Task<PreparedPhoto> fixOrientationAsync(juce::File path)
+{
+    if (!path.existsAsFile())
+        throw runtime::Error(runtime::ErrorKind::file, ("Cannot read the photo \"" + path.getFullPathName() + "\"").toStdString());
+    if (path.getSize() > maximumFileBytes)
+        co_return PreparedPhoto{std::nullopt, PhotoRefusal::tooLarge};
+
+    runtime::Completer<PreparedPhoto> completer;
     auto result = completer.task();
     auto& scheduler = runtime::taskScheduler();
-    // The worker owns the bytes and shares nothing with the message thread; it posts its result,
-    // and the completer is only touched there.
-    std::thread([bytes = std::move(bytes), completer = std::move(completer), &scheduler]() mutable {
-        auto prepared = fixOrientation(bytes);
-        scheduler.post([completer = std::move(completer), prepared = std::move(prepared)]() mutable {
-            completer.complete(std::move(prepared));
+    // The worker reads and converts; it shares nothing with the message thread and posts its
+    // result, and the completer is only touched there.
+    std::thread([path, completer = std::move(completer), &scheduler]() mutable {
+        juce::MemoryBlock bytes;
+        std::optional<PreparedPhoto> prepared;
+        if (path.getSize() <= maximumFileBytes && path.loadFileAsData(bytes))
+            prepared = preparePhoto(bytes);
+        scheduler.post([completer = std::move(completer), prepared = std::move(prepared), path]() mutable {
+            if (prepared)
+                completer.complete(std::move(*prepared));
+            else
+                completer.fail(runtime::Error(runtime::ErrorKind::file,
+                                              ("Cannot read the photo \"" + path.getFullPathName() + "\"").toStdString()));
         });
     }).detach();
     co_return co_await std::move(result);

@@ -13,15 +13,31 @@ namespace kelvanto::image_manipulation {
 inline constexpr int outputSide = 1024;
 inline constexpr float jpegQuality = 0.9f;
 // Pictures with more pixels than this are refused before they are decoded (a 64-megapixel photo
-// takes 256 MB once decoded).
+// takes 256 MB once decoded), and files larger than maximumFileBytes before they are read.
 inline constexpr uint64_t maximumPixels = 64'000'000;
+inline constexpr int64_t maximumFileBytes = 50 * 1024 * 1024;
 
-// The JPEG bytes; none when the bytes are not a picture this app decodes (PNG, JPEG, GIF), are
-// larger than maximumPixels, or cannot be decoded. Safe on any thread.
+// Why a photo gave no JPEG.
+enum class PhotoRefusal {
+    none,
+    tooLarge,     // over maximumFileBytes or maximumPixels
+    notAPicture,  // not a PNG, JPEG or GIF picture that decodes
+};
+
+struct PreparedPhoto {
+    std::optional<juce::MemoryBlock> jpeg;
+    PhotoRefusal refusal = PhotoRefusal::none;
+};
+
+// The JPEG, or why there is none. The size in the header is checked before anything is decoded.
+// Safe on any thread.
+PreparedPhoto preparePhoto(const juce::MemoryBlock& bytes);
+
+// The JPEG bytes of preparePhoto; none for a refused picture.
 std::optional<juce::MemoryBlock> fixOrientation(const juce::MemoryBlock& bytes);
 
-// Reads the file, then runs fixOrientation on a short-lived worker thread. Fails with
+// Checks the file's size, then reads and prepares it on a short-lived worker thread. Fails with
 // ErrorKind::file when the file cannot be read.
-runtime::Task<std::optional<juce::MemoryBlock>> fixOrientationAsync(juce::File path);
+runtime::Task<PreparedPhoto> fixOrientationAsync(juce::File path);
 
 }  // namespace kelvanto::image_manipulation

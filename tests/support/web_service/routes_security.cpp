@@ -193,7 +193,7 @@ void addSecurityRoutes(TestWebService& service)
         if (!oldPassword || !newPassword)
             return ServiceAnswer::error(400, "form-missing-fields");
         if (*oldPassword != request.user->password)
-            return ServiceAnswer::error(400, "wrong-password");
+            return ServiceAnswer::error(400, "password-invalid");
         if (newPassword->size() < shortestPassword)
             return ServiceAnswer::error(400, "password-short");
         return vidAnswer(

@@ -12,6 +12,16 @@ constexpr std::size_t largestPicture = 1024 * 1024;
 
 ServiceAnswer userAnswer(const ServiceUser& user) { return ServiceAnswer::json(user.toUserResponse()); }
 
+// Drops the account's uploaded picture, if any.
+void forgetPicture(ServiceContent& content, const ServiceUser& user)
+{
+    if (!user.profilePictureUrl)
+        return;
+    const auto path = user.profilePictureUrl->find("/pictures/");
+    if (path != std::string::npos)
+        content.pictures.erase(user.profilePictureUrl->substr(path));
+}
+
 }  // namespace
 
 void addUserRoutes(TestWebService& service)
@@ -64,15 +74,28 @@ void addUserRoutes(TestWebService& service)
             return ServiceAnswer::error(400, "input-none");
         if (picture->data.size() > largestPicture)
             return ServiceAnswer::error(413, "file-too-large");
-        request.user->profilePictureUrl = request.baseUrl + "/pictures/" + request.user->username + ".jpg";
-        request.user->profileThumbnailUrl = request.baseUrl + "/pictures/" + request.user->username + "-small.jpg";
+        forgetPicture(request.content, *request.user);
+        // A new address for every upload, as a web service with a picture cache in front does.
+        const std::string path = "/pictures/" + request.user->username + "-" + std::to_string(++request.content.picturesUploaded) + ".jpg";
+        request.content.pictures[path] = picture->data;
+        request.user->profilePictureUrl = request.baseUrl + path;
+        request.user->profileThumbnailUrl = request.baseUrl + path;
         return userAnswer(*request.user);
     });
 
     service.route("DELETE", "/users/self/profile", Access::authenticated, [](ServiceRequest& request) {
+        forgetPicture(request.content, *request.user);
         request.user->profilePictureUrl.reset();
         request.user->profileThumbnailUrl.reset();
         return userAnswer(*request.user);
+    });
+
+    // The uploaded pictures, open to anyone who has the address.
+    service.route("GET", "/pictures/[^/]+", Access::open, [](ServiceRequest& request) {
+        const auto found = request.content.pictures.find(request.recorded.path);
+        if (found == request.content.pictures.end())
+            return ServiceAnswer::error(404, "not-found");
+        return ServiceAnswer::bytes(found->second, "image/jpeg");
     });
 }
 

@@ -58,6 +58,9 @@ struct ServiceContent {
     // CourseResponse bodies, each with "chapters" (ChapterResponse bodies, each with "parts").
     std::vector<nlohmann::json> courses;
     std::vector<nlohmann::json> trackingSessions;  // every play session received, in order
+    // Uploaded profile pictures by the path "/pictures/..." that serves them.
+    std::map<std::string, std::string> pictures;
+    int picturesUploaded = 0;
     // Registrations come back verified (no code step) when true.
     bool registrationsVerified = false;
 

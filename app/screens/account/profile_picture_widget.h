@@ -1,0 +1,53 @@
+#pragma once
+// The player's picture on the profile page and full screen:
+// - ProfilePictureWidget: 120 x 120 points, centred, clipped to a circle; the placeholder picture
+//   while there is no address or while the picture loads. With a picture, a tap opens it full
+//   screen; the placeholder takes no taps.
+// - ProfilePictureDetailWidget: the picture centred over black; a tap or the end of a drag closes it.
+
+#include "widgets/network_image_view.h"
+#include "widgets/pressable.h"
+
+#include <optional>
+#include <string>
+
+namespace kelvanto {
+
+class ProfilePictureWidget : public Pressable {
+public:
+    static constexpr int side = 120;
+    static constexpr const char* placeholderKey = "assets/images/account/profile-picture-placeholder.png";
+
+    explicit ProfilePictureWidget(std::optional<std::string> url, NetworkImageCache* cache = nullptr);
+
+    void setUrl(std::optional<std::string> url);
+    const std::optional<std::string>& url() const { return url_; }
+    NetworkImageView& picture() { return picture_; }
+    juce::Rectangle<int> circle() const;
+
+    void paint(juce::Graphics& g) override;
+    void resized() override;
+    bool hitTest(int x, int y) override;
+
+private:
+    void openDetail();
+
+    std::optional<std::string> url_;
+    NetworkImageCache* cache_;
+    NetworkImageView picture_;
+};
+
+class ProfilePictureDetailWidget : public juce::Component {
+public:
+    explicit ProfilePictureDetailWidget(std::string url, NetworkImageCache* cache = nullptr);
+
+    NetworkImageView& picture() { return picture_; }
+
+    void resized() override;
+    void mouseUp(const juce::MouseEvent& event) override;
+
+private:
+    NetworkImageView picture_;
+};
+
+}  // namespace kelvanto

@@ -1,0 +1,174 @@
+#pragma once
+// The account roads' fixture: the app started as the program starts it, on a real database file,
+// with the host's exports recorded and the web client pointed at the test web service over
+// loopback; its clock and frames move on while the service answers in real time.
+#include "support/FakeHostExports.h"
+#include "support/MessagePump.h"
+#include "support/mouse_events.h"
+#include "support/temporary_platform.h"
+#include "support/with_web_service.h"
+
+#include "runtime/ManualScheduler.h"
+#include "screens/account/account_signed_out_screen.h"
+#include "screens/account/create_account_screen.h"
+#include "screens/account/login_screen.h"
+#include "screens/account/verify_account_screen.h"
+#include "screens/account/verify_account_widget.h"
+#include "screens/app/kelvanto_app.h"
+#include "screens/drum_kit/drum_kit_grid_screen.h"
+#include "services/analytics/analytics_client.h"
+#include "services/analytics/analytics_controller.h"
+#include "services/kelvanto_interop.h"
+#include "services/platform/url_launcher.h"
+#include "widgets/kelvanto_toast.h"
+#include "shell/app_holders.h"
+#include "shell/app_startup.h"
+#include "shell/package_info.h"
+#include "state/drum_kit_model.h"
+#include "state/user_model.h"
+#include "utils/styles/kelvanto_look_and_feel.h"
+
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace kelvanto::testing {
+
+using namespace std::chrono_literals;
+
+inline void* lookUpInThisProgram(const char* name) { return dlsym(RTLD_DEFAULT, name); }
+
+inline void tap(juce::Component& component)
+{
+    const auto centre = component.getLocalBounds().getCentre().toFloat();
+    component.mouseDown(mouseEventAt(component, centre));
+    component.mouseUp(mouseEventAt(component, centre));
+}
+
+template <typename T>
+T* findChild(juce::Component& parent)
+{
+    for (auto* child : parent.getChildren()) {
+        if (auto* found = dynamic_cast<T*>(child))
+            return found;
+        if (auto* found = findChild<T>(*child))
+            return found;
+    }
+    return nullptr;
+}
+
+class AccountRoad : public WithWebService<::testing::Test> {
+protected:
+    void SetUp() override
+    {
+        WithWebService::SetUp();
+        fake_host::reset();
+        interop::setSymbolLookupForTesting(&lookUpInThisProgram, true);
+        packageInfo().reset();
+        StartupOptions options;
+        options.readVersion = [] { return platform::AppVersion{"2.3.4", "56"}; };
+        auto started = startApp(platform.preferences(), std::move(options));
+        ASSERT_TRUE(drive([&] { return started.isDone(); })) << "the app starts";
+        ASSERT_FALSE(started.hasFailed());
+        holders = started.result().holders;
+        registerRootHolders(root, holders);
+        runtime::AppScope::setRoot(&root);
+
+        TabBarServices services = TabBarServices::forApp(root, lifecycle);
+        services.startFreePlayTracking = services.endActivityTracking = services.fetchAllData = [] {};
+        services.syncFailedRequests = services.getTokenHeaders = [] {};
+        services.loadDrumHeadImage = [](const juce::Component&) {};
+        app = std::make_unique<KelvantoApp>(root, &platform.preferences(), std::move(services), KelvantoApp::makeFreePlayPane(), clock);
+        app->setBounds(0, 0, 831, 751);
+    }
+
+    void TearDown() override
+    {
+        app.reset();
+        runtime::AppScope::setRoot(nullptr);
+        WithWebService::TearDown();
+    }
+
+    // Moves the app's clock and frames on while the web service answers in real time.
+    bool drive(const std::function<bool()>& condition, int timeoutMs = 15000)
+    {
+        return pumpMessagesAndFramesUntil(clock, condition, timeoutMs);
+    }
+    void settle() { drive([] { return false; }, 700); }
+
+    Navigator& left() { return app->home().leftNavigator(); }
+    juce::Component& topPage() { return left().topRoute()->page(); }
+
+    AccountSignedOutScreen* signedOutScreen()
+    {
+        auto* screen = app->home().tabBar().currentScreen();
+        return screen != nullptr ? findChild<AccountSignedOutScreen>(*screen) : nullptr;
+    }
+
+    LoginForm& openLogin()
+    {
+        auto* signedOut = signedOutScreen();
+        EXPECT_NE(signedOut, nullptr) << "signed out, the Free Play tab shows the signed-out screen";
+        tap(signedOut->logInButton());
+        settle();
+        auto* login = dynamic_cast<LoginScreen*>(&topPage());
+        EXPECT_NE(login, nullptr);
+        return login->form();
+    }
+
+    void submit(LoginForm& form, const juce::String& email, const juce::String& password)
+    {
+        form.emailField().editor().setText(email);
+        form.passwordField().editor().setText(password);
+        tap(form.logInButton());
+    }
+
+    bool showsPresetGrid()
+    {
+        auto* screen = app->home().tabBar().currentScreen();
+        return screen != nullptr && (dynamic_cast<DrumKitGridScreen*>(screen) != nullptr || findChild<DrumKitGridScreen>(*screen) != nullptr);
+    }
+
+    // Signs in through the login form and waits for the signed-in Free Play tab.
+    void signIn(const juce::String& email, const juce::String& password)
+    {
+        auto& form = openLogin();
+        submit(form, email, password);
+        ASSERT_TRUE(drive([&] { return showsPresetGrid() && left().routeCount() == 1 && !left().isAnimating(); }))
+            << "signed in as " << email;
+    }
+
+    // The codes the service "mails", in order, as the standalone service prints them.
+    void recordMailedCodes()
+    {
+        service.withContent([this](ServiceContent& content) {
+            content.onCodeMailed = [this](const std::string&, const std::string& code) {
+                const std::lock_guard<std::mutex> lock(mailedMutex);
+                mailed.push_back(code);
+            };
+        });
+    }
+    std::string lastMailedCode()
+    {
+        const std::lock_guard<std::mutex> lock(mailedMutex);
+        return mailed.empty() ? std::string() : mailed.back();
+    }
+
+    runtime::ManualScheduler clock;
+    runtime::ScopedTaskScheduler scoped{clock};
+    TemporaryPlatform platform{TemporaryPlatform::Database::leftToStartUp};
+    ScopedAppLookAndFeel lookAndFeel;
+    platform::AppLifecycle lifecycle;
+    AppHolders holders;
+    runtime::AppScope root;
+    std::unique_ptr<KelvantoApp> app;
+    analytics::RecordingAnalyticsSink events{analytics::AnalyticsController::instance().client()};
+    std::mutex mailedMutex;
+    std::vector<std::string> mailed;
+};
+
+}  // namespace kelvanto::testing

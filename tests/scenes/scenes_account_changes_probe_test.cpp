@@ -1,0 +1,76 @@
+// Pixel probes on the scenes of the pages that change an account.
+#include "scene_probes.h"
+
+namespace kelvanto::scenes {
+namespace {
+
+bool isAccentRed(juce::Colour c) { return c.getRed() > 230 && c.getGreen() < 60 && c.getBlue() > 40 && c.getBlue() < 110; }
+bool isPage(juce::Colour c) { return c.getARGB() == 0xFFEFEFEFu; }
+bool isBannerRed(juce::Colour c) { return c.getARGB() == 0xFFFBE6E4u; }
+bool isDarkText(juce::Colour c) { return c.getBrightness() < 0.5f && c.getSaturation() < 0.2f; }
+
+TEST(AccountChangeScenes, EveryPageIsOnThePageColourWithItsRedButton)
+{
+    const struct {
+        const char* name;
+        juce::Rectangle<int> button;
+    } cases[] = {{"forgot-step1", {16, 310, 343, 50}},  {"forgot-step2", {16, 393, 343, 50}}, {"change-email", {16, 336, 343, 50}},
+                 {"change-password-mismatch", {16, 467, 343, 50}}, {"delete-confirm", {16, 162, 343, 50}}, {"sign-up-modal", {28, 540, 319, 54}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto picture = renderNamedScene(c.name);
+        ASSERT_TRUE(picture.isValid());
+        EXPECT_TRUE(isPage(picture.getPixelAt(5, 740))) << "never a black or blank page";
+        EXPECT_GT(countPixels(picture, c.button, isAccentRed), 10000) << "the primary button";
+    }
+}
+
+TEST(AccountChangeScenes, TheStepMarkerSitsOnTheCurrentStepsCircle)
+{
+    // The circles' centres: 20, 187 and 355 at y 72; filled only under the marker.
+    const auto first = renderNamedScene("forgot-step1");
+    const auto second = renderNamedScene("forgot-step2");
+    const auto filled = [](juce::Colour c) { return c.getBrightness() < 0.8f; };
+    EXPECT_TRUE(filled(first.getPixelAt(20, 72)));
+    EXPECT_FALSE(filled(first.getPixelAt(187, 72)));
+    EXPECT_FALSE(filled(second.getPixelAt(20, 72)));
+    EXPECT_TRUE(filled(second.getPixelAt(187, 72)));
+    EXPECT_GT(countPixels(second, {130, 78, 115, 14}, isDarkText), 20) << "\"2. Reset password\", centred";
+    EXPECT_GT(countPixels(first, {16, 78, 80, 14}, isDarkText), 20) << "\"1. Enter email\", at the left";
+    EXPECT_GT(countPixels(first, {30, 240, 200, 20}, isDarkText), 30) << "the login form's address in the field";
+}
+
+TEST(AccountChangeScenes, TheProfileShowsThePlaceholderOrThePictureAndItsRows)
+{
+    const auto without = renderNamedScene("profile-no-picture");
+    const auto with = renderNamedScene("profile-picture");
+    const auto teal = [](juce::Colour c) { return c.getGreen() > 130 && c.getRed() < 80 && c.getBlue() > 110; };
+    EXPECT_EQ(countPixels(without, {127, 75, 120, 120}, teal), 0);
+    EXPECT_GT(countPixels(with, {127, 75, 120, 120}, teal), 2000) << "the picture, clipped to its circle";
+    EXPECT_EQ(with.getPixelAt(130, 78).getARGB(), 0xFFEFEFEFu) << "outside the circle";
+    for (const auto* picture : {&without, &with}) {
+        EXPECT_GT(countPixels(*picture, {100, 215, 175, 20}, isAccentRed), 100) << "\"Change profile picture\"";
+        EXPECT_EQ(picture->getPixelAt(100, 285).getARGB(), 0xFFF8F8F8u) << "the name row";
+        EXPECT_GT(countPixels(*picture, {230, 296, 115, 20}, isDarkText), 50) << "the name, in its row";
+        EXPECT_GT(countPixels(*picture, {240, 525, 100, 20}, isDarkText), 20) << "the password's dots";
+    }
+}
+
+TEST(AccountChangeScenes, BannersAndTheCompletionCheckMark)
+{
+    const auto mismatch = renderNamedScene("change-password-mismatch");
+    EXPECT_GT(countPixels(mismatch, {16, 145, 343, 40}, isBannerRed), 5000);
+    const auto complete = renderNamedScene("delete-complete");
+    const auto green = [](juce::Colour c) { return c.getGreen() > 100 && c.getRed() < 90 && c.getBlue() < 40; };
+    EXPECT_GT(countPixels(complete, {135, 83, 105, 105}, green), 1500) << "the closed circle and the tick";
+    EXPECT_GT(countPixels(complete, {20, 212, 335, 40}, isDarkText), 200) << "the text";
+    EXPECT_GT(countPixels(complete, {16, 295, 343, 30}, isAccentRed), 100) << "\"Go to Free Play\"";
+    EXPECT_EQ(countPixels(complete, {0, 360, 375, 380}, [](juce::Colour c) { return !isPage(c); }), 0) << "one button only";
+    const auto saved = renderNamedScene("forgot-complete");
+    EXPECT_GT(countPixels(saved, {135, 83, 105, 105}, green), 1500);
+    const auto modal = renderNamedScene("sign-up-modal");
+    EXPECT_GT(countPixels(modal, {140, 685, 95, 22}, isDarkText), 50) << "\"Close\"";
+}
+
+}  // namespace
+}  // namespace kelvanto::scenes
