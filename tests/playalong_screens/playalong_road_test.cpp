@@ -18,7 +18,9 @@
 #include "Sensor/VirtualMidiBackend.h"
 
 #include "screens/playalong/highway_presenter.h"
+#include "screens/playalong/play_along_app_views.h"
 #include "screens/playalong/results_page_factory.h"
+#include "screens/results/highway_summary_screen.h"
 #include "services/api/api_client.h"
 #include "services/api/security_api_service.h"
 #include "services/native_messaging.h"
@@ -112,7 +114,7 @@ TEST(PlayAlongRoad, ALevelIsDownloadedPlayedOnTheEngineJudgedAndUploadedOnce)
     int resultsPages = 0;
     resultsPageFactory() = [&](const NoteHighwaySummary& summary, ResultsPageActions actions) {
         ++resultsPages;
-        return makeStandInResultsPage(summary, std::move(actions));
+        return makeResultsScreen(summary, std::move(actions));
     };
 
     // The window: the level's page under the play-along, as the level page leaves it.
@@ -172,6 +174,8 @@ TEST(PlayAlongRoad, ALevelIsDownloadedPlayedOnTheEngineJudgedAndUploadedOnce)
     pumpMessagesFor(1500);
     EXPECT_EQ(resultsPages, 1);
     EXPECT_EQ(window.routeCount(), 2u) << "the results replace the play-along";
+    ASSERT_NE(window.topRoute(), nullptr);
+    EXPECT_NE(dynamic_cast<HighwaySummaryScreen*>(&window.topRoute()->page()), nullptr) << "the results screen is on top";
     EXPECT_EQ(hostMessageReferences().noteHighwayModel, nullptr) << "the song's holders are gone with their screen";
 
     // The free play before the song (the sensor's first stroke, after the sign-in) went up when
@@ -193,7 +197,7 @@ TEST(PlayAlongRoad, ALevelIsDownloadedPlayedOnTheEngineJudgedAndUploadedOnce)
     EXPECT_EQ(perfect, static_cast<int>(toPlay.size())) << session.dump();
     EXPECT_EQ(samples.size(), toPlay.size()) << "one sample per note played, nothing missed or misplayed";
 
-    resultsPageFactory() = makeStandInResultsPage;
+    resultsPageFactory() = makeResultsScreen;
     window.popToFirst();
     pumpMessagesFor(200);
     runtime::AppScope::setRoot(nullptr);

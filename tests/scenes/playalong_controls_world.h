@@ -31,7 +31,7 @@ public:
         return chapter;
     }
 
-    SongHolders holders() { return {playback, duration, highway, &kit}; }
+    ScrubberHolders holders() { return {playback, duration, highway, &kit}; }
 
     // Frames of 16 ms for `milliseconds`: the animations run on.
     void runFrames(int milliseconds) { passTime(milliseconds); }

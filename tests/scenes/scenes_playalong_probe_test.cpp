@@ -43,11 +43,12 @@ TEST(PlayAlongScenes, ASheetRisesInTheLeftPaneOverItsDimmedPage)
 {
     const auto picture = renderNamedScene("playalong-practice-sheet");
     ASSERT_TRUE(picture.isValid());
-    const auto dimmed = picture.getPixelAt(200, 540);
+    const auto dimmed = picture.getPixelAt(300, 350);
     EXPECT_LT(dimmed.getBrightness(), Theme::pageBackground.getBrightness() - 0.04f) << "the pane is dimmed";
-    EXPECT_EQ(picture.getPixelAt(30, 640), Theme::pageBackground) << "the sheet";
-    EXPECT_LT(picture.getPixelAt(1, 568).getBrightness(), Theme::pageBackground.getBrightness() - 0.04f) << "its rounded corner";
-    EXPECT_GT(countPixels(picture, {140, 580, 100, 30}, isInk), 100) << "its title";
+    EXPECT_EQ(picture.getPixelAt(30, 470), Theme::pageBackground) << "the sheet";
+    EXPECT_LT(picture.getPixelAt(1, 452).getBrightness(), Theme::pageBackground.getBrightness() - 0.04f) << "its rounded corner";
+    EXPECT_GT(countPixels(picture, {140, 484, 100, 28}, isInk), 100) << "its title";
+    EXPECT_GT(countPixels(picture, {70, 580, 80, 24}, isPlayRed), 100) << "the tempo slider's played part";
     EXPECT_GT(countPixels(picture, {560, 15, 90, 45}, isPerfectGreen), 40) << "the highway side is not dimmed";
 }
 
@@ -83,7 +84,10 @@ TEST(PlayAlongScenes, TheLeftPaneAndTheBottomPanelAndTheCounters)
     const auto panel = renderNamedScene("bottom-panel-paused");
     ASSERT_TRUE(panel.isValid());
     EXPECT_GT(countPixels(panel, {140, 265, 94, 94}, isPlayRed), 3000);
-    EXPECT_GT(countPixels(panel, {24, 205, 80, 16}, isPlayRed), 100) << "the scrubber's played part";
+    EXPECT_GT(countPixels(panel, {20, 214, 60, 14}, [](juce::Colour c) { return c.getRed() > 150 && c.getGreen() < 90 && c.getBlue() < 110; }), 300)
+        << "the scrubber's played part";
+    EXPECT_GT(countPixels(panel, {190, 214, 160, 14}, [](juce::Colour c) { return c.getRed() > 200 && c.getGreen() > 200; }), 1000)
+        << "the part still to play";
 
     const auto counters = renderNamedScene("counters-streak");
     ASSERT_TRUE(counters.isValid());

@@ -1,8 +1,8 @@
 #pragma once
 // The two bars the play-along shows but does not build itself: the grade bar over the counters
-// (performance) and the song scrubber in the left pane's bottom panel. The app sets the real ones
-// once; until then plain bars stand in: a track filled to the live grade, and a progress line
-// with the position and the time left.
+// (performance) and the song scrubber in the left pane's bottom panel: the app's own
+// (play_along_app_views.h) unless a test sets others. Plain bars stand in where those are not
+// wanted: a track filled to the live grade, and a progress line with the position and time left.
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

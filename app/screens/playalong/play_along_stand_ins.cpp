@@ -1,5 +1,6 @@
 // The plain pages and bars that stand in for the results page, the grade bar and the song
 // scrubber until the app sets the real ones, and the tempo and volume sheets the play-along opens.
+#include "screens/playalong/play_along_app_views.h"
 #include "screens/playalong/play_along_bars.h"
 #include "screens/playalong/play_along_sheet_route.h"
 #include "screens/playalong/play_along_sheets.h"
@@ -143,7 +144,7 @@ std::unique_ptr<juce::Component> makeStandInResultsPage(const NoteHighwaySummary
 
 ResultsPageFactory& resultsPageFactory()
 {
-    static ResultsPageFactory factory = makeStandInResultsPage;
+    static ResultsPageFactory factory = makeResultsScreen;
     return factory;
 }
 
@@ -173,7 +174,7 @@ PlayAlongBars standInPlayAlongBars()
 
 PlayAlongBars& playAlongBars()
 {
-    static PlayAlongBars bars = standInPlayAlongBars();
+    static PlayAlongBars bars = appPlayAlongBars();
     return bars;
 }
 

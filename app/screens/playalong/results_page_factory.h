@@ -1,7 +1,7 @@
 #pragma once
 // The one way the play-along opens the results of a performance: a factory the app sets once,
 // given the performance's summary and what the results page may do (leave, or play the level
-// again). Until the results screen is set, a plain page stands in for it.
+// again): the results screen (play_along_app_views.h) unless a test sets another.
 
 #include "models/highway/midi.h"
 #include "models/highway/note_highway_summary.h"
@@ -25,7 +25,7 @@ struct ResultsPageActions {
 
 using ResultsPageFactory = std::function<std::unique_ptr<juce::Component>(const NoteHighwaySummary& summary, ResultsPageActions actions)>;
 
-// The factory the play-along uses; the stand-in page until the app sets another.
+// The factory the play-along uses.
 ResultsPageFactory& resultsPageFactory();
 
 // A plain results page: the song, the grade as a percentage, and "Continue" (leave).

@@ -6,9 +6,9 @@
 
 namespace kelvanto {
 
-bool SongHolders::adjustedJazzKit() const { return drumKit != nullptr && drumKit->adjustedJazzKit(); }
+bool ScrubberHolders::adjustedJazzKit() const { return drumKit != nullptr && drumKit->adjustedJazzKit(); }
 
-SmallScrubberWidget::SmallScrubberWidget(NoteHighwayMode mode, SongHolders holders) : mode_(mode), holders_(holders)
+SmallScrubberWidget::SmallScrubberWidget(NoteHighwayMode mode, ScrubberHolders holders) : mode_(mode), holders_(holders)
 {
     if (mode_ == NoteHighwayMode::practice)
         thumbImage_ = slider_images::loadSliderThumb(this);

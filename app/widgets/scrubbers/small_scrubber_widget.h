@@ -16,7 +16,7 @@ namespace kelvanto {
 
 class DrumKitModel;
 
-struct SongHolders {
+struct ScrubberHolders {
     PlaybackModel& playback;
     DurationModel& duration;
     NoteHighwayModel& highway;
@@ -34,7 +34,7 @@ public:
     // The component is as high as the thumb; the strip runs through its middle.
     static constexpr int preferredHeight = 28;
 
-    SmallScrubberWidget(NoteHighwayMode mode, SongHolders holders);
+    SmallScrubberWidget(NoteHighwayMode mode, ScrubberHolders holders);
 
     // The slider's value 0..1: the place in the loop while the host loops a section, else in the
     // song; 0 while the length it divides by is 0.
@@ -57,7 +57,7 @@ private:
     void changeTo(float x);
 
     NoteHighwayMode mode_;
-    SongHolders holders_;
+    ScrubberHolders holders_;
     ScrubberTrackImage track_;
     juce::Image thumbImage_;
     runtime::Subscription playbackListener_, durationListener_, highwayListener_;

@@ -60,7 +60,7 @@ private:
     juce::String text_;
 };
 
-SongScrubberWidget::SongScrubberWidget(SongHolders holders, runtime::Scheduler& scheduler)
+SongScrubberWidget::SongScrubberWidget(ScrubberHolders holders, runtime::Scheduler& scheduler)
     : holders_(holders),
       pauseButton_(pauseIcon, juce::Rectangle<float>(38.0f, 38.0f), [this] { pausePressed(); }, "Pause"),
       labelAnimation_(scheduler, changeDuration),

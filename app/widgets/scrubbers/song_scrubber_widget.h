@@ -33,7 +33,7 @@ public:
     static constexpr const char* pauseIcon = "assets/images/learn/pause-button.png";
 
     // Animations run on `scheduler`'s frame tick; it and the holders must outlive the widget.
-    SongScrubberWidget(SongHolders holders, runtime::Scheduler& scheduler);
+    SongScrubberWidget(ScrubberHolders holders, runtime::Scheduler& scheduler);
     ~SongScrubberWidget() override;
 
     // 54 in performance; the content's height in practice.
@@ -61,7 +61,7 @@ private:
     void pausePressed();
     int timeRowHeight() const;
 
-    SongHolders holders_;
+    ScrubberHolders holders_;
     std::unique_ptr<SmallScrubberWidget> slider_;
     std::unique_ptr<BigScrubberWidget> strip_;
     // Owned by the marquee.

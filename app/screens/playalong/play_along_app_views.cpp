@@ -1,0 +1,76 @@
+#include "screens/playalong/play_along_app_views.h"
+
+#include "runtime/AppScope.h"
+#include "runtime/Observable.h"
+#include "screens/playalong/highway_presenter.h"
+#include "screens/playalong/play_along_screen.h"
+#include "screens/results/highway_summary_screen.h"
+#include "state/course_model.h"
+#include "state/drum_kit_model.h"
+#include "state/note_highway_model.h"
+#include "utils/images/animated_image_model.h"
+#include "widgets/scrubbers/song_scrubber_widget.h"
+#include "widgets/scrubbers/top_scrubber_widget.h"
+
+namespace kelvanto {
+namespace {
+
+// The grade bar over the counters, moved on by every change of the highway's grade.
+class LiveGradeBar : public juce::Component {
+public:
+    explicit LiveGradeBar(NoteHighwayModel& highway) : highway_(highway), bar_(value(), level())
+    {
+        setInterceptsMouseClicks(false, false);
+        addAndMakeVisible(bar_);
+        listener_ = highway_.addListener([this] { bar_.setValue(value(), level()); });
+        setSize(616, PlayAlongScreen::gradeBarHeight);
+    }
+
+    void resized() override { bar_.setBounds(getLocalBounds().withHeight(TopScrubberWidget::preferredHeight)); }
+
+private:
+    double value() const { return highway_.getGrade() / 0.8; }
+    ChapterLevel level() const { return highway_.difficulty().level(); }
+
+    NoteHighwayModel& highway_;
+    TopScrubberWidget bar_;
+    runtime::Subscription listener_;
+};
+
+// Starts the level again for the results screen: the new run's play-along screen, or none when
+// the start failed (it has shown its own message then).
+runtime::Task<std::unique_ptr<juce::Component>> startSongAgain(juce::Component& context, SongStartRequest request)
+{
+    auto start = HighwayPresenter::startSong(context, request.mode, std::move(request.course), std::move(request.chapter),
+                                             request.difficulty.level(), std::move(request.section));
+    std::unique_ptr<PlayAlongScreen> screen = co_await std::move(start);
+    co_return std::unique_ptr<juce::Component>(std::move(screen));
+}
+
+}  // namespace
+
+std::unique_ptr<juce::Component> makeResultsScreen(const NoteHighwaySummary& summary, ResultsPageActions actions)
+{
+    auto* root = runtime::AppScope::root();
+    if (root == nullptr)
+        return makeStandInResultsPage(summary, std::move(actions));
+    HighwaySummaryScreen::Dependencies dependencies{root->get<CourseModel>(), runtime::taskScheduler(), startSongAgain};
+    dependencies.animatedImages = root->find<AnimatedImageModel>();
+    return std::make_unique<HighwaySummaryScreen>(summary, std::move(dependencies));
+}
+
+PlayAlongBars appPlayAlongBars()
+{
+    PlayAlongBars bars;
+    bars.gradeBar = [](NoteHighwayModel& highway) -> std::unique_ptr<juce::Component> { return std::make_unique<LiveGradeBar>(highway); };
+    bars.scrubber = [](NoteHighwayModel& highway, PlaybackModel& playback, DurationModel& duration) -> std::unique_ptr<juce::Component> {
+        auto* root = runtime::AppScope::root();
+        const DrumKitModel* kits = root != nullptr ? root->find<DrumKitModel>() : nullptr;
+        auto scrubber = std::make_unique<SongScrubberWidget>(ScrubberHolders{playback, duration, highway, kits}, runtime::taskScheduler());
+        scrubber->setSize(PlayAlongScreen::leftPaneWidth, scrubber->preferredHeight());
+        return scrubber;
+    };
+    return bars;
+}
+
+}  // namespace kelvanto

@@ -1,0 +1,17 @@
+#pragma once
+// The pieces the play-along shows that other areas build, made with the running app's holders:
+// the results screen of a performance, the live grade bar and the song scrubber. These are what
+// the play-along uses unless a test sets others.
+
+#include "screens/playalong/play_along_bars.h"
+#include "screens/playalong/results_page_factory.h"
+
+namespace kelvanto {
+
+// The results screen; the plain stand-in page when no app is running.
+std::unique_ptr<juce::Component> makeResultsScreen(const NoteHighwaySummary& summary, ResultsPageActions actions);
+
+// The grade bar following the highway's grade, and the song scrubber of the bottom panel.
+PlayAlongBars appPlayAlongBars();
+
+}  // namespace kelvanto
