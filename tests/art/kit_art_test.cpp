@@ -86,15 +86,16 @@ TEST(KitArt, EveryPartCoversItsHitAreaAtOneTimes)
                 }
             EXPECT_GE(covered, inside * 98 / 100) << library << " " << folder;
             // Drum heads and cymbals are the hit area's ellipse itself: the picture starts at its
-            // top and left edges (the kick's area is a zone inside its front head).
+            // top and left edges (the kick's area is a zone inside its front head). A hoop may stand
+            // out a little around the head; a cymbal whose zone touches the box keeps clear of the
+            // box's outer pixels, so it may start within the first pixel and a half.
             if (kind != KitPartKind::kick) {
                 const float x = area->getCentreX() + area->getWidth() * 0.12f;
                 const float ellipseTop = area->getCentreY() - area->getHeight() / 2 * std::sqrt(1.0f - 0.24f * 0.24f);
-                // A hoop may stand out a little around the head, never inside it.
                 const float top = firstOpaque(image, {x, 0.0f}, {0.0f, 1.0f});
                 const float left = firstOpaque(image, {0.0f, area->getCentreY()}, {1.0f, 0.0f});
-                EXPECT_TRUE(top >= ellipseTop - 2.0f && top <= ellipseTop + 0.75f) << library << " " << folder << " top " << top;
-                EXPECT_TRUE(left >= area->getX() - 2.0f && left <= area->getX() + 0.75f) << library << " " << folder << " left " << left;
+                EXPECT_TRUE(top >= ellipseTop - 2.0f && top <= ellipseTop + 1.5f) << library << " " << folder << " top " << top;
+                EXPECT_TRUE(left >= area->getX() - 2.0f && left <= area->getX() + 1.5f) << library << " " << folder << " left " << left;
             }
             if (kind == KitPartKind::kick) {
                 for (const auto& point : test_support::kickClipPointsInKickPicture())
@@ -102,6 +103,45 @@ TEST(KitArt, EveryPartCoversItsHitAreaAtOneTimes)
             }
         }
     }
+}
+
+// Nothing of a part is cut where its box ends: at 1x and 3x, in every finish, its box's outer rows
+// and columns of pixels stay clear (legs, spurs, feet and cymbal edges end inside).
+TEST(KitArt, EveryPartLiesInsideItsBoxAtOneAndThreeTimes)
+{
+    const KitPartKind kinds[] = {KitPartKind::kick,        KitPartKind::snare,      KitPartKind::hiTom,
+                                 KitPartKind::lowTom,      KitPartKind::lowFloorTom, KitPartKind::hiFloorTom,
+                                 KitPartKind::hiHat,       KitPartKind::hiHatClosed, KitPartKind::crash,
+                                 KitPartKind::china,       KitPartKind::ride,        KitPartKind::crashRide,
+                                 KitPartKind::snareStand,  KitPartKind::hiHatStand,  KitPartKind::cymbalStand,
+                                 KitPartKind::rideStand,   KitPartKind::tomHolder,   KitPartKind::other};
+    const std::pair<const char*, kit_art::KitFinish> finishes[] = {
+        {"standard", kit_art::KitFinish::standard}, {"jazz", kit_art::KitFinish::jazz}, {"neutral", kit_art::KitFinish::neutral}};
+    for (const auto kind : kinds)
+        for (const auto& [finishName, finish] : finishes)
+            for (const float scale : {1.0f, 3.0f}) {
+                const auto size = kit_art::kitPartSize(kind) * scale;
+                juce::Image image(juce::Image::ARGB, static_cast<int>(std::ceil(size.getWidth())),
+                                  static_cast<int>(std::ceil(size.getHeight())), true);
+                {
+                    juce::Graphics g(image);
+                    kit_art::paintKitPart(g, size, kind, finish);
+                }
+                int opaque = 0;
+                std::vector<juce::Point<int>> onEdge;
+                for (int y = 0; y < image.getHeight(); ++y)
+                    for (int x = 0; x < image.getWidth(); ++x) {
+                        if (image.getPixelAt(x, y).getAlpha() == 0)
+                            continue;
+                        ++opaque;
+                        if (x == 0 || y == 0 || x == image.getWidth() - 1 || y == image.getHeight() - 1)
+                            onEdge.push_back({x, y});
+                    }
+                EXPECT_GT(opaque, 0) << static_cast<int>(kind) << " " << finishName << " " << scale << "x";
+                EXPECT_TRUE(onEdge.empty()) << "kind " << static_cast<int>(kind) << " " << finishName << " at " << scale
+                                            << "x paints " << onEdge.size() << " pixels on its edge, first at "
+                                            << (onEdge.empty() ? juce::String() : onEdge.front().toString());
+            }
 }
 
 // The 1x picture is hit-tested, the 3x one drawn: they must have the same logical size and outline.
