@@ -110,8 +110,6 @@ void paintStand(juce::Graphics& g, const StandShape& s)
     strokeTube(g, {s.rodX, middle}, {s.rodX, s.tripodY + 2.0f}, 2.6f);
     paintClamp(g, {s.rodX, middle}, 4.6f);
     paintClamp(g, {s.rodX, braceY}, 4.2f);
-    if (s.pedal)
-        paintPedal(g, s.rodX);
 
     paintLeg(g, joint, {s.rodX - s.spread, footY}, {s.rodX, braceY}, 2.0f);
     paintLeg(g, joint, {s.rodX + s.spread, footY}, {s.rodX, braceY}, 2.0f);
@@ -121,6 +119,9 @@ void paintStand(juce::Graphics& g, const StandShape& s)
     fillChrome(g, outline, hub);
     g.setColour(chrome::deep);
     g.strokePath(outline, juce::PathStrokeType(0.35f));
+    // The pedal lies in front of the tripod.
+    if (s.pedal)
+        paintPedal(g, s.rodX);
 }
 
 void paintTomHolder(juce::Graphics& g)
