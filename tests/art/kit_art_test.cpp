@@ -144,6 +144,47 @@ TEST(KitArt, EveryPartLiesInsideItsBoxAtOneAndThreeTimes)
             }
 }
 
+// Parts that share a box are drawn as the hardware they are, not as copies of one another: a china
+// is not a crash, a closed hi-hat not an open one; and a kit's finish changes its drums.
+TEST(KitArt, LookalikePartsAndFinishesAreDrawnApart)
+{
+    const auto picture = [](KitPartKind kind, kit_art::KitFinish finish) {
+        const auto size = kit_art::kitPartSize(kind) * 3.0f;
+        juce::Image image(juce::Image::ARGB, static_cast<int>(std::ceil(size.getWidth())), static_cast<int>(std::ceil(size.getHeight())), true);
+        juce::Graphics g(image);
+        kit_art::paintKitPart(g, size, kind, finish);
+        return image;
+    };
+    const auto differentShare = [](const juce::Image& a, const juce::Image& b) {
+        int different = 0;
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x) {
+                const auto p = a.getPixelAt(x, y), q = b.getPixelAt(x, y);
+                different += std::abs(p.getRed() - q.getRed()) + std::abs(p.getGreen() - q.getGreen()) +
+                                         std::abs(p.getBlue() - q.getBlue()) + std::abs(p.getAlpha() - q.getAlpha()) > 60
+                                 ? 1
+                                 : 0;
+            }
+        return static_cast<float>(different) / static_cast<float>(a.getWidth() * a.getHeight());
+    };
+    using kit_art::KitFinish;
+    const struct {
+        const char* name;
+        KitPartKind a;
+        KitFinish aFinish;
+        KitPartKind b;
+        KitFinish bFinish;
+    } pairs[] = {
+        {"china and crash", KitPartKind::china, KitFinish::standard, KitPartKind::crash, KitFinish::standard},
+        {"closed and open hi-hat", KitPartKind::hiHatClosed, KitFinish::standard, KitPartKind::hiHat, KitFinish::standard},
+        {"standard and jazz snare", KitPartKind::snare, KitFinish::standard, KitPartKind::snare, KitFinish::jazz},
+        {"standard and jazz floor tom", KitPartKind::hiFloorTom, KitFinish::standard, KitPartKind::hiFloorTom, KitFinish::jazz},
+        {"standard and jazz kick", KitPartKind::kick, KitFinish::standard, KitPartKind::kick, KitFinish::jazz},
+    };
+    for (const auto& pair : pairs)
+        EXPECT_GT(differentShare(picture(pair.a, pair.aFinish), picture(pair.b, pair.bFinish)), 0.15f) << pair.name;
+}
+
 // The 1x picture is hit-tested, the 3x one drawn: they must have the same logical size and outline.
 TEST(KitArt, OneAndThreeTimesShareSizeAndOutline)
 {
