@@ -121,9 +121,8 @@ void paintEdge(juce::Graphics& g, juce::Rectangle<float> area, const KitMaterial
     g.strokePath(upper, juce::PathStrokeType(juce::jmax(0.3f, area.getWidth() * 0.006f)));
 }
 
-}  // namespace
-
-void paintCymbal(juce::Graphics& g, juce::Rectangle<float> area, const KitMaterials& materials)
+// The bronze of a cymbal's bow with its grooves, hammer marks, sheen and edge.
+void paintBow(juce::Graphics& g, juce::Rectangle<float> area, const KitMaterials& materials)
 {
     fillBronze(g, area, materials.cymbalLight, materials.cymbal, materials.cymbalDark);
     paintLathe(g, area, 0.3f, 0.97f, materials);
@@ -131,6 +130,13 @@ void paintCymbal(juce::Graphics& g, juce::Rectangle<float> area, const KitMateri
         paintHammerMarks(g, area, materials);
     paintSheen(g, area, materials.hammeredCymbals ? 0.3f : 0.5f);
     paintEdge(g, area, materials);
+}
+
+}  // namespace
+
+void paintCymbal(juce::Graphics& g, juce::Rectangle<float> area, const KitMaterials& materials)
+{
+    paintBow(g, area, materials);
     paintBell(g, area, materials, 0.26f);
 }
 
@@ -200,12 +206,7 @@ void paintHiHat(juce::Graphics& g, juce::Rectangle<float> top, juce::Rectangle<f
     g.setColour(juce::Colours::black.withAlpha(0.25f));
     g.fillEllipse(top.translated(0.0f, 1.6f).reduced(0.6f));
 
-    fillBronze(g, top, materials.cymbalLight, materials.cymbal, materials.cymbalDark);
-    paintLathe(g, top, 0.3f, 0.97f, materials);
-    if (materials.hammeredCymbals)
-        paintHammerMarks(g, top, materials);
-    paintSheen(g, top, materials.hammeredCymbals ? 0.3f : 0.5f);
-    paintEdge(g, top, materials);
+    paintBow(g, top, materials);
     const auto bell = share(top, 0.28f, 0.035f);
     fillBronze(g, bell, materials.cymbalLight.brighter(0.15f), materials.cymbal, materials.cymbalDark);
     g.setColour(materials.cymbalDark.withAlpha(0.55f));

@@ -164,11 +164,7 @@ void paintThrowOff(juce::Graphics& g, juce::Rectangle<float> head, float depth)
     const float x = head.getCentreX() + head.getWidth() / 2 * std::sin(angle);
     const float top = head.getCentreY() + head.getHeight() / 2 * std::cos(angle) + depth * 0.22f;
     const juce::Rectangle<float> body(x - 2.0f, top, 3.2f, depth * 0.56f);
-    juce::Path outline;
-    outline.addRoundedRectangle(body, 0.8f);
-    fillChrome(g, outline, body);
-    g.setColour(chrome::deep);
-    g.strokePath(outline, juce::PathStrokeType(0.3f));
+    fillChromeBlock(g, body, 0.8f);
     // The lever, thrown on.
     strokeTube(g, {body.getCentreX(), body.getY() + 1.2f}, {body.getCentreX() + 0.6f, body.getY() - 3.2f}, 1.1f);
     g.setColour(rubberColour);
@@ -184,12 +180,7 @@ void paintTomMount(juce::Graphics& g, juce::Rectangle<float> head, float depth, 
     const float side = onRight ? 1.0f : -1.0f;
     const float x = head.getCentreX() + side * head.getWidth() / 2 * 0.93f;
     const float y = head.getCentreY() + depth * 0.3f;
-    const auto block = juce::Rectangle<float>(3.4f, 5.0f).withCentre({x, y});
-    juce::Path outline;
-    outline.addRoundedRectangle(block, 1.0f);
-    fillChrome(g, outline, block);
-    g.setColour(chrome::deep);
-    g.strokePath(outline, juce::PathStrokeType(0.3f));
+    fillChromeBlock(g, juce::Rectangle<float>(3.4f, 5.0f).withCentre({x, y}), 1.0f);
     g.setColour(rubberColour);
     g.fillEllipse(juce::Rectangle<float>(2.4f, 2.4f).withCentre({x - side * 0.2f, y + 1.2f}));
     strokeTube(g, {x - side * 0.3f, y + 2.0f}, {x - side * 2.0f, y + 7.0f}, 1.6f);
@@ -232,12 +223,7 @@ void paintFloorTom(juce::Graphics& g, const FloorTomShape& shape, const KitMater
         const juce::Point<float> foot(side < 0 ? shape.leftFootX : shape.rightFootX, shape.floorY - 2.4f);
         strokeTube(g, bracket, foot, 2.3f);
         fillRubberFoot(g, foot, 3.6f);
-        const auto block = juce::Rectangle<float>(3.6f, 5.2f).withCentre(bracket);
-        juce::Path outline;
-        outline.addRoundedRectangle(block, 1.0f);
-        fillChrome(g, outline, block);
-        g.setColour(chrome::deep);
-        g.strokePath(outline, juce::PathStrokeType(0.3f));
+        fillChromeBlock(g, juce::Rectangle<float>(3.6f, 5.2f).withCentre(bracket), 1.0f);
         g.setColour(rubberColour);
         g.fillEllipse(juce::Rectangle<float>(2.0f, 2.0f).withCentre(bracket.translated(side * 1.6f, 0.0f)));
     }
@@ -291,12 +277,7 @@ void paintKickPedal(juce::Graphics& g)
     g.setColour(chrome::light.withAlpha(0.6f));
     for (float y = 115.0f; y < 125.0f; y += 2.5f)
         g.drawLine(cx - 3.0f - (y - 112.0f) * 0.1f, y, cx + 3.0f + (y - 112.0f) * 0.1f, y, 0.35f);
-    const juce::Rectangle<float> heel(cx - 6.8f, 126.2f, 13.6f, 3.2f);
-    juce::Path plate;
-    plate.addRoundedRectangle(heel, 1.0f);
-    fillChrome(g, plate, heel);
-    g.setColour(chrome::deep);
-    g.strokePath(plate, juce::PathStrokeType(0.35f));
+    fillChromeBlock(g, juce::Rectangle<float>(cx - 6.8f, 126.2f, 13.6f, 3.2f), 1.0f, 0.35f);
     // The base plate the frame stands on, on either side.
     g.setColour(rubberColour);
     g.fillRoundedRectangle(juce::Rectangle<float>(cx - 10.5f, 121.5f, 5.0f, 2.6f), 1.0f);
@@ -310,12 +291,7 @@ void paintSpurs(juce::Graphics& g)
         const juce::Point<float> foot(kickHead.getCentreX() + side * 49.7f, 127.0f);
         strokeTube(g, bracket, foot, 2.2f);
         fillRubberFoot(g, foot, 3.8f);
-        const auto block = juce::Rectangle<float>(4.0f, 7.0f).withCentre(bracket);
-        juce::Path outline;
-        outline.addRoundedRectangle(block, 1.2f);
-        fillChrome(g, outline, block);
-        g.setColour(chrome::deep);
-        g.strokePath(outline, juce::PathStrokeType(0.3f));
+        fillChromeBlock(g, juce::Rectangle<float>(4.0f, 7.0f).withCentre(bracket), 1.2f);
     }
 }
 

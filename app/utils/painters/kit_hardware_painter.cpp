@@ -72,11 +72,7 @@ void paintPedal(juce::Graphics& g, float rodX)
     // The hinge and the heel plate.
     g.setColour(chrome::deep);
     g.fillEllipse(juce::Rectangle<float>(2.0f, 2.0f).withCentre({pedalHeelPlate.getCentreX(), pedalHeelPlate.getY() + 0.6f}));
-    juce::Path heel;
-    heel.addRoundedRectangle(pedalHeelPlate, 1.2f);
-    fillChrome(g, heel, pedalHeelPlate);
-    g.setColour(chrome::deep);
-    g.strokePath(heel, juce::PathStrokeType(0.35f));
+    fillChromeBlock(g, pedalHeelPlate, 1.2f, 0.35f);
     g.setColour(chrome::dark.withAlpha(0.7f));
     for (float x = pedalHeelPlate.getX() + 2.0f; x < pedalHeelPlate.getRight() - 1.5f; x += 2.0f)
         g.drawLine(x, pedalHeelPlate.getY() + 1.4f, x, pedalHeelPlate.getBottom() - 1.2f, 0.35f);
@@ -113,12 +109,7 @@ void paintStand(juce::Graphics& g, const StandShape& s)
 
     paintLeg(g, joint, {s.rodX - s.spread, footY}, {s.rodX, braceY}, 2.0f);
     paintLeg(g, joint, {s.rodX + s.spread, footY}, {s.rodX, braceY}, 2.0f);
-    const auto hub = juce::Rectangle<float>(5.4f, 4.0f).withCentre(joint);
-    juce::Path outline;
-    outline.addRoundedRectangle(hub, 1.2f);
-    fillChrome(g, outline, hub);
-    g.setColour(chrome::deep);
-    g.strokePath(outline, juce::PathStrokeType(0.35f));
+    fillChromeBlock(g, juce::Rectangle<float>(5.4f, 4.0f).withCentre(joint), 1.2f, 0.35f);
     // The pedal lies in front of the tripod.
     if (s.pedal)
         paintPedal(g, s.rodX);

@@ -128,6 +128,15 @@ void fillChrome(juce::Graphics& g, const juce::Path& area, juce::Rectangle<float
     g.fillPath(area);
 }
 
+void fillChromeBlock(juce::Graphics& g, juce::Rectangle<float> block, float cornerRadius, float edgeWidth)
+{
+    juce::Path outline;
+    outline.addRoundedRectangle(block, cornerRadius);
+    fillChrome(g, outline, block);
+    g.setColour(chrome::deep);
+    g.strokePath(outline, juce::PathStrokeType(edgeWidth));
+}
+
 void fillRubberFoot(juce::Graphics& g, juce::Point<float> at, float width)
 {
     const auto foot = juce::Rectangle<float>(width, width * 0.55f).withCentre(at);

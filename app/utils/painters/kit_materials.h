@@ -46,6 +46,9 @@ void strokeTube(juce::Graphics& g, juce::Point<float> from, juce::Point<float> t
 // A chrome fill of an area, lit from above.
 void fillChrome(juce::Graphics& g, const juce::Path& area, juce::Rectangle<float> bounds);
 
+// A chrome block (a bracket, a clamp's body, a hub) with rounded corners and a dark edge.
+void fillChromeBlock(juce::Graphics& g, juce::Rectangle<float> block, float cornerRadius, float edgeWidth = 0.3f);
+
 // A rubber foot seen from the side, centred on `at`, `width` across.
 void fillRubberFoot(juce::Graphics& g, juce::Point<float> at, float width);
 
