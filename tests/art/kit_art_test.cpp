@@ -217,7 +217,8 @@ TEST(KitArt, OneAndThreeTimesShareSizeAndOutline)
     }
 }
 
-// A stand's tube must meet the part it carries: the tube's top lies under that part's centre.
+// A stand's tube must meet the part it carries: the tube's top lies under that part's centre, and
+// the tube shows unbroken between the part and the stand.
 TEST(KitArt, StandsOfTheBuiltInKitMeetTheirParts)
 {
     auto& bundle = AssetBundle::shared();
@@ -240,6 +241,31 @@ TEST(KitArt, StandsOfTheBuiltInKitMeetTheirParts)
         }
         ASSERT_GT(weight, 0.0f) << stand;
         EXPECT_NEAR(placed(stand).getX() + sum / weight, placed(carried).getCentreX(), 1.5f) << stand;
+
+        // Drawn at 3x where the kit places them, the tube runs on from under the part's front edge
+        // into the stand. Where the two boxes meet, each picture keeps its outer pixel clear, so
+        // the tube may show a seam of two pixels there, never more.
+        constexpr float scale = 3.0f;
+        const auto standArea = placed(stand) * scale, carriedArea = placed(carried) * scale;
+        const auto canvasArea = standArea.getUnion(carriedArea).getSmallestIntegerContainer();
+        juce::Image canvas(juce::Image::ARGB, canvasArea.getWidth(), canvasArea.getHeight(), true);
+        {
+            juce::Graphics g(canvas);
+            g.setOrigin(-canvasArea.getPosition());
+            g.drawImageAt(bundle.getImage(partKey("Standard", stand, true), scale), juce::roundToInt(standArea.getX()),
+                          juce::roundToInt(standArea.getY()));
+            g.drawImageAt(bundle.getImage(partKey("Standard", carried, true), scale), juce::roundToInt(carriedArea.getX()),
+                          juce::roundToInt(carriedArea.getY()));
+        }
+        const int column = juce::roundToInt(carriedArea.getCentreX()) - canvasArea.getX();
+        const int from = juce::roundToInt(carriedArea.getCentreY()) - canvasArea.getY();
+        const int to = juce::roundToInt(standArea.getY() + 10.0f * scale) - canvasArea.getY();
+        int gap = 0, longestGap = 0;
+        for (int y = from; y < to; ++y) {
+            gap = canvas.getPixelAt(column, y).getAlpha() > 128 ? 0 : gap + 1;
+            longestGap = std::max(longestGap, gap);
+        }
+        EXPECT_LE(longestGap, 2) << stand;
     }
 }
 

@@ -204,6 +204,21 @@ void paintDrum(juce::Graphics& g, juce::Rectangle<float> head, float depth, int 
     paintHoopAndHead(g, head, hoopHeight, materials);
 }
 
+void paintSnareBasket(juce::Graphics& g, juce::Rectangle<float> head, float depth, float boxBottom)
+{
+    const float x = head.getCentreX();
+    const float shellBottom = head.getBottom() + depth;
+    const juce::Point<float> hub(x, shellBottom + 1.2f);
+    strokeTube(g, {x, shellBottom - 4.0f}, {x, boxBottom}, 1.8f);
+    for (const float side : {-1.0f, 1.0f}) {
+        const juce::Point<float> tip(x + side * head.getWidth() * 0.22f, shellBottom - 1.6f);
+        strokeTube(g, hub, tip, 1.3f);
+        g.setColour(rubberColour);
+        g.fillEllipse(juce::Rectangle<float>(2.2f, 1.6f).withCentre(tip));
+    }
+    fillChromeBlock(g, juce::Rectangle<float>(4.0f, 2.2f).withCentre(hub), 0.8f);
+}
+
 void paintFloorTom(juce::Graphics& g, const FloorTomShape& shape, const KitMaterials& materials)
 {
     const auto& head = shape.head;

@@ -16,6 +16,11 @@ enum class DrumFitting { none, throwOff, mountOnLeft, mountOnRight };
 void paintDrum(juce::Graphics& g, juce::Rectangle<float> head, float depth, int lugs, DrumFitting fitting,
                const KitMaterials& materials);
 
+// The top of a snare stand under the snare at `head` and `depth`: its basket's arms reaching up to
+// the bottom hoop and its tube down to `boxBottom`, where the stand's own picture takes it on. Drawn
+// before the drum, so only what shows below the shell is seen.
+void paintSnareBasket(juce::Graphics& g, juce::Rectangle<float> head, float depth, float boxBottom);
+
 // A floor tom: its legs reach the floor at `floorY`, its left foot at `leftFootX` and its right one
 // at `rightFootX`; the third leg stands behind the drum.
 struct FloorTomShape {

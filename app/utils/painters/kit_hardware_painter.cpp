@@ -91,7 +91,6 @@ juce::Path hiHatPedalOutline()
 
 void paintStand(juce::Graphics& g, const StandShape& s)
 {
-    constexpr float margin = 1.5f;
     const juce::Point<float> joint(s.rodX, s.tripodY);
     const float footY = s.floorY - 2.4f;
     const float braceY = s.tripodY - juce::jmin(12.0f, (s.tripodY - s.rodTop) * 0.25f);
@@ -102,7 +101,7 @@ void paintStand(juce::Graphics& g, const StandShape& s)
     paintLeg(g, joint, {s.rodX + backSide * s.spread * 0.28f, footY - 7.0f}, {s.rodX, braceY}, 1.9f);
 
     const float middle = s.rodTop + (s.tripodY - s.rodTop) * 0.45f;
-    strokeTube(g, {s.rodX, s.rodTop + margin}, {s.rodX, middle}, 1.8f);
+    strokeTube(g, {s.rodX, s.rodTop}, {s.rodX, middle}, 1.8f);
     strokeTube(g, {s.rodX, middle}, {s.rodX, s.tripodY + 2.0f}, 2.6f);
     paintClamp(g, {s.rodX, middle}, 4.6f);
     paintClamp(g, {s.rodX, braceY}, 4.2f);

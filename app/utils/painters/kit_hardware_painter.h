@@ -8,7 +8,8 @@
 namespace kelvanto::kit_art {
 
 // A stand: the rod from `rodTop` down to the tripod at `tripodY`, whose feet stand `spread` either
-// side of the rod on the floor at `floorY`; `pedal` gives it the hi-hat's foot pedal.
+// side of the rod on the floor at `floorY`; `pedal` gives it the hi-hat's foot pedal. The part it
+// carries ends just above the stand's box, so the rod starts a pixel below the box's top.
 struct StandShape {
     float rodX, rodTop, tripodY, floorY, spread;
     bool pedal;
