@@ -1,15 +1,9 @@
 #include "MainUiWindow.h"
 
 #include "AppIcon.h"
+#include "MainMenuPopups.h"
 #include "NativeWindowRaise.h"
 
-namespace {
-
-// Menu item ids are the actions' numbers plus one (JUCE reserves 0).
-int menuItemId(MenuAction action) { return static_cast<int>(action) + 1; }
-MenuAction actionForMenuItemId(int id) { return static_cast<MenuAction>(id - 1); }
-
-}  // namespace
 
 MainUiWindow::MainUiWindow(const juce::String& title, std::function<void()> quitProgram, const std::string& channelName)
     : juce::DocumentWindow(title, juce::Colour(backgroundColour), juce::DocumentWindow::allButtons),
@@ -87,27 +81,12 @@ bool MainUiWindow::keyPressed(const juce::KeyPress& key)
 
 juce::StringArray MainUiWindow::getMenuBarNames()
 {
-    juce::StringArray names;
-    for (const auto& menu : describeMainMenu(songMenu))
-        names.add(menu.name);
-    return names;
+    return mainMenuNames(songMenu);
 }
 
 juce::PopupMenu MainUiWindow::getMenuForIndex(int menuIndex, const juce::String&)
 {
-    juce::PopupMenu popup;
-    const auto menus = describeMainMenu(songMenu);
-    if (menuIndex < 0 || menuIndex >= static_cast<int>(menus.size()))
-        return popup;
-    for (const auto& entry : menus[static_cast<size_t>(menuIndex)].entries) {
-        if (entry.separatorBefore)
-            popup.addSeparator();
-        juce::PopupMenu::Item item(juce::String::fromUTF8(entry.title.c_str()));
-        item.setID(menuItemId(entry.action)).setEnabled(entry.enabled);
-        item.shortcutKeyDescription = entry.shortcut;
-        popup.addItem(std::move(item));
-    }
-    return popup;
+    return mainMenuPopup(songMenu, menuIndex);
 }
 
 void MainUiWindow::menuItemSelected(int menuItemIdChosen, int)

@@ -5,6 +5,7 @@
 
 #include "BinaryDownloader.h"
 #include "BluetoothSettingsLauncher.h"
+#include "MenuBarLook.h"
 #include "ShellMethodChannel.h"
 #include "SongMenu.h"
 
@@ -61,5 +62,5 @@ private:
     }};
     std::unique_ptr<ShellMethodChannel> channel;
     RootView rootView;
-    juce::LookAndFeel_V4 menuLook{juce::LookAndFeel_V4::getLightColourScheme()};
+    MenuBarLook menuLook;
 };

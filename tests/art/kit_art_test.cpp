@@ -86,15 +86,16 @@ TEST(KitArt, EveryPartCoversItsHitAreaAtOneTimes)
                 }
             EXPECT_GE(covered, inside * 98 / 100) << library << " " << folder;
             // Drum heads and cymbals are the hit area's ellipse itself: the picture starts at its
-            // top and left edges (the kick's area is a zone inside its front head).
+            // top and left edges (the kick's area is a zone inside its front head). A hoop may stand
+            // out a little around the head; a cymbal whose zone touches the box keeps clear of the
+            // box's outer pixels, so it may start within the first pixel and a half.
             if (kind != KitPartKind::kick) {
                 const float x = area->getCentreX() + area->getWidth() * 0.12f;
                 const float ellipseTop = area->getCentreY() - area->getHeight() / 2 * std::sqrt(1.0f - 0.24f * 0.24f);
-                // A hoop may stand out a little around the head, never inside it.
                 const float top = firstOpaque(image, {x, 0.0f}, {0.0f, 1.0f});
                 const float left = firstOpaque(image, {0.0f, area->getCentreY()}, {1.0f, 0.0f});
-                EXPECT_TRUE(top >= ellipseTop - 2.0f && top <= ellipseTop + 0.75f) << library << " " << folder << " top " << top;
-                EXPECT_TRUE(left >= area->getX() - 2.0f && left <= area->getX() + 0.75f) << library << " " << folder << " left " << left;
+                EXPECT_TRUE(top >= ellipseTop - 2.0f && top <= ellipseTop + 1.5f) << library << " " << folder << " top " << top;
+                EXPECT_TRUE(left >= area->getX() - 2.0f && left <= area->getX() + 1.5f) << library << " " << folder << " left " << left;
             }
             if (kind == KitPartKind::kick) {
                 for (const auto& point : test_support::kickClipPointsInKickPicture())
@@ -102,6 +103,86 @@ TEST(KitArt, EveryPartCoversItsHitAreaAtOneTimes)
             }
         }
     }
+}
+
+// Nothing of a part is cut where its box ends: at 1x and 3x, in every finish, its box's outer rows
+// and columns of pixels stay clear (legs, spurs, feet and cymbal edges end inside).
+TEST(KitArt, EveryPartLiesInsideItsBoxAtOneAndThreeTimes)
+{
+    const KitPartKind kinds[] = {KitPartKind::kick,        KitPartKind::snare,      KitPartKind::hiTom,
+                                 KitPartKind::lowTom,      KitPartKind::lowFloorTom, KitPartKind::hiFloorTom,
+                                 KitPartKind::hiHat,       KitPartKind::hiHatClosed, KitPartKind::crash,
+                                 KitPartKind::china,       KitPartKind::ride,        KitPartKind::crashRide,
+                                 KitPartKind::snareStand,  KitPartKind::hiHatStand,  KitPartKind::cymbalStand,
+                                 KitPartKind::rideStand,   KitPartKind::tomHolder,   KitPartKind::other};
+    const std::pair<const char*, kit_art::KitFinish> finishes[] = {
+        {"standard", kit_art::KitFinish::standard}, {"jazz", kit_art::KitFinish::jazz}, {"neutral", kit_art::KitFinish::neutral}};
+    for (const auto kind : kinds)
+        for (const auto& [finishName, finish] : finishes)
+            for (const float scale : {1.0f, 3.0f}) {
+                const auto size = kit_art::kitPartSize(kind) * scale;
+                juce::Image image(juce::Image::ARGB, static_cast<int>(std::ceil(size.getWidth())),
+                                  static_cast<int>(std::ceil(size.getHeight())), true);
+                {
+                    juce::Graphics g(image);
+                    kit_art::paintKitPart(g, size, kind, finish);
+                }
+                int opaque = 0;
+                std::vector<juce::Point<int>> onEdge;
+                for (int y = 0; y < image.getHeight(); ++y)
+                    for (int x = 0; x < image.getWidth(); ++x) {
+                        if (image.getPixelAt(x, y).getAlpha() == 0)
+                            continue;
+                        ++opaque;
+                        if (x == 0 || y == 0 || x == image.getWidth() - 1 || y == image.getHeight() - 1)
+                            onEdge.push_back({x, y});
+                    }
+                EXPECT_GT(opaque, 0) << static_cast<int>(kind) << " " << finishName << " " << scale << "x";
+                EXPECT_TRUE(onEdge.empty()) << "kind " << static_cast<int>(kind) << " " << finishName << " at " << scale
+                                            << "x paints " << onEdge.size() << " pixels on its edge, first at "
+                                            << (onEdge.empty() ? juce::String() : onEdge.front().toString());
+            }
+}
+
+// Parts that share a box are drawn as the hardware they are, not as copies of one another: a china
+// is not a crash, a closed hi-hat not an open one; and a kit's finish changes its drums.
+TEST(KitArt, LookalikePartsAndFinishesAreDrawnApart)
+{
+    const auto picture = [](KitPartKind kind, kit_art::KitFinish finish) {
+        const auto size = kit_art::kitPartSize(kind) * 3.0f;
+        juce::Image image(juce::Image::ARGB, static_cast<int>(std::ceil(size.getWidth())), static_cast<int>(std::ceil(size.getHeight())), true);
+        juce::Graphics g(image);
+        kit_art::paintKitPart(g, size, kind, finish);
+        return image;
+    };
+    const auto differentShare = [](const juce::Image& a, const juce::Image& b) {
+        int different = 0;
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x) {
+                const auto p = a.getPixelAt(x, y), q = b.getPixelAt(x, y);
+                different += std::abs(p.getRed() - q.getRed()) + std::abs(p.getGreen() - q.getGreen()) +
+                                         std::abs(p.getBlue() - q.getBlue()) + std::abs(p.getAlpha() - q.getAlpha()) > 60
+                                 ? 1
+                                 : 0;
+            }
+        return static_cast<float>(different) / static_cast<float>(a.getWidth() * a.getHeight());
+    };
+    using kit_art::KitFinish;
+    const struct {
+        const char* name;
+        KitPartKind a;
+        KitFinish aFinish;
+        KitPartKind b;
+        KitFinish bFinish;
+    } pairs[] = {
+        {"china and crash", KitPartKind::china, KitFinish::standard, KitPartKind::crash, KitFinish::standard},
+        {"closed and open hi-hat", KitPartKind::hiHatClosed, KitFinish::standard, KitPartKind::hiHat, KitFinish::standard},
+        {"standard and jazz snare", KitPartKind::snare, KitFinish::standard, KitPartKind::snare, KitFinish::jazz},
+        {"standard and jazz floor tom", KitPartKind::hiFloorTom, KitFinish::standard, KitPartKind::hiFloorTom, KitFinish::jazz},
+        {"standard and jazz kick", KitPartKind::kick, KitFinish::standard, KitPartKind::kick, KitFinish::jazz},
+    };
+    for (const auto& pair : pairs)
+        EXPECT_GT(differentShare(picture(pair.a, pair.aFinish), picture(pair.b, pair.bFinish)), 0.15f) << pair.name;
 }
 
 // The 1x picture is hit-tested, the 3x one drawn: they must have the same logical size and outline.
@@ -136,7 +217,8 @@ TEST(KitArt, OneAndThreeTimesShareSizeAndOutline)
     }
 }
 
-// A stand's tube must meet the part it carries: the tube's top lies under that part's centre.
+// A stand's tube must meet the part it carries: the tube's top lies under that part's centre, and
+// the tube shows unbroken between the part and the stand.
 TEST(KitArt, StandsOfTheBuiltInKitMeetTheirParts)
 {
     auto& bundle = AssetBundle::shared();
@@ -159,6 +241,31 @@ TEST(KitArt, StandsOfTheBuiltInKitMeetTheirParts)
         }
         ASSERT_GT(weight, 0.0f) << stand;
         EXPECT_NEAR(placed(stand).getX() + sum / weight, placed(carried).getCentreX(), 1.5f) << stand;
+
+        // Drawn at 3x where the kit places them, the tube runs on from under the part's front edge
+        // into the stand. Where the two boxes meet, each picture keeps its outer pixel clear, so
+        // the tube may show a seam of two pixels there, never more.
+        constexpr float scale = 3.0f;
+        const auto standArea = placed(stand) * scale, carriedArea = placed(carried) * scale;
+        const auto canvasArea = standArea.getUnion(carriedArea).getSmallestIntegerContainer();
+        juce::Image canvas(juce::Image::ARGB, canvasArea.getWidth(), canvasArea.getHeight(), true);
+        {
+            juce::Graphics g(canvas);
+            g.setOrigin(-canvasArea.getPosition());
+            g.drawImageAt(bundle.getImage(partKey("Standard", stand, true), scale), juce::roundToInt(standArea.getX()),
+                          juce::roundToInt(standArea.getY()));
+            g.drawImageAt(bundle.getImage(partKey("Standard", carried, true), scale), juce::roundToInt(carriedArea.getX()),
+                          juce::roundToInt(carriedArea.getY()));
+        }
+        const int column = juce::roundToInt(carriedArea.getCentreX()) - canvasArea.getX();
+        const int from = juce::roundToInt(carriedArea.getCentreY()) - canvasArea.getY();
+        const int to = juce::roundToInt(standArea.getY() + 10.0f * scale) - canvasArea.getY();
+        int gap = 0, longestGap = 0;
+        for (int y = from; y < to; ++y) {
+            gap = canvas.getPixelAt(column, y).getAlpha() > 128 ? 0 : gap + 1;
+            longestGap = std::max(longestGap, gap);
+        }
+        EXPECT_LE(longestGap, 2) << stand;
     }
 }
 

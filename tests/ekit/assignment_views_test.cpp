@@ -2,6 +2,9 @@
 #include "ekit_parts.h"
 
 #include "runtime/ManualScheduler.h"
+#include "utils/images/asset_bundle.h"
+#include "utils/painters/kit_hardware_painter.h"
+#include "utils/painters/kit_preset_painter.h"
 #include "runtime/Task.h"
 #include "widgets/assignment/assignment_pager_widget.h"
 #include "widgets/assignment/drum_kit_item_assignment_clipper.h"
@@ -152,6 +155,51 @@ TEST_F(AssignmentHighlight, StandDrawsNothing)
     for (int y = 0; y < picture.getHeight(); ++y)
         for (int x = 0; x < picture.getWidth(); ++x)
             ASSERT_EQ(picture.getPixelAt(x, y).getAlpha(), 0) << x << "," << y;
+}
+
+// The pedal step's highlight lies on the pedal the hi-hat stand draws, as the kit places the hi-hat
+// and its stand, and stays above the floor the stand stands on.
+TEST(AssignmentHighlightPedal, CoversTheDrawnPedalAndEndsAtTheFloor)
+{
+    const auto placed = [](const char* folder) {
+        for (const auto& part : kit_art::standardKitLayout())
+            if (juce::String(part.folder) == folder)
+                return kit_art::kitLayoutBounds(part);
+        ADD_FAILURE() << folder;
+        return juce::Rectangle<float>();
+    };
+    const auto hiHat = placed("HiHat"), stand = placed("HiHat_Stand");
+    // The highlight in the stand picture's points.
+    const auto area = DrumKitItemAssignmentWidget::footPedalArea().translated(hiHat.getX() - stand.getX(), hiHat.getY() - stand.getY());
+    ASSERT_FALSE(area.isEmpty());
+
+    // Both drawn at 4 pixels a point into a picture of the stand's box with room below it.
+    constexpr float scale = 4.0f;
+    const int width = static_cast<int>(stand.getWidth() * scale), height = static_cast<int>((stand.getHeight() + 20.0f) * scale);
+    juce::Image pedal(juce::Image::ARGB, width, height, true), highlight(juce::Image::ARGB, width, height, true);
+    {
+        juce::Graphics g(pedal);
+        g.setColour(juce::Colours::black);
+        g.fillPath(kit_art::hiHatPedalOutline(), juce::AffineTransform::scale(scale));
+    }
+    {
+        juce::Graphics g(highlight);
+        g.drawImage(AssetBundle::shared().getImage(DrumKitItemAssignmentWidget::footPedalKey, scale), area * scale);
+    }
+    int drawn = 0, covered = 0, belowFloor = 0;
+    const int floor = static_cast<int>(stand.getHeight() * scale);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const bool lit = highlight.getPixelAt(x, y).getAlpha() > 0;
+            if (pedal.getPixelAt(x, y).getAlpha() > 128) {
+                ++drawn;
+                covered += lit ? 1 : 0;
+            }
+            belowFloor += lit && y >= floor ? 1 : 0;
+        }
+    ASSERT_GT(drawn, 1000);
+    EXPECT_GE(covered, drawn * 90 / 100) << covered << " of " << drawn;
+    EXPECT_EQ(belowFloor, 0);
 }
 
 }  // namespace

@@ -143,15 +143,21 @@ void DrumKitItemAssignmentWidget::paint(juce::Graphics& g)
         paintZone(g, part_->hitArea(), opacity);
 }
 
+juce::Rectangle<float> DrumKitItemAssignmentWidget::footPedalArea()
+{
+    const auto size = AssetBundle::shared().logicalBounds(footPedalKey);
+    if (size.isEmpty())
+        return {};
+    return footPedalBox.withSizeKeepingCentre(size.getWidth() * footPedalHeight / size.getHeight(), footPedalHeight);
+}
+
 void DrumKitItemAssignmentWidget::paintFootPedal(juce::Graphics& g, float opacity) const
 {
-    auto& bundle = AssetBundle::shared();
-    const auto size = bundle.logicalBounds(footPedalKey);
-    if (size.isEmpty())
+    const auto area = footPedalArea();
+    if (area.isEmpty())
         return;
-    const auto area = footPedalBox.withSizeKeepingCentre(size.getWidth() * footPedalHeight / size.getHeight(), footPedalHeight);
     g.setOpacity(opacity);
-    g.drawImage(bundle.getImage(footPedalKey, pixelScaleOf(g)), area);
+    g.drawImage(AssetBundle::shared().getImage(footPedalKey, pixelScaleOf(g)), area);
 }
 
 void DrumKitItemAssignmentWidget::paintKick(juce::Graphics& g, HitArea hitArea, float opacity)

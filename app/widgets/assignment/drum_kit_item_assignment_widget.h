@@ -43,6 +43,10 @@ public:
     // pedal step the foot pedal's box too (which reaches below the part).
     juce::Rectangle<int> extent(juce::Rectangle<int> partPicture) const;
 
+    // Where the pedal step's foot pedal picture lies, in the part's own units: 45 high, centred in
+    // a box 81 by 285 from the part's top left. Empty when the picture is missing.
+    static juce::Rectangle<float> footPedalArea();
+
     // The pulse: 1.0 at rest, down to 0.5 at the end of each forward run.
     double pulse() const;
     // How strongly the highlight shows: (0.8 + shade / 5) x the pulse.
