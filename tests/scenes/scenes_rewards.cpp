@@ -1,0 +1,100 @@
+// The course rewards: the drum head as its new rods appear and once they stand, a locked drum head,
+// the key row with a new key, and the reward dialogs for two new rods and a first key.
+#include "scenes_courses.h"
+
+#include "scene_registry.h"
+#include "screens/courses/earned_achievement_screen.h"
+#include "utils/styles/theme.h"
+#include "widgets/rewards/drum_head_widget.h"
+#include "widgets/rewards/drum_keys_widget.h"
+
+namespace kelvanto::scenes {
+
+namespace {
+
+// Runs the world's clock frame by frame up to `elapsed`.
+void runFor(CoursesWorld& world, runtime::Milliseconds elapsed)
+{
+    const auto until = world.clock.now() + elapsed;
+    world.clock.runUntilIdle();
+    while (world.clock.now() < until) {
+        world.clock.advance(std::min(runtime::Milliseconds(16), until - world.clock.now()));
+        world.clock.frame();
+    }
+}
+
+class DrumHeadScene : public juce::Component {
+public:
+    DrumHeadScene(DrumHeadWidget::Values values, runtime::Milliseconds elapsed)
+    {
+        widget_ = std::make_unique<DrumHeadWidget>(std::move(values));
+        addAndMakeVisible(*widget_);
+        widget_->setBounds(0, 0, 375, 440);
+        runFor(world_, elapsed);
+    }
+    void resized() override { widget_->setBounds(getLocalBounds()); }
+    void paint(juce::Graphics& g) override { g.fillAll(Theme::pageBackground); }
+
+private:
+    CoursesWorld world_;
+    std::unique_ptr<DrumHeadWidget> widget_;
+};
+
+class DrumKeysScene : public juce::Component {
+public:
+    DrumKeysScene(std::int64_t earned, std::int64_t added, runtime::Milliseconds elapsed)
+    {
+        widget_ = std::make_unique<DrumKeysWidget>(DrumKeysWidget::Values{.earnedKeys = earned, .newKeys = added});
+        addAndMakeVisible(*widget_);
+        widget_->setBounds(0, 0, 375, 200);
+        runFor(world_, elapsed);
+    }
+    void resized() override { widget_->setBounds(getLocalBounds()); }
+    void paint(juce::Graphics& g) override { g.fillAll(Theme::pageBackground); }
+
+private:
+    CoursesWorld world_;
+    std::unique_ptr<DrumKeysWidget> widget_;
+};
+
+class RewardDialogScene : public juce::Component {
+public:
+    RewardDialogScene(std::optional<std::int64_t> rods, std::optional<std::int64_t> keys)
+    {
+        auto chapter = CoursesWorld::threeChapters(false)[0];
+        chapter.earnedBasicTensionRods = 1;
+        chapter.earnedModerateTensionRods = 0;
+        world_.rememberAlbumArt({chapter});
+        screen_ = std::make_unique<EarnedAchievementScreen>(chapter, 0, 0, chapter.coverArt(unansweredBaseUrl), rods, keys);
+        addAndMakeVisible(*screen_);
+        screen_->setBounds(0, 0, 831, 751);
+        runFor(world_, runtime::Milliseconds(2500));
+    }
+    void resized() override { screen_->setBounds(getLocalBounds()); }
+    void paint(juce::Graphics& g) override { g.fillAll(Theme::pageBackground); }
+
+private:
+    CoursesWorld world_;
+    std::unique_ptr<EarnedAchievementScreen> screen_;
+};
+
+DrumHeadWidget::Values openThreePlusTwo()
+{
+    return {.width = 375, .height = 282, .newRods = 2, .earnedRods = 3, .coverArtUrl = "", .drumHeadEarned = false, .locked = false};
+}
+
+const SceneRegistrar drumHeadStart(
+    {"drumhead-e3n2-0ms", 375, 440, [] { return std::make_unique<DrumHeadScene>(openThreePlusTwo(), runtime::Milliseconds(0)); }});
+const SceneRegistrar drumHeadSettled(
+    {"drumhead-e3n2-2500ms", 375, 440, [] { return std::make_unique<DrumHeadScene>(openThreePlusTwo(), runtime::Milliseconds(2500)); }});
+const SceneRegistrar drumHeadLocked({"drumhead-locked", 375, 440, [] {
+                                         return std::make_unique<DrumHeadScene>(
+                                             DrumHeadWidget::Values{.width = 375, .height = 282, .newRods = 0, .earnedRods = 0, .locked = true},
+                                             runtime::Milliseconds(2500));
+                                     }});
+const SceneRegistrar keysOnePlusOne({"keys-e1n1", 375, 200, [] { return std::make_unique<DrumKeysScene>(1, 1, runtime::Milliseconds(2500)); }});
+const SceneRegistrar rewardRods({"reward-rods2", 831, 751, [] { return std::make_unique<RewardDialogScene>(2, std::nullopt); }});
+const SceneRegistrar rewardKey({"reward-key1", 831, 751, [] { return std::make_unique<RewardDialogScene>(std::nullopt, 1); }});
+
+}  // namespace
+}  // namespace kelvanto::scenes
