@@ -34,6 +34,7 @@ public:
     // Plays the banner out, then calls onDismiss; nothing when it left its overlay already or is leaving.
     void dismiss();
     bool isLeaving() const { return leaving_; }
+    const juce::String& message() const { return message_.text(); }
 
     // The banner's height at `width` (the component adds room for the shadow below it).
     float bannerHeight(float width);

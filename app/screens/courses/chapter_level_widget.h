@@ -116,6 +116,7 @@ public:
     static inline const juce::Colour inactive{0xFFC9C9C9};
 
     explicit LevelTensionRods(std::int64_t earnedRods);
+    std::int64_t earnedRods() const { return earned_; }
     void paint(juce::Graphics& g) override;
 
 private:
