@@ -93,6 +93,22 @@ TEST(RewardScenes, RewardDialogsShowTheirTitleTextPictureAndNext)
     EXPECT_EQ(countPixels(key, {370, 310, 220, 150}, isBronze), 0);
 }
 
+TEST(RewardScenes, KeyFootersShowTheLockedSilhouettesOrTheEarnedKeys)
+{
+    const auto picture = renderNamedScene("keys-footer");
+    ASSERT_TRUE(picture.isValid());
+    // Before the first key: a dark panel with the three silhouettes, the lock and white text.
+    EXPECT_GT(countPixels(picture, {40, 40, 300, 100}, [](juce::Colour c) { return near(c, juce::Colour(0xFF464646), 3); }), 2000);
+    EXPECT_GT(countPixels(picture, {170, 60, 35, 40}, isWhite), 150);
+    EXPECT_GT(countPixels(picture, {40, 140, 300, 40}, isWhite), 200);
+    // With keys: the gold border and title, the keys, the sentence in ink.
+    const auto gold = [](juce::Colour c) { return near(c, juce::Colour(0xFFC8A900), 30); };
+    EXPECT_GT(countPixels(picture, {16, 210, 343, 4}, gold), 200);
+    EXPECT_GT(countPixels(picture, {90, 225, 200, 30}, gold), 200);
+    EXPECT_GT(countPixels(picture, {40, 265, 100, 110}, isBronze), 1500);
+    EXPECT_GT(countPixels(picture, {40, 395, 300, 60}, isInk), 300);
+}
+
 TEST(ChapterScenes, PopoverWithTwoBasicRodsShowsTheBasicPage)
 {
     const auto picture = renderNamedScene("popover-basic2");

@@ -78,6 +78,33 @@ private:
     std::unique_ptr<EarnedAchievementScreen> screen_;
 };
 
+// The course page's key footer before the first key and with two keys.
+class KeyFootersScene : public juce::Component {
+public:
+    KeyFootersScene()
+    {
+        for (const std::int64_t keys : {0, 2, 3}) {
+            footers_.push_back(std::make_unique<DrumKeyBottomWidget>(keys));
+            addAndMakeVisible(*footers_.back());
+        }
+        world_.clock.runUntilIdle();
+    }
+    void resized() override
+    {
+        int y = 16;
+        for (auto& footer : footers_) {
+            const int width = getWidth() - 32;
+            footer->setBounds(16, y, width, footer->preferredHeight(width));
+            y = footer->getBottom() + 16;
+        }
+    }
+    void paint(juce::Graphics& g) override { g.fillAll(Theme::pageBackground); }
+
+private:
+    CoursesWorld world_;
+    std::vector<std::unique_ptr<DrumKeyBottomWidget>> footers_;
+};
+
 DrumHeadWidget::Values openThreePlusTwo()
 {
     return {.width = 375, .height = 282, .newRods = 2, .earnedRods = 3, .coverArtUrl = "", .drumHeadEarned = false, .locked = false};
@@ -93,6 +120,7 @@ const SceneRegistrar drumHeadLocked({"drumhead-locked", 375, 440, [] {
                                              runtime::Milliseconds(2500));
                                      }});
 const SceneRegistrar keysOnePlusOne({"keys-e1n1", 375, 200, [] { return std::make_unique<DrumKeysScene>(1, 1, runtime::Milliseconds(2500)); }});
+const SceneRegistrar keyFooters({"keys-footer", 375, 760, [] { return std::make_unique<KeyFootersScene>(); }});
 const SceneRegistrar rewardRods({"reward-rods2", 831, 751, [] { return std::make_unique<RewardDialogScene>(2, std::nullopt); }});
 const SceneRegistrar rewardKey({"reward-key1", 831, 751, [] { return std::make_unique<RewardDialogScene>(std::nullopt, 1); }});
 

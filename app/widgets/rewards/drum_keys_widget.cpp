@@ -121,8 +121,6 @@ DrumKeyBottomWidget::DrumKeyBottomWidget(std::int64_t earnedDrumKeys, runtime::S
         DrumKeysWidget::Values{.earnedKeys = keys_, .newKeys = 0, .keyWidth = earned ? 76.0f : 60.0f, .keyHeight = earned ? 120.0f : 95.0f},
         scheduler);
     addAndMakeVisible(*row_);
-    if (!earned)
-        row_->setAlpha(0.5f);
 }
 
 DrumKeyBottomWidget::~DrumKeyBottomWidget() = default;
@@ -171,9 +169,9 @@ void DrumKeyBottomWidget::paint(juce::Graphics& g)
         sentence_.draw(g, {padding, padding + title_.height() + footerGap + footerRowHeight + footerGap});
         return;
     }
-    g.setColour(juce::Colour(0xFF2B2B2B).withAlpha(0.85f));
+    g.setColour(juce::Colour(0xFF1C1C1C).withAlpha(0.9f));
     g.fillRoundedRectangle(box, cornerRadius);
-    g.setColour(juce::Colour(0xFF1A1A1A));
+    g.setColour(juce::Colour(0xFF101010));
     g.drawRoundedRectangle(box, cornerRadius, 2.0f);
     sentence_.draw(g, {padding, padding + lockedRowHeight + footerGap});
 }
