@@ -109,6 +109,24 @@ TEST(RewardScenes, KeyFootersShowTheLockedSilhouettesOrTheEarnedKeys)
     EXPECT_GT(countPixels(picture, {40, 395, 300, 60}, isInk), 300);
 }
 
+TEST(RewardScenes, TheEarnedTileTurnsFromGreyToItsCover)
+{
+    const auto tileGrey = [](juce::Colour c) { return near(c, juce::Colour(0xFFC9C9C9), 3); };
+    const auto cover = [](juce::Colour c) { return c.getSaturation() > 0.4f; };
+    const juce::Rectangle<int> tile{50, 20, 100, 100};
+    const auto start = renderNamedScene("tile-flip-0ms");
+    const auto edgeOn = renderNamedScene("tile-flip-450ms");
+    const auto end = renderNamedScene("tile-flip-1000ms");
+    ASSERT_TRUE(start.isValid() && edgeOn.isValid() && end.isValid());
+    EXPECT_GT(countPixels(start, tile, tileGrey), 7000);
+    EXPECT_EQ(countPixels(start, tile, cover), 0);
+    // Nearly edge-on: a narrow grey tile.
+    EXPECT_GT(countPixels(edgeOn, tile, tileGrey), 1500);
+    EXPECT_LT(countPixels(edgeOn, tile, tileGrey), 6000);
+    EXPECT_GT(countPixels(end, tile, cover), 7000);
+    EXPECT_EQ(countPixels(end, tile, tileGrey), 0);
+}
+
 TEST(ChapterScenes, PopoverWithTwoBasicRodsShowsTheBasicPage)
 {
     const auto picture = renderNamedScene("popover-basic2");

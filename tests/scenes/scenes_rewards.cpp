@@ -5,6 +5,7 @@
 #include "scene_registry.h"
 #include "screens/courses/earned_achievement_screen.h"
 #include "utils/styles/theme.h"
+#include "widgets/rewards/chapter_drum_head_widget.h"
 #include "widgets/rewards/drum_head_widget.h"
 #include "widgets/rewards/drum_keys_widget.h"
 
@@ -78,6 +79,25 @@ private:
     std::unique_ptr<EarnedAchievementScreen> screen_;
 };
 
+// The Challenging level's tile flipping from grey to the cover, caught at `elapsed`.
+class TileFlipScene : public juce::Component {
+public:
+    explicit TileFlipScene(runtime::Milliseconds elapsed)
+    {
+        auto chapter = CoursesWorld::threeChapters(true)[0];
+        world_.rememberAlbumArt({chapter});
+        tile_ = std::make_unique<AnimatedChapterDrumHeadWidget>(chapter.coverArt(unansweredBaseUrl), true);
+        addAndMakeVisible(*tile_);
+        tile_->setBounds(50, 20, 100, 100);
+        runFor(world_, elapsed);
+    }
+    void paint(juce::Graphics& g) override { g.fillAll(Theme::pageBackground); }
+
+private:
+    CoursesWorld world_;
+    std::unique_ptr<AnimatedChapterDrumHeadWidget> tile_;
+};
+
 // The course page's key footer before the first key and with two keys.
 class KeyFootersScene : public juce::Component {
 public:
@@ -120,6 +140,10 @@ const SceneRegistrar drumHeadLocked({"drumhead-locked", 375, 440, [] {
                                              runtime::Milliseconds(2500));
                                      }});
 const SceneRegistrar keysOnePlusOne({"keys-e1n1", 375, 200, [] { return std::make_unique<DrumKeysScene>(1, 1, runtime::Milliseconds(2500)); }});
+const SceneRegistrar tileFlipStart({"tile-flip-0ms", 200, 140, [] { return std::make_unique<TileFlipScene>(runtime::Milliseconds(0)); }});
+const SceneRegistrar tileFlipHalf({"tile-flip-450ms", 200, 140, [] { return std::make_unique<TileFlipScene>(runtime::Milliseconds(450)); }});
+const SceneRegistrar tileFlipLate({"tile-flip-700ms", 200, 140, [] { return std::make_unique<TileFlipScene>(runtime::Milliseconds(700)); }});
+const SceneRegistrar tileFlipEnd({"tile-flip-1000ms", 200, 140, [] { return std::make_unique<TileFlipScene>(runtime::Milliseconds(1000)); }});
 const SceneRegistrar keyFooters({"keys-footer", 375, 760, [] { return std::make_unique<KeyFootersScene>(); }});
 const SceneRegistrar rewardRods({"reward-rods2", 831, 751, [] { return std::make_unique<RewardDialogScene>(2, std::nullopt); }});
 const SceneRegistrar rewardKey({"reward-key1", 831, 751, [] { return std::make_unique<RewardDialogScene>(std::nullopt, 1); }});
