@@ -2,6 +2,7 @@
 // page's chapters, the song start that always sets the program and the kit back, and the sheets,
 // one at a time. The window's navigator and the course page are real; the song start, the results
 // fetch and the kit are scripted.
+#include "chapter_test_support.h"
 #include "runtime/ManualScheduler.h"
 #include "runtime/Task.h"
 #include "screens/courses/chapter_info_screen.h"
@@ -29,17 +30,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-Chapter chapterOf(std::int64_t id, std::int64_t basic, std::int64_t moderate)
-{
-    Chapter chapter;
-    chapter.id = id;
-    chapter.level = id;
-    chapter.courseId = 1;
-    chapter.songTitle = "Song " + std::to_string(id);
-    chapter.earnedBasicTensionRods = basic;
-    chapter.earnedModerateTensionRods = moderate;
-    return chapter;
-}
+Chapter chapterOf(std::int64_t id, std::int64_t basic, std::int64_t moderate) { return testing::chapterRow(id, basic, moderate); }
 
 template <typename T>
 std::vector<T*> allOf(juce::Component& root)
@@ -55,19 +46,16 @@ std::vector<T*> allOf(juce::Component& root)
 
 // The window's navigator with a course page on it, the song start, the results fetch and the kit,
 // all answered by the test.
-class PopoverWorld {
+class PopoverWorld : public testing::CoursePageWorld {
 public:
     PopoverWorld(std::vector<Chapter> chapters = {chapterOf(11, 2, 0), chapterOf(12, 0, 0)})
     {
-        root = std::make_unique<Navigator>(clock);
-        root->setBounds(0, 0, 831, 751);
         model.updateChapters(std::move(chapters));
         const Course course{.id = 1, .level = 1, .title = "Course", .chapterCount = 2};
         auto screen = std::make_unique<CourseDetailScreen>(course, model, coursePageHooks(course, services(), {}), clock);
         page = screen.get();
         root->setInitialRoute(std::make_unique<CrossDissolveRoute>(std::move(screen)));
     }
-    ~PopoverWorld() { root.reset(); }
 
     ChapterServices services()
     {
@@ -90,15 +78,6 @@ public:
         return result;
     }
 
-    void runFor(runtime::Milliseconds duration)
-    {
-        const auto until = clock.now() + duration;
-        clock.runUntilIdle();
-        while (clock.now() < until) {
-            clock.advance(std::min(16ms, until - clock.now()));
-            clock.frame();
-        }
-    }
 
     ChapterPopoverWidget& openPopover(std::size_t index)
     {
@@ -121,12 +100,6 @@ public:
         return std::count_if(analyticsEvents.events.begin(), analyticsEvents.events.end(), [&](const auto& event) { return event.name == name; });
     }
 
-    runtime::ManualScheduler clock;
-    runtime::ScopedTaskScheduler scopedClock{clock};
-    ScopedApiClient api{ApiClientConfig{"http://127.0.0.1:9"}};
-    analytics::RecordingAnalyticsSink analyticsEvents{analytics::AnalyticsController::instance().client()};
-    CourseModel model;
-    std::unique_ptr<Navigator> root;
     CourseDetailScreen* page = nullptr;
     std::vector<std::string> calls;
     std::vector<runtime::Completer<std::unique_ptr<juce::Component>>> starts;

@@ -3,6 +3,7 @@
 // and the cases that show nothing. The window's navigator is real; the web service's refresh and
 // the stored chapters are completed by the test.
 #include "models/classes/course_progression.h"
+#include "chapter_test_support.h"
 #include "runtime/ManualScheduler.h"
 #include "runtime/Task.h"
 #include "screens/courses/course_detail_screen.h"
@@ -24,17 +25,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-Chapter chapterOf(std::int64_t id, std::int64_t basic, std::int64_t moderate)
-{
-    Chapter chapter;
-    chapter.id = id;
-    chapter.level = id;
-    chapter.courseId = 1;
-    chapter.songTitle = "Song " + std::to_string(id);
-    chapter.earnedBasicTensionRods = basic;
-    chapter.earnedModerateTensionRods = moderate;
-    return chapter;
-}
+Chapter chapterOf(std::int64_t id, std::int64_t basic, std::int64_t moderate) { return testing::chapterRow(id, basic, moderate); }
 
 runtime::Task<void> finished() { co_return; }
 
@@ -53,15 +44,9 @@ struct Shown {
 };
 
 // A window's navigator with the course page over its first page, and the course holder.
-class RewardWorld {
+class RewardWorld : public testing::CoursePageWorld {
 public:
-    RewardWorld()
-    {
-        root = std::make_unique<Navigator>(clock);
-        root->setBounds(0, 0, 831, 751);
-        root->setInitialRoute(std::make_unique<CrossDissolveRoute>(std::make_unique<juce::Component>()));
-    }
-    ~RewardWorld() { root.reset(); }
+    RewardWorld() { root->setInitialRoute(std::make_unique<CrossDissolveRoute>(std::make_unique<juce::Component>())); }
 
     // Opens the course page over the window's first page, with the course's keys at `keysAtOpen`.
     void openPage(std::vector<Chapter> chapters, std::int64_t keysAtOpen = 0)
@@ -104,15 +89,6 @@ public:
         runFor(300ms);
     }
 
-    void runFor(runtime::Milliseconds duration)
-    {
-        const auto until = clock.now() + duration;
-        clock.runUntilIdle();
-        while (clock.now() < until) {
-            clock.advance(std::min(16ms, until - clock.now()));
-            clock.frame();
-        }
-    }
 
     EarnedAchievementScreen* shownDialog() const
     {
@@ -152,12 +128,6 @@ public:
         return texts;
     }
 
-    runtime::ManualScheduler clock;
-    runtime::ScopedTaskScheduler scopedClock{clock};
-    ScopedApiClient api{ApiClientConfig{"http://127.0.0.1:9"}};
-    analytics::RecordingAnalyticsSink analyticsEvents{analytics::AnalyticsController::instance().client()};
-    CourseModel model;
-    std::unique_ptr<Navigator> root;
     runtime::Task<void> pageWait;
     CourseDetailScreen* page = nullptr;
     std::vector<Chapter> stored;

@@ -14,16 +14,6 @@ namespace kelvanto::scenes {
 
 namespace {
 
-void runFor(CoursesWorld& world, runtime::Milliseconds elapsed)
-{
-    const auto until = world.clock.now() + elapsed;
-    world.clock.runUntilIdle();
-    while (world.clock.now() < until) {
-        world.clock.advance(std::min(runtime::Milliseconds(16), until - world.clock.now()));
-        world.clock.frame();
-    }
-}
-
 // Stands in for the score cards, which the results screen's area draws: a white card with the
 // card's name and its figure, as tall as the real cards.
 class FigureCard : public juce::Component {
@@ -76,7 +66,7 @@ public:
         page_->setBounds(0, 0, 375, 751);
         world_.clock.runUntilIdle();
         page_->chapterTapped(0);
-        runFor(world_, runtime::Milliseconds(600));
+        world_.runFor(runtime::Milliseconds(600));
     }
     void resized() override { page_->setBounds(getLocalBounds()); }
 
@@ -138,7 +128,7 @@ public:
         screen_ = std::make_unique<ChapterStatisticsScreen>(report, sceneServices());
         addAndMakeVisible(*screen_);
         screen_->setBounds(0, 0, 540, 640);
-        runFor(world_, runtime::Milliseconds(300));
+        world_.runFor(runtime::Milliseconds(300));
     }
     void resized() override { screen_->setBounds(getLocalBounds()); }
 

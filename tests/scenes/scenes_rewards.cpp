@@ -13,17 +13,6 @@ namespace kelvanto::scenes {
 
 namespace {
 
-// Runs the world's clock frame by frame up to `elapsed`.
-void runFor(CoursesWorld& world, runtime::Milliseconds elapsed)
-{
-    const auto until = world.clock.now() + elapsed;
-    world.clock.runUntilIdle();
-    while (world.clock.now() < until) {
-        world.clock.advance(std::min(runtime::Milliseconds(16), until - world.clock.now()));
-        world.clock.frame();
-    }
-}
-
 class DrumHeadScene : public juce::Component {
 public:
     DrumHeadScene(DrumHeadWidget::Values values, runtime::Milliseconds elapsed)
@@ -31,7 +20,7 @@ public:
         widget_ = std::make_unique<DrumHeadWidget>(std::move(values));
         addAndMakeVisible(*widget_);
         widget_->setBounds(0, 0, 375, 440);
-        runFor(world_, elapsed);
+        world_.runFor(elapsed);
     }
     void resized() override { widget_->setBounds(getLocalBounds()); }
     void paint(juce::Graphics& g) override { g.fillAll(Theme::pageBackground); }
@@ -48,7 +37,7 @@ public:
         widget_ = std::make_unique<DrumKeysWidget>(DrumKeysWidget::Values{.earnedKeys = earned, .newKeys = added});
         addAndMakeVisible(*widget_);
         widget_->setBounds(0, 0, 375, 200);
-        runFor(world_, elapsed);
+        world_.runFor(elapsed);
     }
     void resized() override { widget_->setBounds(getLocalBounds()); }
     void paint(juce::Graphics& g) override { g.fillAll(Theme::pageBackground); }
@@ -69,7 +58,7 @@ public:
         screen_ = std::make_unique<EarnedAchievementScreen>(chapter, 0, 0, chapter.coverArt(unansweredBaseUrl), rods, keys);
         addAndMakeVisible(*screen_);
         screen_->setBounds(0, 0, 831, 751);
-        runFor(world_, runtime::Milliseconds(2500));
+        world_.runFor(runtime::Milliseconds(2500));
     }
     void resized() override { screen_->setBounds(getLocalBounds()); }
     void paint(juce::Graphics& g) override { g.fillAll(Theme::pageBackground); }
@@ -89,7 +78,7 @@ public:
         tile_ = std::make_unique<AnimatedChapterDrumHeadWidget>(chapter.coverArt(unansweredBaseUrl), true);
         addAndMakeVisible(*tile_);
         tile_->setBounds(50, 20, 100, 100);
-        runFor(world_, elapsed);
+        world_.runFor(elapsed);
     }
     void paint(juce::Graphics& g) override { g.fillAll(Theme::pageBackground); }
 
