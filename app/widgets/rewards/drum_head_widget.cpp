@@ -138,7 +138,7 @@ void DrumHeadWidget::build()
         fill_.setValue(1.0);
     }
     const int bucket = rv::pixelScaleBucket(MediaQueryExtension::devicePixelRatio(this));
-    if ((bucket_ && *bucket_ != bucket) || !ImageLoader::drumHeadMask().isValid())
+    if (!maskLoading_ && ((bucket_ && *bucket_ != bucket) || !ImageLoader::drumHeadMask().isValid()))
         static_cast<void>(loadMask(MediaQueryExtension::devicePixelRatio(this)));
     bucket_ = bucket;
     updateCover();
@@ -147,11 +147,14 @@ void DrumHeadWidget::build()
 
 void DrumHeadWidget::startRod(int index)
 {
-    auto& start = rodStarts_[static_cast<std::size_t>(index)];
-    start.cancel();
+    // Each new rod's start is scheduled once, from the first build that shows it: later builds
+    // neither restart nor delay it.
+    if (rodScheduled_[static_cast<std::size_t>(index)])
+        return;
+    rodScheduled_[static_cast<std::size_t>(index)] = true;
     // Cancelled with the view, so it never reaches a view that is gone; a rod that already moved
     // is not started again.
-    start = scheduler_.postAfter(runtime::Milliseconds(rv::rodStartDelayMilliseconds[static_cast<std::size_t>(index)]), [this, index] {
+    rodStarts_[static_cast<std::size_t>(index)] = scheduler_.postAfter(runtime::Milliseconds(rv::rodStartDelayMilliseconds[static_cast<std::size_t>(index)]), [this, index] {
         auto& rod = *rods_[static_cast<std::size_t>(index)];
         if (rod.value() == 0.0)
             rod.animateTo(rv::rodLastAnimatedFrame, runtime::Milliseconds(rv::rodRunMilliseconds));
@@ -160,12 +163,15 @@ void DrumHeadWidget::startRod(int index)
 
 runtime::Task<void> DrumHeadWidget::loadMask(double devicePixelRatio)
 {
+    maskLoading_ = true;
     try {
         co_await ImageLoader::loadDrumHeadImage(devicePixelRatio, AssetBundle::shared());
     } catch (const std::exception& error) {
         juce::Logger::writeToLog(juce::String("drum head mask not loaded: ") + error.what());
     }
+    maskLoading_ = false;
     layers_.reset();
+    updateCover();
     repaint();
 }
 
@@ -218,7 +224,7 @@ void DrumHeadWidget::parentHierarchyChanged()
 {
     // Shown on another display, the drum head may need the mask of another scale folder.
     const int bucket = rv::pixelScaleBucket(MediaQueryExtension::devicePixelRatio(this));
-    if (bucket_ && *bucket_ != bucket) {
+    if (bucket_ && *bucket_ != bucket && !maskLoading_) {
         bucket_ = bucket;
         static_cast<void>(loadMask(MediaQueryExtension::devicePixelRatio(this)));
     }

@@ -86,6 +86,8 @@ private:
     runtime::AnimationController fill_;
     std::array<std::unique_ptr<runtime::AnimationController>, 8> rods_;
     std::array<runtime::ScheduledWork, 8> rodStarts_;
+    std::array<bool, 8> rodScheduled_{};
+    bool maskLoading_ = false;
     std::vector<runtime::Subscription> listening_;
     std::optional<int> bucket_;
     std::unique_ptr<NetworkImageView> cover_;
