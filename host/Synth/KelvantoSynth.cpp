@@ -15,6 +15,8 @@ constexpr int metronomeBeatNote = 75;
 constexpr int metronomeAccentNote = 76;
 constexpr float reverbRoomSize = 0.15f;
 constexpr float reverbDamping = 0.5f;
+// Long enough for the small room's reverb to fall far below anything audible.
+constexpr double reverbTailSeconds = 3.0;
 // Room for the MIDI of one audio block, so that collecting it never allocates on the audio thread.
 constexpr size_t midiBlockBytes = 8192;
 
@@ -156,17 +158,38 @@ void KelvantoSynth::processBlock(juce::AudioBuffer<float>& buffer, const juce::M
     buffer.clear();
     {
         const juce::ScopedLock sl(lock);
-        renderNextBlock(buffer, midi, 0, numFrames);
-        buffer.applyGain(masterGain);
-        if (reverbEnabled) {
-            if (numChannels == 1)
-                reverb.processMono(buffer.getWritePointer(0), numFrames);
-            else if (numChannels >= 2)
-                reverb.processStereo(buffer.getWritePointer(0), buffer.getWritePointer(1), numFrames);
+        if (!isSilentFrom(midi, numFrames)) {
+            renderNextBlock(buffer, midi, 0, numFrames);
+            buffer.applyGain(masterGain);
+            if (reverbEnabled) {
+                if (numChannels == 1)
+                    reverb.processMono(buffer.getWritePointer(0), numFrames);
+                else if (numChannels >= 2)
+                    reverb.processStereo(buffer.getWritePointer(0), buffer.getWritePointer(1), numFrames);
+            }
         }
     }
     if (recorder != nullptr && numChannels > 0)
         recorder->write(buffer.getArrayOfReadPointers(), numFrames);
+}
+
+// With no voice sounding and no MIDI in the block, the output is silence once the reverb's tail
+// has died away; idle blocks then skip the voices and the reverb, which otherwise cost the audio
+// thread the same at rest as while playing. Call with the lock held.
+bool KelvantoSynth::isSilentFrom(const juce::MidiBuffer& midi, int numFrames)
+{
+    bool sounding = !midi.isEmpty();
+    for (int i = 0; i < getNumVoices() && !sounding; ++i)
+        sounding = getVoice(i)->isVoiceActive();
+    if (sounding) {
+        framesSinceLastSound = 0;
+        return false;
+    }
+    const double tailFrames = reverbEnabled ? reverbTailSeconds * outputRate.load() : 0.0;
+    if (static_cast<double>(framesSinceLastSound) >= tailFrames)
+        return true;
+    framesSinceLastSound += numFrames;
+    return false;
 }
 
 void KelvantoSynth::audioDeviceIOCallbackWithContext(const float* const*, int, float* const* outputChannelData,

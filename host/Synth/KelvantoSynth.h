@@ -159,6 +159,8 @@ private:
     // Adds the scheduled notes that start within the block to `midi`, and moves the later ones
     // one block on. Audio thread.
     void addScheduledNotes(juce::MidiBuffer& midi, int numSamples);
+    // True when the block can be left silent without rendering (see the definition).
+    bool isSilentFrom(const juce::MidiBuffer& midi, int numFrames);
     // Takes the sounds for which `shouldRemove` holds out of the list. Call with the lock held;
     // what comes back is released by the caller once the lock is free.
     juce::ReferenceCountedArray<juce::SynthesiserSound> takeSounds(
@@ -179,6 +181,7 @@ private:
     juce::Reverb reverb;
     juce::Reverb::Parameters reverbParameters;
     bool reverbEnabled = false;
+    juce::int64 framesSinceLastSound = 0;  // audio thread, under the lock
     float masterGain = 1.0f;
     std::atomic<int> hiHatPedal { 0 };
     NoteLevels noteLevels;

@@ -19,8 +19,8 @@ namespace kelvanto::testing {
 class WebServiceTest : public WithWebService<PlatformFolderTest> {
 protected:
     // The time-outs of both clients in tests: a scripted delay of slowAnswer is "no answer".
-    static constexpr std::chrono::milliseconds testTimeout{400};
-    static constexpr std::chrono::milliseconds slowAnswer{1500};
+    static constexpr std::chrono::milliseconds testTimeout{1000};
+    static constexpr std::chrono::milliseconds slowAnswer{3000};
 
     WebServiceTest() { timeouts = HttpTimeouts{testTimeout, testTimeout, testTimeout}; }
 

@@ -217,6 +217,32 @@ TEST(Reverb, ANonFiniteMixIsIgnoredSoTheDrumsKeepSounding)
     EXPECT_GT(audio.getMagnitude(0, 2000, 6000), 1e-4f) << "its reverb tail";
 }
 
+TEST(IdleBlocks, SilenceAfterTheTailIsSkippedWithoutCuttingTheTailOrDelayingTheNextStroke)
+{
+    OfflineSynth offline;
+    offline.synth.addSound(makeSound(snare, 1, 127, 400, 0.5f));
+    offline.synth.setReverbDryWet(0.5f);
+    offline.render(1024);
+
+    // The reverb's tail keeps sounding after the voice has ended...
+    const auto first = offline.render(44100, { { 0, snare, 127 } });
+    EXPECT_EQ(offline.activeVoices(), 0);
+    EXPECT_GT(first.getMagnitude(0, 2000, 6000), 1e-4f);
+    // ...and once it has died away the output is exact silence.
+    const auto idle = offline.render(4 * 44100);
+    EXPECT_EQ(idle.getMagnitude(0, 3 * 44100, 44100), 0.0f);
+
+    // A stroke after the idle stretch sounds at its own frame, whether it comes as MIDI in the
+    // block or straight to the sampler as sensor strokes do.
+    const auto midiStroke = offline.render(1024, { { 300, snare, 127 } });
+    EXPECT_LT(std::abs(midiStroke.getSample(0, 299)), 1e-6f) << "nothing before the stroke";
+    EXPECT_FLOAT_EQ(midiStroke.getSample(0, 300), 0.5f);
+    offline.render(8 * 44100);
+    offline.synth.noteOn(10, snare, 1.0f);
+    const auto direct = offline.render(256);
+    EXPECT_FLOAT_EQ(direct.getSample(0, 0), 0.5f);
+}
+
 class CollectingRecorder final : public BlockRecorder {
 public:
     void write(const float* const* channels, int numFrames) override

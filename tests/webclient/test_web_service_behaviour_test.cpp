@@ -82,7 +82,7 @@ TEST_F(TestWebServiceBehaviourTest, SlowClientsDoNotHoldUpTheOthers)
         slowClients.push_back(socketHandle);
     }
     signIn(content_ids::drummerEmail);
-    // Within the client's 400 ms time-out, although the slow clients keep their connections.
+    // Within the client's time-out, although the slow clients keep their connections.
     EXPECT_EQ(await(client().authClient().get("/users/self")).status, 200);
     for (const int socketHandle : slowClients)
         ::close(socketHandle);

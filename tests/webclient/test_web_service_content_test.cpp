@@ -5,6 +5,7 @@
 #include "models/responses/library_response.h"
 #include "services/api/kelvanto_transformer.h"
 #include "services/database/sample_resource_name.h"
+#include "utils/images/asset_bundle.h"
 #include "support/SampleCatalogue.h"
 #include "support/web_service_test.h"
 #include "web_service/song_files.h"
@@ -51,6 +52,19 @@ TEST_F(TestWebServiceContentTest, LibrariesCoverTheEmbeddedSampleNamesOfTheirKit
     namesByLibrary["Standard"].erase("SampleLibraries_Standard_Metronome_metronome_flac");  // as the built-in library names it
     EXPECT_EQ(namesByLibrary["Jazz"], jazz);
     EXPECT_EQ(namesByLibrary["Standard"], standard);
+}
+
+// The kit picture draws each part from "assets/" and its picture name; a name the app's pictures
+// do not hold leaves that part, or a whole kit, blank.
+TEST_F(TestWebServiceContentTest, EveryPartPictureResolvesInTheAppsPictures)
+{
+    int parts = 0;
+    for (const auto& body : get("/libraries"))
+        for (const auto& part : LibraryResponse::fromJson(body).parts) {
+            ++parts;
+            EXPECT_TRUE(AssetBundle::shared().contains("assets/" + juce::String(part.imageFile))) << part.imageFile;
+        }
+    EXPECT_GT(parts, 20);
 }
 
 TEST_F(TestWebServiceContentTest, KitsReferOnlyToSoundsOfTheirOwnLibrary)

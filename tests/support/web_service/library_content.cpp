@@ -91,6 +91,7 @@ VelocityRange velocitiesOfLayer(const std::string& layer)
 
 // Builds one library from the catalogue names that start with `namePrefix`: each name becomes a
 // sample of the folder it names, with a file path that the app turns back into exactly that name.
+// Part pictures are named as the app ships them: "SampleLibraries/<library>/<folder>/image.png".
 LibraryResponse libraryFromCatalogue(std::int64_t id, const std::string& name, const std::string& version,
                                      const std::string& namePrefix, const std::string& pathPrefix,
                                      const SoundFolder* folders, std::size_t folderCount, std::int64_t firstSampleId)
@@ -105,7 +106,7 @@ LibraryResponse libraryFromCatalogue(std::int64_t id, const std::string& name, c
     LibraryResponse library{id, name, version, {}};
     for (std::size_t index = 0; index < folderCount; ++index) {
         const auto& folder = folders[index];
-        library.parts.push_back(PartResponse{folder.partId, pathPrefix + folder.folder + "/image.png", folder.color,
+        library.parts.push_back(PartResponse{folder.partId, "SampleLibraries/" + name + "/" + folder.folder + "/image.png", folder.color,
                                              SoundResponse{folder.soundId, folder.soundName, folder.midiNote, {}}});
     }
 
