@@ -10,14 +10,20 @@
 #include "state/drum_kit_model.h"
 #include "state/notes_model.h"
 #include "state/user_model.h"
+#include "widgets/kelvanto_toast.h"
 
 namespace kelvanto {
 
 ChapterServices::StartSong ChapterServices::appSongStart()
 {
-    // No play-along in this build yet: a start gives no screen, and the level page sets the
-    // program and the kit back as after a failed start.
-    return {};
+    // No play-along in this build yet: the start says so as a failed start does and gives no
+    // screen, and the level page sets the program and the kit back.
+    return [](juce::Component& context, NoteHighwayMode, const Course&, const Chapter&, ChapterLevel) {
+        KelvantoToast::showToast(&context, "Could not start song, please try again");
+        runtime::Completer<std::unique_ptr<juce::Component>> none;
+        none.complete(nullptr);
+        return none.task();
+    };
 }
 
 ChapterServices ChapterServices::forApp(StartSong startSong)
