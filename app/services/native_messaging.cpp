@@ -152,6 +152,27 @@ HostMessageReferences& hostMessageReferences()
     return references;
 }
 
+void registerSongHolders(NoteHighwayModelMessages& highway, PlaybackModelMessages& playback, DurationModelMessages& duration)
+{
+    auto& references = hostMessageReferences();
+    references.noteHighwayModel = &highway;
+    references.playbackModel = &playback;
+    references.durationModel = &duration;
+}
+
+bool isRegisteredSong(const NoteHighwayModelMessages& highway) { return hostMessageReferences().noteHighwayModel == &highway; }
+
+bool clearSongHolders(const NoteHighwayModelMessages& highway)
+{
+    if (!isRegisteredSong(highway))
+        return false;
+    auto& references = hostMessageReferences();
+    references.noteHighwayModel = nullptr;
+    references.playbackModel = nullptr;
+    references.durationModel = nullptr;
+    return true;
+}
+
 void setRootHolders(std::function<RootHolders*()> root) { rootHolders() = std::move(root); }
 
 void setMethodChannelInstaller(std::function<void()> installer) { methodChannelInstaller() = std::move(installer); }

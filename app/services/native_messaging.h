@@ -26,6 +26,16 @@ struct HostMessageReferences {
 // The process's one set of references (used on the message thread only).
 HostMessageReferences& hostMessageReferences();
 
+// The running song's three holders, registered together: host song data, position reports and
+// the song menu reach them from now on (replacing any earlier song's).
+void registerSongHolders(NoteHighwayModelMessages& highway, PlaybackModelMessages& playback, DurationModelMessages& duration);
+// Clears the three song registrations together, but only while they are still those of
+// `highway`: a screen that goes after a newer song registered leaves the newer song's alone.
+// True when they were cleared.
+bool clearSongHolders(const NoteHighwayModelMessages& highway);
+// Whether `highway`'s song is the registered one.
+bool isRegisteredSong(const NoteHighwayModelMessages& highway);
+
 // The root's holders while the root is on screen; the function returns null when it is not.
 void setRootHolders(std::function<RootHolders*()> root);
 

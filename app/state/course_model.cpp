@@ -22,7 +22,8 @@ void CourseModel::updateChapters(std::vector<Chapter> chapters)
     notifyListeners();
 }
 
-runtime::Task<void> CourseModel::calculateAchievements(NotesModel& notes, const NoteHighwayModel& highway)
+runtime::Task<void> CourseModel::calculateAchievements(NotesModel& notes, const NoteHighwayModel& highway,
+                                                       std::optional<NoteHighwaySummary>)
 {
     std::vector<TrackingSessionResponse> rewards;
     try {

@@ -6,6 +6,7 @@
 #include "models/classes/course_progression.h"
 #include "models/database/chapter_level.h"
 #include "models/database/course.h"
+#include "models/highway/note_highway_summary.h"
 #include "models/responses/tracking_response.h"
 #include "services/account_holders.h"
 #include "runtime/Observable.h"
@@ -33,8 +34,10 @@ public:
 
     // Ends the song's play session through the tracking handler that `notes` owns (uploading it
     // with the judged notes of `highway`) and records the rewards of the answer. Never fails: a
-    // failed upload records nothing.
-    runtime::Task<void> calculateAchievements(NotesModel& notes, const NoteHighwayModel& highway);
+    // failed upload records nothing. The performance's summary (none when the player quit) is
+    // passed along for the record; the upload is built from the judged notes alone.
+    runtime::Task<void> calculateAchievements(NotesModel& notes, const NoteHighwayModel& highway,
+                                              std::optional<NoteHighwaySummary> summary = std::nullopt);
     // Records the rewards credited to the current chapter. Without a current chapter nothing is
     // recorded. A reward is recorded only when its chapter id is the current chapter's, so a
     // reward of another chapter is never shown as this one's.

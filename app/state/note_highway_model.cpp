@@ -5,6 +5,8 @@
 #include "state/duration_model.h"
 #include "services/analytics/analytics_controller.h"
 #include "services/port_payload_reader.h"
+#include "utils/images/asset_bundle.h"
+#include "utils/platform/media_query_extension.h"
 
 #include <juce_core/juce_core.h>
 
@@ -205,6 +207,18 @@ double NoteHighwayModel::getBigScrubberPosition(double time, double viewWidth) c
         return std::min(index * cardStep - 80.0 + played * cardStep - viewWidth / 2.0, (count - 2.0) * cardStep + 400.0 - viewWidth);
     }
     return 0.0;
+}
+
+void NoteHighwayModel::setupImages(double devicePixelRatio) { setupImages(devicePixelRatio, AssetBundle::shared()); }
+
+void NoteHighwayModel::setupImages(double devicePixelRatio, AssetBundle& bundle)
+{
+    static constexpr const char* countInNames[4] = {"countdown_one", "countdown_two", "countdown_three", "countdown_four"};
+    const juce::String folder = MediaQueryExtension::scaleFolder(devicePixelRatio);
+    const float scale = MediaQueryExtension::scaleOfFolder(folder);
+    for (size_t i = 0; i < countdownImages_.size(); ++i)
+        countdownImages_[i] = bundle.getImage("assets/images/learn/" + folder + countInNames[i] + ".png", scale);
+    footImage_ = bundle.getImage("assets/images/highway/" + folder + "foot.png", scale);
 }
 
 }  // namespace kelvanto

@@ -22,6 +22,9 @@
 #include "services/host_message_targets.h"
 #include "state/song_host.h"
 
+#include <juce_graphics/juce_graphics.h>
+
+#include <array>
 #include <limits>
 #include <optional>
 #include <string>
@@ -29,6 +32,7 @@
 
 namespace kelvanto {
 
+class AssetBundle;
 class DurationModel;
 
 class NoteHighwayModel final : public runtime::Observable, public NoteHighwayModelMessages {
@@ -123,6 +127,14 @@ public:
     // The section strip's scroll offset for a song time and a view width.
     double getBigScrubberPosition(double time, double viewWidth) const;
 
+    // ---- pictures ------------------------------------------------------------------------------
+    // The count-in numbers "one" to "four" and the pedal hi-hat's foot, rasterised for the
+    // display's pixel ratio (asset scale 1, 2 or 3). Does not notify.
+    void setupImages(double devicePixelRatio, AssetBundle& bundle);
+    void setupImages(double devicePixelRatio);
+    const std::array<juce::Image, 4>& countdownImages() const { return countdownImages_; }
+    const juce::Image& footImage() const { return footImage_; }
+
     // Half the perfect window, in song seconds, at the chosen tempo.
     double hitWindow() const { return 60.0 / currentBpm_ / 16.0; }
 
@@ -162,6 +174,9 @@ private:
 
     std::optional<Midi> selectedSection_;
     std::vector<double> barTimestamps_;
+
+    std::array<juce::Image, 4> countdownImages_;
+    juce::Image footImage_;
 };
 
 }  // namespace kelvanto

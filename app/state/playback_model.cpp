@@ -3,6 +3,8 @@
 #include "state/duration_model.h"
 #include "state/note_highway_model.h"
 #include "services/analytics/analytics_controller.h"
+#include "utils/images/asset_bundle.h"
+#include "utils/platform/media_query_extension.h"
 
 namespace kelvanto {
 
@@ -124,6 +126,18 @@ void PlaybackModel::reset()
     state_ = PlaybackType::paused;
     if (wasPlaying)
         host_.pauseSong();
+}
+
+void PlaybackModel::setupImage(double devicePixelRatio) { setupImage(devicePixelRatio, AssetBundle::shared()); }
+
+void PlaybackModel::setupImage(double devicePixelRatio, AssetBundle& bundle)
+{
+    const double scale = devicePixelRatio > 2.5 ? 3.0 : devicePixelRatio > 1.5 ? 2.0 : 1.0;
+    if (sliderThumbScale_ == scale)
+        return;
+    sliderThumbScale_ = scale;
+    sliderThumbImage_ = bundle.getImage("assets/images/learn/" + MediaQueryExtension::scaleFolder(devicePixelRatio) + "slider-thumb.png",
+                                        static_cast<float>(scale));
 }
 
 }  // namespace kelvanto

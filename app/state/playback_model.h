@@ -9,12 +9,16 @@
 #include "state/song_host.h"
 #include "utils/lifetime/alive_token.h"
 
+#include <juce_graphics/juce_graphics.h>
+
 #include <array>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace kelvanto {
 
+class AssetBundle;
 class DurationModel;
 class NoteHighwayModel;
 
@@ -65,6 +69,13 @@ public:
     // Back to paused and unfinished, without notifying; the host pauses only if it was playing.
     void reset();
 
+    // The sliders' thumb "learn/slider-thumb.png" at the asset scale (3 above a pixel ratio of
+    // 2.5, 2 above 1.5, else 1); loaded again only when that scale changes. Does not notify.
+    void setupImage(double devicePixelRatio, AssetBundle& bundle);
+    void setupImage(double devicePixelRatio);
+    const juce::Image& sliderThumbImage() const { return sliderThumbImage_; }
+    const std::optional<double>& sliderThumbScale() const { return sliderThumbScale_; }
+
     static constexpr runtime::Milliseconds rewindDelay{50};
 
 private:
@@ -80,6 +91,8 @@ private:
     std::array<double, 3> volumes_{0.5, 0.5, 0.5};
     std::array<bool, 3> muted_{false, false, true};
     std::function<void()> closePauseDialog_;
+    juce::Image sliderThumbImage_;
+    std::optional<double> sliderThumbScale_;
     AliveToken alive_;
 };
 

@@ -3,9 +3,10 @@
 // hears each note's click in what the engine plays and strikes that note at that moment on a
 // simulated sensor over the virtual MIDI backend; the stroke travels as a real one does (MIDI
 // input, engine, port message, dispatcher, notes holder) to the app's highway clock, which
-// judges it. The song is played twice: on a quiet machine, then under a fixed background load
+// judges it. The song is played three times: on a quiet machine, under a fixed background load
 // that the benchmark makes itself (busy threads on half the cores), so that figures compare
-// across machines. Each run prints the judged offsets (median, p99, worst), the share judged
+// across machines, and on a quiet machine with the play-along screen shown and painted 60 times a
+// second on the same message thread, so that judging is measured under the screen's real load. Each run prints the judged offsets (median, p99, worst), the share judged
 // perfect, and the time from the stroke leaving the sensor to its judgement, beside the goals.
 #include "ClickTrack.h"
 #include "OnsetStriker.h"
@@ -14,8 +15,11 @@
 #include "Interop/HostStartup.h"
 #include "Sensor/MidiDeviceHandler.h"
 #include "Sensor/VirtualMidiBackend.h"
+#include "state/course_model.h"
 #include "state/note_highway_clock.h"
 #include "runtime/JuceScheduler.h"
+#include "screens/playalong/play_along_screen.h"
+#include "utils/styles/kelvanto_look_and_feel.h"
 #include "services/kelvanto_interop.h"
 #include "services/native_messaging.h"
 #include "support/JackDummyServer.h"
@@ -23,6 +27,7 @@
 #include "support/NotesRootHolders.h"
 #include "support/SimulatedSensor.h"
 #include "support/TestSong.h"
+#include "support/kit_holder_set.h"
 
 #include <benchmark/benchmark.h>
 
@@ -98,6 +103,32 @@ private:
     std::vector<std::thread> workers_;
 };
 
+// Paints the screen 60 times a second on the message thread, as the window's repaints would,
+// with the software renderer into a window-sized picture; keeps each paint's duration.
+class SixtyHertzPainter final : private juce::Timer {
+public:
+    explicit SixtyHertzPainter(juce::Component& screen)
+        : screen_(screen), picture_(juce::Image::ARGB, screen.getWidth(), screen.getHeight(), true, juce::SoftwareImageType())
+    {
+        startTimerHz(60);
+    }
+    ~SixtyHertzPainter() override { stopTimer(); }
+    const std::vector<double>& paintMilliseconds() const { return paints_; }
+
+private:
+    void timerCallback() override
+    {
+        const double start = bench::monotonicMilliseconds();
+        juce::Graphics g(picture_);
+        screen_.paintEntireComponent(g, true);
+        paints_.push_back(bench::monotonicMilliseconds() - start);
+    }
+
+    juce::Component& screen_;
+    juce::Image picture_;
+    std::vector<double> paints_;
+};
+
 struct RunFigures {
     double medianOffset = 0.0;
     double p99Offset = 0.0;
@@ -156,12 +187,23 @@ void JudgeStrokesOnTheBeat(benchmark::State& state)
 
     EngineSongHost host;
     runtime::JuceScheduler scheduler;
-    NoteHighwayModel highway(NoteHighwayMode::performance, Course{}, Chapter{}, Difficulty{}, host);
-    PlaybackModel playback(NoteHighwayMode::performance, host, scheduler);
-    DurationModel duration(NoteHighwayMode::performance, host, scheduler);
-    hostMessageReferences().noteHighwayModel = &highway;
-    hostMessageReferences().playbackModel = &playback;
-    hostMessageReferences().durationModel = &duration;
+    Chapter chapter;
+    chapter.songTitle = "Click Track";
+    chapter.bpm = songBpm;
+    chapter.timeSignatures = "4/4";
+    SongHolders songHolders{std::make_unique<NoteHighwayModel>(NoteHighwayMode::performance, Course{}, chapter, Difficulty{}, host),
+                     std::make_unique<PlaybackModel>(NoteHighwayMode::performance, host, scheduler),
+                     std::make_unique<DurationModel>(NoteHighwayMode::performance, host, scheduler)};
+    auto& highway = *songHolders.highway;
+    auto& playback = *songHolders.playback;
+    auto& duration = *songHolders.duration;
+    registerSongHolders(highway, playback, duration);
+    // What the play-along screen shows besides the highway: the built-in kit, the course holder.
+    auto seeded = testing::readSeededKit();
+    testing::KitHolderSet kit(seeded.kits, seeded.items, *seeded.kits.front().id);
+    CourseModel courses;
+    ScopedAppLookAndFeel lookAndFeel;
+    std::unique_ptr<PlayAlongScreen> screen;
 
     const auto bytes = [](const juce::MemoryBlock& block) {
         return interop::Bytes(static_cast<const uint8_t*>(block.getData()), static_cast<const uint8_t*>(block.getData()) + block.getSize());
@@ -173,8 +215,9 @@ void JudgeStrokesOnTheBeat(benchmark::State& state)
         return;
     }
 
-    // One play of the whole song, judged; under the background load when `loadThreads` > 0.
-    const auto playSong = [&](const char* title, unsigned loadThreads) -> std::optional<RunFigures> {
+    // One play of the whole song, judged; under the background load when `loadThreads` > 0, and
+    // with the play-along screen painting when `withScreen` (the song's holders pass to it).
+    const auto playSong = [&](const char* title, unsigned loadThreads, bool withScreen = false) -> std::optional<RunFigures> {
         // Back to the start; the engine's reports of the previous run's end, which may still be
         // on their way, are let through before the transport is cleared.
         highway.reset();
@@ -195,10 +238,24 @@ void JudgeStrokesOnTheBeat(benchmark::State& state)
             state.SkipWithError(error.c_str());
             return std::nullopt;
         }
+        std::vector<double> paints;
         {
             const BackgroundLoad load(loadThreads);
-            NoteHighwayClock clock(duration, playback, highway, notes, scheduler, &bench::monotonicMilliseconds);
+            std::optional<NoteHighwayClock> clock;
+            std::unique_ptr<SixtyHertzPainter> painter;
+            if (withScreen) {
+                PlayAlongScreen::Services services{notes, courses, *kit.drumKits, kit.hover, nullptr, scheduler, [] {},
+                                                   &bench::monotonicMilliseconds,
+                                                   [](NoteHighwayModel&, std::optional<NoteHighwaySummary>) { return runtime::completedTask(); }};
+                screen = std::make_unique<PlayAlongScreen>(std::move(songHolders), std::move(services));
+                screen->setBounds(0, 0, 831, 751);
+                painter = std::make_unique<SixtyHertzPainter>(*screen);
+            } else {
+                clock.emplace(duration, playback, highway, notes, scheduler, &bench::monotonicMilliseconds);
+            }
             testing::pumpMessagesUntil([&] { return playback.isFinished(); }, static_cast<int>(trackSeconds * 1000.0) + 15000);
+            if (painter)
+                paints = painter->paintMilliseconds();
         }
         striker.stop();
         judging.reset();
@@ -252,21 +309,28 @@ void JudgeStrokesOnTheBeat(benchmark::State& state)
         std::printf("  MIDI in to judgement, median     %8.3f ms   goal <= 2 ms\n", figures.medianLatency);
         std::printf("  MIDI in to judgement, p99        %8.3f ms\n", percentile(latencies, 0.99));
         std::printf("  clock at the stroke, median      %8.3f ms   (offset less MIDI in to judgement)\n", percentile(clockErrors, 0.5));
-        std::printf("  clock at the stroke, p99 |error| %8.3f ms\n\n", percentile(absoluteClockErrors, 0.99));
+        std::printf("  clock at the stroke, p99 |error| %8.3f ms\n", percentile(absoluteClockErrors, 0.99));
+        if (withScreen)
+            std::printf("  screen painted %zu times, median %.3f ms, p99 %.3f ms (frame budget 16.7 ms)\n", paints.size(),
+                        percentile(paints, 0.5), percentile(paints, 0.99));
+        std::printf("\n");
         return figures;
     };
 
     const unsigned loadThreads = std::max(1u, std::thread::hardware_concurrency() / 2);
-    std::optional<RunFigures> calm, loaded;
+    std::optional<RunFigures> calm, loaded, painting;
     for (auto _ : state) {
         calm = playSong("quiet", 0);
         if (calm)
             loaded = playSong(("under load, " + std::to_string(loadThreads) + " busy threads").c_str(), loadThreads);
+        if (loaded)
+            painting = playSong("quiet, the play-along screen painting at 60 Hz", 0, true);
     }
+    screen.reset();
     interop::stopSong();
     hostMessageReferences() = {};
 
-    for (const auto& [name, figures] : {std::pair{"", calm}, std::pair{"loaded_", loaded}}) {
+    for (const auto& [name, figures] : {std::pair{"", calm}, std::pair{"loaded_", loaded}, std::pair{"screen_", painting}}) {
         if (!figures)
             continue;
         state.counters[std::string(name) + "offset_median_ms"] = figures->medianOffset;

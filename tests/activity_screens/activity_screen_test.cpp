@@ -313,6 +313,38 @@ TEST_F(ActivityScreenTest, TheSuggestedCourseHasChaptersAndPreferablyNoKeys)
     EXPECT_FALSE(ActivityNoDataWidget::suggestedCourse({}).has_value());
 }
 
+// A tap on the suggested course card stores the course's chapters, which notifies the course
+// holder while the tap is still opening the course: the card must still be there afterwards.
+TEST_F(ActivityScreenTest, TheSuggestedCourseCardStaysThroughUpdatesThatKeepTheSuggestion)
+{
+    auto fixture = answering(localInstant(2026, 12, 16, 10), played(100, 100));
+    fixture->courses.updateCourses({Course{.id = 1, .title = "First", .chapterCount = 2}});
+    int made = 0;
+    ActivityViewFactories views;
+    views.courseCard = [&made](const Course&, int width) {
+        ++made;
+        auto card = std::make_unique<juce::Component>();
+        card->setSize(width, 120);
+        return card;
+    };
+    auto& list = *fixture->open(375, 760, views).list();
+    ASSERT_NE(list.noData(), nullptr);
+    const auto* emptyState = list.noData();
+    const int madeAtOpen = made;
+    ASSERT_GT(madeAtOpen, 0);
+
+    fixture->courses.updateChapters({Chapter{.id = 11, .courseId = 1}});
+    auto refresh = fixture->model.refreshData();
+    fixture->settle();
+    EXPECT_EQ(list.noData(), emptyState) << "the same suggestion keeps its card";
+    EXPECT_EQ(made, madeAtOpen);
+
+    fixture->courses.updateCourses({Course{.id = 2, .title = "Second", .chapterCount = 1}});
+    ASSERT_NE(list.noData(), nullptr);
+    EXPECT_EQ(list.noData()->suggestion()->id, 2);
+    EXPECT_GT(made, madeAtOpen) << "a new suggestion makes its own card";
+}
+
 TEST_F(ActivityScreenTest, AnOlderPeriodsLateAnswerNeverReplacesTheNewerOne)
 {
     ActivityScreenFixture fixture(localInstant(2026, 12, 16, 10));

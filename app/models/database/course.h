@@ -20,6 +20,7 @@ struct Course {
     std::int64_t earnedDrumKeys = 0;
 
     ColumnMap toJson() const;
+    bool operator==(const Course&) const = default;
 };
 
 }  // namespace kelvanto

@@ -17,4 +17,12 @@ double NoteHit::animationLength() const
     }
 }
 
+bool NoteHit::operator==(const NoteHit& other) const
+{
+    // Midi compares by id alone, which is the event's identity within a song.
+    return controller == other.controller && accuracy == other.accuracy && consistency == other.consistency && color == other.color
+           && lane == other.lane && hitTime == other.hitTime && velocity == other.velocity && midi == other.midi
+           && playedNote == other.playedNote && noteTime == other.noteTime && streak == other.streak;
+}
+
 }  // namespace kelvanto

@@ -36,6 +36,10 @@ struct NoteHit {
     uint32_t noteColor() const;
     // How far the lane flash runs, as a share of the highway.
     double animationLength() const;
+
+    // Same judgement of the same stroke, with the same flash: what the painter compares to tell
+    // whether a hit list changed since the last frame.
+    bool operator==(const NoteHit& other) const;
 };
 
 }  // namespace kelvanto

@@ -97,7 +97,13 @@ void ActivityListWidget::build()
 
 void ActivityListWidget::makeNoData()
 {
-    noData_ = std::make_unique<ActivityNoDataWidget>(context_.model.noDataType(), context_.courses.courses(), context_.views);
+    // The empty state on screen stays while it would show the same: made again, it would take
+    // its suggested course card away in the middle of a tap that is opening the course.
+    const auto type = context_.model.noDataType();
+    if (noData_ != nullptr && noData_->type() == type
+        && noData_->suggestion() == ActivityNoDataWidget::suggestedCourse(context_.courses.courses()))
+        return;
+    noData_ = std::make_unique<ActivityNoDataWidget>(type, context_.courses.courses(), context_.views);
     addAndMakeVisible(*noData_);
 }
 

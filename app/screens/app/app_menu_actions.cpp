@@ -1,8 +1,11 @@
 #include "screens/app/app_menu_actions.h"
 
+#include "state/notes_model.h"
 #include "state/tab_bar_model.h"
 #include "runtime/AppScope.h"
 #include "screens/app/navigator_keys.h"
+#include "screens/playalong/play_along_screen.h"
+#include "screens/playalong/play_along_sheets.h"
 #include "services/kelvanto_interop.h"
 #include "services/links/feedback_helper.h"
 #include "widgets/dialogs/confirmation_dialogs.h"
@@ -28,25 +31,35 @@ runtime::Task<void> AppMenuActions::showExitPracticeDialog(std::function<void()>
 
 void AppMenuActions::leavePlayAlong()
 {
-    // The play-along screen removes its own route by identity when it is left; until it exists
-    // there is no route to remove.
+    // The play-along screen's own route, by identity: whatever else lies on top stays.
+    if (auto* screen = PlayAlongScreen::current())
+        screen->close();
 }
 
-void AppMenuActions::endPlaySession(NoteHighwayModel&)
+void AppMenuActions::endPlaySession(NoteHighwayModel& highway)
 {
-    // The play session tracker does not exist in this build yet; nothing is open to close.
+    auto* root = runtime::AppScope::root();
+    auto* notes = root != nullptr ? root->find<NotesModel>() : nullptr;
+    if (notes == nullptr)
+        return;
+    // Nobody waits for the upload; the tracker has read the hits before this returns.
+    static_cast<void>(notes->activityTrackingHandler().endActivityTracking(highway));
 }
 
 bool AppMenuActions::hasSheetNavigator() { return kelvanto_app::currentNavigator(kelvanto_app::leftHighwayKey()) != nullptr; }
 
-void AppMenuActions::openVolumeSheet(PlaybackModel&)
+void AppMenuActions::openVolumeSheet(PlaybackModel& playback)
 {
-    // The volume sheet comes with the play-along screen, which also provides the navigator above.
+    auto* leftPane = kelvanto_app::currentNavigator(kelvanto_app::leftHighwayKey());
+    if (auto& sheets = playAlongSheets(); leftPane != nullptr && sheets.openVolume)
+        sheets.openVolume(*leftPane, playback);
 }
 
-void AppMenuActions::openTempoSheet(NoteHighwayModel&, PlaybackModel&)
+void AppMenuActions::openTempoSheet(NoteHighwayModel& highway, PlaybackModel& playback)
 {
-    // The tempo sheet comes with the play-along screen, which also provides the navigator above.
+    auto* leftPane = kelvanto_app::currentNavigator(kelvanto_app::leftHighwayKey());
+    if (auto& sheets = playAlongSheets(); leftPane != nullptr && sheets.openTempo)
+        sheets.openTempo(*leftPane, highway, playback);
 }
 
 void AppMenuActions::selectTab(int index)

@@ -206,7 +206,11 @@ runtime::Task<void> CourseCard::open()
             chapters = co_await services_.getChapters(course_.id);
             setLoading(false);
         }
+        // Listeners of the course holder may rebuild the view that holds this card.
+        juce::Component::SafePointer<CourseCard> card(this);
         model_.updateChapters(std::move(chapters));
+        if (card == nullptr)
+            co_return;
     } catch (const std::exception& error) {
         juce::Logger::writeToLog(juce::String("course ") + juce::String(course_.id) + " not opened: " + error.what());
         failed = true;

@@ -5,6 +5,7 @@
 #include "screens/app/titled_page.h"
 #include "screens/drum_kit/drum_kit_grid_screen.h"
 #include "screens/info/info_screen.h"
+#include "screens/results/activity_summary_cards.h"
 #include "services/api/api_client.h"
 #include "services/api/sync_api_service.h"
 #include "services/api/user_api_service.h"
@@ -14,6 +15,7 @@
 #include "state/notes_model.h"
 #include "state/tab_bar_model.h"
 #include "state/user_model.h"
+#include "screens/courses/course_card.h"
 #include "screens/courses/courses_screen.h"
 #include "utils/images/asset_bundle.h"
 #include "utils/images/image_loader.h"
@@ -75,6 +77,19 @@ private:
 
 namespace {
 
+// The views of other areas that the Activity tab shows.
+ActivityViewFactories activityViews(runtime::AppScope& root)
+{
+    auto views = withSummaryCards({});
+    views.courseCard = [&root](const Course& course, int width) -> std::unique_ptr<juce::Component> {
+        auto& courses = root.get<CourseModel>();
+        auto card = std::make_unique<CourseCard>(course, courses, CourseCardServices::forApp(courses));
+        card->setSize(width, card->preferredHeight(width));
+        return card;
+    };
+    return views;
+}
+
 std::unique_ptr<juce::Component> makeActivityScreen(runtime::AppScope& root)
 {
     return std::make_unique<ActivityScreen>(ActivityScreen::Dependencies{
@@ -83,7 +98,7 @@ std::unique_ptr<juce::Component> makeActivityScreen(runtime::AppScope& root)
         .courses = root.get<CourseModel>(),
         .clock = platform::systemWallClock(),
         .scheduler = runtime::taskScheduler(),
-        .views = {},
+        .views = activityViews(root),
         .baseUrl = juce::String(ApiClient::instance().baseUrl()),
         .signedOutView =
             [] {

@@ -1,0 +1,84 @@
+// Pixel probes on the play-along scenes: the divider beside the 375-unit left pane, the banner,
+// the practice transport's play button only while a practice run is paused, the grade bar only in
+// performance, the counters' colours, the count-in number and the kit picture in the pane.
+#include "scene_probes.h"
+
+#include "utils/styles/theme.h"
+
+namespace kelvanto::scenes {
+namespace {
+
+bool isPlayRed(juce::Colour c) { return c.getRed() > 220 && c.getGreen() < 80 && c.getBlue() < 110; }
+bool isPerfectGreen(juce::Colour c) { return c.getGreen() > 120 && c.getRed() < 60 && c.getBlue() < 80; }
+bool isInk(juce::Colour c) { return c.getBrightness() < 0.6f; }
+bool isNotPage(juce::Colour c) { return c != Theme::pageBackground; }
+bool isCardLight(juce::Colour c) { return c == Theme::cardBackground; }
+
+TEST(PlayAlongScenes, PracticePausedShowsThePaneTheTransportAndTheHighway)
+{
+    const auto picture = renderNamedScene("playalong-practice");
+    ASSERT_TRUE(picture.isValid());
+    EXPECT_EQ(picture.getPixelAt(375, 400), juce::Colour(0xFFC9C9C9)) << "the divider";
+    EXPECT_GT(countPixels(picture, {140, 630, 94, 94}, isPlayRed), 3000) << "the play button";
+    EXPECT_GT(countPixels(picture, {30, 80, 320, 30}, isCardLight), 3000) << "the mode banner";
+    EXPECT_GT(countPixels(picture, {90, 88, 200, 16}, isInk), 100) << "PRACTICE MODE";
+    EXPECT_GT(countPixels(picture, {80, 340, 220, 180}, isNotPage), 10000) << "the kit picture";
+    EXPECT_GT(countPixels(picture, {560, 15, 90, 45}, isPerfectGreen), 40) << "the perfect counter";
+    EXPECT_EQ(countPixels(picture, {380, 10, 440, 12}, isPlayRed), 0) << "no grade bar in practice";
+    EXPECT_GT(countPixels(picture, {400, 230, 400, 380}, isNotPage), 50000) << "the highway";
+}
+
+TEST(PlayAlongScenes, ASheetRisesInTheLeftPaneOverItsDimmedPage)
+{
+    const auto picture = renderNamedScene("playalong-practice-sheet");
+    ASSERT_TRUE(picture.isValid());
+    const auto dimmed = picture.getPixelAt(200, 540);
+    EXPECT_LT(dimmed.getBrightness(), Theme::pageBackground.getBrightness() - 0.04f) << "the pane is dimmed";
+    EXPECT_EQ(picture.getPixelAt(30, 640), Theme::pageBackground) << "the sheet";
+    EXPECT_LT(picture.getPixelAt(1, 568).getBrightness(), Theme::pageBackground.getBrightness() - 0.04f) << "its rounded corner";
+    EXPECT_GT(countPixels(picture, {140, 580, 100, 30}, isInk), 100) << "its title";
+    EXPECT_GT(countPixels(picture, {560, 15, 90, 45}, isPerfectGreen), 40) << "the highway side is not dimmed";
+}
+
+TEST(PlayAlongScenes, PerformanceShowsTheGradeBarAndNoTransport)
+{
+    const auto picture = renderNamedScene("playalong-performance");
+    ASSERT_TRUE(picture.isValid());
+    EXPECT_GT(countPixels(picture, {392, 18, 420, 12}, [](juce::Colour c) { return c != Theme::pageBackground && c.getSaturation() > 0.5f; }), 400)
+        << "the grade bar's fill";
+    EXPECT_EQ(countPixels(picture, {0, 700, 375, 51}, isPlayRed), 0) << "no play button in performance";
+    EXPECT_GT(countPixels(picture, {560, 60, 90, 45}, isPerfectGreen), 40) << "the counters sit under the grade bar";
+    EXPECT_EQ(countPixels(picture, {0, 0, 374, 751}, isPerfectGreen), 0) << "nothing of the column reaches into the pane";
+}
+
+TEST(PlayAlongScenes, TheCountInShowsItsNumberOnTheHighway)
+{
+    const auto picture = renderNamedScene("playalong-countin");
+    ASSERT_TRUE(picture.isValid());
+    // The number "2", lighter than the dark stripe it lies on in the middle of the highway.
+    const juce::Rectangle<int> number{570, 405, 70, 70};
+    EXPECT_GT(countPixels(picture, number, [](juce::Colour c) { return c == juce::Colour(0xFFD9D9D9); }), 2000) << "the stripe";
+    EXPECT_GT(countPixels(picture, number, [](juce::Colour c) { return c.getBrightness() > 0.9f && c.getBrightness() < 0.99f; }), 400)
+        << "the number";
+}
+
+TEST(PlayAlongScenes, TheLeftPaneAndTheBottomPanelAndTheCounters)
+{
+    const auto pane = renderNamedScene("left-pane");
+    ASSERT_TRUE(pane.isValid());
+    EXPECT_GT(countPixels(pane, {0, 10, 375, 40}, isInk), 300) << "the title and the bar items";
+    EXPECT_GT(countPixels(pane, {140, 630, 94, 94}, isPlayRed), 3000) << "the bottom panel at the foot";
+
+    const auto panel = renderNamedScene("bottom-panel-paused");
+    ASSERT_TRUE(panel.isValid());
+    EXPECT_GT(countPixels(panel, {140, 265, 94, 94}, isPlayRed), 3000);
+    EXPECT_GT(countPixels(panel, {24, 205, 80, 16}, isPlayRed), 100) << "the scrubber's played part";
+
+    const auto counters = renderNamedScene("counters-streak");
+    ASSERT_TRUE(counters.isValid());
+    EXPECT_GT(countPixels(counters, {218, 15, 90, 45}, isPerfectGreen), 60);
+    EXPECT_GT(countPixels(counters, {16, 15, 90, 45}, isInk), 40) << "MISSED and its count";
+}
+
+}  // namespace
+}  // namespace kelvanto::scenes
