@@ -7,6 +7,7 @@
 #include "runtime/Task.h"
 #include "screens/courses/chapter_info_screen.h"
 #include "screens/courses/chapter_level_widget.h"
+#include "widgets/results/chapter_tension_rods_widget.h"
 #include "screens/courses/chapter_popover_widget.h"
 #include "screens/courses/chapter_statistics_screen.h"
 #include "screens/courses/course_detail_screen.h"
@@ -74,7 +75,7 @@ public:
             return fetches.emplace_back().task();
         };
         result.coverArtUrl = [](const Chapter&) { return std::string(); };
-        result.tensionRodsGauge = [](std::int64_t rods) { return std::make_unique<LevelTensionRods>(rods); };
+        result.tensionRodsGauge = ChapterServices::forApp({}).tensionRodsGauge;
         return result;
     }
 
@@ -141,12 +142,12 @@ TEST(ChapterPopover, TheGaugeShowsTheRodsOfItsLevelAndTheTileTheDrumHead)
     PopoverWorld world({chapter});
     auto& popover = world.openPopover(0);
     ASSERT_NE(dynamic_cast<ChapterLevelWidget*>(&popover.page(0)), nullptr);
-    auto* basic = dynamic_cast<LevelTensionRods*>(dynamic_cast<ChapterLevelWidget&>(popover.page(0)).gauge());
-    auto* moderate = dynamic_cast<LevelTensionRods*>(dynamic_cast<ChapterLevelWidget&>(popover.page(1)).gauge());
+    auto* basic = dynamic_cast<ChapterTensionRodsWidget*>(dynamic_cast<ChapterLevelWidget&>(popover.page(0)).gauge());
+    auto* moderate = dynamic_cast<ChapterTensionRodsWidget*>(dynamic_cast<ChapterLevelWidget&>(popover.page(1)).gauge());
     auto* challenging = dynamic_cast<ChapterDrumHeadWidget*>(dynamic_cast<ChapterLevelWidget&>(popover.page(2)).gauge());
     ASSERT_TRUE(basic && moderate && challenging);
-    EXPECT_EQ(basic->earnedRods(), 4);
-    EXPECT_EQ(moderate->earnedRods(), 3);
+    EXPECT_EQ(basic->tensionRods(), 4);
+    EXPECT_EQ(moderate->tensionRods(), 3);
     EXPECT_TRUE(challenging->isEarned());
 }
 

@@ -9,6 +9,7 @@
 #include "runtime/ManualScheduler.h"
 #include "screens/courses/chapter_item_widget.h"
 #include "screens/courses/chapter_level_widget.h"
+#include "widgets/results/chapter_tension_rods_widget.h"
 #include "screens/courses/chapter_popover_widget.h"
 #include "screens/courses/course_detail_screen.h"
 #include "screens/courses/course_page_hooks.h"
@@ -83,7 +84,7 @@ protected:
         result.selectedPresetIndex = [] { return 1; };
         result.restorePreset = [this](int index) { restoredPresets.push_back(index); };
         result.coverArtUrl = [](const Chapter&) { return std::string(); };
-        result.tensionRodsGauge = [](std::int64_t rods) { return std::make_unique<LevelTensionRods>(rods); };
+        result.tensionRodsGauge = ChapterServices::forApp({}).tensionRodsGauge;
         return result;
     }
 

@@ -14,38 +14,15 @@ namespace kelvanto::scenes {
 
 namespace {
 
-// Stands in for the score cards, which the results screen's area draws: a white card with the
-// card's name and its figure, as tall as the real cards.
-class FigureCard : public juce::Component {
-public:
-    FigureCard(juce::String name, double value, int width) : name_(std::move(name)), value_(value) { setSize(width, 160); }
-    void paint(juce::Graphics& g) override
-    {
-        g.setColour(Theme::white);
-        g.fillRoundedRectangle(getLocalBounds().toFloat(), 10.0f);
-        drawStyledLine(g, name_, text_themes::textTheme.subtitle1.withColour(Theme::titleGrey), {16.0f, 12.0f, getWidth() - 32.0f, 24.0f},
-                       juce::Justification::centredLeft);
-        const auto colour = value_ >= 0.6 ? juce::Colour(0xFF00A21F) : juce::Colour(0xFFFF1744);
-        drawStyledLine(g, juce::String(static_cast<int>(value_ * 100.0)) + "%", text_themes::textTheme.headline3.withColour(colour),
-                       {16.0f, 50.0f, getWidth() - 32.0f, 60.0f}, juce::Justification::centred);
-    }
-
-private:
-    juce::String name_;
-    double value_;
-};
-
 ChapterServices sceneServices()
 {
+    // The app's gauge and cards; nothing that reaches the program or the web service.
+    const auto app = ChapterServices::forApp({});
     ChapterServices services;
     services.coverArtUrl = [](const Chapter& chapter) { return chapter.coverArt(unansweredBaseUrl); };
-    services.tensionRodsGauge = [](std::int64_t rods) { return std::make_unique<LevelTensionRods>(rods); };
-    services.timingCard = [](const SummaryTimingAccuracy& timing, int width) {
-        return std::make_unique<FigureCard>("Timing Accuracy", timing.perfectRatio, width);
-    };
-    services.dynamicsCard = [](const SummaryDynamicConsistency& dynamics, int width) {
-        return std::make_unique<FigureCard>("Dynamic Consistency", dynamics.overall, width);
-    };
+    services.tensionRodsGauge = app.tensionRodsGauge;
+    services.timingCard = app.timingCard;
+    services.dynamicsCard = app.dynamicsCard;
     return services;
 }
 
@@ -128,7 +105,7 @@ public:
         screen_ = std::make_unique<ChapterStatisticsScreen>(report, sceneServices());
         addAndMakeVisible(*screen_);
         screen_->setBounds(0, 0, 540, 640);
-        world_.runFor(runtime::Milliseconds(300));
+        world_.runFor(runtime::Milliseconds(2500));
     }
     void resized() override { screen_->setBounds(getLocalBounds()); }
 

@@ -167,10 +167,12 @@ TEST(ChapterScenes, StatisticsSheetOnBestShowsBothCards)
 {
     const auto picture = renderNamedScene("stats-best");
     ASSERT_TRUE(picture.isValid());
-    EXPECT_GT(countPixels(picture, {160, 64, 110, 32}, isRed), 20);  // "Best" chosen
-    EXPECT_EQ(picture.getPixelAt(270, 260), juce::Colour(0xFFFFFFFF));
-    EXPECT_GT(countPixels(picture, {200, 180, 140, 50}, [](juce::Colour c) { return c.getGreen() > 120 && c.getRed() < 80; }), 200);
-    EXPECT_GT(countPixels(picture, {200, 356, 140, 50}, isRed), 200);
+    const auto green = [](juce::Colour c) { return c.getGreen() > 120 && c.getRed() < 80 && c.getBlue() < 80; };
+    EXPECT_GT(countPixels(picture, {160, 64, 110, 32}, isRed), 20);     // "Best" chosen
+    EXPECT_GT(countPixels(picture, {40, 148, 140, 22}, isInk), 100);    // the timing card's title
+    EXPECT_GT(countPixels(picture, {462, 148, 45, 22}, green), 20);     // 60 % in green
+    EXPECT_GT(countPixels(picture, {115, 372, 65, 48}, green), 2000);   // the perfect notes' bar
+    EXPECT_GT(countPixels(picture, {462, 508, 45, 22}, isRed), 20);     // 55 % in red
 }
 
 }  // namespace

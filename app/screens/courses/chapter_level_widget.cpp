@@ -7,7 +7,6 @@
 #include "utils/styles/text_theme.h"
 #include "utils/styles/theme.h"
 #include "widgets/activity_spinner.h"
-#include "widgets/highway/highway_images.h"
 #include "widgets/kelvanto_button.h"
 #include "widgets/kelvanto_toast.h"
 #include "widgets/navigation/kelvanto_navigator.h"
@@ -111,7 +110,7 @@ void ChapterLevelWidget::resized()
     const auto statistics = area.removeFromBottom(statisticsHeight);
     if (gauge_) {
         const auto natural = level_ == ChapterLevel::challenging ? juce::Rectangle<int>(ChapterDrumHeadWidget::size + 24, ChapterDrumHeadWidget::size + 24)
-                                                                  : juce::Rectangle<int>(4 * LevelTensionRods::rodWidth, LevelTensionRods::rodHeight);
+                                                                  : juce::Rectangle<float>(4.0f * rodWidth, rodHeight).toNearestInt();
         gauge_->setBounds(natural.withCentre(area.getCentre()));
         const auto centre = gauge_->getBounds().getCentre().toFloat();
         gauge_->setTransform(juce::AffineTransform::scale(gaugeScale, gaugeScale, centre.x, centre.y));
@@ -249,30 +248,6 @@ void ChapterLevelLockedWidget::paint(juce::Graphics& g)
     g.drawImage(bundle.getImage(lockKey, scale), lock.withPosition(box.getCentreX() - lock.getWidth() / 2.0f, top),
                 juce::RectanglePlacement::centred);
     text_.draw(g, {outerInset + innerInset, top + lock.getHeight() + lockGap});
-}
-
-// ---- LevelTensionRods ----
-
-LevelTensionRods::LevelTensionRods(std::int64_t earnedRods) : earned_(earnedRods) { setInterceptsMouseClicks(false, false); }
-
-void LevelTensionRods::paint(juce::Graphics& g)
-{
-    const float scale = std::max(1.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
-    const float start = (static_cast<float>(getWidth()) - 4.0f * rodWidth) / 2.0f;
-    for (int i = 0; i < 4; ++i) {
-        // Silhouettes are made once per scale and kept.
-        static std::map<std::pair<int, int>, juce::Image> silhouettes;
-        const auto key = "assets/images/highway/tension-rod-static-" + juce::String(i + 1) + ".png";
-        juce::Image picture = AssetBundle::shared().getImage(key, scale);
-        if (i >= earned_) {
-            auto& grey = silhouettes[{i, juce::roundToInt(scale * 100.0f)}];
-            if (!grey.isValid())
-                grey = HighwayImages::tinted(picture, inactive);
-            picture = grey;
-        }
-        g.drawImage(picture, {start + static_cast<float>(i * rodWidth), 0.0f, static_cast<float>(rodWidth), static_cast<float>(rodHeight)},
-                    juce::RectanglePlacement::centred);
-    }
 }
 
 }  // namespace kelvanto

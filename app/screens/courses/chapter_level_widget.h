@@ -38,6 +38,8 @@ public:
     static constexpr float gaugeScale = 9.0f / 11.0f;
     static constexpr int buttonsHeight = 98;
     static constexpr int statisticsHeight = 44;
+    // One rod of the Basic and Moderate gauge, a row of four.
+    static constexpr float rodWidth = 66.0f, rodHeight = 104.0f;
     static constexpr const char* statisticsFailure = "Could not show statistics, please try again";
 
     ChapterLevelWidget(Course course, Chapter chapter, ChapterLevel level, ChapterServices services);
@@ -106,21 +108,6 @@ private:
     ChapterLevel level_;
     bool recentlyUnlocked_;
     StyledText text_;
-};
-
-// The four rods of a level in a row, earned ones in colour and the others as grey silhouettes,
-// without animation: the level page's gauge where no other view is given.
-class LevelTensionRods : public juce::Component {
-public:
-    static constexpr int rodWidth = 66, rodHeight = 104;
-    static inline const juce::Colour inactive{0xFFC9C9C9};
-
-    explicit LevelTensionRods(std::int64_t earnedRods);
-    std::int64_t earnedRods() const { return earned_; }
-    void paint(juce::Graphics& g) override;
-
-private:
-    std::int64_t earned_;
 };
 
 }  // namespace kelvanto

@@ -1,6 +1,10 @@
 #include "screens/courses/chapter_services.h"
 
 #include "runtime/AppScope.h"
+#include "screens/playalong/highway_presenter.h"
+#include "screens/results/activity_summary_cards.h"
+#include "utils/images/animated_image_model.h"
+#include "widgets/results/chapter_tension_rods_widget.h"
 #include "screens/app/navigator_keys.h"
 #include "services/api/activity_api_service.h"
 #include "screens/courses/chapter_level_widget.h"
@@ -10,19 +14,24 @@
 #include "state/drum_kit_model.h"
 #include "state/notes_model.h"
 #include "state/user_model.h"
-#include "widgets/kelvanto_toast.h"
 
 namespace kelvanto {
 
+namespace {
+
+runtime::Task<std::unique_ptr<juce::Component>> startPlayAlong(juce::Component& context, NoteHighwayMode mode, Course course, Chapter chapter,
+                                                                ChapterLevel level)
+{
+    std::unique_ptr<juce::Component> screen = co_await HighwayPresenter::startSong(context, mode, std::move(course), std::move(chapter), level);
+    co_return screen;
+}
+
+}  // namespace
+
 ChapterServices::StartSong ChapterServices::appSongStart()
 {
-    // No play-along in this build yet: the start says so as a failed start does and gives no
-    // screen, and the level page sets the program and the kit back.
-    return [](juce::Component& context, NoteHighwayMode, const Course&, const Chapter&, ChapterLevel) {
-        KelvantoToast::showToast(&context, "Could not start song, please try again");
-        runtime::Completer<std::unique_ptr<juce::Component>> none;
-        none.complete(nullptr);
-        return none.task();
+    return [](juce::Component& context, NoteHighwayMode mode, const Course& course, const Chapter& chapter, ChapterLevel level) {
+        return startPlayAlong(context, mode, course, chapter, level);
     };
 }
 
@@ -61,7 +70,16 @@ ChapterServices ChapterServices::forApp(StartSong startSong)
     services.fetchChapterTracking = [](std::int64_t chapterId) { return ActivityApiService::fetchChapterTracking(chapterId); };
     services.coverArtUrl = [](const Chapter& chapter) { return chapter.coverArt(ApiClient::instance().baseUrl()); };
     services.storeChapter = [](const Chapter& chapter) { static_cast<void>(CoursesDatabaseService::updateChapter(chapter)); };
-    services.tensionRodsGauge = [](std::int64_t rods) { return std::make_unique<LevelTensionRods>(rods); };
+    services.tensionRodsGauge = [](std::int64_t rods) -> std::unique_ptr<juce::Component> {
+        auto* root = runtime::AppScope::root();
+        return std::make_unique<ChapterTensionRodsWidget>(static_cast<int>(rods), false, ChapterTensionRodsWidget::defaultInactiveColor,
+                                                          ChapterLevelWidget::rodWidth, ChapterLevelWidget::rodHeight,
+                                                          root != nullptr ? root->find<AnimatedImageModel>() : nullptr, runtime::taskScheduler());
+    };
+    // The score cards in their always-open form, as the Activity tab's day view shows them.
+    const auto cards = withSummaryCards({});
+    services.timingCard = cards.dayTimingCard;
+    services.dynamicsCard = cards.dayConsistencyCard;
     return services;
 }
 
