@@ -127,6 +127,17 @@ TEST(RewardScenes, TheEarnedTileTurnsFromGreyToItsCover)
     EXPECT_EQ(countPixels(end, tile, tileGrey), 0);
 }
 
+TEST(RewardScenes, AchievementBadgesShowTheDrumHeadAndTheKeysSmall)
+{
+    const auto picture = renderNamedScene("achievement-badges");
+    ASSERT_TRUE(picture.isValid());
+    EXPECT_GT(countPixels(picture, {259, 16, 100, 88}, isRed), 1500);  // the drum head in colour
+    EXPECT_GT(countPixels(picture, {280, 40, 60, 40}, [](juce::Colour c) { return c.getSaturation() > 0.3f && !isRed(c); }), 300);  // cover
+    EXPECT_GT(countPixels(picture, {278, 144, 22, 56}, isBronze), 150);
+    EXPECT_GT(countPixels(picture, {318, 144, 22, 56}, [](juce::Colour c) { return near(c, juce::Colour(0xFFB8B8B8), 2); }), 150);
+    EXPECT_EQ(countPixels(picture, {30, 134, 200, 76}, [](juce::Colour c) { return c != juce::Colour(0xFFFFFFFF); }), 0);
+}
+
 TEST(ChapterScenes, PopoverWithTwoBasicRodsShowsTheBasicPage)
 {
     const auto picture = renderNamedScene("popover-basic2");

@@ -87,6 +87,45 @@ private:
     std::unique_ptr<AnimatedChapterDrumHeadWidget> tile_;
 };
 
+// The small pictures of the Activity tab's achievement rows: an earned drum head (100 x 56) and a
+// course's keys (20 x 50, centred), each in an 88-point white row.
+class AchievementBadgesScene : public juce::Component {
+public:
+    AchievementBadgesScene()
+    {
+        auto chapter = CoursesWorld::threeChapters(true)[0];
+        world_.rememberAlbumArt({chapter});
+        head_ = std::make_unique<DrumHeadWidget>(DrumHeadWidget::Values{.width = 100,
+                                                                        .height = 56,
+                                                                        .newRods = 0,
+                                                                        .earnedRods = 8,
+                                                                        .coverArtUrl = chapter.coverArt(unansweredBaseUrl),
+                                                                        .drumHeadEarned = true});
+        keys_ = std::make_unique<DrumKeysWidget>(
+            DrumKeysWidget::Values{.earnedKeys = 2, .newKeys = 0, .keyWidth = 20.0f, .keyHeight = 50.0f, .alignment = DrumKeysWidget::Alignment::centre});
+        addAndMakeVisible(*head_);
+        addAndMakeVisible(*keys_);
+        world_.runFor(runtime::Milliseconds(2500));
+    }
+    void resized() override
+    {
+        head_->setBounds(getWidth() - 116, 16, 100, 88);
+        keys_->setBounds(getWidth() - 118, 128 + 16, 104, 56);
+    }
+    void paint(juce::Graphics& g) override
+    {
+        g.fillAll(Theme::pageBackground);
+        g.setColour(Theme::white);
+        g.fillRoundedRectangle(16.0f, 16.0f, static_cast<float>(getWidth()) - 32.0f, 88.0f, 10.0f);
+        g.fillRoundedRectangle(16.0f, 128.0f, static_cast<float>(getWidth()) - 32.0f, 88.0f, 10.0f);
+    }
+
+private:
+    CoursesWorld world_;
+    std::unique_ptr<DrumHeadWidget> head_;
+    std::unique_ptr<DrumKeysWidget> keys_;
+};
+
 // The course page's key footer before the first key and with two keys.
 class KeyFootersScene : public juce::Component {
 public:
@@ -133,6 +172,7 @@ const SceneRegistrar tileFlipStart({"tile-flip-0ms", 200, 140, [] { return std::
 const SceneRegistrar tileFlipHalf({"tile-flip-450ms", 200, 140, [] { return std::make_unique<TileFlipScene>(runtime::Milliseconds(450)); }});
 const SceneRegistrar tileFlipLate({"tile-flip-700ms", 200, 140, [] { return std::make_unique<TileFlipScene>(runtime::Milliseconds(700)); }});
 const SceneRegistrar tileFlipEnd({"tile-flip-1000ms", 200, 140, [] { return std::make_unique<TileFlipScene>(runtime::Milliseconds(1000)); }});
+const SceneRegistrar achievementBadges({"achievement-badges", 375, 232, [] { return std::make_unique<AchievementBadgesScene>(); }});
 const SceneRegistrar keyFooters({"keys-footer", 375, 760, [] { return std::make_unique<KeyFootersScene>(); }});
 const SceneRegistrar rewardRods({"reward-rods2", 831, 751, [] { return std::make_unique<RewardDialogScene>(2, std::nullopt); }});
 const SceneRegistrar rewardKey({"reward-key1", 831, 751, [] { return std::make_unique<RewardDialogScene>(std::nullopt, 1); }});
