@@ -4,16 +4,7 @@
 // simulated sensor strikes every note, the results page arrives once, and leaving it presents the
 // reward once: the chapter's rods then grow on the map from the web service's count. Time is the
 // message thread's own, as in the program.
-#include "support/JackDummyServer.h"
-#include "support/MessagePump.h"
-#include "support/SimulatedSensor.h"
-#include "support/ends_engine.h"
-#include "support/temporary_platform.h"
-#include "support/test_web_service.h"
-
-#include "Communication/SensorProtocolSettings.h"
-#include "Sensor/MidiDeviceHandler.h"
-#include "Sensor/VirtualMidiBackend.h"
+#include "support/signed_in_engine_test.h"
 
 #include "screens/courses/chapter_item_widget.h"
 #include "screens/courses/chapter_level_widget.h"
@@ -46,53 +37,12 @@
 namespace kelvanto::testing {
 namespace {
 
-template <typename T>
-bool await(runtime::Task<T>& task, int timeoutMs)
+using CourseLevelRoad = SignedInEngineTest;
+
+TEST_F(CourseLevelRoad, ALevelStartedFromThePopoverIsPlayedJudgedAndRewardedOnce)
 {
-    return pumpMessagesUntil([&] { return task.isDone(); }, timeoutMs);
-}
-
-TEST(CourseLevelRoad, ALevelStartedFromThePopoverIsPlayedJudgedAndRewardedOnce)
-{
-    JackDummyServer server;
-    if (!server.start())
-        GTEST_SKIP() << "no JACK dummy server: " << server.getError();
-
-    auto backend = std::make_shared<VirtualMidiBackend>();
-    MidiDeviceHandler::setInstanceBackend(backend);
-    SimulatedSensor::Identity identity;
-    identity.helloConstant = SensorProtocolSettings::handshakeConstant();
-    SimulatedSensor sensor(*backend, "ZQ1 Right", identity);
-
-    TestWebService service;
-    service.start();
-    ApiClientConfig config;
-    config.baseUrl = service.baseUrl();
-    ScopedApiClient api(config);
-
-    // Declared after the server, the backend, the sensor and the service, so the engine ends first.
-    EndsEngine endsEngine;
-    TemporaryPlatform platform(TemporaryPlatform::Database::leftToStartUp);
-    auto started = startApp(platform.preferences(), StartupOptions::forProgram());
-    ASSERT_TRUE(await(started, 20000)) << "the app starts";
-    ASSERT_FALSE(started.hasFailed());
-    runtime::AppScope root;
-    registerRootHolders(root, started.result().holders);
-    runtime::AppScope::setRoot(&root);
-    routeHostMessagesToRoot();
-    auto& notes = root.get<NotesModel>();
-    auto& courses = root.get<CourseModel>();
-
-    auto signedIn = SecurityApiService::loginUser({root.get<UserModel>(), root.get<DrumKitModel>(), &notes, courses,
-                                                   &notes.activityTrackingHandler()},
-                                                  {"drummer@example.com", "correct-horse-1"});
-    ASSERT_TRUE(await(signedIn, 20000)) << "the sign-in completes";
-    ASSERT_FALSE(signedIn.hasFailed());
-    ASSERT_TRUE(pumpMessagesUntil([&] {
-        if (notes.noteSequence() == 0)
-            sensor.strike(38, 100);
-        return pumpMessagesUntil([&] { return notes.noteSequence() > 0; }, 300);
-    }, 15000)) << "a stroke of the sensor reaches the app";
+    auto& courses = *this->courses;
+    auto& sensor = *this->sensor;
 
     // The results page, kept to be left as the player leaves it.
     int resultsPages = 0;
@@ -194,9 +144,6 @@ TEST(CourseLevelRoad, ALevelStartedFromThePopoverIsPlayedJudgedAndRewardedOnce)
     resultsPageFactory() = makeStandInResultsPage;
     window.popToFirst();
     pumpMessagesFor(200);
-    runtime::AppScope::setRoot(nullptr);
-    setRootHolders({});
-    hostMessageReferences() = {};
 }
 
 }  // namespace
