@@ -317,7 +317,7 @@ TEST_F(CoursePageTest, ChapterLocksFollowTheModerateRodsOfThePreviousChapter)
         EXPECT_FALSE(page->items()[0]->isLocked());
         EXPECT_EQ(page->items()[1]->isLocked(), moderate < 3);
         EXPECT_TRUE(page->items()[2]->isLocked());
-        EXPECT_EQ(page->items()[1]->drumHead().showsLock(), moderate < 3);
+        EXPECT_EQ(page->items()[1]->drumHead().values().locked, moderate < 3);
         EXPECT_EQ(page->items()[0]->pathValue(), moderate >= 3 ? 1.0 : 0.0);
 
         // A locked chapter ignores taps, from the page and from the pointer.

@@ -5,17 +5,7 @@
 // highway brings it to the hit line. The results page arrives once, and the play session is
 // uploaded once with one perfect sample per note played. A picture of the window mid-song is
 // written for a look. Time is the message thread's own, as in the program.
-#include "support/JackDummyServer.h"
-#include "support/MessagePump.h"
-#include "support/SimulatedSensor.h"
-#include "support/ends_engine.h"
-#include "support/temporary_platform.h"
-#include "support/test_web_service.h"
-
-#include "Communication/SensorProtocolSettings.h"
-#include "Interop/HostStartup.h"
-#include "Sensor/MidiDeviceHandler.h"
-#include "Sensor/VirtualMidiBackend.h"
+#include "support/signed_in_engine_test.h"
 
 #include "screens/playalong/highway_presenter.h"
 #include "screens/playalong/play_along_app_views.h"
@@ -61,55 +51,11 @@ Chapter openRoad()
     return chapter;
 }
 
-template <typename T>
-bool await(runtime::Task<T>& task, int timeoutMs)
+using PlayAlongRoad = SignedInEngineTest;
+
+TEST_F(PlayAlongRoad, ALevelIsDownloadedPlayedOnTheEngineJudgedAndUploadedOnce)
 {
-    return pumpMessagesUntil([&] { return task.isDone(); }, timeoutMs);
-}
-
-TEST(PlayAlongRoad, ALevelIsDownloadedPlayedOnTheEngineJudgedAndUploadedOnce)
-{
-    JackDummyServer server;
-    if (!server.start())
-        GTEST_SKIP() << "no JACK dummy server: " << server.getError();
-
-    auto backend = std::make_shared<VirtualMidiBackend>();
-    MidiDeviceHandler::setInstanceBackend(backend);
-    SimulatedSensor::Identity identity;
-    identity.helloConstant = SensorProtocolSettings::handshakeConstant();
-    SimulatedSensor sensor(*backend, "ZQ1 Right", identity);
-
-    TestWebService service;
-    service.start();
-    ApiClientConfig config;
-    config.baseUrl = service.baseUrl();
-    ScopedApiClient api(config);
-
-    // Declared after the server, the backend, the sensor and the service, so the engine ends first.
-    EndsEngine endsEngine;
-    TemporaryPlatform platform(TemporaryPlatform::Database::leftToStartUp);
-    auto started = startApp(platform.preferences(), StartupOptions::forProgram());
-    ASSERT_TRUE(await(started, 20000)) << "the app starts";
-    ASSERT_FALSE(started.hasFailed());
-    runtime::AppScope root;
-    registerRootHolders(root, started.result().holders);
-    runtime::AppScope::setRoot(&root);
-    routeHostMessagesToRoot();
-    auto& notes = root.get<NotesModel>();
-    auto& courses = root.get<CourseModel>();
-
-    auto signedIn = SecurityApiService::loginUser({root.get<UserModel>(), root.get<DrumKitModel>(), &notes, courses,
-                                                   &notes.activityTrackingHandler()},
-                                                  {"drummer@example.com", "correct-horse-1"});
-    ASSERT_TRUE(await(signedIn, 20000)) << "the sign-in completes";
-    ASSERT_FALSE(signedIn.hasFailed());
-
-    // The sensor has finished its handshake once a stroke comes through.
-    ASSERT_TRUE(pumpMessagesUntil([&] {
-        if (notes.noteSequence() == 0)
-            sensor.strike(38, 100);
-        return pumpMessagesUntil([&] { return notes.noteSequence() > 0; }, 300);
-    }, 15000)) << "a stroke of the sensor reaches the app";
+    auto& sensor = *this->sensor;
 
     int resultsPages = 0;
     resultsPageFactory() = [&](const NoteHighwaySummary& summary, ResultsPageActions actions) {
@@ -129,10 +75,13 @@ TEST(PlayAlongRoad, ALevelIsDownloadedPlayedOnTheEngineJudgedAndUploadedOnce)
     course.id = 1;
     course.title = "First Beats";
     std::unique_ptr<PlayAlongScreen> started_screen;
-    auto start = [&]() -> runtime::Task<void> {
+    // A named closure: the coroutine reads its captures after it first waits, so the closure must
+    // outlive it.
+    const auto startLevel = [&]() -> runtime::Task<void> {
         started_screen = co_await HighwayPresenter::startSong(*levelPagePointer, NoteHighwayMode::performance, course, openRoad(),
                                                               ChapterLevel::basic);
-    }();
+    };
+    auto start = startLevel();
     ASSERT_TRUE(await(start, 30000)) << "the level starts";
     ASSERT_FALSE(start.hasFailed());
     ASSERT_NE(started_screen, nullptr) << "the song is streamed back and its length reported";
@@ -200,9 +149,6 @@ TEST(PlayAlongRoad, ALevelIsDownloadedPlayedOnTheEngineJudgedAndUploadedOnce)
     resultsPageFactory() = makeResultsScreen;
     window.popToFirst();
     pumpMessagesFor(200);
-    runtime::AppScope::setRoot(nullptr);
-    setRootHolders({});
-    hostMessageReferences() = {};
 }
 
 }  // namespace

@@ -109,6 +109,16 @@ void CoursesWorld::rememberAlbumArt(const std::vector<Chapter>& chapters)
         images->cache().remember(chapter.coverArt(unansweredBaseUrl), drawnCover(static_cast<int>(chapter.id) + 3, 256, 256));
 }
 
+void CoursesWorld::runFor(runtime::Milliseconds elapsed)
+{
+    const auto until = clock.now() + elapsed;
+    clock.runUntilIdle();
+    while (clock.now() < until) {
+        clock.advance(std::min(runtime::Milliseconds(16), until - clock.now()));
+        clock.frame();
+    }
+}
+
 namespace {
 
 class CoursesTabScene : public juce::Component {

@@ -32,6 +32,8 @@ struct CoursesWorld {
     // Puts a drawn cover for the course (and each chapter's album art) into the picture cache.
     void rememberCovers(const std::vector<Course>& courses);
     void rememberAlbumArt(const std::vector<Chapter>& chapters);
+    // Runs what is due, then the clock frame by frame for `elapsed`.
+    void runFor(runtime::Milliseconds elapsed);
 
     testing::TemporaryPlatform platform{testing::TemporaryPlatform::Database::leftAlone};
     runtime::ManualScheduler clock;

@@ -76,8 +76,9 @@ juce::Rectangle<int> ActivityAchievementItem::badgeBounds() const
 void ActivityAchievementItem::resized()
 {
     preferredHeight(getWidth());
+    // The drum head reaches past its 100 x 56 box (its rods and shadow): it gets the row's height.
     if (picture_)
-        picture_->setBounds(badgeBounds().reduced(framed_ ? 2 : 0));
+        picture_->setBounds(framed_ ? badgeBounds().reduced(2) : badgeBounds().withY(0).withHeight(getHeight()));
 }
 
 void ActivityAchievementItem::paint(juce::Graphics& g)

@@ -9,24 +9,13 @@
 #include "utils/styles/clamped_text.h"
 #include "utils/styles/text_theme.h"
 #include "utils/styles/theme.h"
-#include "widgets/cover_art_image.h"
+#include "widgets/rewards/drum_head_widget.h"
 
 namespace kelvanto {
 
 namespace {
 
-constexpr const char* drumKey = "assets/images/courses/drum-head-big.png";
-constexpr const char* shadowKey = "assets/images/courses/drum-head-big-shadow.png";
-constexpr const char* lockKey = "assets/images/courses/course-lock.png";
-constexpr const char* noteKey = "assets/images/courses/music-note.png";
 constexpr const char* rodKey = "assets/images/courses/tension-rod.png";
-
-// The drum's skin in the drum head's design space: the circle the skin mask leaves open.
-const juce::Rectangle<float> skinArea{96.5f, 125.0f, 182.0f, 182.0f};
-constexpr float lockScale = 0.85f;
-
-// 0 to 1 and back to 0 as the unlock value runs from 0 to 1: the drum head grows and shrinks.
-double foldedUnlock(double value) { return value > 0.5 ? 1.0 - value : value; }
 
 }  // namespace
 
@@ -107,91 +96,19 @@ void ChapterItemDetailsWidget::paint(juce::Graphics& g)
     drawStyledLine(g, rods, rodStyle, {rowX + iconSize + 4.0f, y, textWidth, iconSize}, juce::Justification::centredLeft);
 }
 
-// ---- ChapterDrumHeadView ----
-
-ChapterDrumHeadView::ChapterDrumHeadView() { setInterceptsMouseClicks(false, false); }
-
-ChapterDrumHeadView::~ChapterDrumHeadView() = default;
-
-void ChapterDrumHeadView::update(const Chapter& chapter, bool locked, std::optional<double> unlockValue)
-{
-    locked_ = locked;
-    unlockValue_ = unlockValue;
-    earned_ = chapter.earnedDrumHead == 1;
-    const auto url = chapter.coverArt(ApiClient::instance().baseUrl());
-    if (earned_ && (!cover_ || url != coverUrl_)) {
-        coverUrl_ = url;
-        // The cover fills the skin's circle (the largest radius makes the rounded box a circle).
-        cover_ = std::make_unique<NetworkImageView>(
-            NetworkImageView::Style{.fit = NetworkImageView::Fit::cover, .placeholder = CoverArtImage::placeholderGrey, .cornerRadius = 1.0e4f});
-        auto& api = ApiClient::instance();
-        if (api.tokenHeaders())
-            cover_->setSource(url, *api.tokenHeaders());
-        addAndMakeVisible(*cover_);
-    } else if (!earned_) {
-        cover_.reset();
-    }
-    resized();
-    repaint();
-}
-
-juce::AffineTransform ChapterDrumHeadView::designToLocal() const
-{
-    const float scale = static_cast<float>(ChapterItemWidget::drumHeadWidth) / designWidth;
-    const float grow = 1.0f + 0.5f * static_cast<float>(foldedUnlock(unlockValue_.value_or(0.0)));
-    const auto centre = getLocalBounds().toFloat().getCentre();
-    return juce::AffineTransform::translation(-designWidth / 2.0f, -designHeight / 2.0f).scaled(scale * grow).translated(centre);
-}
-
-void ChapterDrumHeadView::resized()
-{
-    const float ratio = static_cast<float>(MediaQueryExtension::devicePixelRatio(this));
-    if (ratio != drumScale_) {
-        drumScale_ = ratio;
-        drum_ = AssetBundle::shared().getImage(drumKey, ratio);
-        greyDrum_ = drum_.createCopy();
-        greyDrum_.desaturate();
-    }
-    if (cover_)
-        cover_->setBounds(skinArea.transformedBy(designToLocal()).toNearestInt());
-}
-
-void ChapterDrumHeadView::paint(juce::Graphics& g)
-{
-    const float scale = std::max(1.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
-    const auto toLocal = designToLocal();
-    const juce::Rectangle<float> design(0.0f, 0.0f, designWidth, designHeight);
-    const auto box = design.transformedBy(toLocal);
-    auto& bundle = AssetBundle::shared();
-    g.setOpacity(0.4f);
-    g.drawImage(bundle.getImage(shadowKey, scale), box, juce::RectanglePlacement::stretchToFit);
-    g.setOpacity(1.0f);
-    const bool grey = locked_ || unlockValue_.has_value();
-    g.drawImage(grey ? greyDrum_ : drum_, box, juce::RectanglePlacement::stretchToFit);
-
-    if (!earned_) {
-        const float fade = 1.0f - static_cast<float>(unlockValue_.value_or(0.0));
-        g.setColour((grey ? lockedSkin : openSkin).withMultipliedAlpha(unlockValue_ ? fade : 1.0f));
-        g.fillEllipse(skinArea.transformedBy(toLocal));
-    }
-    if (grey) {
-        const auto lock = bundle.getImage(lockKey, scale);
-        const float w = static_cast<float>(lock.getWidth()) / scale * lockScale;
-        const float h = static_cast<float>(lock.getHeight()) / scale * lockScale;
-        g.setOpacity(1.0f - static_cast<float>(unlockValue_.value_or(0.0)));
-        g.drawImage(lock, juce::Rectangle<float>(172.0f, 200.0f, w, h).transformedBy(toLocal), juce::RectanglePlacement::stretchToFit);
-    }
-    if (!earned_ && (!locked_ || unlockValue_)) {
-        const auto note = bundle.getImage(noteKey, scale);
-        const float w = static_cast<float>(note.getWidth()) / scale;
-        const float h = static_cast<float>(note.getHeight()) / scale;
-        g.setOpacity(static_cast<float>(unlockValue_.value_or(1.0)));
-        g.drawImage(note, juce::Rectangle<float>(160.0f, 197.0f, w, h).transformedBy(toLocal), juce::RectanglePlacement::stretchToFit);
-    }
-    g.setOpacity(1.0f);
-}
-
 // ---- ChapterItemWidget ----
+
+DrumHeadWidget::Values ChapterItemWidget::drumHeadValues(const Chapter& chapter, bool locked, std::optional<double> unlockValue)
+{
+    return {.width = drumHeadWidth,
+            .height = drumHeadHeight,
+            .newRods = 0,
+            .earnedRods = chapter.earnedBasicTensionRods + chapter.earnedModerateTensionRods,
+            .coverArtUrl = chapter.coverArt(ApiClient::instance().baseUrl()),
+            .drumHeadEarned = chapter.earnedDrumHead == 1,
+            .locked = locked,
+            .unlockValue = unlockValue};
+}
 
 ChapterItemWidget::ChapterItemWidget(std::shared_ptr<const Chapter> previousChapter, std::shared_ptr<const Chapter> chapter,
                                      std::optional<std::size_t> unlockIndex, std::size_t index, OnTap onTap, runtime::Scheduler& scheduler)
@@ -205,7 +122,9 @@ ChapterItemWidget::ChapterItemWidget(std::shared_ptr<const Chapter> previousChap
     addAndMakeVisible(*details_);
     // The drum head is taller than the item and grows while it unlocks: it lives in the map beside
     // the item (see parentHierarchyChanged), where it may reach over the paths around it unclipped.
-    drumHead_ = std::make_unique<ChapterDrumHeadView>();
+    drumHead_ = std::make_unique<DrumHeadWidget>(drumHeadValues(*chapter, false, std::nullopt), scheduler);
+    // The tag the reward dialog's picture carries too.
+    drumHead_->setComponentID("drum-head-" + juce::String(static_cast<juce::int64>(index)));
     path_ = std::make_unique<ChapterPathPainter>(isEven(), 0.0);
     addAndMakeVisible(*path_);
     pathListening_ = pathController_.addListener([this] { path_->setProgress(pathController_.value()); });
@@ -247,7 +166,7 @@ void ChapterItemWidget::update(std::shared_ptr<const Chapter> previousChapter, s
 void ChapterItemWidget::refreshViews()
 {
     details_->update(*chapter_, locked_, unlockValue());
-    drumHead_->update(*chapter_, locked_, unlockValue());
+    drumHead_->update(drumHeadValues(*chapter_, locked_, unlockValue()));
 }
 
 juce::Rectangle<int> ChapterItemWidget::drumHeadBounds() const

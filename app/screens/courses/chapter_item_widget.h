@@ -10,6 +10,7 @@
 #include "runtime/AnimationController.h"
 #include "runtime/Scheduler.h"
 #include "utils/styles/text_style.h"
+#include "widgets/rewards/drum_head_widget.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -20,7 +21,6 @@
 namespace kelvanto {
 
 class ChapterPathPainter;
-class NetworkImageView;
 
 // The chapter's text panel: song title, chapter title and rods, aligned away from the drum head on
 // a tint that fades toward it.
@@ -47,37 +47,6 @@ private:
     bool locked_;
     std::optional<double> unlockValue_;
     StyledText title_;
-};
-
-// Stands in for the drum head picture of the map: the drum, its skin (the cover art once the
-// chapter's drum head is earned, else a flat grey), the lock on a locked chapter and the note on
-// an open one.
-class ChapterDrumHeadView : public juce::Component {
-public:
-    static constexpr float designWidth = 375.0f, designHeight = 432.0f;
-    static inline const juce::Colour openSkin{0xFFC9C9C9};
-    static inline const juce::Colour lockedSkin{0xFF757575};
-
-    ChapterDrumHeadView();
-    ~ChapterDrumHeadView() override;
-    void update(const Chapter& chapter, bool locked, std::optional<double> unlockValue);
-
-    bool showsLock() const { return locked_ || unlockValue_.has_value(); }
-    bool showsCoverArt() const { return earned_; }
-
-    void paint(juce::Graphics& g) override;
-    void resized() override;
-
-private:
-    juce::AffineTransform designToLocal() const;
-
-    bool locked_ = false;
-    bool earned_ = false;
-    std::optional<double> unlockValue_;
-    std::string coverUrl_;
-    std::unique_ptr<NetworkImageView> cover_;
-    juce::Image drum_, greyDrum_;
-    float drumScale_ = 0.0f;
 };
 
 class ChapterItemWidget : public juce::Component {
@@ -110,7 +79,7 @@ public:
     std::optional<double> unlockValue() const;
     // The drum head's 168 x 107 box in the item.
     juce::Rectangle<int> drumHeadBounds() const;
-    ChapterDrumHeadView& drumHead() { return *drumHead_; }
+    DrumHeadWidget& drumHead() { return *drumHead_; }
 
     void resized() override;
     void moved() override;
@@ -118,6 +87,7 @@ public:
     void mouseUp(const juce::MouseEvent& event) override;
 
 private:
+    static DrumHeadWidget::Values drumHeadValues(const Chapter& chapter, bool locked, std::optional<double> unlockValue);
     void refreshViews();
     void placeDrumHead();
 
@@ -133,7 +103,7 @@ private:
     runtime::Subscription pathListening_, lockedListening_;
     runtime::ScheduledWork lockedStart_;
     std::unique_ptr<ChapterItemDetailsWidget> details_;
-    std::unique_ptr<ChapterDrumHeadView> drumHead_;
+    std::unique_ptr<DrumHeadWidget> drumHead_;
     std::unique_ptr<ChapterPathPainter> path_;
 };
 

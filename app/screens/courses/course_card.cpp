@@ -1,6 +1,7 @@
 #include "screens/courses/course_card.h"
 
 #include "screens/courses/course_detail_screen.h"
+#include "screens/courses/course_page_hooks.h"
 #include "screens/courses/course_progress_widget.h"
 #include "services/analytics/analytics_controller.h"
 #include "services/api/api_client.h"
@@ -95,7 +96,8 @@ CourseCardServices CourseCardServices::forApp(CourseModel& model)
     services.getChapters = [](std::int64_t id) { return CoursesDatabaseService::getChapters(id); };
     services.getCourse = [](std::int64_t id) { return CoursesApiService::getCourse(id); };
     services.openCoursePage = [&model](juce::Component& context, const Course& course) {
-        return KelvantoNavigator::push(context, std::make_unique<CourseDetailScreen>(course, model));
+        auto hooks = coursePageHooks(course, ChapterServices::forApp(ChapterServices::appSongStart()), RewardPresentationServices::forApp());
+        return KelvantoNavigator::push(context, std::make_unique<CourseDetailScreen>(course, model, std::move(hooks)));
     };
     return services;
 }

@@ -8,6 +8,7 @@
 #include "utils/styles/text_theme.h"
 #include "utils/styles/theme.h"
 #include "widgets/page_scaffold.h"
+#include "widgets/rewards/drum_keys_widget.h"
 
 namespace kelvanto {
 
@@ -104,6 +105,9 @@ CourseDetailScreen::CourseDetailScreen(Course course, CourseModel& model, Hooks 
     viewport_->setScrollOnDragMode(juce::Viewport::ScrollOnDragMode::all);
     content_ = std::make_unique<MapContent>(juce::String(course_.description));
     viewport_->setViewedComponent(content_.get(), false);
+    // The keys as the page received the course; they are not refreshed while it is open.
+    footer_ = std::make_unique<DrumKeyBottomWidget>(course_.earnedDrumKeys, scheduler_);
+    content_->addAndMakeVisible(*footer_);
     body->addAndMakeVisible(*viewport_);
     catcher_ = std::make_unique<Catcher>(*this);
     body->addChildComponent(*catcher_);
@@ -141,8 +145,9 @@ CourseDetailScreen::CourseDetailScreen(Course course, CourseModel& model, Hooks 
 CourseDetailScreen::~CourseDetailScreen()
 {
     rewardStart_.cancel();
-    // The items (and their drum heads) leave the map before it goes.
+    // The items (and their drum heads) and the footer leave the map before it goes.
     items_.clear();
+    footer_.reset();
 }
 
 juce::Component& CourseDetailScreen::map() { return *content_; }
@@ -212,7 +217,14 @@ void CourseDetailScreen::layoutMap()
     for (std::size_t i = 0; i < items_.size(); ++i)
         items_[i]->setBounds(0, top + static_cast<int>(i) * ChapterItemWidget::height, width, ChapterItemWidget::height);
     const int end = hasExtraBottomSpace_ ? extraBottomSpace : bottomSpace;
-    content_->setSize(width, top + static_cast<int>(items_.size()) * ChapterItemWidget::height + end);
+    int bottom = top + static_cast<int>(items_.size()) * ChapterItemWidget::height;
+    footer_->setVisible(!items_.empty());
+    if (!items_.empty()) {
+        const int footerWidth = std::max(1, width - 2 * static_cast<int>(sideInset));
+        footer_->setBounds(static_cast<int>(sideInset), bottom, footerWidth, footer_->preferredHeight(footerWidth));
+        bottom = footer_->getBottom();
+    }
+    content_->setSize(width, bottom + end);
 }
 
 void CourseDetailScreen::resized()

@@ -29,6 +29,7 @@ namespace kelvanto {
 class ChapterItemWidget;
 class CourseModel;
 class CourseProgressWidget;
+class DrumKeyBottomWidget;
 class PageScaffold;
 
 class CourseDetailScreen : public juce::Component, public runtime::TaskOwner {
@@ -86,6 +87,7 @@ public:
     void setHasExtraBottomSpace(bool extra);
 
     const std::vector<std::unique_ptr<ChapterItemWidget>>& items() const { return items_; }
+    DrumKeyBottomWidget& keysFooter() const { return *footer_; }
     juce::Component* popoverContent() const { return popoverContent_.get(); }
     juce::Component& map();
 
@@ -115,6 +117,7 @@ private:
     std::unique_ptr<juce::Component> popoverContent_;
     std::unique_ptr<juce::Component> popoverLayer_;
     std::vector<std::unique_ptr<ChapterItemWidget>> items_;
+    std::unique_ptr<DrumKeyBottomWidget> footer_;
     std::unique_ptr<PageScaffold> scaffold_;
 
     bool hasExtraBottomSpace_ = false;

@@ -3,6 +3,7 @@
 #include "screens/drum_kit/handedness_screen.h"
 #include "screens/drum_kit/twist_gesture_screen.h"
 #include "widgets/navigation/kelvanto_navigator.h"
+#include "widgets/navigation/sheet_closing.h"
 #include "widgets/navigation/navigator.h"
 
 namespace kelvanto {
@@ -63,18 +64,7 @@ juce::String DrumKitSettingsScreen::handednessText(const DrumKitModel& drumKits)
     return drumKits.leftHanded() ? "Left-handed" : "Right-handed";
 }
 
-void DrumKitSettingsScreen::done()
-{
-    // Closes the sheet this page is in: the first route holding this page, from the nearest
-    // navigator outwards, that has a route below it (the sheet's own navigator holds the page as its
-    // only route). It is found from this page, so it closes even when the view the sheet was opened
-    // from has been replaced meanwhile.
-    for (auto* navigator = Navigator::nearest(*this); navigator != nullptr; navigator = navigator->findParentComponentOfClass<Navigator>())
-        if (auto* route = navigator->routeHolding(*this); route != nullptr && route != navigator->routeAt(0)) {
-            navigator->maybePopRoute(*route);
-            return;
-        }
-}
+void DrumKitSettingsScreen::done() { closeSheetHolding(*this); }
 
 void DrumKitSettingsScreen::resized() { scaffold_->setBounds(getLocalBounds()); }
 

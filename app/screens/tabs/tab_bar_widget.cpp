@@ -1,5 +1,10 @@
 #include "screens/tabs/tab_bar_widget.h"
 
+#include "utils/images/animated_image_model.h"
+#include "widgets/results/chapter_tension_rods_widget.h"
+#include "widgets/rewards/drum_head_widget.h"
+#include "widgets/rewards/drum_keys_widget.h"
+
 #include "screens/account/account_signed_out_screen.h"
 #include "screens/activity/activity_screen.h"
 #include "screens/app/titled_page.h"
@@ -86,6 +91,29 @@ ActivityViewFactories activityViews(runtime::AppScope& root)
         auto card = std::make_unique<CourseCard>(course, courses, CourseCardServices::forApp(courses));
         card->setSize(width, card->preferredHeight(width));
         return card;
+    };
+    views.achievementPicture = [&root](const TrackingAchievementResponse& achievement,
+                                       const juce::String& coverUrl) -> std::unique_ptr<juce::Component> {
+        switch (achievement.earnedType().value_or(EarnedType::drumKeys)) {
+        case EarnedType::drumHead:
+            return std::make_unique<DrumHeadWidget>(DrumHeadWidget::Values{.width = 100,
+                                                                           .height = 56,
+                                                                           .newRods = 0,
+                                                                           .earnedRods = 8,
+                                                                           .coverArtUrl = coverUrl.toStdString(),
+                                                                           .drumHeadEarned = true,
+                                                                           .locked = false});
+        case EarnedType::tensionRod:
+            return std::make_unique<ChapterTensionRodsWidget>(static_cast<int>(achievement.earnedTensionRods), false,
+                                                              ChapterTensionRodsWidget::defaultInactiveColor, 17.0f, 27.0f,
+                                                              root.find<AnimatedImageModel>(), runtime::taskScheduler());
+        case EarnedType::drumKeys: break;
+        }
+        return std::make_unique<DrumKeysWidget>(DrumKeysWidget::Values{.earnedKeys = achievement.earnedDrumKeys,
+                                                                       .newKeys = 0,
+                                                                       .keyWidth = 20.0f,
+                                                                       .keyHeight = 50.0f,
+                                                                       .alignment = DrumKeysWidget::Alignment::centre});
     };
     return views;
 }

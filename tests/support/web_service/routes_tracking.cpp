@@ -42,13 +42,39 @@ ChapterLevel findLevel(const ServiceContent& content, std::int64_t partId)
     return {};
 }
 
-Json achievementFor(const ChapterLevel& level)
+// One more rod on a Basic or Moderate level (at most 4), credited to the chapter and its course
+// as the service stores them; the answer carries the level's total. A Challenging level earns
+// the chapter's drum head once.
+Json creditRod(ServiceContent& content, std::int64_t partId)
 {
-    return Json{{"courseId", (*level.course)["id"]},       {"courseTitle", (*level.course)["title"]},
-                {"chapterId", (*level.chapter)["id"]},     {"chapterLevel", (*level.chapter)["level"]},
-                {"chapterTitle", (*level.chapter)["title"]}, {"difficulty", (*level.part)["difficulty"]},
-                {"type", "EarnedTensionRods"},             {"earnedTensionRods", 1},
-                {"earnedDrumKeys", 0}};
+    for (auto& course : content.courses)
+        for (auto& chapter : course["chapters"])
+            for (const auto& part : chapter["parts"]) {
+                if (part["id"] != partId)
+                    continue;
+                const std::string difficulty = part["difficulty"].is_string() ? part["difficulty"].get<std::string>() : "";
+                Json reward{{"courseId", course["id"]},      {"courseTitle", course["title"]},
+                            {"chapterId", chapter["id"]},    {"chapterLevel", chapter["level"]},
+                            {"chapterTitle", chapter["title"]}, {"difficulty", part["difficulty"]},
+                            {"type", "EarnedTensionRods"},   {"earnedTensionRods", 0},
+                            {"earnedDrumKeys", 0}};
+                if (difficulty == "Basic" || difficulty == "Moderate") {
+                    auto& rods = chapter[difficulty == "Basic" ? "earnedBasicTensionRods" : "earnedModerateTensionRods"];
+                    const auto before = integerOr(rods, 0);
+                    const auto after = std::min<std::int64_t>(4, before + 1);
+                    rods = after;
+                    course["earnedTensionRods"] = integerOr(course["earnedTensionRods"], 0) + (after - before);
+                    reward["earnedTensionRods"] = after;
+                } else {
+                    reward["type"] = "EarnedDrumHead";
+                    if (chapter["drumHead"] != true) {
+                        chapter["drumHead"] = true;
+                        course["earnedDrumHeads"] = integerOr(course["earnedDrumHeads"], 0) + 1;
+                    }
+                }
+                return reward;
+            }
+    return nullptr;
 }
 
 // The figures of the sessions that started within [start, end).
@@ -146,11 +172,9 @@ void addTrackingRoutes(TestWebService& service)
             return ServiceAnswer::error(400, "form-missing-fields");
         request.content.trackingSessions.push_back(session);
         Json rewards = Json::array();
-        if (session["playMode"] != "FreePlay" && session["chapterPartId"].is_number_integer() && integerOr(session["totalNotes"], 0) > 0) {
-            const auto level = findLevel(request.content, session["chapterPartId"].get<std::int64_t>());
-            if (level.part != nullptr)
-                rewards.push_back(achievementFor(level));
-        }
+        if (session["playMode"] != "FreePlay" && session["chapterPartId"].is_number_integer() && integerOr(session["totalNotes"], 0) > 0)
+            if (auto reward = creditRod(request.content, session["chapterPartId"].get<std::int64_t>()); !reward.is_null())
+                rewards.push_back(std::move(reward));
         return ServiceAnswer::json(rewards);
     });
 
