@@ -4,6 +4,7 @@
 #include "scene_registry.h"
 
 #include "results_screens/results_fixture.h"
+#include "screens/playalong/play_along_app_views.h"
 #include "screens/results/summary_section_widget.h"
 #include "widgets/results/summary_dynamic_consistency_widget.h"
 #include "widgets/results/summary_timing_widget.h"
@@ -25,7 +26,10 @@ public:
     ResultsScene(NoteHighwaySummary summary, runtime::Milliseconds time, std::function<void(HighwaySummaryScreen&, ResultsFixture&)> then = {})
     {
         fixture_.loadFrames();
-        screen_ = fixture_.create(std::move(summary));
+        // The app's grade bar; the drum head tile stays the plain one, which needs no cover art.
+        auto views = appResultsViews();
+        views.drumHead = nullptr;
+        screen_ = fixture_.create(std::move(summary), std::move(views));
         screen_->setBounds(0, 0, windowWidth, windowHeight);
         addAndMakeVisible(*screen_);
         fixture_.play(time);

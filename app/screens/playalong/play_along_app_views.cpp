@@ -5,10 +5,12 @@
 #include "screens/playalong/highway_presenter.h"
 #include "screens/playalong/play_along_screen.h"
 #include "screens/results/highway_summary_screen.h"
+#include "services/api/api_client.h"
 #include "state/course_model.h"
 #include "state/drum_kit_model.h"
 #include "state/note_highway_model.h"
 #include "utils/images/animated_image_model.h"
+#include "widgets/rewards/chapter_drum_head_widget.h"
 #include "widgets/scrubbers/song_scrubber_widget.h"
 #include "widgets/scrubbers/top_scrubber_widget.h"
 
@@ -56,7 +58,26 @@ std::unique_ptr<juce::Component> makeResultsScreen(const NoteHighwaySummary& sum
         return makeStandInResultsPage(summary, std::move(actions));
     HighwaySummaryScreen::Dependencies dependencies{root->get<CourseModel>(), runtime::taskScheduler(), startSongAgain};
     dependencies.animatedImages = root->find<AnimatedImageModel>();
+    dependencies.views = appResultsViews();
     return std::make_unique<HighwaySummaryScreen>(summary, std::move(dependencies));
+}
+
+ResultsViewFactories appResultsViews()
+{
+    ResultsViewFactories views;
+    views.gradeBar = [](juce::Graphics& g, juce::Rectangle<float> box, double value, ChapterLevel level) {
+        const auto bar = box.withTrimmedLeft(TopScrubberWidget::sideMargin)
+                             .withTrimmedRight(TopScrubberWidget::sideMargin)
+                             .withTrimmedTop(TopScrubberWidget::topMargin)
+                             .withHeight(TopScrubberWidget::barHeight);
+        juce::Graphics::ScopedSaveState saved(g);
+        g.addTransform(juce::AffineTransform::translation(bar.getX(), bar.getY()));
+        TopScrubberPainter(value, level).paint(g, bar.getWidth(), bar.getHeight());
+    };
+    views.drumHead = [](const Chapter& chapter, bool earned) -> std::unique_ptr<juce::Component> {
+        return std::make_unique<AnimatedChapterDrumHeadWidget>(chapter.coverArt(ApiClient::instance().baseUrl()), earned);
+    };
+    return views;
 }
 
 PlayAlongBars appPlayAlongBars()

@@ -5,11 +5,15 @@
 
 #include "screens/playalong/play_along_bars.h"
 #include "screens/playalong/results_page_factory.h"
+#include "screens/results/results_view_factories.h"
 
 namespace kelvanto {
 
 // The results screen; the plain stand-in page when no app is running.
 std::unique_ptr<juce::Component> makeResultsScreen(const NoteHighwaySummary& summary, ResultsPageActions actions);
+
+// What the results screen shows of other areas: the grade bar and the chapter's drum head tile.
+ResultsViewFactories appResultsViews();
 
 // The grade bar following the highway's grade, and the song scrubber of the bottom panel.
 PlayAlongBars appPlayAlongBars();
