@@ -2,6 +2,7 @@
 
 #include "runtime/AppScope.h"
 #include "runtime/Observable.h"
+#include "screens/courses/chapter_services.h"
 #include "screens/playalong/highway_presenter.h"
 #include "screens/playalong/play_along_screen.h"
 #include "screens/results/highway_summary_screen.h"
@@ -39,13 +40,38 @@ private:
     runtime::Subscription listener_;
 };
 
+// Once a replayed run's screen goes, ends the song mode and puts the player's own kit back, as
+// the level page does when the first run's screen goes; the run itself may have chosen the
+// course's kit.
+class AfterReplay final : private juce::ComponentListener {
+public:
+    static void watch(juce::Component& screen, int presetIndex) { new AfterReplay(screen, presetIndex); }
+
+private:
+    AfterReplay(juce::Component& screen, int presetIndex) : presetIndex_(presetIndex) { screen.addComponentListener(this); }
+
+    void componentBeingDeleted(juce::Component& screen) override
+    {
+        screen.removeComponentListener(this);
+        const auto services = ChapterServices::forApp({});
+        services.stopPlayingSong();
+        services.restorePreset(presetIndex_);
+        delete this;
+    }
+
+    int presetIndex_;
+};
+
 // Starts the level again for the results screen: the new run's play-along screen, or none when
 // the start failed (it has shown its own message then).
 runtime::Task<std::unique_ptr<juce::Component>> startSongAgain(juce::Component& context, SongStartRequest request)
 {
+    const int playersPreset = ChapterServices::forApp({}).selectedPresetIndex();
     auto start = HighwayPresenter::startSong(context, request.mode, std::move(request.course), std::move(request.chapter),
                                              request.difficulty.level(), std::move(request.section));
     std::unique_ptr<PlayAlongScreen> screen = co_await std::move(start);
+    if (screen != nullptr)
+        AfterReplay::watch(*screen, playersPreset);
     co_return std::unique_ptr<juce::Component>(std::move(screen));
 }
 
