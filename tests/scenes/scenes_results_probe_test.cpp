@@ -38,6 +38,11 @@ TEST(ResultsScenes, APassShowsItsRodsTheVerdictAndContinue)
     EXPECT_GT(countPixels(picture, {330, 238, 170, 45}, isInk), 400);                                                     // "Passed!"
     EXPECT_GT(countPixels(picture, {283, 304, 264, 56}, isButtonRed), 8000);                                              // "Continue"
     EXPECT_GT(countPixels(picture, {283, 400, 264, 20}, isInk), 80);                                                      // "Song Section"
+    // The collapsed section track: each section in its result's colour, with its letter.
+    EXPECT_GT(countPixels(picture, {283, 444, 264, 16}, [](juce::Colour c) { return c.getRed() > 180 && c.getGreen() < 140; }), 2000);
+    EXPECT_GT(countPixels(picture, {283, 444, 264, 16}, [](juce::Colour c) { return c.getBrightness() > 0.95f; }), 40);
+    // The checkpoints the grade passed are ticked green.
+    EXPECT_GT(countPixels(picture, {338, 155, 20, 20}, [](juce::Colour c) { return c.getGreen() > 120 && c.getRed() < 80; }), 60);
 }
 
 TEST(ResultsScenes, ThreeRodsCanStillMeanTryAgain)

@@ -12,7 +12,9 @@
 #include "state/note_highway_model.h"
 #include "utils/images/animated_image_model.h"
 #include "widgets/rewards/chapter_drum_head_widget.h"
+#include "widgets/scrubbers/big_scrubber_widget.h"
 #include "widgets/scrubbers/song_scrubber_widget.h"
+#include "widgets/scrubbers/summary_small_scrubber_widget.h"
 #include "widgets/scrubbers/top_scrubber_widget.h"
 
 namespace kelvanto {
@@ -38,6 +40,50 @@ private:
     NoteHighwayModel& highway_;
     TopScrubberWidget bar_;
     runtime::Subscription listener_;
+};
+
+// Whether the section letters follow the adjusted jazz kit's scheme.
+bool adjustedJazzKit()
+{
+    auto* root = runtime::AppScope::root();
+    const auto* kits = root != nullptr ? root->find<DrumKitModel>() : nullptr;
+    return kits != nullptr && kits->adjustedJazzKit();
+}
+
+// The results' section strip: the performance's section and transition cards, a tap selecting
+// one; the selection is shown without moving the strip.
+class ResultsSectionStrip final : public SectionStripView {
+public:
+    ResultsSectionStrip(const NoteHighwaySummary& summary, std::function<void(const Midi&)> onSelect)
+        : strip_(fields(summary, std::move(onSelect), std::nullopt))
+    {
+        addAndMakeVisible(strip_);
+    }
+
+    void setSelectedSection(const std::optional<Midi>& selected) override
+    {
+        auto changed = strip_.fields();
+        changed.selectedSection = selected;
+        strip_.setFields(std::move(changed));
+    }
+
+    void resized() override { strip_.setBounds(getLocalBounds()); }
+
+private:
+    static BigScrubberFields fields(const NoteHighwaySummary& summary, std::function<void(const Midi&)> onSelect,
+                                    std::optional<Midi> selected)
+    {
+        BigScrubberFields fields;
+        fields.onSelect = std::move(onSelect);
+        fields.adjustedJazzKit = adjustedJazzKit();
+        fields.sections = summary.midiSections;
+        fields.transitions = summary.transitions;
+        fields.selectedSection = std::move(selected);
+        fields.summary = &summary;
+        return fields;
+    }
+
+    BigScrubberWidget strip_;
 };
 
 // Once a replayed run's screen goes, ends the song mode and puts the player's own kit back, as
@@ -99,6 +145,16 @@ ResultsViewFactories appResultsViews()
         juce::Graphics::ScopedSaveState saved(g);
         g.addTransform(juce::AffineTransform::translation(bar.getX(), bar.getY()));
         TopScrubberPainter(value, level).paint(g, bar.getWidth(), bar.getHeight());
+    };
+    views.sectionTrack = [](juce::Graphics& g, juce::Rectangle<float> box, const NoteHighwaySummary& summary) {
+        SummarySmallScrubberWidget track(summary, adjustedJazzKit());
+        track.setSize(juce::roundToInt(box.getWidth()), juce::roundToInt(box.getHeight()));
+        juce::Graphics::ScopedSaveState saved(g);
+        g.addTransform(juce::AffineTransform::translation(box.getX(), box.getY()));
+        track.paintEntireComponent(g, false);
+    };
+    views.sectionStrip = [](const NoteHighwaySummary& summary, std::function<void(const Midi&)> onSelect) -> std::unique_ptr<SectionStripView> {
+        return std::make_unique<ResultsSectionStrip>(summary, std::move(onSelect));
     };
     views.drumHead = [](const Chapter& chapter, bool earned) -> std::unique_ptr<juce::Component> {
         return std::make_unique<AnimatedChapterDrumHeadWidget>(chapter.coverArt(ApiClient::instance().baseUrl()), earned);
