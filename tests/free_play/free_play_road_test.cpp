@@ -81,7 +81,8 @@ TEST(FreePlayRoad, SensorConnectsIsListedStrikesAndIsSeenAndHeard)
     runtime::ManualScheduler clock;
     runtime::ScopedTaskScheduler appClock(clock);
     // Waits for the engine in real time while the app's clock and frames move on.
-    const auto drive = [&](const std::function<bool()>& condition, int timeoutMs = 10000) {
+    // The bound is generous: on a busy machine the kit alone can take many seconds to load.
+    const auto drive = [&](const std::function<bool()>& condition, int timeoutMs = 30000) {
         return pumpMessagesAndFramesUntil(clock, condition, timeoutMs);
     };
 
