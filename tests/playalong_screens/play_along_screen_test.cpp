@@ -11,6 +11,7 @@
 #include "screens/playalong/highway_left_widget.h"
 #include "screens/playalong/results_page_factory.h"
 #include "screens/playalong/scoring_widget.h"
+#include "screens/playalong/play_along_app_views.h"
 #include "services/native_messaging.h"
 #include "widgets/dialogs/pause_dialog.h"
 #include "widgets/highway/note_highway_area.h"
@@ -401,6 +402,20 @@ TEST_F(PracticeScreenTest, CountersCountEveryJudgedNoteOfTheRunAndHopOnlyWhenThe
     for (auto accuracy : ScoringWidget::order)
         EXPECT_EQ(counters.item(accuracy).count(), 0);
     EXPECT_TRUE(counters.item(TimingAccuracy::perfect).isHopping());
+}
+
+// A run played again from its results restores the player's kit when its screen goes: the work
+// runs once, at the screen's deletion, never before.
+TEST(ReplayedRun, WorkWaitsForTheScreenToGoAndRunsOnce)
+{
+    int ran = 0;
+    auto screen = std::make_unique<juce::Component>();
+    whenScreenGoes(*screen, [&ran] { ++ran; });
+    screen->setSize(100, 100);
+    screen->setVisible(false);
+    EXPECT_EQ(ran, 0) << "nothing while the screen is there";
+    screen.reset();
+    EXPECT_EQ(ran, 1);
 }
 
 }  // namespace

@@ -86,28 +86,6 @@ private:
     BigScrubberWidget strip_;
 };
 
-// Once a replayed run's screen goes, ends the song mode and puts the player's own kit back, as
-// the level page does when the first run's screen goes; the run itself may have chosen the
-// course's kit.
-class AfterReplay final : private juce::ComponentListener {
-public:
-    static void watch(juce::Component& screen, int presetIndex) { new AfterReplay(screen, presetIndex); }
-
-private:
-    AfterReplay(juce::Component& screen, int presetIndex) : presetIndex_(presetIndex) { screen.addComponentListener(this); }
-
-    void componentBeingDeleted(juce::Component& screen) override
-    {
-        screen.removeComponentListener(this);
-        const auto services = ChapterServices::forApp({});
-        services.stopPlayingSong();
-        services.restorePreset(presetIndex_);
-        delete this;
-    }
-
-    int presetIndex_;
-};
-
 // Starts the level again for the results screen: the new run's play-along screen, or none when
 // the start failed (it has shown its own message then).
 runtime::Task<std::unique_ptr<juce::Component>> startSongAgain(juce::Component& context, SongStartRequest request)
@@ -116,12 +94,40 @@ runtime::Task<std::unique_ptr<juce::Component>> startSongAgain(juce::Component& 
     auto start = HighwayPresenter::startSong(context, request.mode, std::move(request.course), std::move(request.chapter),
                                              request.difficulty.level(), std::move(request.section));
     std::unique_ptr<PlayAlongScreen> screen = co_await std::move(start);
-    if (screen != nullptr)
-        AfterReplay::watch(*screen, playersPreset);
+    if (screen != nullptr) {
+        // The run may have chosen the course's kit: once its screen goes, the song mode ends and
+        // the player's own kit comes back, as the level page does after the first run.
+        whenScreenGoes(*screen, [playersPreset] {
+            const auto services = ChapterServices::forApp({});
+            services.stopPlayingSong();
+            services.restorePreset(playersPreset);
+        });
+    }
     co_return std::unique_ptr<juce::Component>(std::move(screen));
 }
 
 }  // namespace
+
+void whenScreenGoes(juce::Component& screen, std::function<void()> then)
+{
+    // Deletes itself with the screen.
+    class Watcher final : private juce::ComponentListener {
+    public:
+        Watcher(juce::Component& watched, std::function<void()> work) : work_(std::move(work)) { watched.addComponentListener(this); }
+
+    private:
+        void componentBeingDeleted(juce::Component& watched) override
+        {
+            watched.removeComponentListener(this);
+            const auto work = std::move(work_);
+            delete this;
+            work();
+        }
+
+        std::function<void()> work_;
+    };
+    new Watcher(screen, std::move(then));
+}
 
 std::unique_ptr<juce::Component> makeResultsScreen(const NoteHighwaySummary& summary, ResultsPageActions actions)
 {

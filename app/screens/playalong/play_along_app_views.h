@@ -9,6 +9,10 @@
 
 namespace kelvanto {
 
+// Runs `then` once, when `screen` is deleted (a replayed run's screen, whose end restores the
+// player's kit).
+void whenScreenGoes(juce::Component& screen, std::function<void()> then);
+
 // The results screen; the plain stand-in page when no app is running.
 std::unique_ptr<juce::Component> makeResultsScreen(const NoteHighwaySummary& summary, ResultsPageActions actions);
 
