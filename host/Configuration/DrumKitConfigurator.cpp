@@ -93,7 +93,15 @@ void DrumKitConfigurator::setupDrumKit(const juce::String& pads, const juce::Str
         return;
     }
 
+    const auto run = ++runCount;
+    std::vector<MidiDeviceEntry::Ptr> waiting;
     for (auto* device : deviceHandler.getConnectedMidiDevices()) {
+        // A sensor still in its handshake does not know its address yet: it waits for a run
+        // meant for every sensor.
+        if (address.isEmpty() && device->getHandshakeState() == MidiDeviceEntry::handshaking) {
+            waiting.emplace_back(device);
+            continue;
+        }
         if (address.isNotEmpty() && !device->getMacAddress().equalsIgnoreCase(address))
             continue;
         // Only a sensor that has finished its handshake knows its placement, and an electronic
@@ -102,6 +110,32 @@ void DrumKitConfigurator::setupDrumKit(const juce::String& pads, const juce::Str
             continue;
         upload(padList, *device);
     }
+    if (!waiting.empty())
+        uploadOnceReady(run, padList, std::move(waiting), handshakeChecks);
+}
+
+void DrumKitConfigurator::uploadOnceReady(std::uint64_t run, juce::var padList, std::vector<MidiDeviceEntry::Ptr> waiting,
+                                          int checksLeft)
+{
+    scheduler.postAfter(kelvanto::runtime::Milliseconds(handshakeCheckMs),
+                        [this, run, padList, waiting = std::move(waiting), checksLeft,
+                         stillAlive = std::weak_ptr<bool>(alive)]() mutable {
+                            const auto flag = stillAlive.lock();
+                            if (flag == nullptr || !*flag || run != runCount)
+                                return;  // gone, or a newer run has sent newer pads
+                            const auto connected = deviceHandler.getConnectedMidiDevices();
+                            std::vector<MidiDeviceEntry::Ptr> stillWaiting;
+                            for (auto& device : waiting) {
+                                if (!connected.contains(device.get()))
+                                    continue;  // gone meanwhile
+                                if (device->isReadySensor())
+                                    upload(padList, *device);
+                                else if (device->getHandshakeState() == MidiDeviceEntry::handshaking)
+                                    stillWaiting.push_back(device);
+                            }
+                            if (!stillWaiting.empty() && checksLeft > 1)
+                                uploadOnceReady(run, padList, std::move(stillWaiting), checksLeft - 1);
+                        });
 }
 
 void DrumKitConfigurator::upload(const juce::var& padList, MidiDeviceEntry& device) const

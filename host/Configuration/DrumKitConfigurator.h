@@ -2,20 +2,26 @@
 // Uploads the selected drum kit's pads to the motion sensors: for each sensor the pads of its
 // placement (foot or hand) go into its pad slots from 0 upwards, the slots left over are removed,
 // and the configuration is committed. Calls that come within the quiet time of the last upload
-// are folded into one later upload of the newest pads, to every sensor.
+// are folded into one later upload of the newest pads, to every sensor. A sensor still in its
+// handshake at an upload receives the pads once its handshake has finished.
 
 #include "Sensor/MidiDeviceHandler.h"
 #include "runtime/Scheduler.h"
 
 #include <juce_core/juce_core.h>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class DrumKitConfigurator {
 public:
     static constexpr int quietTimeMs = 1500;
     static constexpr int delayedRunMs = 1600;
+    // How often, and how long at most, sensors still in their handshake are looked at again.
+    static constexpr int handshakeCheckMs = 250;
+    static constexpr int handshakeChecks = 60;
     static constexpr int lastPadSlot = 15;
     static constexpr int footFirstPadNumber = 0;
     static constexpr int handRow1FirstPadNumber = 10;
@@ -36,6 +42,9 @@ public:
 
 private:
     void upload(const juce::var& padList, MidiDeviceEntry& device) const;
+    // Uploads the run's pads to the sensors of `waiting` that have become ready since; looks
+    // again later while some are still in their handshake, until a newer run replaces this one.
+    void uploadOnceReady(std::uint64_t run, juce::var padList, std::vector<MidiDeviceEntry::Ptr> waiting, int checksLeft);
 
     std::unique_ptr<kelvanto::runtime::Scheduler> ownedScheduler;
     MidiDeviceHandler& deviceHandler;
@@ -43,6 +52,7 @@ private:
 
     std::optional<kelvanto::runtime::Milliseconds> lastRunTime;
     juce::String pendingPads;
+    std::uint64_t runCount = 0;
     // Lets a delayed upload that outlives this object do nothing.
     std::shared_ptr<bool> alive = std::make_shared<bool>(true);
 };

@@ -227,6 +227,35 @@ TEST_F(PadUploadTest, OnlyReadySensorsOfTheGivenAddressTakePart)
     EXPECT_EQ(foot->getCommitCount(), 1);
 }
 
+// A sensor listed while its handshake still runs is skipped by the upload itself; it takes the
+// pads once ready, exactly once, and a newer upload replaces the older pads it waited for.
+TEST_F(PadUploadTest, ASensorStillInItsHandshakeGetsThePadsOnceReady)
+{
+    auto late = addSensor("ZQ1 Late", sensorIdentity({1, 2, 3, 4, 5, 6}));
+    late->setReplyDelayMs(60);
+    scheduler.advance(Milliseconds(MidiDeviceHandler::reconnectDebounceMs));
+    pumpMessagesFor(MidiDeviceHandler::reconnectDebounceMs);
+    handler->pollSensor();
+    ASSERT_TRUE(waitForState("ZQ1 Late", MidiDeviceEntry::handshaking));
+
+    // The first upload runs at once (no earlier one, so no quiet time).
+    configurator.setupDrumKit(padsOfTypes({"HandRow1", "Foot"}), {});
+    ASSERT_TRUE(pumpMessagesUntil([&] { return hand->getCommitCount() == 1 && foot->getCommitCount() == 1; }));
+    EXPECT_EQ(late->getCommitCount(), 0) << "not ready at the upload";
+    // The handshake runs on (its replies come late); the next check after it is done uploads.
+    ASSERT_TRUE(waitForState("ZQ1 Late", MidiDeviceEntry::ready, 8000));
+    EXPECT_EQ(late->getCommitCount(), 0);
+    scheduler.advance(Milliseconds(DrumKitConfigurator::handshakeCheckMs));
+    ASSERT_TRUE(pumpMessagesUntil([&] { return late->getCommitCount() == 1; }, 5000)) << "the pads reach it once its handshake is done";
+    for (int i = 0; i < 8; ++i) {
+        scheduler.advance(Milliseconds(DrumKitConfigurator::handshakeCheckMs));
+        settle();
+    }
+    EXPECT_EQ(late->getCommitCount(), 1) << "once";
+    EXPECT_EQ(hand->getCommitCount(), 1) << "the ready sensors are not sent the pads again";
+    EXPECT_EQ(foot->getCommitCount(), 1);
+}
+
 TEST_F(PadUploadTest, CallsInTheQuietTimeFoldIntoOneLaterUploadToEverySensor)
 {
     const auto oneHandPad = padsOfTypes({"HandRow1", "Foot"});
