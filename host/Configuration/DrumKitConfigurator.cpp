@@ -119,7 +119,7 @@ void DrumKitConfigurator::uploadOnceReady(std::uint64_t run, juce::var padList, 
 {
     scheduler.postAfter(kelvanto::runtime::Milliseconds(handshakeCheckMs),
                         [this, run, padList, waiting = std::move(waiting), checksLeft,
-                         stillAlive = std::weak_ptr<bool>(alive)]() mutable {
+                         stillAlive = std::weak_ptr<bool>(alive)] {
                             const auto flag = stillAlive.lock();
                             if (flag == nullptr || !*flag || run != runCount)
                                 return;  // gone, or a newer run has sent newer pads

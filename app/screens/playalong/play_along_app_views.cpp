@@ -42,11 +42,17 @@ private:
     runtime::Subscription listener_;
 };
 
+// The running app's kit holder; none outside the app.
+const DrumKitModel* appDrumKits()
+{
+    auto* root = runtime::AppScope::root();
+    return root != nullptr ? root->find<DrumKitModel>() : nullptr;
+}
+
 // Whether the section letters follow the adjusted jazz kit's scheme.
 bool adjustedJazzKit()
 {
-    auto* root = runtime::AppScope::root();
-    const auto* kits = root != nullptr ? root->find<DrumKitModel>() : nullptr;
+    const auto* kits = appDrumKits();
     return kits != nullptr && kits->adjustedJazzKit();
 }
 
@@ -173,9 +179,8 @@ PlayAlongBars appPlayAlongBars()
     PlayAlongBars bars;
     bars.gradeBar = [](NoteHighwayModel& highway) -> std::unique_ptr<juce::Component> { return std::make_unique<LiveGradeBar>(highway); };
     bars.scrubber = [](NoteHighwayModel& highway, PlaybackModel& playback, DurationModel& duration) -> std::unique_ptr<juce::Component> {
-        auto* root = runtime::AppScope::root();
-        const DrumKitModel* kits = root != nullptr ? root->find<DrumKitModel>() : nullptr;
-        auto scrubber = std::make_unique<SongScrubberWidget>(ScrubberHolders{playback, duration, highway, kits}, runtime::taskScheduler());
+        auto scrubber = std::make_unique<SongScrubberWidget>(ScrubberHolders{playback, duration, highway, appDrumKits()},
+                                                             runtime::taskScheduler());
         scrubber->setSize(PlayAlongScreen::leftPaneWidth, scrubber->preferredHeight());
         return scrubber;
     };
