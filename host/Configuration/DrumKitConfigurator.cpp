@@ -96,9 +96,10 @@ void DrumKitConfigurator::setupDrumKit(const juce::String& pads, const juce::Str
     const auto run = ++runCount;
     std::vector<MidiDeviceEntry::Ptr> waiting;
     for (auto* device : deviceHandler.getConnectedMidiDevices()) {
-        // A sensor still in its handshake does not know its address yet: it waits for a run
-        // meant for every sensor.
-        if (address.isEmpty() && device->getHandshakeState() == MidiDeviceEntry::handshaking) {
+        // A device that is not a ready sensor yet may still become one (its handshake runs, or
+        // its late answers arrive after a time-out); it does not know its address before, so
+        // only a run meant for every sensor waits for it.
+        if (address.isEmpty() && !device->isReadySensor()) {
             waiting.emplace_back(device);
             continue;
         }
@@ -130,7 +131,7 @@ void DrumKitConfigurator::uploadOnceReady(std::uint64_t run, juce::var padList, 
                                     continue;  // gone meanwhile
                                 if (device->isReadySensor())
                                     upload(padList, *device);
-                                else if (device->getHandshakeState() == MidiDeviceEntry::handshaking)
+                                else
                                     stillWaiting.push_back(device);
                             }
                             if (!stillWaiting.empty() && checksLeft > 1)

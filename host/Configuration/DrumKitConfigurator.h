@@ -2,8 +2,9 @@
 // Uploads the selected drum kit's pads to the motion sensors: for each sensor the pads of its
 // placement (foot or hand) go into its pad slots from 0 upwards, the slots left over are removed,
 // and the configuration is committed. Calls that come within the quiet time of the last upload
-// are folded into one later upload of the newest pads, to every sensor. A sensor still in its
-// handshake at an upload receives the pads once its handshake has finished.
+// are folded into one later upload of the newest pads, to every sensor. A device that is not a
+// ready sensor at an upload to every sensor receives the pads if it becomes one within the
+// checks' time (its handshake still runs, or its answers come after a time-out).
 
 #include "Sensor/MidiDeviceHandler.h"
 #include "runtime/Scheduler.h"
@@ -19,7 +20,7 @@ class DrumKitConfigurator {
 public:
     static constexpr int quietTimeMs = 1500;
     static constexpr int delayedRunMs = 1600;
-    // How often, and how long at most, sensors still in their handshake are looked at again.
+    // How often, and how long at most, devices not ready at an upload are looked at again.
     static constexpr int handshakeCheckMs = 250;
     static constexpr int handshakeChecks = 60;
     static constexpr int lastPadSlot = 15;
@@ -42,8 +43,8 @@ public:
 
 private:
     void upload(const juce::var& padList, MidiDeviceEntry& device) const;
-    // Uploads the run's pads to the sensors of `waiting` that have become ready since; looks
-    // again later while some are still in their handshake, until a newer run replaces this one.
+    // Uploads the run's pads to the devices of `waiting` that have become ready sensors since;
+    // looks again later while some are not, until a newer run replaces this one.
     void uploadOnceReady(std::uint64_t run, juce::var padList, std::vector<MidiDeviceEntry::Ptr> waiting, int checksLeft);
 
     std::unique_ptr<kelvanto::runtime::Scheduler> ownedScheduler;
