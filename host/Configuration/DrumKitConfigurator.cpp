@@ -36,6 +36,7 @@ unsigned char lowByte(int value)
 DrumKitConfigurator::DrumKitConfigurator(MidiDeviceHandler& handler, kelvanto::runtime::Scheduler& clock)
     : deviceHandler(handler), scheduler(clock)
 {
+    deviceHandler.addListener(this);
 }
 
 DrumKitConfigurator::DrumKitConfigurator()
@@ -43,10 +44,13 @@ DrumKitConfigurator::DrumKitConfigurator()
       deviceHandler(*MidiDeviceHandler::getInstance()),
       scheduler(*ownedScheduler)
 {
+    deviceHandler.addListener(this);
 }
 
 DrumKitConfigurator::~DrumKitConfigurator()
 {
+    // Once this returns no report is running or comes, so nothing posts to the scheduler after.
+    deviceHandler.removeListener(this);
     *alive = false;
 }
 
@@ -93,50 +97,42 @@ void DrumKitConfigurator::setupDrumKit(const juce::String& pads, const juce::Str
         return;
     }
 
-    const auto run = ++runCount;
-    std::vector<MidiDeviceEntry::Ptr> waiting;
+    if (address.isEmpty()) {
+        broadcastPads = padList;
+        servedAddresses.clear();
+    }
     for (auto* device : deviceHandler.getConnectedMidiDevices()) {
-        // A device that is not a ready sensor yet may still become one (its handshake runs, or
-        // its late answers arrive after a time-out); it does not know its address before, so
-        // only a run meant for every sensor waits for it.
-        if (address.isEmpty() && !device->isReadySensor()) {
-            waiting.emplace_back(device);
-            continue;
-        }
         if (address.isNotEmpty() && !device->getMacAddress().equalsIgnoreCase(address))
             continue;
         // Only a sensor that has finished its handshake knows its placement, and an electronic
-        // kit must never receive the sensors' System Exclusive messages.
+        // kit must never receive the sensors' System Exclusive messages. A device still in its
+        // handshake is served when it reports it done.
         if (!device->isReadySensor())
             continue;
         upload(padList, *device);
+        if (address.isEmpty())
+            servedAddresses.addIfNotAlreadyThere(device->getMacAddress(), true);
     }
-    if (!waiting.empty())
-        uploadOnceReady(run, padList, std::move(waiting), handshakeChecks);
 }
 
-void DrumKitConfigurator::uploadOnceReady(std::uint64_t run, juce::var padList, std::vector<MidiDeviceEntry::Ptr> waiting,
-                                          int checksLeft)
+void DrumKitConfigurator::handleAvailableMidiDevicesUpdated(MidiDeviceHandler::DeviceList)
 {
-    scheduler.postAfter(kelvanto::runtime::Milliseconds(handshakeCheckMs),
-                        [this, run, padList, waiting = std::move(waiting), checksLeft,
-                         stillAlive = std::weak_ptr<bool>(alive)] {
-                            const auto flag = stillAlive.lock();
-                            if (flag == nullptr || !*flag || run != runCount)
-                                return;  // gone, or a newer run has sent newer pads
-                            const auto connected = deviceHandler.getConnectedMidiDevices();
-                            std::vector<MidiDeviceEntry::Ptr> stillWaiting;
-                            for (auto& device : waiting) {
-                                if (!connected.contains(device.get()))
-                                    continue;  // gone meanwhile
-                                if (device->isReadySensor())
-                                    upload(padList, *device);
-                                else
-                                    stillWaiting.push_back(device);
-                            }
-                            if (!stillWaiting.empty() && checksLeft > 1)
-                                uploadOnceReady(run, padList, std::move(stillWaiting), checksLeft - 1);
-                        });
+    scheduler.post([this, stillAlive = std::weak_ptr<bool>(alive)] {
+        if (const auto flag = stillAlive.lock(); flag != nullptr && *flag)
+            serveNewSensors();
+    });
+}
+
+void DrumKitConfigurator::serveNewSensors()
+{
+    if (!broadcastPads.isArray())
+        return;  // nothing has been sent to every sensor yet
+    for (auto* device : deviceHandler.getConnectedMidiDevices()) {
+        if (!device->isReadySensor() || servedAddresses.contains(device->getMacAddress(), true))
+            continue;
+        upload(broadcastPads, *device);
+        servedAddresses.add(device->getMacAddress());
+    }
 }
 
 void DrumKitConfigurator::upload(const juce::var& padList, MidiDeviceEntry& device) const

@@ -2,27 +2,22 @@
 // Uploads the selected drum kit's pads to the motion sensors: for each sensor the pads of its
 // placement (foot or hand) go into its pad slots from 0 upwards, the slots left over are removed,
 // and the configuration is committed. Calls that come within the quiet time of the last upload
-// are folded into one later upload of the newest pads, to every sensor. A device that is not a
-// ready sensor at an upload to every sensor receives the pads if it becomes one within the
-// checks' time (its handshake still runs, or its answers come after a time-out).
+// are folded into one later upload of the newest pads, to every sensor. A sensor that becomes
+// ready after an upload to every sensor (it connected later, its handshake still ran, or its
+// answers came after a time-out) receives that upload's pads once, when its handshake is reported.
 
 #include "Sensor/MidiDeviceHandler.h"
 #include "runtime/Scheduler.h"
 
 #include <juce_core/juce_core.h>
 
-#include <cstdint>
 #include <memory>
 #include <optional>
-#include <vector>
 
-class DrumKitConfigurator {
+class DrumKitConfigurator final : private MidiDeviceHandler::Listener {
 public:
     static constexpr int quietTimeMs = 1500;
     static constexpr int delayedRunMs = 1600;
-    // How often, and how long at most, devices not ready at an upload are looked at again.
-    static constexpr int handshakeCheckMs = 250;
-    static constexpr int handshakeChecks = 60;
     static constexpr int lastPadSlot = 15;
     static constexpr int footFirstPadNumber = 0;
     static constexpr int handRow1FirstPadNumber = 10;
@@ -32,7 +27,7 @@ public:
     DrumKitConfigurator(MidiDeviceHandler& deviceHandler, kelvanto::runtime::Scheduler& scheduler);
     // The program's: the process-wide device handler and the message thread's clock.
     DrumKitConfigurator();
-    ~DrumKitConfigurator();
+    ~DrumKitConfigurator() override;
 
     // Uploads `pads` (a DrumKitPadsJson array) to every ready sensor, or, when `address` is not
     // empty, to the ready sensors of that address (case ignored). Message thread.
@@ -43,9 +38,14 @@ public:
 
 private:
     void upload(const juce::var& padList, MidiDeviceEntry& device) const;
-    // Uploads the run's pads to the devices of `waiting` that have become ready sensors since;
-    // looks again later while some are not, until a newer run replaces this one.
-    void uploadOnceReady(std::uint64_t run, juce::var padList, std::vector<MidiDeviceEntry::Ptr> waiting, int checksLeft);
+    // Uploads the newest pads sent to every sensor to the ready sensors that have not had them
+    // yet. Message thread.
+    void serveNewSensors();
+
+    // MidiDeviceHandler::Listener: a handshake done or a device listed, on any thread.
+    void handleIncomingMidiMessage(juce::String, juce::MidiInput*, const juce::MidiMessage&) override {}
+    void handleAvailableMidiDevicesUpdated(MidiDeviceHandler::DeviceList devices) override;
+    void handleHoverStateChanged(MidiDeviceEntry*, int, int) override {}
 
     std::unique_ptr<kelvanto::runtime::Scheduler> ownedScheduler;
     MidiDeviceHandler& deviceHandler;
@@ -53,7 +53,11 @@ private:
 
     std::optional<kelvanto::runtime::Milliseconds> lastRunTime;
     juce::String pendingPads;
-    std::uint64_t runCount = 0;
+    // The pads of the newest upload to every sensor, and the addresses of the sensors that have
+    // them (by address: a pass over the ports makes new records of the same sensors, which keep
+    // their committed pads). Message thread.
+    juce::var broadcastPads;
+    juce::StringArray servedAddresses;
     // Lets a delayed upload that outlives this object do nothing.
     std::shared_ptr<bool> alive = std::make_shared<bool>(true);
 };

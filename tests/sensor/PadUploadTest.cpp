@@ -228,7 +228,7 @@ TEST_F(PadUploadTest, OnlyReadySensorsOfTheGivenAddressTakePart)
 }
 
 // A sensor listed while its handshake still runs is skipped by the upload itself; it takes the
-// pads once ready, exactly once, and a newer upload replaces the older pads it waited for.
+// pads once ready, exactly once.
 TEST_F(PadUploadTest, ASensorStillInItsHandshakeGetsThePadsOnceReady)
 {
     auto late = addSensor("ZQ1 Late", sensorIdentity({1, 2, 3, 4, 5, 6}));
@@ -242,17 +242,38 @@ TEST_F(PadUploadTest, ASensorStillInItsHandshakeGetsThePadsOnceReady)
     configurator.setupDrumKit(padsOfTypes({"HandRow1", "Foot"}), {});
     ASSERT_TRUE(pumpMessagesUntil([&] { return hand->getCommitCount() == 1 && foot->getCommitCount() == 1; }));
     EXPECT_EQ(late->getCommitCount(), 0) << "not ready at the upload";
-    // The handshake runs on (its replies come late); the next check after it is done uploads.
-    ASSERT_TRUE(waitForState("ZQ1 Late", MidiDeviceEntry::ready, 8000));
-    EXPECT_EQ(late->getCommitCount(), 0);
-    scheduler.advance(Milliseconds(DrumKitConfigurator::handshakeCheckMs));
-    ASSERT_TRUE(pumpMessagesUntil([&] { return late->getCommitCount() == 1; }, 5000)) << "the pads reach it once its handshake is done";
-    for (int i = 0; i < 8; ++i) {
-        scheduler.advance(Milliseconds(DrumKitConfigurator::handshakeCheckMs));
-        settle();
-    }
+    // The handshake runs on (its replies come late); its report of being done brings the pads.
+    ASSERT_TRUE(pumpMessagesUntil([&] {
+        scheduler.runUntilIdle();
+        return late->getCommitCount() == 1;
+    }, 8000)) << "the pads reach it once its handshake is done";
+    scheduler.runUntilIdle();
+    settle();
     EXPECT_EQ(late->getCommitCount(), 1) << "once";
     EXPECT_EQ(hand->getCommitCount(), 1) << "the ready sensors are not sent the pads again";
+    EXPECT_EQ(foot->getCommitCount(), 1);
+}
+
+// A sensor that connects after uploads to every sensor takes the newest of them once its
+// handshake is done; the sensors that have those pads are not sent them again.
+TEST_F(PadUploadTest, ASensorConnectedAfterTheUploadGetsTheNewestPads)
+{
+    uploadAndWait(padsOfTypes({"HandRow1", "Foot"}));
+    uploadAndWait(padsOfTypes({"HandRow1", "HandRow1", "Foot"}));
+
+    auto later = addSensor("ZQ1 Later", sensorIdentity({6, 5, 4, 3, 2, 1}));
+    scheduler.advance(Milliseconds(MidiDeviceHandler::reconnectDebounceMs));
+    pumpMessagesFor(MidiDeviceHandler::reconnectDebounceMs);
+    handler->pollSensor();
+    ASSERT_TRUE(pumpMessagesUntil([&] {
+        scheduler.runUntilIdle();
+        return later->getCommitCount() == 1;
+    }, 8000)) << "the pads reach the sensor that connected later";
+    EXPECT_EQ(removedSlots(*later), slotRange(2, DrumKitConfigurator::lastPadSlot)) << "the newest pads: two hand pads";
+    scheduler.runUntilIdle();
+    settle();
+    EXPECT_EQ(later->getCommitCount(), 1);
+    EXPECT_EQ(hand->getCommitCount(), 1) << "not sent again";
     EXPECT_EQ(foot->getCommitCount(), 1);
 }
 
