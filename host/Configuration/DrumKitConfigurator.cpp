@@ -3,6 +3,8 @@
 
 #include "runtime/JuceScheduler.h"
 
+#include <algorithm>
+
 namespace {
 
 const juce::Identifier pitchKey{"pitch"};
@@ -99,20 +101,28 @@ void DrumKitConfigurator::setupDrumKit(const juce::String& pads, const juce::Str
 
     if (address.isEmpty()) {
         broadcastPads = padList;
-        servedAddresses.clear();
+        servedDevices.clear();
     }
+    int sent = 0;
+    int notReady = 0;
     for (auto* device : deviceHandler.getConnectedMidiDevices()) {
         if (address.isNotEmpty() && !device->getMacAddress().equalsIgnoreCase(address))
             continue;
         // Only a sensor that has finished its handshake knows its placement, and an electronic
         // kit must never receive the sensors' System Exclusive messages. A device still in its
         // handshake is served when it reports it done.
-        if (!device->isReadySensor())
+        if (!device->isReadySensor()) {
+            ++notReady;
             continue;
+        }
         upload(padList, *device);
+        ++sent;
         if (address.isEmpty())
-            servedAddresses.addIfNotAlreadyThere(device->getMacAddress(), true);
+            servedDevices.emplace_back(device);
     }
+    kelvanto::log::info("drum kit pads sent to " + juce::String(sent) + " sensor(s)"
+                        + (address.isEmpty() ? juce::String() : " of address " + address) + "; "
+                        + juce::String(notReady) + " other device(s) not ready");
 }
 
 void DrumKitConfigurator::handleAvailableMidiDevicesUpdated(MidiDeviceHandler::DeviceList)
@@ -127,11 +137,17 @@ void DrumKitConfigurator::serveNewSensors()
 {
     if (!broadcastPads.isArray())
         return;  // nothing has been sent to every sensor yet
-    for (auto* device : deviceHandler.getConnectedMidiDevices()) {
-        if (!device->isReadySensor() || servedAddresses.contains(device->getMacAddress(), true))
+    const auto connected = deviceHandler.getConnectedMidiDevices();
+    // Records that left the list are let go (their sensors have new records).
+    std::erase_if(servedDevices, [&](const MidiDeviceEntry::Ptr& device) { return !connected.contains(device.get()); });
+    for (auto* device : connected) {
+        const bool served = std::any_of(servedDevices.begin(), servedDevices.end(),
+                                        [&](const MidiDeviceEntry::Ptr& done) { return done.get() == device; });
+        if (served || !device->isReadySensor())
             continue;
         upload(broadcastPads, *device);
-        servedAddresses.add(device->getMacAddress());
+        servedDevices.emplace_back(device);
+        kelvanto::log::info("drum kit pads sent to sensor " + device->getMacAddress() + " once it was ready");
     }
 }
 

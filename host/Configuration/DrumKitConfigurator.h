@@ -13,6 +13,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 class DrumKitConfigurator final : private MidiDeviceHandler::Listener {
 public:
@@ -53,11 +54,12 @@ private:
 
     std::optional<kelvanto::runtime::Milliseconds> lastRunTime;
     juce::String pendingPads;
-    // The pads of the newest upload to every sensor, and the addresses of the sensors that have
-    // them (by address: a pass over the ports makes new records of the same sensors, which keep
-    // their committed pads). Message thread.
+    // The pads of the newest upload to every sensor, and the device records that were sent them.
+    // By record, not by address: a pass over the ports replaces every record, and a replaced
+    // record drops the requests it had not sent yet, so the sensor's new record is sent the pads
+    // again. Message thread.
     juce::var broadcastPads;
-    juce::StringArray servedAddresses;
+    std::vector<MidiDeviceEntry::Ptr> servedDevices;
     // Lets a delayed upload that outlives this object do nothing.
     std::shared_ptr<bool> alive = std::make_shared<bool>(true);
 };
