@@ -317,10 +317,14 @@ TEST_F(SongPlayback, TheMetronomeClicksWithTheTrack)
 
     // Started before its callbacks join the device, the track is surely at 0 when the
     // metronome starts, so the click at 0 sounds.
-    handler.playSong();
-    addCallbacks();
-    pumpMessagesFor(1200);
-    pause();
+    // Played until just past 1 s of the song, however slowly a busy machine runs the device.
+    const auto playPastOneSecond = [&] {
+        handler.playSong();
+        addCallbacks();
+        EXPECT_TRUE(pumpMessagesUntil([&] { return handler.getSongPosition() >= 1.1; }, 10000));
+        pause();
+    };
+    playPastOneSecond();
     // 0, 0.5 and 1.0 s in two-four time.
     EXPECT_EQ(clicks.notes(), (std::vector<int> { 76, 75, 76 }));
 
@@ -328,10 +332,7 @@ TEST_F(SongPlayback, TheMetronomeClicksWithTheTrack)
     handler.stopSong();
     handler.setBpm(60.0);
     load(songs->threeSeconds);
-    handler.playSong();
-    addCallbacks();
-    pumpMessagesFor(1200);
-    pause();
+    playPastOneSecond();
     EXPECT_EQ(clicks.notes(), (std::vector<int> { 76, 75, 76, 76, 75 }));
 }
 
