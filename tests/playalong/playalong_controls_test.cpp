@@ -222,8 +222,11 @@ TEST(SmallScrubber, ValueFollowsTheLoopOrTheSongAndIsZeroWithoutALength)
 
 TEST_F(ControlsTest, DraggingThePracticeSliderPausesFirstThenSeeksFromSectionStartToSectionStart)
 {
+    playback.setupImage(1.0);
     SmallScrubberWidget slider(NoteHighwayMode::practice, {playback, duration, *highway});
     slider.setBounds(0, 0, 428, SmallScrubberWidget::preferredHeight);
+    ASSERT_TRUE(playback.sliderThumbImage().isValid());
+    EXPECT_EQ(slider.thumbImage(), playback.sliderThumbImage()) << "the thumb is the one the song loaded";
     playback.playPressed(*highway);
     playback.startPlaying();
     host.calls.clear();
