@@ -9,8 +9,10 @@
 #include "scenes/pixel_probes.h"
 
 #include "models/highway/section_letter.h"
+#include "screens/playalong/play_along_app_views.h"
 #include "screens/playalong_controls/metronome_settings_widget.h"
 #include "screens/playalong_controls/volume_settings_widget.h"
+#include "screens/results/summary_section_widget.h"
 #include "services/analytics/analytics_controller.h"
 #include "state/duration_model.h"
 #include "widgets/navigation/modal_bottom_sheet_route.h"
@@ -517,6 +519,29 @@ TEST_F(ControlsTest, RebuildsThatChangeNothingLeaveARunningSelectionChangeAlone)
     duration.timeUpdated({13.0, 100.0, 40.0, 20.0}, highway.get());
     EXPECT_FALSE(chorus->isSelectionChanging());
     EXPECT_EQ(row.strip()->scrollOffset(), 200) << "the player's offset stays";
+}
+
+// The results card builds a new strip each time it opens and then tells it the selection made
+// before: the reopened strip shows it in place at once, while a new tap still runs over 300 ms.
+TEST(BigScrubberSelectionChange, AReopenedResultsStripShowsTheEarlierSelectionAtOnce)
+{
+    ResultsStripFixture fixture;
+    SummarySectionWidget card(fixture.summary, [](const Midi&) {}, appResultsViews(), fixture.clock);
+    card.setBounds(0, 0, 360, 300);
+    card.toggleExpanded();
+    card.selectionTapped(fixture.summary.transitions[0]);
+    card.toggleExpanded();
+    card.toggleExpanded();
+    ASSERT_NE(card.strip(), nullptr);
+    auto* strip = dynamic_cast<BigScrubberWidget*>(card.strip()->getChildComponent(0));
+    ASSERT_NE(strip, nullptr);
+    const auto& transition = *strip->transitionMarkers()[0];
+    EXPECT_EQ(transition.selectedShare(), 1.0);
+    EXPECT_EQ(transition.getX(), 146);
+
+    card.selectionTapped(fixture.summary.midiSections[0]);
+    EXPECT_EQ(transition.selectedShare(), 1.0) << "a tap runs from where the selection stands";
+    EXPECT_TRUE(transition.isSelectionChanging());
 }
 
 // Markers arriving Intro, Intro Loop, Verse, Verse Fills, Chorus: the scores follow that order, so

@@ -70,7 +70,9 @@ public:
     {
         auto changed = strip_.fields();
         changed.selectedSection = selected;
-        strip_.setFields(std::move(changed));
+        // The card tells a newly opened strip what was selected before: shown as it stands.
+        strip_.setFields(std::move(changed), told_);
+        told_ = true;
     }
 
     void resized() override { strip_.setBounds(getLocalBounds()); }
@@ -90,6 +92,7 @@ private:
     }
 
     BigScrubberWidget strip_;
+    bool told_ = false;
 };
 
 // Starts the level again for the results screen: the new run's play-along screen, or none when

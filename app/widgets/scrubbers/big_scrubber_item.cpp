@@ -159,13 +159,16 @@ BigScrubberBox::BigScrubberBox(const Midi& midi, bool selected, std::optional<bo
     selectionSteps_ = selection_.addListener([this] { selectionMoved(); });
 }
 
-void BigScrubberBox::setSelected(bool selected)
+void BigScrubberBox::setSelected(bool selected, bool animated)
 {
     if (selected == selected_)
         return;
     selected_ = selected;
     selectionChanged();
-    selection_.animateTo(selected ? 1.0 : 0.0, big_scrubber::changeDuration);
+    if (animated)
+        selection_.animateTo(selected ? 1.0 : 0.0, big_scrubber::changeDuration);
+    else
+        selection_.setValue(selected ? 1.0 : 0.0);
 }
 
 void BigScrubberBox::mouseUp(const juce::MouseEvent& event)

@@ -107,7 +107,8 @@ public:
     // The section's result on the results strip; none on the play-along.
     std::optional<bool> passed() const { return passed_; }
     bool isSummary() const { return passed_.has_value(); }
-    void setSelected(bool selected);
+    // `animated` false shows the new state at once (a strip that opens with a selection).
+    void setSelected(bool selected, bool animated = true);
     // 0 not selected, 1 selected; in between while a change runs.
     double selectedShare() const { return selection_.value(); }
     bool isSelectionChanging() const { return selection_.isAnimating(); }

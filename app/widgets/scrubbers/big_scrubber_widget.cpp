@@ -26,7 +26,7 @@ BigScrubberWidget::BigScrubberWidget(BigScrubberFields fields, runtime::Schedule
     rebuild();
 }
 
-void BigScrubberWidget::setFields(BigScrubberFields fields)
+void BigScrubberWidget::setFields(BigScrubberFields fields, bool animated)
 {
     const bool sameCards = sameMarkers(fields.sections, fields_.sections) && sameMarkers(fields.transitions, fields_.transitions)
                            && fields.summary == fields_.summary && fields.adjustedJazzKit == fields_.adjustedJazzKit;
@@ -35,9 +35,9 @@ void BigScrubberWidget::setFields(BigScrubberFields fields)
         // The same cards, so a change of selection runs from where it stands and a repeat of the
         // same one leaves a running change alone.
         for (auto& item : items_)
-            item->setSelected(isSelected(item->midi()));
+            item->setSelected(isSelected(item->midi()), animated);
         for (auto& marker : transitions_)
-            marker->setSelected(isSelected(marker->midi()));
+            marker->setSelected(isSelected(marker->midi()), animated);
         layoutContent();
         return;
     }

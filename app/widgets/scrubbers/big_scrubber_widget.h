@@ -40,9 +40,9 @@ public:
     // Changes run on `scheduler`'s frames; it must outlive the strip.
     BigScrubberWidget(BigScrubberFields fields, runtime::Scheduler& scheduler);
 
-    // Rebuilds the cards when the markers differ and otherwise updates their selection in place;
-    // either way the scroll offset stays where it is.
-    void setFields(BigScrubberFields fields);
+    // Rebuilds the cards when the markers differ and otherwise updates their selection in place,
+    // over 300 ms unless `animated` is false; either way the scroll offset stays where it is.
+    void setFields(BigScrubberFields fields, bool animated = true);
     const BigScrubberFields& fields() const { return fields_; }
 
     const std::vector<std::unique_ptr<BigScrubberItem>>& items() const { return items_; }
