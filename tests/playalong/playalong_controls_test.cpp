@@ -1,15 +1,18 @@
 // The play-along's controls: the tempo and volume sheets (slider positions and texts, the order of
 // the commands a drag sends, closing), the seek slider (its value, drag pauses then seeks to a
-// section start), the section strip (card sizes, corners and colours, results found by marker id,
-// the scroll offset kept across rebuilds), the section letters, the seek track's pieces and the
+// section start), the song label cut to one line, the section strip (card sizes, corners and
+// colours, results found by marker id, the scroll offset kept across rebuilds, a change of selection
+// run over 300 ms in place), the section letters, the seek track's pieces and the
 // grade bar's colours and checkpoints, probed on rendered pictures.
 #include "highway_fixture.h"
 #include "navigation/navigation_fixture.h"
 #include "scenes/pixel_probes.h"
 
 #include "models/highway/section_letter.h"
+#include "screens/playalong/play_along_app_views.h"
 #include "screens/playalong_controls/metronome_settings_widget.h"
 #include "screens/playalong_controls/volume_settings_widget.h"
+#include "screens/results/summary_section_widget.h"
 #include "services/analytics/analytics_controller.h"
 #include "state/duration_model.h"
 #include "widgets/navigation/modal_bottom_sheet_route.h"
@@ -221,8 +224,11 @@ TEST(SmallScrubber, ValueFollowsTheLoopOrTheSongAndIsZeroWithoutALength)
 
 TEST_F(ControlsTest, DraggingThePracticeSliderPausesFirstThenSeeksFromSectionStartToSectionStart)
 {
+    playback.setupImage(1.0);
     SmallScrubberWidget slider(NoteHighwayMode::practice, {playback, duration, *highway});
     slider.setBounds(0, 0, 428, SmallScrubberWidget::preferredHeight);
+    ASSERT_TRUE(playback.sliderThumbImage().isValid());
+    EXPECT_EQ(slider.thumbImage(), playback.sliderThumbImage()) << "the thumb is the one the song loaded";
     playback.playPressed(*highway);
     playback.startPlaying();
     host.calls.clear();
@@ -319,6 +325,17 @@ TEST_F(ControlsTest, TheLoopViewSwapsTheSliderForTheStripAndTheLabelNamesTheLoop
     EXPECT_EQ(performanceRow.preferredHeight(), SongScrubberWidget::performanceHeight);
 }
 
+TEST(SongScrubberLabel, ATitleOfSeveralLinesShowsItsFirstCutWithAnEllipsis)
+{
+    struct Case {
+        const char* text;
+        const char* shown;
+    };
+    for (const auto& c : {Case{"Backbeat Boulevard", "Backbeat Boulevard"}, Case{"Backbeat Boulevard\n(Live)", "Backbeat Boulevard\xe2\x80\xa6"},
+                          Case{"A Verse  \r\nsecond", "A Verse\xe2\x80\xa6"}, Case{"\nhidden", "\xe2\x80\xa6"}, Case{"", ""}})
+        EXPECT_EQ(SongScrubberWidget::oneLineLabel(juce::String::fromUTF8(c.text)), juce::String::fromUTF8(c.shown)) << c.text;
+}
+
 // ---- section strip ----------------------------------------------------------------------------
 
 TEST(BigScrubberCards, WidthsCornersAlignmentAndColoursFor1To5Sections)
@@ -380,7 +397,7 @@ TEST_F(ControlsTest, TheStripOpensAtItsPositionKeepsThePlayersOffsetAndSelectsBy
     fields.sections = highway->getMidiSections();
     fields.transitions = highway->getTransitions();
     fields.onSelect = [this](const Midi& marker) { highway->changeMidiSection(marker); };
-    BigScrubberWidget strip(fields);
+    BigScrubberWidget strip(fields, clock);
     strip.setBounds(0, 0, 400, BigScrubberWidget::preferredHeight);
     EXPECT_EQ(strip.scrollOffset(), 100);
     EXPECT_EQ(strip.contentWidth(), 24 + 220 + 3 * 300 + 220 + 24);
@@ -402,6 +419,131 @@ TEST_F(ControlsTest, TheStripOpensAtItsPositionKeepsThePlayersOffsetAndSelectsBy
     EXPECT_EQ(strip.items()[2]->text().time(), "00:40");
 }
 
+// ---- changes of selection on the strip --------------------------------------------------------
+
+// A results strip of Intro (passed), Verse (failed) and Chorus, with a failed transition over them.
+struct ResultsStripFixture {
+    ResultsStripFixture()
+    {
+        const auto marker = [](int id, double start, double length, int note) { return Midi{id, start, length, note, 100}; };
+        summary.midiSections = {marker(1, 0.0, 20.0, 1), marker(2, 20.0, 20.0, 4), marker(4, 40.0, 20.0, 10)};
+        summary.transitions = {marker(3, 38.0, 2.0, Midi::transitionNote)};
+        summary.sectionScores = {{1, false, true}, {2, false, false}, {3, true, false}, {4, false, true}};
+        fields.sections = summary.midiSections;
+        fields.transitions = summary.transitions;
+        fields.summary = &summary;
+    }
+    // Frames 16 ms apart from `from` to `to` milliseconds after the change's first frame.
+    void runFrames(int from, int to)
+    {
+        for (int elapsed = from; elapsed < to; elapsed += 16) {
+            clock.advance(runtime::Milliseconds(std::min(16, to - elapsed)));
+            clock.frame();
+        }
+    }
+
+    runtime::ManualScheduler clock;
+    NoteHighwaySummary summary;
+    BigScrubberFields fields;
+};
+
+// The selection moves from the transition to the Verse: the transition slides from 146 back to
+// 156 and its border fades out while its mark shrinks and the Verse's grows, all over 300 ms of
+// frames; the colours change at once, the cards stay the same and the scroll offset stays put.
+TEST(BigScrubberSelectionChange, RunsOver300MillisecondsOfFramesInPlace)
+{
+    ResultsStripFixture fixture;
+    fixture.fields.selectedSection = fixture.summary.transitions[0];
+    BigScrubberWidget strip(fixture.fields, fixture.clock);
+    strip.setBounds(0, 0, 400, BigScrubberWidget::preferredHeight);
+    strip.scrollTo(90);
+    const BigScrubberTransition* transition = strip.transitionMarkers()[0].get();
+    const BigScrubberItem* verse = strip.items()[1].get();
+    ASSERT_EQ(transition->getX(), 146) << "a selected transition opens in its place";
+    const int selectedWidth = transition->getWidth();
+
+    auto changed = fixture.fields;
+    changed.selectedSection = fixture.summary.midiSections[1];
+    strip.setFields(changed);
+    EXPECT_EQ(transition->colours().background, juce::Colour(0xFFFF8DA2)) << "the colours change at once";
+    EXPECT_EQ(verse->look().colours.background, juce::Colour(0xFFEA4867));
+    EXPECT_EQ(verse->look().colours.border, juce::Colour(0xFFC90027));
+
+    struct Case {
+        int ms;
+        int left;
+        float transitionMark, verseMark;
+        float borderAlpha;
+    };
+    fixture.clock.frame();
+    int elapsed = 0;
+    for (const auto& c : {Case{0, 146, 14.0f, 0.0f, 1.0f}, Case{150, 151, 7.0f, 7.0f, 0.5f}, Case{300, 156, 0.0f, 14.0f, 0.0f}}) {
+        fixture.runFrames(elapsed, c.ms);
+        elapsed = c.ms;
+        ASSERT_EQ(strip.transitionMarkers()[0].get(), transition) << "the same cards";
+        ASSERT_EQ(strip.items()[1].get(), verse);
+        EXPECT_EQ(transition->getX(), c.left) << c.ms;
+        EXPECT_FLOAT_EQ(transition->text().currentMarkWidth(), c.transitionMark) << c.ms;
+        EXPECT_FLOAT_EQ(verse->text().currentMarkWidth(), c.verseMark) << c.ms;
+        EXPECT_NEAR(transition->currentBorder().getFloatAlpha(), c.borderAlpha, 0.01) << c.ms;
+        EXPECT_NEAR(transition->getWidth(), selectedWidth - (14.0f - c.transitionMark), 1.0) << c.ms << ": it is as wide as its text";
+        EXPECT_EQ(strip.scrollOffset(), 90) << c.ms;
+    }
+    EXPECT_FALSE(transition->isSelectionChanging());
+}
+
+// The play-along rebuilds the strip on every progress report; such a rebuild keeps the cards and
+// lets a running change go on, and one after it has ended starts nothing.
+TEST_F(ControlsTest, RebuildsThatChangeNothingLeaveARunningSelectionChangeAlone)
+{
+    playback.loopPressed();
+    SongScrubberWidget row({playback, duration, *highway}, clock);
+    row.setBounds(0, 0, 455, 80);
+    ASSERT_NE(row.strip(), nullptr);
+    row.strip()->scrollTo(200);
+    const BigScrubberItem* chorus = row.strip()->items()[2].get();
+    tap(*row.strip()->items()[2]);
+    ASSERT_EQ(highway->selectedSection(), highway->getMidiSections()[2]);
+
+    clock.frame();
+    clock.advance(runtime::Milliseconds(150));
+    clock.frame();
+    EXPECT_DOUBLE_EQ(chorus->selectedShare(), 0.5);
+    duration.timeUpdated({12.0, 100.0, 40.0, 20.0}, highway.get());
+    ASSERT_EQ(row.strip()->items()[2].get(), chorus) << "a progress report keeps the cards";
+    EXPECT_DOUBLE_EQ(chorus->selectedShare(), 0.5) << "and does not restart the change";
+    clock.advance(runtime::Milliseconds(150));
+    clock.frame();
+    EXPECT_DOUBLE_EQ(chorus->selectedShare(), 1.0) << "the change ends 300 ms after it began";
+
+    duration.timeUpdated({13.0, 100.0, 40.0, 20.0}, highway.get());
+    EXPECT_FALSE(chorus->isSelectionChanging());
+    EXPECT_EQ(row.strip()->scrollOffset(), 200) << "the player's offset stays";
+}
+
+// The results card builds a new strip each time it opens and then tells it the selection made
+// before: the reopened strip shows it in place at once, while a new tap still runs over 300 ms.
+TEST(BigScrubberSelectionChange, AReopenedResultsStripShowsTheEarlierSelectionAtOnce)
+{
+    ResultsStripFixture fixture;
+    SummarySectionWidget card(fixture.summary, [](const Midi&) {}, appResultsViews(), fixture.clock);
+    card.setBounds(0, 0, 360, 300);
+    card.toggleExpanded();
+    card.selectionTapped(fixture.summary.transitions[0]);
+    card.toggleExpanded();
+    card.toggleExpanded();
+    ASSERT_NE(card.strip(), nullptr);
+    auto* strip = dynamic_cast<BigScrubberWidget*>(card.strip()->getChildComponent(0));
+    ASSERT_NE(strip, nullptr);
+    const auto& transition = *strip->transitionMarkers()[0];
+    EXPECT_EQ(transition.selectedShare(), 1.0);
+    EXPECT_EQ(transition.getX(), 146);
+
+    card.selectionTapped(fixture.summary.midiSections[0]);
+    EXPECT_EQ(transition.selectedShare(), 1.0) << "a tap runs from where the selection stands";
+    EXPECT_TRUE(transition.isSelectionChanging());
+}
+
 // Markers arriving Intro, Intro Loop, Verse, Verse Fills, Chorus: the scores follow that order, so
 // pairing the k-th section with the k-th score would give the Verse the loop marker's result.
 TEST(SectionResults, CardsAndTrackSegmentsShowTheirOwnSectionsResultByMarkerId)
@@ -420,7 +562,8 @@ TEST(SectionResults, CardsAndTrackSegmentsShowTheirOwnSectionsResultByMarkerId)
     fields.sections = summary.midiSections;
     fields.transitions = summary.transitions;
     fields.summary = &summary;
-    BigScrubberWidget strip(fields);
+    runtime::ManualScheduler clock;
+    BigScrubberWidget strip(fields, clock);
     ASSERT_EQ(strip.items().size(), 3u);
     for (size_t k = 0; k < 3; ++k)
         EXPECT_EQ(strip.items()[k]->look().colours.background, expected[k] ? juce::Colour(0xFFC8A900) : juce::Colour(0xFFE95D78)) << k;

@@ -1,6 +1,7 @@
 // The play-along's controls: the tempo sheet and the volume sheet (vocal track muted) rising in the
-// left pane, the song-position row with its seek slider mid-song, the section strip with one and
-// with five sections, and the grade bar in each of its looks.
+// left pane, the song-position row with its seek slider mid-song and with a two-line title cut to
+// one, the section strip with one and with five sections, the results strip half way through a
+// change of selection, and the grade bar in each of its looks.
 #include "playalong_controls_world.h"
 #include "scene_registry.h"
 
@@ -8,6 +9,7 @@
 #include "screens/playalong_controls/volume_settings_widget.h"
 #include "widgets/navigation/navigator.h"
 #include "widgets/navigation/page_routes.h"
+#include "widgets/scrubbers/big_scrubber_widget.h"
 #include "widgets/scrubbers/song_scrubber_widget.h"
 #include "widgets/scrubbers/top_scrubber_widget.h"
 
@@ -67,7 +69,8 @@ class ScrubberScene : public juce::Component {
 public:
     using Setup = std::function<void(ControlsWorld&)>;
 
-    ScrubberScene(std::vector<SongNote> markers, const Setup& setup) : world_(std::move(markers))
+    ScrubberScene(std::vector<SongNote> markers, const Setup& setup, Chapter chapter = ControlsWorld::songChapter())
+        : world_(std::move(markers), 100.0, std::move(chapter))
     {
         scrubber_ = std::make_unique<SongScrubberWidget>(world_.holders(), world_.clock);
         addAndMakeVisible(*scrubber_);
@@ -93,9 +96,9 @@ private:
     Setup setup_;
 };
 
-Scene scrubberScene(const char* name, std::vector<SongNote> markers, ScrubberScene::Setup setup)
+Scene scrubberScene(const char* name, std::vector<SongNote> markers, ScrubberScene::Setup setup, Chapter chapter = ControlsWorld::songChapter())
 {
-    return {name, highwayAreaWidth, 96, [markers, setup] { return std::make_unique<ScrubberScene>(markers, setup); }};
+    return {name, highwayAreaWidth, 96, [markers, setup, chapter] { return std::make_unique<ScrubberScene>(markers, setup, chapter); }};
 }
 
 // Playing in the second section (the Verse), 30 s in.
@@ -104,6 +107,22 @@ const SceneRegistrar scrubberSmall(scrubberScene("scrubber-small", fiveSections(
     world.playback.startPlaying();
     world.showAt(30.0);
 }));
+
+// A title of two lines shows its first, cut with an ellipsis, while the song plays.
+Chapter twoLineTitle()
+{
+    auto chapter = ControlsWorld::songChapter();
+    chapter.songTitle = "Backbeat Boulevard\n(Live at the Hall)";
+    return chapter;
+}
+const SceneRegistrar scrubberLabelEllipsis(scrubberScene(
+    "scrubber-label-ellipsis", fiveSections(),
+    [](ControlsWorld& world) {
+        world.playback.playPressed(world.highway);
+        world.playback.startPlaying();
+        world.showAt(30.0);
+    },
+    twoLineTitle()));
 
 // The loop view of a song with one section.
 const SceneRegistrar scrubberBigOne(scrubberScene("scrubber-big-1-section", {{0.0, 4, 100}}, [](ControlsWorld& world) {
@@ -118,6 +137,69 @@ const SceneRegistrar scrubberBigFive(scrubberScene("scrubber-big-5-sections", fi
     world.highway.changeMidiSection(world.highway.getMidiSections()[1]);
     world.playback.loopPressed();
 }));
+
+// The results strip moving its selection from the failed transition to the failed Verse, top to
+// bottom: before the change, 150 ms into it (the transition half way from 146 to 156, its border
+// half faded, the selection marks half grown and half shrunk) and after it.
+class ResultsStripChangeScene : public juce::Component {
+public:
+    static constexpr int gap = 16;
+    static constexpr int width = highwayAreaWidth;
+    static constexpr int height = gap + 3 * (BigScrubberWidget::preferredHeight + gap);
+
+    ResultsStripChangeScene()
+    {
+        const auto marker = [](int id, double start, double length, int note) { return Midi{id, start, length, note, 100}; };
+        summary_.midiSections = {marker(1, 0.0, 20.0, 1), marker(2, 20.0, 20.0, 4), marker(4, 40.0, 20.0, 10)};
+        summary_.transitions = {marker(3, 38.0, 2.0, Midi::transitionNote)};
+        summary_.sectionScores = {{1, false, true}, {2, false, false}, {3, true, false}, {4, false, true}};
+        for (auto& strip : strips_) {
+            BigScrubberFields fields;
+            fields.sections = summary_.midiSections;
+            fields.transitions = summary_.transitions;
+            fields.selectedSection = summary_.transitions.front();
+            fields.summary = &summary_;
+            strip = std::make_unique<BigScrubberWidget>(fields, clock_);
+            addAndMakeVisible(*strip);
+        }
+        select(*strips_[2]);
+        runFrames(400);
+        select(*strips_[1]);
+        runFrames(150);
+    }
+
+    void paint(juce::Graphics& g) override { g.fillAll(juce::Colour(0xFFF8F8F8)); }
+    void resized() override
+    {
+        for (size_t i = 0; i < strips_.size(); ++i)
+            strips_[i]->setBounds(0, gap + static_cast<int>(i) * (BigScrubberWidget::preferredHeight + gap), getWidth(),
+                                  BigScrubberWidget::preferredHeight);
+    }
+
+private:
+    void select(BigScrubberWidget& strip)
+    {
+        auto fields = strip.fields();
+        fields.selectedSection = summary_.midiSections[1];
+        strip.setFields(std::move(fields));
+    }
+    // Frames 16 ms apart until `milliseconds` have passed since the first.
+    void runFrames(int milliseconds)
+    {
+        clock_.frame();
+        for (int elapsed = 0; elapsed < milliseconds; elapsed += 16) {
+            clock_.advance(runtime::Milliseconds(std::min(16, milliseconds - elapsed)));
+            clock_.frame();
+        }
+    }
+
+    runtime::ManualScheduler clock_;
+    NoteHighwaySummary summary_;
+    std::array<std::unique_ptr<BigScrubberWidget>, 3> strips_;
+};
+
+const SceneRegistrar resultsStripChange({"results-strip-selection-150ms", ResultsStripChangeScene::width, ResultsStripChangeScene::height,
+                                         [] { return std::make_unique<ResultsStripChangeScene>(); }});
 
 // The grade bar's looks, top to bottom: red at 0.5, green at 0.8 (moderate), gold when full, red at
 // 0.8 at the challenging level (its one checkpoint), and 0.2 with no checkpoint reached.

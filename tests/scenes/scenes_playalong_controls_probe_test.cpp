@@ -1,13 +1,15 @@
 // Pixel probes of the play-along controls' scenes: the sheets rise at the left pane's bottom with
 // rounded top corners over a dimmed page, the tempo row is red up to its thumb while the muted
-// rows are not, the seek track is red up to the thumb and grey after it, the section strip's
-// cards take their colours, and the grade bars their checkpoints.
+// rows are not, the seek track is red up to the thumb and grey after it, a two-line title shows
+// one line with an ellipsis, the section strip's cards take their colours, the results strip's
+// change of selection stands half way at 150 ms, and the grade bars show their checkpoints.
 #include "playalong_controls_world.h"
 #include "scene_probes.h"
 
 #include "screens/playalong_controls/metronome_settings_widget.h"
 #include "screens/playalong_controls/volume_settings_widget.h"
 #include "widgets/scrubbers/song_scrubber_widget.h"
+#include "utils/styles/text_theme.h"
 #include "widgets/scrubbers/top_scrubber_widget.h"
 
 namespace kelvanto::scenes {
@@ -88,6 +90,50 @@ TEST(PlayAlongControlsProbes, TheSectionStripsCardsTakeTheirColours)
     const auto five = renderNamedScene("scrubber-big-5-sections");
     EXPECT_GT(countPixels(five, {0, cardY, 455, 48}, [](juce::Colour c) { return close(c, juce::Colour(0xFFFF1744), 6); }), 3000)
         << "the looped Verse is red";
+}
+
+TEST(PlayAlongControlsProbes, ATwoLineTitleShowsItsFirstLineCutWithAnEllipsisInTheMiddleOfTheTimeRow)
+{
+    const auto picture = renderNamedScene("scrubber-label-ellipsis");
+    const auto dark = [](juce::Colour c) { return c.getRed() < 140 && c.getGreen() < 140 && c.getBlue() < 140; };
+    // Between the two times: the elapsed time ends before 90 and the remaining one starts after 300.
+    int left = picture.getWidth(), right = -1;
+    for (int y = 40; y < picture.getHeight(); ++y)
+        for (int x = 90; x < 300; ++x)
+            if (dark(picture.getPixelAt(x, y))) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    ASSERT_GT(right, left);
+    const auto style = text_themes::textTheme.button.withWeightStep(-1);
+    const float shown = style.font().getStringWidthFloat(juce::String::fromUTF8("Backbeat Boulevard\xe2\x80\xa6"));
+    EXPECT_NEAR(right - left + 1, shown, 4.0f) << "the first line and the ellipsis, nothing of the second line";
+    // Centred in the time row, which runs from 24 to the pause button's 70 less 24.
+    EXPECT_NEAR((left + right) / 2.0f, (24.0f + 455.0f - 70.0f - 24.0f) / 2.0f, 3.0f);
+}
+
+TEST(PlayAlongControlsProbes, TheResultsStripHalfWayThroughAChangeOfSelection)
+{
+    const auto picture = renderNamedScene("results-strip-selection-150ms");
+    // Three strips 48 high, 16 apart and 16 from the top.
+    const auto rowY = [](int row) { return 16 + row * (48 + 16); };
+    const juce::Colour border{0xFFC90027}, intro{0xFFC8A900};
+    // The transition's left border, 6 + 1 in from its left: at 146 before, 151 half way, 156 after.
+    const auto borderPixel = [&](int row, int left) { return picture.getPixelAt(left + 7, rowY(row) + 24); };
+    EXPECT_TRUE(close(borderPixel(0, 146), border, 12)) << borderPixel(0, 146).toDisplayString(true);
+    EXPECT_TRUE(close(borderPixel(1, 151), intro.interpolatedWith(border, 0.5f), 16)) << borderPixel(1, 151).toDisplayString(true);
+    EXPECT_TRUE(close(borderPixel(2, 156), intro, 12)) << borderPixel(2, 156).toDisplayString(true);
+    // The Verse's centred text makes room for its selection mark as it grows, so its first white
+    // pixel right of the transition moves left at each step.
+    const auto firstWhite = [&](int row) {
+        for (int x = 300; x < picture.getWidth(); ++x)
+            for (int y = rowY(row) + 16; y < rowY(row) + 32; ++y)
+                if (const auto c = picture.getPixelAt(x, y); c.getRed() > 235 && c.getGreen() > 235 && c.getBlue() > 235)
+                    return x;
+        return picture.getWidth();
+    };
+    EXPECT_LE(firstWhite(1), firstWhite(0) - 3);
+    EXPECT_LE(firstWhite(2), firstWhite(1) - 3);
 }
 
 TEST(PlayAlongControlsProbes, TheGradeBarsShowTheirCheckpoints)

@@ -57,11 +57,11 @@ bool adjustedJazzKit()
 }
 
 // The results' section strip: the performance's section and transition cards, a tap selecting
-// one; the selection is shown without moving the strip.
+// one; the selection is shown without moving the strip, its change running on the screen's frames.
 class ResultsSectionStrip final : public SectionStripView {
 public:
-    ResultsSectionStrip(const NoteHighwaySummary& summary, std::function<void(const Midi&)> onSelect)
-        : strip_(fields(summary, std::move(onSelect), std::nullopt))
+    ResultsSectionStrip(const NoteHighwaySummary& summary, std::function<void(const Midi&)> onSelect, runtime::Scheduler& scheduler)
+        : strip_(fields(summary, std::move(onSelect), std::nullopt), scheduler)
     {
         addAndMakeVisible(strip_);
     }
@@ -70,7 +70,9 @@ public:
     {
         auto changed = strip_.fields();
         changed.selectedSection = selected;
-        strip_.setFields(std::move(changed));
+        // The card tells a newly opened strip what was selected before: shown as it stands.
+        strip_.setFields(std::move(changed), told_);
+        told_ = true;
     }
 
     void resized() override { strip_.setBounds(getLocalBounds()); }
@@ -90,6 +92,7 @@ private:
     }
 
     BigScrubberWidget strip_;
+    bool told_ = false;
 };
 
 // Starts the level again for the results screen: the new run's play-along screen, or none when
@@ -165,8 +168,9 @@ ResultsViewFactories appResultsViews()
         g.addTransform(juce::AffineTransform::translation(box.getX(), box.getY()));
         track.paintEntireComponent(g, false);
     };
-    views.sectionStrip = [](const NoteHighwaySummary& summary, std::function<void(const Midi&)> onSelect) -> std::unique_ptr<SectionStripView> {
-        return std::make_unique<ResultsSectionStrip>(summary, std::move(onSelect));
+    views.sectionStrip = [](const NoteHighwaySummary& summary, std::function<void(const Midi&)> onSelect,
+                            runtime::Scheduler& scheduler) -> std::unique_ptr<SectionStripView> {
+        return std::make_unique<ResultsSectionStrip>(summary, std::move(onSelect), scheduler);
     };
     views.drumHead = [](const Chapter& chapter, bool earned) -> std::unique_ptr<juce::Component> {
         return std::make_unique<AnimatedChapterDrumHeadWidget>(chapter.coverArt(ApiClient::instance().baseUrl()), earned);

@@ -129,7 +129,7 @@ ResultsViewFactories withStandIns(ResultsViewFactories factories)
     if (!factories.sectionTrack)
         factories.sectionTrack = paintSectionTrackStandIn;
     if (!factories.sectionStrip)
-        factories.sectionStrip = [](const NoteHighwaySummary& summary, std::function<void(const Midi&)> onSelect) {
+        factories.sectionStrip = [](const NoteHighwaySummary& summary, std::function<void(const Midi&)> onSelect, runtime::Scheduler&) {
             return std::make_unique<SectionStripStandIn>(summary, std::move(onSelect));
         };
     return factories;

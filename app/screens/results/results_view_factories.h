@@ -7,6 +7,7 @@
 #include "models/database/chapter_level.h"
 #include "models/highway/midi.h"
 #include "models/highway/note_highway_summary.h"
+#include "runtime/Scheduler.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -34,8 +35,9 @@ struct ResultsViewFactories {
     std::function<void(juce::Graphics& g, juce::Rectangle<float> box, double value, ChapterLevel level)> gradeBar;
     // Paints the collapsed section card's read-only track (16 high) with each section's result.
     std::function<void(juce::Graphics& g, juce::Rectangle<float> box, const NoteHighwaySummary& summary)> sectionTrack;
-    // The open section card's strip.
-    std::function<std::unique_ptr<SectionStripView>(const NoteHighwaySummary& summary, std::function<void(const Midi&)> onSelect)>
+    // The open section card's strip; its changes run on `scheduler`'s frames.
+    std::function<std::unique_ptr<SectionStripView>(const NoteHighwaySummary& summary, std::function<void(const Midi&)> onSelect,
+                                                    runtime::Scheduler& scheduler)>
         sectionStrip;
 };
 

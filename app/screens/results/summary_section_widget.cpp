@@ -9,6 +9,7 @@ SummarySectionWidget::SummarySectionWidget(NoteHighwaySummary summary, std::func
     : summary_(std::move(summary)),
       onPractice_(std::move(onPractice)),
       views_(withStandIns(std::move(views))),
+      scheduler_(scheduler),
       header_("Song Section", true, sideInset),
       track_(summary_, views_),
       practice_(KelvantoButton::Options{.title = "Practice selections",
@@ -71,10 +72,13 @@ void SummarySectionWidget::rebuild()
     header_.setExpanded(expanded_);
     track_.setVisible(!expanded_);
     if (expanded_ && !strip_) {
-        strip_ = views_.sectionStrip(summary_, [safe = juce::Component::SafePointer(this)](const Midi& marker) {
-            if (safe)
-                safe->selectionTapped(marker);
-        });
+        strip_ = views_.sectionStrip(
+            summary_,
+            [safe = juce::Component::SafePointer(this)](const Midi& marker) {
+                if (safe)
+                    safe->selectionTapped(marker);
+            },
+            scheduler_);
         body_.addAndMakeVisible(*strip_);
     } else if (!expanded_) {
         strip_.reset();

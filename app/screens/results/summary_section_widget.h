@@ -73,6 +73,7 @@ private:
     NoteHighwaySummary summary_;
     std::function<void(const Midi&)> onPractice_;
     ResultsViewFactories views_;
+    runtime::Scheduler& scheduler_;
     bool expanded_ = false;
     std::optional<Midi> selected_;
     SummaryCardHeader header_;

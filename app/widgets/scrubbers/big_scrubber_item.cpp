@@ -5,6 +5,7 @@
 #include "widgets/inner_shadow.h"
 #include "widgets/scrubbers/rounded_corners.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kelvanto {
@@ -33,16 +34,16 @@ constexpr float transitionInnerRadius = 4.0f;
 TextStyle timeStyle(juce::Colour colour) { return text_themes::textTheme.bodyText2.withColour(colour); }
 TextStyle titleStyle(juce::Colour colour) { return timeStyle(colour).withWeightStep(2); }
 
-std::optional<juce::Colour> selectionBorder(bool selected, std::optional<bool> passed)
-{
-    if (!selected || !passed.has_value())
-        return std::nullopt;
-    return *passed ? passedBorder : failedBorder;
-}
-
 }  // namespace
 
 namespace big_scrubber {
+
+std::optional<juce::Colour> selectionBorder(std::optional<bool> passed)
+{
+    if (!passed.has_value())
+        return std::nullopt;
+    return *passed ? passedBorder : failedBorder;
+}
 
 BigScrubberCardLook cardLook(size_t k, size_t n, bool selected, std::optional<bool> passed)
 {
@@ -61,7 +62,7 @@ BigScrubberCardLook cardLook(size_t k, size_t n, bool selected, std::optional<bo
     }
     const juce::Colour background = *passed ? (selected ? juce::Colour(0xFFB59900) : juce::Colour(0xFFC8A900))
                                             : (selected ? juce::Colour(0xFFEA4867) : juce::Colour(0xFFE95D78));
-    look.colours = {background, white, selectionBorder(selected, passed)};
+    look.colours = {background, white, selected ? selectionBorder(passed) : std::nullopt};
     const bool middle = !first && !last;
     look.lineRight = middle && !selected;
     look.lineLeft = middle && !selected && k == 1;
@@ -74,28 +75,47 @@ BigScrubberColours transitionColours(bool selected, std::optional<bool> passed)
         return selected ? BigScrubberColours{selectedRed, white, std::nullopt}
                         : BigScrubberColours{juce::Colour(0xFFEBEBEB), darkText, std::nullopt};
     const juce::Colour background = *passed ? juce::Colour(0xFFEBC700) : selected ? juce::Colour(0xFFFF6E88) : juce::Colour(0xFFFF8DA2);
-    return {background, white, selectionBorder(selected, passed)};
+    return {background, white, selected ? selectionBorder(passed) : std::nullopt};
 }
 
-float transitionLeft(size_t rank, bool results, bool selected)
+float transitionLeft(size_t rank, bool results, double selectedShare)
 {
-    const float base = !results ? 178.0f : selected ? 146.0f : 156.0f;
+    constexpr float live = 178.0f, resultsSelected = 146.0f, resultsNot = 156.0f;
+    const float base = !results ? live : resultsNot + (resultsSelected - resultsNot) * static_cast<float>(selectedShare);
     return base + transitionStep * static_cast<float>(rank);
 }
 
 }  // namespace big_scrubber
 
-BigScrubberText::BigScrubberText(juce::Colour colour, juce::String time, juce::String title, juce::Justification align, bool isSelected,
-                                 bool isSummary)
-    : colour_(colour), time_(std::move(time)), title_(std::move(title)), align_(align), isSelected_(isSelected), isSummary_(isSummary)
+BigScrubberText::BigScrubberText(juce::Colour colour, juce::String time, juce::String title, juce::Justification align, bool isSummary)
+    : colour_(colour), time_(std::move(time)), title_(std::move(title)), align_(align), isSummary_(isSummary)
 {
     setInterceptsMouseClicks(false, false);
+}
+
+void BigScrubberText::setColour(juce::Colour colour)
+{
+    if (colour == colour_)
+        return;
+    colour_ = colour;
+    resized();
+    repaint();
+}
+
+void BigScrubberText::setMarkShare(double share)
+{
+    share = std::clamp(share, 0.0, 1.0);
+    if (share == markShare_)
+        return;
+    markShare_ = share;
+    resized();
+    repaint();
 }
 
 float BigScrubberText::contentWidth() const
 {
     const float text = timeStyle(colour_).font().getStringWidthFloat(time_ + "  ") + titleStyle(colour_).font().getStringWidthFloat(title_);
-    return (isSummary_ ? summarySpacer : 0.0f) + (isSelected_ ? markWidth : 0.0f) + textInset + std::ceil(text) + textInset;
+    return (isSummary_ ? summarySpacer : 0.0f) + currentMarkWidth() + textInset + std::ceil(text) + textInset;
 }
 
 void BigScrubberText::resized()
@@ -107,11 +127,10 @@ void BigScrubberText::resized()
                                                              : bounds.getCentreX() - width / 2.0f;
     if (isSummary_)
         x += summarySpacer;
-    markArea_ = {};
-    if (isSelected_) {
-        markArea_ = juce::Rectangle<float>(markWidth, markWidth).withCentre({x + markWidth / 2.0f, bounds.getCentreY()});
-        x += markWidth;
-    }
+    // The mark is scaled down with its box while the box grows or shrinks.
+    const float mark = currentMarkWidth();
+    markArea_ = mark > 0.0f ? juce::Rectangle<float>(mark, mark).withCentre({x + mark / 2.0f, bounds.getCentreY()}) : juce::Rectangle<float>();
+    x += mark;
     juce::AttributedString text;
     text.append(time_ + "  ", timeStyle(colour_).font(), colour_);
     text.append(title_, titleStyle(colour_).font(), colour_);
@@ -129,26 +148,46 @@ void BigScrubberText::paint(juce::Graphics& g)
     layout_.draw(g, textArea_);
 }
 
+BigScrubberBox::BigScrubberBox(const Midi& midi, bool selected, std::optional<bool> passed, std::function<void(const Midi&)> onSelect,
+                               runtime::Scheduler& scheduler)
+    : midi_(midi),
+      selected_(selected),
+      passed_(passed),
+      onSelect_(std::move(onSelect)),
+      selection_(scheduler, big_scrubber::changeDuration, selected ? 1.0 : 0.0)
+{
+    selectionSteps_ = selection_.addListener([this] { selectionMoved(); });
+}
+
+void BigScrubberBox::setSelected(bool selected, bool animated)
+{
+    if (selected == selected_)
+        return;
+    selected_ = selected;
+    selectionChanged();
+    if (animated)
+        selection_.animateTo(selected ? 1.0 : 0.0, big_scrubber::changeDuration);
+    else
+        selection_.setValue(selected ? 1.0 : 0.0);
+}
+
 void BigScrubberBox::mouseUp(const juce::MouseEvent& event)
 {
     // A drag scrolls the strip; only a tap selects.
     if (event.mouseWasDraggedSinceMouseDown() || !getLocalBounds().contains(event.getPosition()))
         return;
-    // Copied: selecting rebuilds the strip, which may delete this box.
+    // Copied: selecting may rebuild the strip, which may delete this box.
     const auto onSelect = onSelect_;
     const Midi midi = midi_;
     if (onSelect)
         onSelect(midi);
 }
 
-void BigScrubberBox::setLook(juce::Path shape, juce::Colour background, juce::Point<float> ownShadowOffset, std::optional<juce::Colour> border,
-                             float borderRadius)
+void BigScrubberBox::setLook(juce::Path shape, juce::Colour background, juce::Point<float> ownShadowOffset)
 {
     shape_ = std::move(shape);
     background_ = background;
     ownShadowOffset_ = ownShadowOffset;
-    border_ = border;
-    borderRadius_ = borderRadius;
 }
 
 void BigScrubberBox::renderShadows(juce::Rectangle<float> area)
@@ -172,26 +211,41 @@ void BigScrubberBox::renderShadows(juce::Rectangle<float> area)
     g.drawImageAt(dark, 0, 0);
 }
 
-void BigScrubberBox::paintBox(juce::Graphics& g, juce::Rectangle<float> area) const
+void BigScrubberBox::paintBox(juce::Graphics& g, juce::Rectangle<float> area, std::optional<juce::Colour> border, float borderRadius) const
 {
     g.setColour(background_);
     g.fillPath(shape_);
     if (shadows_.isValid())
         g.drawImage(shadows_, area, juce::RectanglePlacement::stretchToFit);
-    if (border_.has_value()) {
-        g.setColour(*border_);
-        g.drawRoundedRectangle(area.reduced(big_scrubber::borderWidth / 2.0f), borderRadius_, big_scrubber::borderWidth);
+    if (border.has_value() && !border->isTransparent()) {
+        g.setColour(*border);
+        g.drawRoundedRectangle(area.reduced(big_scrubber::borderWidth / 2.0f), borderRadius, big_scrubber::borderWidth);
     }
 }
 
-BigScrubberItem::BigScrubberItem(const Midi& midi, BigScrubberCardLook look, juce::String letter, bool selected, bool isSummary,
-                                 std::function<void(const Midi&)> onSelect)
-    : BigScrubberBox(midi, std::move(onSelect)), look_(look), isSummary_(isSummary)
+BigScrubberItem::BigScrubberItem(const Midi& midi, size_t k, size_t n, juce::String letter, bool selected, std::optional<bool> passed,
+                                 std::function<void(const Midi&)> onSelect, runtime::Scheduler& scheduler)
+    : BigScrubberBox(midi, selected, passed, std::move(onSelect), scheduler), k_(k), n_(n), look_(big_scrubber::cardLook(k, n, selected, passed))
 {
     text_ = std::make_unique<BigScrubberText>(look_.colours.text, midi_.timeStampFormatted(), letter + " - " + midi_.noteName(), look_.align,
-                                              selected && isSummary, isSummary);
+                                              isSummary());
     addAndMakeVisible(*text_);
+    selectionMoved();
     setSize(static_cast<int>(look_.width), static_cast<int>(big_scrubber::cardHeight));
+}
+
+void BigScrubberItem::selectionChanged()
+{
+    look_ = big_scrubber::cardLook(k_, n_, selected_, passed_);
+    text_->setColour(look_.colours.text);
+    resized();
+    repaint();
+}
+
+void BigScrubberItem::selectionMoved()
+{
+    // Only the results strip marks its selection in the text.
+    text_->setMarkShare(isSummary() ? selectedShare() : 0.0);
 }
 
 void BigScrubberItem::resized()
@@ -200,8 +254,7 @@ void BigScrubberItem::resized()
     const float r = big_scrubber::cornerRadius;
     const auto shape = roundedOnSides(area, r, look_.roundLeft, look_.roundRight);
     // The card's own shadow comes from above on the play-along, from all round on the results.
-    setLook(shape, look_.colours.background, isSummary_ ? juce::Point<float>() : juce::Point<float>(0.0f, -6.0f), look_.colours.border,
-            look_.roundLeft || look_.roundRight ? r : 0.0f);
+    setLook(shape, look_.colours.background, isSummary() ? juce::Point<float>() : juce::Point<float>(0.0f, -6.0f));
     renderShadows(area);
     text_->setBounds(getLocalBounds());
 }
@@ -209,7 +262,7 @@ void BigScrubberItem::resized()
 void BigScrubberItem::paint(juce::Graphics& g)
 {
     const auto area = getLocalBounds().toFloat();
-    paintBox(g, area);
+    paintBox(g, area, look_.colours.border, look_.roundLeft || look_.roundRight ? big_scrubber::cornerRadius : 0.0f);
     g.setColour(white);
     if (look_.lineLeft)
         g.fillRect(area.withWidth(big_scrubber::lineWidth));
@@ -217,17 +270,43 @@ void BigScrubberItem::paint(juce::Graphics& g)
         g.fillRect(area.withLeft(area.getRight() - big_scrubber::lineWidth));
 }
 
-BigScrubberTransition::BigScrubberTransition(const Midi& midi, BigScrubberColours colours, bool selected, bool isSummary,
-                                             std::function<void(const Midi&)> onSelect)
-    : BigScrubberBox(midi, std::move(onSelect)), colours_(colours)
+BigScrubberTransition::BigScrubberTransition(const Midi& midi, bool selected, std::optional<bool> passed,
+                                             std::function<void(const Midi&)> onSelect, runtime::Scheduler& scheduler)
+    : BigScrubberBox(midi, selected, passed, std::move(onSelect), scheduler), colours_(big_scrubber::transitionColours(selected, passed))
 {
     text_ = std::make_unique<BigScrubberText>(colours_.text, midi_.timeStampFormatted(), midi_.noteName(), juce::Justification::centredLeft,
-                                              selected && isSummary, isSummary);
+                                              isSummary());
     addAndMakeVisible(*text_);
-    setSize(static_cast<int>(std::ceil(preferredWidth())), static_cast<int>(big_scrubber::cardHeight));
+    selectionMoved();
 }
 
 float BigScrubberTransition::preferredWidth() const { return 2.0f * big_scrubber::transitionMargin + 2.0f * big_scrubber::borderWidth + text_->contentWidth(); }
+
+juce::Colour BigScrubberTransition::currentBorder() const
+{
+    const auto border = big_scrubber::selectionBorder(passed_);
+    if (!border.has_value())
+        return juce::Colours::transparentBlack;
+    return juce::Colours::transparentBlack.interpolatedWith(*border, static_cast<float>(selectedShare()));
+}
+
+void BigScrubberTransition::selectionChanged()
+{
+    colours_ = big_scrubber::transitionColours(selected_, passed_);
+    text_->setColour(colours_.text);
+    resized();
+    repaint();
+}
+
+void BigScrubberTransition::selectionMoved()
+{
+    text_->setMarkShare(isSummary() ? selectedShare() : 0.0);
+    // As wide as its text, which grows with the selection mark.
+    const int width = static_cast<int>(std::ceil(preferredWidth()));
+    if (width != getWidth())
+        setSize(width, static_cast<int>(big_scrubber::cardHeight));
+    repaint();
+}
 
 juce::Rectangle<float> BigScrubberTransition::boxArea() const
 {
@@ -242,7 +321,7 @@ void BigScrubberTransition::resized()
     juce::Path shape;
     shape.addRoundedRectangle(inner, transitionInnerRadius);
     // The outer shadow is always the one from above, on either strip.
-    setLook(shape, colours_.background, {0.0f, -6.0f}, colours_.border, transitionBorderRadius);
+    setLook(shape, colours_.background, {0.0f, -6.0f});
     renderShadows(getLocalBounds().toFloat());
     text_->setBounds(inner.toNearestInt());
 }
@@ -254,11 +333,11 @@ void BigScrubberTransition::paint(juce::Graphics& g)
     g.fillPath(shape_);
     if (shadows_.isValid())
         g.drawImage(shadows_, getLocalBounds().toFloat(), juce::RectanglePlacement::stretchToFit);
-    if (border_.has_value()) {
-        g.setColour(*border_);
+    const auto border = currentBorder();
+    if (!border.isTransparent()) {
+        g.setColour(border);
         g.drawRoundedRectangle(box.reduced(big_scrubber::borderWidth / 2.0f), transitionBorderRadius, big_scrubber::borderWidth);
     }
 }
-
 
 }  // namespace kelvanto

@@ -3,7 +3,8 @@
 // transitions floating over it. The player scrolls it by dragging (mouse too); it opens at the
 // given offset and keeps the offset the player left it at while it is rebuilt. A tap on a card or
 // a transition selects it. With a summary it shows the results of a performance: each section's
-// result is found by its marker's id.
+// result is found by its marker's id. New fields with the same markers keep the cards and only
+// move their selection, which changes over 300 ms on the scheduler's frames.
 
 #include "models/highway/midi.h"
 #include "models/highway/note_highway_summary.h"
@@ -36,10 +37,12 @@ public:
     static constexpr int spacerWidth = 24;
     static constexpr int preferredHeight = static_cast<int>(big_scrubber::cardHeight);
 
-    explicit BigScrubberWidget(BigScrubberFields fields);
+    // Changes run on `scheduler`'s frames; it must outlive the strip.
+    BigScrubberWidget(BigScrubberFields fields, runtime::Scheduler& scheduler);
 
-    // Rebuilds the cards; the scroll offset stays where it is.
-    void setFields(BigScrubberFields fields);
+    // Rebuilds the cards when the markers differ and otherwise updates their selection in place,
+    // over 300 ms unless `animated` is false; either way the scroll offset stays where it is.
+    void setFields(BigScrubberFields fields, bool animated = true);
     const BigScrubberFields& fields() const { return fields_; }
 
     const std::vector<std::unique_ptr<BigScrubberItem>>& items() const { return items_; }
@@ -53,13 +56,18 @@ public:
 private:
     void rebuild();
     void layoutContent();
+    bool isSelected(const Midi& marker) const;
+    std::optional<bool> resultOf(const Midi& marker) const;
+    void select(const Midi& marker) const;
 
     BigScrubberFields fields_;
+    runtime::Scheduler& scheduler_;
     juce::Viewport viewport_;
     juce::Component content_;
     DraggableScrollBehavior dragging_{viewport_};
     std::vector<std::unique_ptr<BigScrubberItem>> items_;
     std::vector<std::unique_ptr<BigScrubberTransition>> transitions_;
+    std::vector<runtime::Subscription> transitionSteps_;
     bool openedAtPosition_ = false;
 };
 

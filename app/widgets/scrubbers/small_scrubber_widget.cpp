@@ -10,8 +10,8 @@ bool ScrubberHolders::adjustedJazzKit() const { return drumKit != nullptr && dru
 
 SmallScrubberWidget::SmallScrubberWidget(NoteHighwayMode mode, ScrubberHolders holders) : mode_(mode), holders_(holders)
 {
-    if (mode_ == NoteHighwayMode::practice)
-        thumbImage_ = slider_images::loadSliderThumb(this);
+    if (mode_ == NoteHighwayMode::practice && !holders_.playback.sliderThumbImage().isValid())
+        ownThumbImage_ = slider_images::loadSliderThumb(this);
     rebuild();
     playbackListener_ = holders_.playback.addListener([this] { rebuild(); });
     durationListener_ = holders_.duration.addListener([this] { rebuild(); });
@@ -48,10 +48,10 @@ void SmallScrubberWidget::rebuild()
     repaint();
 }
 
-void SmallScrubberWidget::setThumbImage(juce::Image image)
+const juce::Image& SmallScrubberWidget::thumbImage() const
 {
-    thumbImage_ = std::move(image);
-    repaint();
+    const auto& songThumb = holders_.playback.sliderThumbImage();
+    return songThumb.isValid() ? songThumb : ownThumbImage_;
 }
 
 juce::Rectangle<float> SmallScrubberWidget::trackBounds() const
@@ -70,7 +70,7 @@ void SmallScrubberWidget::paint(juce::Graphics& g)
     const juce::Point<float> thumb(thumbCentreX(), trackArea.getCentreY());
     track_.paint(g, trackArea, thumb);
     if (mode_ == NoteHighwayMode::practice)
-        slider_images::paintThumbImage(g, thumbImage_, thumb);
+        slider_images::paintThumbImage(g, thumbImage(), thumb);
 }
 
 void SmallScrubberWidget::changeTo(float x)

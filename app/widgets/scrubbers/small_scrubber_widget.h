@@ -45,8 +45,9 @@ public:
     const ScrubberTrackImage& track() const { return track_; }
     juce::Rectangle<float> trackBounds() const;
     float thumbCentreX() const;
-    // The thumb picture (practice only); the song's slider thumb when the screen provides it.
-    void setThumbImage(juce::Image image);
+    // The thumb picture (practice only): the song's slider thumb that the transport holder loaded
+    // when the song started, or, before it has one, the slider's own copy.
+    const juce::Image& thumbImage() const;
 
     void paint(juce::Graphics& g) override;
     void mouseDown(const juce::MouseEvent& event) override;
@@ -59,7 +60,7 @@ private:
     NoteHighwayMode mode_;
     ScrubberHolders holders_;
     ScrubberTrackImage track_;
-    juce::Image thumbImage_;
+    juce::Image ownThumbImage_;
     runtime::Subscription playbackListener_, durationListener_, highwayListener_;
 };
 

@@ -4,6 +4,7 @@
 #include "utils/styles/text_theme.h"
 
 #include <cmath>
+#include <vector>
 
 namespace kelvanto {
 namespace {
@@ -11,58 +12,102 @@ namespace {
 TextStyle timeStyle() { return text_themes::textTheme.button; }
 TextStyle labelStyle() { return text_themes::textTheme.button.withWeightStep(-1); }
 
-// Lays `text` out with every digit in a cell of the widest digit's width, so running times do not
-// jitter (tabular figures).
-void drawTabularLine(juce::Graphics& g, const juce::String& text, const TextStyle& style, juce::Rectangle<float> area,
-                     juce::Justification justification)
-{
-    const auto font = style.font();
-    float digitWidth = 0.0f;
-    for (char digit = '0'; digit <= '9'; ++digit)
-        digitWidth = std::max(digitWidth, font.getStringWidthFloat(juce::String::charToString(digit)));
-    const auto widthOf = [&](juce::juce_wchar c) {
-        return juce::CharacterFunctions::isDigit(c) ? digitWidth : font.getStringWidthFloat(juce::String::charToString(c));
-    };
-    float total = 0.0f;
-    for (const auto c : text)
-        total += widthOf(c);
-    float x = justification.testFlags(juce::Justification::right)               ? area.getRight() - total
-              : justification.testFlags(juce::Justification::horizontallyCentred) ? area.getCentreX() - total / 2.0f
-                                                                                   : area.getX();
-    g.setFont(font);
-    g.setColour(style.resolvedColour());
-    for (const auto c : text) {
-        const float w = widthOf(c);
-        g.drawText(juce::String::charToString(c), juce::Rectangle<float>(x, area.getY(), w, area.getHeight()), juce::Justification::centred,
-                   false);
-        x += w;
+// Tabular figures: every digit takes the widest digit's width, so running times and numbers in a
+// title do not jitter; the text between digits keeps its own spacing.
+class TabularLine {
+public:
+    TabularLine(const juce::String& text, const TextStyle& style) : font_(style.font()), colour_(style.resolvedColour())
+    {
+        for (char digit = '0'; digit <= '9'; ++digit)
+            digitWidth_ = std::max(digitWidth_, font_.getStringWidthFloat(juce::String::charToString(digit)));
+        juce::String run;
+        const auto endRun = [&] {
+            if (run.isNotEmpty())
+                runs_.push_back({run, font_.getStringWidthFloat(run), false});
+            run.clear();
+        };
+        for (const auto c : text) {
+            if (juce::CharacterFunctions::isDigit(c)) {
+                endRun();
+                runs_.push_back({juce::String::charToString(c), digitWidth_, true});
+            } else {
+                run += juce::String::charToString(c);
+            }
+        }
+        endRun();
+        for (const auto& r : runs_)
+            width_ += r.width;
     }
-}
+
+    float width() const { return width_; }
+
+    void draw(juce::Graphics& g, juce::Rectangle<float> area, juce::Justification justification) const
+    {
+        float x = justification.testFlags(juce::Justification::right)                 ? area.getRight() - width_
+                  : justification.testFlags(juce::Justification::horizontallyCentred) ? area.getCentreX() - width_ / 2.0f
+                                                                                       : area.getX();
+        g.setFont(font_);
+        g.setColour(colour_);
+        for (const auto& r : runs_) {
+            // A digit sits centred in its cell; a run of other text starts where it begins.
+            g.drawText(r.text, juce::Rectangle<float>(x, area.getY(), r.digit ? r.width : r.width + 1.0f, area.getHeight()),
+                       r.digit ? juce::Justification::centred : juce::Justification::centredLeft, false);
+            x += r.width;
+        }
+    }
+
+private:
+    struct Run {
+        juce::String text;
+        float width;
+        bool digit;
+    };
+    juce::Font font_;
+    juce::Colour colour_;
+    float digitWidth_ = 0.0f;
+    std::vector<Run> runs_;
+    float width_ = 0.0f;
+};
 
 }  // namespace
 
-// The label at its natural width, for the marquee.
+// The label on one line: a text of several lines shows its first, cut with an ellipsis. It is as
+// wide as that line plus its insets, so the marquee scrolls it when it does not fit.
 class SongScrubberWidget::Label : public juce::Component {
 public:
+    static constexpr int inset = 8;
+
+    Label() { setInterceptsMouseClicks(false, false); }
+
     void setText(const juce::String& text)
     {
-        text_ = text;
-        setSize(static_cast<int>(std::ceil(labelStyle().font().getStringWidthFloat(text_))) + 1,
-                static_cast<int>(std::ceil(labelStyle().lineHeightInPoints())));
+        text_ = oneLineLabel(text);
+        const TabularLine line(text_, labelStyle());
+        setSize(static_cast<int>(std::ceil(line.width())) + 2 * inset, static_cast<int>(std::ceil(labelStyle().lineHeightInPoints())));
         repaint();
     }
+
     void paint(juce::Graphics& g) override
     {
-        drawStyledLine(g, text_, labelStyle(), getLocalBounds().toFloat(), juce::Justification::centred);
+        TabularLine(text_, labelStyle()).draw(g, getLocalBounds().toFloat().reduced(static_cast<float>(inset), 0.0f), juce::Justification::centred);
     }
 
 private:
     juce::String text_;
 };
 
+juce::String SongScrubberWidget::oneLineLabel(const juce::String& text)
+{
+    const int end = text.indexOfAnyOf("\r\n");
+    if (end < 0)
+        return text;
+    return text.substring(0, end).trimEnd() + juce::String::charToString(juce::juce_wchar(0x2026));
+}
+
 SongScrubberWidget::SongScrubberWidget(ScrubberHolders holders, runtime::Scheduler& scheduler)
     : holders_(holders),
       pauseButton_(pauseIcon, juce::Rectangle<float>(38.0f, 38.0f), [this] { pausePressed(); }, "Pause"),
+      scheduler_(scheduler),
       labelAnimation_(scheduler, changeDuration),
       barAnimation_(scheduler, changeDuration, holders.playback.sectionView() ? 1.0 : 0.0),
       pauseAnimation_(scheduler, changeDuration, holders.playback.state() == PlaybackType::paused ? 0.0 : 1.0)
@@ -123,7 +168,7 @@ void SongScrubberWidget::rebuild()
 {
     const bool sectionView = holders_.playback.sectionView();
     if (sectionView && strip_ == nullptr) {
-        strip_ = std::make_unique<BigScrubberWidget>(stripFields());
+        strip_ = std::make_unique<BigScrubberWidget>(stripFields(), scheduler_);
         addAndMakeVisible(*strip_);
     } else if (sectionView) {
         // Rebuilds keep the offset the player scrolled to.
@@ -185,9 +230,9 @@ void SongScrubberWidget::resized()
     area.removeFromTop(barGap);
     const auto timeRow = area.removeFromTop(timeRowHeight()).reduced(timeRowInset, 0);
 
-    // The label between the two times, inset 8; it slides in from below.
-    const float timeWidth = std::ceil(timeStyle().font().getStringWidthFloat("-00:00")) + 4.0f;
-    auto labelArea = timeRow.toFloat().reduced(timeWidth + 8.0f, 0.0f);
+    // The label between the two times (its insets are its own); it slides in from below.
+    const float timeWidth = std::ceil(TabularLine("-00:00", timeStyle()).width()) + 4.0f;
+    auto labelArea = timeRow.toFloat().reduced(timeWidth, 0.0f);
     const double slide = runtime::Curves::easeOut.transform(labelAnimation_.value());
     const float drop = static_cast<float>((1.0 - slide) * labelSlideDistance * labelArea.getHeight());
     marquee_->setBounds(labelArea.translated(0.0f, drop).toNearestInt());
@@ -199,8 +244,8 @@ void SongScrubberWidget::paint(juce::Graphics& g)
     auto area = getLocalBounds().withTrimmedRight(pauseWidth);
     area.removeFromTop(thumbOverhang + static_cast<int>(std::lround(currentBarHeight())) + barGap);
     const auto timeRow = area.removeFromTop(timeRowHeight()).reduced(timeRowInset, 0).toFloat();
-    drawTabularLine(g, holders_.duration.currentTimeFormatted(), timeStyle(), timeRow, juce::Justification::centredLeft);
-    drawTabularLine(g, holders_.duration.timeRemainingFormatted(), timeStyle(), timeRow, juce::Justification::centredRight);
+    TabularLine(holders_.duration.currentTimeFormatted(), timeStyle()).draw(g, timeRow, juce::Justification::centredLeft);
+    TabularLine(holders_.duration.timeRemainingFormatted(), timeStyle()).draw(g, timeRow, juce::Justification::centredRight);
 }
 
 }  // namespace kelvanto

@@ -44,6 +44,8 @@ public:
     BigScrubberWidget* strip() { return strip_.get(); }
     ImageButton& pauseButton() { return pauseButton_; }
     const juce::String& labelText() const { return labelText_; }
+    // The label as drawn: its first line, cut with an ellipsis when the text has more.
+    static juce::String oneLineLabel(const juce::String& text);
     // 0: the label is out of place (below), 1: in place.
     double labelSlide() const { return labelAnimation_.value(); }
     double currentBarHeight() const;
@@ -69,6 +71,7 @@ private:
     std::unique_ptr<MarqueeWidget> marquee_;
     juce::String labelText_;
     ImageButton pauseButton_;
+    runtime::Scheduler& scheduler_;
     runtime::AnimationController labelAnimation_;
     runtime::AnimationController barAnimation_;
     runtime::AnimationController pauseAnimation_;
