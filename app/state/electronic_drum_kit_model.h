@@ -30,7 +30,8 @@ public:
 
     const std::vector<std::shared_ptr<AssignmentDrumKit>>& parts() const { return parts_; }
     const std::shared_ptr<AssignmentDrumKit>& selectedPart() const { return selectedPart_; }
-    // The kit being configured (its device id); set by the configuration screen.
+    // The kit being configured (its device id); set by the configuration screen, and back to the
+    // kit of the page beneath when another kit's page over it closes.
     std::optional<std::string> deviceId;
 
     // Reads the device's stored assignments into parts for the drum kit holder's selected kit
