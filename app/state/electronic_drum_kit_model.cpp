@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include <juce_core/juce_core.h>
+
 #include <nlohmann/json.hpp>
 
 namespace kelvanto {
@@ -30,7 +32,7 @@ std::optional<int> firstStoredNote(const std::vector<Assignment>& rows, Assignme
 
 }  // namespace
 
-runtime::Task<void> ElectronicDrumKitModel::setupDrumKits(const DrumKitModel& drumKitModel, std::string deviceId)
+runtime::Task<int> ElectronicDrumKitModel::setupDrumKits(const DrumKitModel& drumKitModel, std::string deviceId)
 {
     const auto rows = co_await AssignmentDatabaseService::fetchAssignments(deviceId);
     const auto& items = drumKitModel.drumKitItems();
@@ -51,8 +53,42 @@ runtime::Task<void> ElectronicDrumKitModel::setupDrumKits(const DrumKitModel& dr
         part->isCompleted = everyStepStored;
         parts.push_back(std::move(part));
     }
-    parts_ = std::move(parts);
-    partsDeviceId_ = std::move(deviceId);
+    const int assigned = static_cast<int>(std::count_if(parts.begin(), parts.end(), [](const auto& part) { return part->isCompleted; }));
+    // Decided when the read ends: a page opened meanwhile holds the parts for its kit.
+    if (openKits_.empty() || openKits_.back().deviceId == deviceId) {
+        parts_ = std::move(parts);
+        partsDeviceId_ = std::move(deviceId);
+    }
+    co_return assigned;
+}
+
+runtime::Subscription ElectronicDrumKitModel::keepPartsFor(const DrumKitModel& drumKitModel, std::string deviceId)
+{
+    const auto id = nextOpenKitId_++;
+    openKits_.push_back({id, &drumKitModel, std::move(deviceId)});
+    return runtime::Subscription([this, id, alive = std::weak_ptr<bool>(alive_)] {
+        if (alive.lock())
+            releaseOpenKit(id);
+    });
+}
+
+void ElectronicDrumKitModel::releaseOpenKit(std::uint64_t id)
+{
+    std::erase_if(openKits_, [id](const OpenKit& kit) { return kit.id == id; });
+    if (!openKits_.empty() && partsDeviceId_ != openKits_.back().deviceId)
+        (void)readOpenKitAgain(openKits_.back());
+}
+
+runtime::Task<void> ElectronicDrumKitModel::readOpenKitAgain(OpenKit kit)
+{
+    try {
+        deviceId = kit.deviceId;
+        co_await setupDrumKits(*kit.drumKitModel, kit.deviceId);
+    } catch (const std::exception& error) {
+        juce::Logger::writeToLog(juce::String("the open kit's assignments could not be read again: ") + error.what());
+        co_return;
+    }
+    notifyListeners();
 }
 
 void ElectronicDrumKitModel::selectDrumKit(const DrumKitItem& item)

@@ -11,6 +11,7 @@
 #include "runtime/Task.h"
 #include "services/database/assignment_database_service.h"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -29,15 +30,24 @@ public:
 
     const std::vector<std::shared_ptr<AssignmentDrumKit>>& parts() const { return parts_; }
     const std::shared_ptr<AssignmentDrumKit>& selectedPart() const { return selectedPart_; }
-    // The kit being configured (its device id); set by the configuration screen.
+    // The kit being configured (its device id); set by the configuration screen, and back to the
+    // kit of the page beneath when another kit's page over it closes.
     std::optional<std::string> deviceId;
 
-    // Rebuilds the parts for the drum kit holder's selected kit from the device's stored
-    // assignments. A part counts as assigned only when every zone of it is stored. Observers are
-    // not told. A failing read leaves the parts as they were.
-    runtime::Task<void> setupDrumKits(const DrumKitModel& drumKitModel, std::string deviceId);
-    // The device whose stored assignments the parts were built from (the last setupDrumKits).
+    // Reads the device's stored assignments into parts for the drum kit holder's selected kit
+    // and completes with how many of them are assigned (a part counts only when every zone of it
+    // is stored). The parts become this holder's unless a configuration page of another kit is
+    // open (see keepPartsFor): then the holder keeps that page's parts. Observers are not told. A
+    // failing read leaves the parts as they were.
+    runtime::Task<int> setupDrumKits(const DrumKitModel& drumKitModel, std::string deviceId);
+    // The device whose stored assignments the parts were built from.
     const std::optional<std::string>& partsDeviceId() const { return partsDeviceId_; }
+
+    // Keeps the parts on this kit while its configuration page is open (until the subscription
+    // goes), so a device report with another kit cannot change what the page shows. With several
+    // pages open the newest one's kit holds; when it closes, the parts of the kit beneath are read
+    // again and observers are told.
+    runtime::Subscription keepPartsFor(const DrumKitModel& drumKitModel, std::string deviceId);
 
     // Selects the record of that kit part (by pad id) and resets it.
     void selectDrumKit(const DrumKitItem& item);
@@ -67,9 +77,21 @@ private:
     runtime::Task<void> finishStepAfterPause(std::shared_ptr<AssignmentDrumKit> part);
     static ZoneNotes mergedNotes(const std::vector<std::shared_ptr<AssignmentDrumKit>>& parts);
 
+    struct OpenKit {
+        std::uint64_t id;
+        const DrumKitModel* drumKitModel;
+        std::string deviceId;
+    };
+    void releaseOpenKit(std::uint64_t id);
+    runtime::Task<void> readOpenKitAgain(OpenKit kit);
+
     std::vector<std::shared_ptr<AssignmentDrumKit>> parts_;
     std::shared_ptr<AssignmentDrumKit> selectedPart_;
     std::optional<std::string> partsDeviceId_;
+    // The kits of the open configuration pages, the newest last.
+    std::vector<OpenKit> openKits_;
+    std::uint64_t nextOpenKitId_ = 1;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace kelvanto

@@ -150,10 +150,11 @@ runtime::Task<void> SensorsModel::handleElectronicDrumKit(const Sensor& kit, Dru
 
     if (electronicDrumKitModel == nullptr || drumKitModel == nullptr)
         co_return;
-    co_await electronicDrumKitModel->setupDrumKits(*drumKitModel, kit.id());
+    // The kit's own count: an open configuration page of another kit keeps the holder's parts.
+    const int assigned = co_await electronicDrumKitModel->setupDrumKits(*drumKitModel, kit.id());
 
     const std::string shownKey = shownDrumKitKeyPrefix + kit.id();
-    if (electronicDrumKitModel->completed() >= ElectronicDrumKitModel::allParts || preferences().getBool(shownKey) == true)
+    if (assigned >= ElectronicDrumKitModel::allParts || preferences().getBool(shownKey) == true)
         co_return;
     // Marked only once the screen was really shown: an offer refused because another one is
     // showing comes again at the next report.

@@ -1,5 +1,6 @@
 // The app's root on the manual clock: the two panes at 831 x 751 and after a resize, the tab
 // frame's tabs and chores, and the information screen's rows and links.
+#include "root_world.h"
 #include "support/mouse_events.h"
 
 #include "screens/courses/courses_screen.h"
@@ -29,6 +30,8 @@ using namespace kelvanto;
 using namespace std::chrono_literals;
 
 namespace {
+
+using kelvanto::testing::RootWorld;
 
 User userWithVerified(int verified)
 {
@@ -63,64 +66,6 @@ juce::Component& contentOf(juce::Component& screen)
     auto* scaffold = dynamic_cast<PageScaffold*>(&screen);
     return scaffold != nullptr ? scaffold->child() : screen;
 }
-
-struct RootWorld {
-    runtime::ManualScheduler clock;
-    runtime::ScopedTaskScheduler scoped{clock};
-    platform::ManualWallClock wallClock{platform::Instant{std::chrono::milliseconds(1'797'000'000'000)}};
-    runtime::AppScope root;
-    platform::AppLifecycle lifecycle;
-    platform::FakeConnectivityMonitor connectivity{platform::Connectivity::connected};
-    std::vector<std::string> chores;
-    UserModel& user;
-    TabBarModel& tabs;
-
-    explicit RootWorld(std::optional<User> signedIn = std::nullopt)
-        : user(root.add(std::make_shared<UserModel>(std::move(signedIn)))), tabs(root.add(std::make_shared<TabBarModel>()))
-    {
-        root.add(std::make_shared<OnboardingModel>());
-        root.add(std::make_shared<CourseModel>());
-        // No web service here: every activity report fails, as offline.
-        root.add(std::make_shared<ActivityModel>(ActivityModel::Dependencies{
-            .clock = wallClock,
-            .scheduler = clock,
-            .timeZoneName = [] { return runtime::completedTask(std::string("UTC")); },
-            .fetchReport = [](const ActivityReportRequest&) {
-                return runtime::failedTask<TrackingResponse>(std::make_exception_ptr(runtime::Error(runtime::ErrorKind::webService, "network-issue")));
-            },
-        }));
-    }
-
-    TabBarServices services()
-    {
-        auto services = TabBarServices::forApp(root, lifecycle);
-        services.startFreePlayTracking = [this] { chores.push_back("startFreePlayTracking"); };
-        services.endActivityTracking = [this] { chores.push_back("endActivityTracking"); };
-        services.fetchAllData = [this] { chores.push_back("fetchAllData"); };
-        services.syncFailedRequests = [this] { chores.push_back("syncFailedRequests"); };
-        services.getTokenHeaders = [this] { chores.push_back("getTokenHeaders"); };
-        services.loadDrumHeadImage = [](const juce::Component&) {};
-        services.connectivity = &connectivity;
-        // A verified user's Free Play tab is the preset grid, which needs the kit holders that
-        // this world does not register: a titled page stands in for it.
-        services.tabScreen = [appScreens = services.tabScreen](TabBarItem item, bool verifiedUser) -> std::unique_ptr<juce::Component> {
-            if (item == TabBarItem::freeplay && verifiedUser)
-                return makeTitledPage("freePlay", "Free Play");
-            return appScreens(item, verifiedUser);
-        };
-        return services;
-    }
-
-    void settle()
-    {
-        for (int i = 0; i < 40; ++i) {
-            clock.advance(16ms);
-            clock.frame();
-        }
-    }
-
-    int count(const std::string& chore) const { return static_cast<int>(std::count(chores.begin(), chores.end(), chore)); }
-};
 
 TEST(AppRoot, TwoPanesWithTheDividerAt375KeepTheirPagesAcrossAResize)
 {

@@ -1,5 +1,7 @@
 // The host menu's commands on a song's real holders: the command table in every song state, the
-// debounce on the manual clock, the drum keys, the section jumps and the exit-practice dialog.
+// debounce on the manual clock, the section jumps and the exit-practice dialog's wait. The menu's
+// reach outside the song's holders is recorded here; menu_app_actions_test runs the same commands
+// through the app's own actions.
 #include "recording_menu_actions.h"
 
 #include "playalong/highway_fixture.h"
@@ -200,28 +202,6 @@ TEST(MenuCommands, PausePlayEvery300msRunsOnlyTheFirst)
         world.clock.advance(300ms);
     }
     EXPECT_EQ(world.outcome(), "pauseSong, pausedSong, setSongPosition 15 => paused");
-}
-
-TEST(MenuCommands, DrumKeysPlayTheirNoteAndShowItAsAManualStroke)
-{
-    const std::vector<std::tuple<std::string, int, int>> keys = {{"a", 49, 6}, {"s", 42, 3}, {"d", 38, 4}, {"f", 36, 2}, {"j", 50, 7},
-                                                                 {"k", 45, 8}, {"l", 41, 5}, {";", 51, 9}, {"\xC3\xB6", 51, 9}};
-    for (const auto& [key, note, pad] : keys) {
-        MenuWorld world;
-        auto task = world.click("drum key", key);
-        EXPECT_EQ(world.journal, (std::vector<std::string>{"playNote " + std::to_string(note)})) << key;
-        ASSERT_TRUE(world.notes.lastNote().has_value()) << key;
-        EXPECT_EQ(world.notes.lastNote()->deviceId, "manual");
-        EXPECT_EQ(world.notes.lastNote()->midiNote, note);
-        EXPECT_EQ(world.notes.lastNote()->time, pad);
-    }
-    // Without a notes holder the note still plays; text that is no single drum key plays nothing.
-    MenuWorld world;
-    auto played = world.handler.handleClick("drum key", "k", nullptr, nullptr, nullptr, nullptr);
-    for (const char* text : {"A", "ka", "", "\xC3\x96"})
-        auto ignored = world.click("drum key", std::string(text));
-    auto noValue = world.click("drum key");
-    EXPECT_EQ(world.journal, (std::vector<std::string>{"playNote 45"}));
 }
 
 TEST(MenuCommands, SectionJumpsFollowTheSectionThatContainsTheTime)

@@ -9,6 +9,7 @@
 #include "screens/electronic_drum_kit/device_detected_screen.h"
 #include "screens/electronic_drum_kit/exit_configuration_dialog.h"
 #include "services/database/assignment_database_service.h"
+#include "support/listed_device.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -154,6 +155,91 @@ TEST_F(ConfigurationPage, WithEveryPartAssignedDoneCloses)
     EXPECT_EQ(navigator->routeCount(), 1u);
 }
 
+// A device report with a second kit while the page is open: the pass reads that kit's stored
+// parts (all eight assigned) through the shared holder, and the page goes on showing its own kit.
+class ConfigurationPageDuringAReport : public ConfigurationPage {
+protected:
+    static constexpr const char* otherKitId = "Nitro Mesh Kit";
+
+    void SetUp() override
+    {
+        ConfigurationPage::SetUp();
+        storeAssignments({{AssignmentStepType::snare, 60}});
+        ZoneNotes everyZone;
+        for (int zone = 0; zone < 16; ++zone)
+            everyZone.emplace_back(static_cast<AssignmentStepType>(zone), 70 + zone);
+        auto stored = AssignmentDatabaseService::insertAssignments(everyZone, otherKitId);
+        clock.runUntilIdle();
+        stored.result();
+        sensors.setNewDrumKitPresenter([this](const Sensor& kit) {
+            offered.push_back(kit.id());
+            return false;
+        });
+    }
+
+    void reportBothKits()
+    {
+        sensors.deviceUpdated(deviceListPayload({testing::electronicKit(kitId), testing::electronicKit(otherKitId)}), drumKits.get(),
+                              nullptr, &notes, &ekit);
+        run(1000ms);
+    }
+
+    // Whether the picture shows that part as assigned.
+    static bool shownAssigned(const DrumKitWidget& picture, const std::string& name)
+    {
+        for (size_t index = 0; index < picture.sortedParts().size(); ++index)
+            if (picture.sortedParts()[index].soundName == name) {
+                const auto* view = picture.partView(index);
+                return view != nullptr && view->fields().assignment != nullptr && view->fields().assignment->isCompleted;
+            }
+        throw std::out_of_range("no part view named " + name);
+    }
+
+    SensorsModel sensors;
+    std::vector<std::string> offered;
+};
+
+TEST_F(ConfigurationPageDuringAReport, ThePageKeepsItsKitsCountAndParts)
+{
+    auto& page = open(true);
+    ASSERT_EQ(page.messageText(), "1 / 8 part assigned.");
+    reportBothKits();
+    EXPECT_EQ(offered, std::vector<std::string>{kitId}) << "each kit is judged by its own count: the other one is fully assigned";
+    EXPECT_EQ(ekit.partsDeviceId(), kitId);
+    EXPECT_EQ(ekit.completed(), 1);
+
+    // Selecting the kick (what a press on it does) picks this kit's record, and the holder's
+    // notice makes the page read its count and parts again.
+    ekit.selectDrumKit(part("Kick"));
+    EXPECT_EQ(page.messageText(), "1 / 8 part assigned.");
+    EXPECT_TRUE(shownAssigned(page.picture(), "Snare"));
+    EXPECT_FALSE(shownAssigned(page.picture(), "HiHat"));
+}
+
+TEST_F(ConfigurationPageDuringAReport, ClosingTheOtherKitsPageOverItBringsItsPartsBack)
+{
+    auto& page = open(true);
+    reportBothKits();
+    // The other kit's page over this one, as its new-kit offer opens it.
+    (void)navigator->push(std::make_unique<ApplePageRoute>(
+        std::make_unique<ConfigureElectronicDrumKitScreen>(holders(), otherKitId, otherKitId, false), true));
+    run(1000ms);
+    auto* over = topPage<ConfigureElectronicDrumKitScreen>();
+    ASSERT_NE(over, &page);
+    ASSERT_NE(over, nullptr);
+    EXPECT_EQ(over->messageText(), "8 / 8 parts assigned.");
+    EXPECT_EQ(ekit.partsDeviceId(), otherKitId);
+
+    press(*over->button());
+    run(1000ms);
+    ASSERT_EQ(topPage<ConfigureElectronicDrumKitScreen>(), &page);
+    EXPECT_EQ(ekit.partsDeviceId(), kitId);
+    EXPECT_EQ(ekit.deviceId, kitId);
+    EXPECT_EQ(page.messageText(), "1 / 8 part assigned.");
+    EXPECT_TRUE(shownAssigned(page.picture(), "Snare"));
+    EXPECT_FALSE(shownAssigned(page.picture(), "HiHat"));
+}
+
 // What happens between a part's "Continue" and its page's close. The part must be saved once,
 // under the configuration page's kit, whatever the window or the device reports did meanwhile.
 enum class Meanwhile {
@@ -169,8 +255,7 @@ enum class Meanwhile {
 struct SaveCase {
     const char* name;
     Meanwhile meanwhile;
-    // The configuration page's count once the page has closed; empty when another kit's parts
-    // are the holder's then.
+    // The configuration page's count once the page has closed.
     const char* countAfter;
 };
 
@@ -237,15 +322,14 @@ TEST_P(AssignmentSave, TheAssignedPartIsStoredAndSentOnceUnderItsKit)
     EXPECT_TRUE(storedUnder("Nitro Mesh Kit").empty()) << "nothing is stored under another kit";
     EXPECT_EQ(hostCallCount("sendDrumKitAssignment"), 1u);
     EXPECT_FALSE(ekit.selectedPart());
-    if (std::string(GetParam().countAfter).size() > 0)
-        EXPECT_EQ(page.messageText(), GetParam().countAfter);
+    EXPECT_EQ(page.messageText(), GetParam().countAfter);
 }
 
 INSTANTIATE_TEST_SUITE_P(BetweenContinueAndClose, AssignmentSave,
                          ::testing::Values(SaveCase{"nothing", Meanwhile::nothing, "1 / 8 part assigned."},
                                 SaveCase{"windowResized", Meanwhile::windowResized, "1 / 8 part assigned."},
                                 SaveCase{"sameKitReported", Meanwhile::sameKitReported, "1 / 8 part assigned."},
-                                SaveCase{"newKitReported", Meanwhile::newKitReported, ""}),
+                                SaveCase{"newKitReported", Meanwhile::newKitReported, "1 / 8 part assigned."}),
                          [](const ::testing::TestParamInfo<SaveCase>& info) { return std::string(info.param.name); });
 
 class AssignmentPage : public EkitFlowTest {

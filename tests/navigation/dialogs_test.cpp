@@ -1,6 +1,7 @@
 // The dialogs: the order of their callbacks, analytics events and closing; which closes they
 // refuse; the pause dialog's delayed buttons and its metronome row; the error dialog's link.
 #include "navigation_fixture.h"
+#include "support/find_button.h"
 #include "support/metronome_volume_stand_in.h"
 
 #include "services/analytics/analytics_controller.h"
@@ -25,17 +26,6 @@ private:
     std::vector<std::string>& log_;
 };
 
-KelvantoButton* findButton(juce::Component& parent, const juce::String& title)
-{
-    for (auto* child : parent.getChildren()) {
-        if (auto* button = dynamic_cast<KelvantoButton*>(child); button != nullptr && button->options().title == title)
-            return button;
-        if (auto* found = findButton(*child, title))
-            return found;
-    }
-    return nullptr;
-}
-
 class DialogsTest : public testing::NavigationFixture {
 protected:
     DialogContent& show(std::unique_ptr<DialogContent> content, bool barrierDismissible = true)
@@ -49,7 +39,7 @@ protected:
     bool dialogShown() const { return navigator->topRoute() == dialogRoute; }
     void press(DialogContent& dialog, const juce::String& title)
     {
-        auto* button = findButton(dialog, title);
+        auto* button = testing::findButton(dialog, title);
         ASSERT_NE(button, nullptr) << title;
         tap(*button);
     }

@@ -93,6 +93,9 @@ ConfigureElectronicDrumKitScreen::ConfigureElectronicDrumKitScreen(ElectronicKit
     addAndMakeVisible(*scaffold_);
 
     holders_.electronicDrumKit.deviceId = deviceId;
+    // While the page is open the shared holder's parts stay this kit's, whatever kit a device
+    // report reads meanwhile.
+    partsKept_ = holders_.electronicDrumKit.keepPartsFor(holders_.drumKits, deviceId);
     modelListener_ = holders_.electronicDrumKit.addListener([this] { rebuild(); });
     setUp_ = setUpParts(std::move(deviceId));
     rebuild();
@@ -101,6 +104,7 @@ ConfigureElectronicDrumKitScreen::ConfigureElectronicDrumKitScreen(ElectronicKit
 ConfigureElectronicDrumKitScreen::~ConfigureElectronicDrumKitScreen()
 {
     modelListener_.reset();
+    partsKept_.reset();
     // The card refers back to the page while it goes.
     scaffold_.reset();
 }

@@ -69,6 +69,7 @@ private:
     std::unique_ptr<HandednessWidget> handedness_;
     std::unique_ptr<TutorialWidget> tutorial_;
     runtime::Subscription modelListener_;
+    runtime::Subscription partsKept_;
     runtime::Task<void> setUp_;
 };
 
