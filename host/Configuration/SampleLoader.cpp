@@ -126,10 +126,9 @@ SampleLoader::ListOutcome SampleLoader::deQueue(const PendingList& list)
             sound = makeSound(soundFile, static_cast<int>(midiNote), velocityMin, velocityMax, id);
         else
             kelvanto::log::warning("note out of range: " + juce::String(midiNote) + " for " + soundFile);
-        if (sound != nullptr && sound->getAudioData() != nullptr)
+        if (sound != nullptr && sound->getEndIndex() >= 0)
         {
-            decodedBytes += static_cast<size_t>(sound->getAudioData()->getNumChannels()) *
-                            static_cast<size_t>(sound->getAudioData()->getNumSamples()) * sizeof(float);
+            decodedBytes += sound->getFrames().bytes();
             ++decodedSounds;
         }
         const double progress = count == 1 ? 1.0 : static_cast<double>(i) / static_cast<double>(count - 1);
@@ -180,11 +179,7 @@ KelvantoSamplerSound* SampleLoader::makeSound(const juce::String& resourceName, 
         kelvanto::log::warning("cannot decode: " + resourceName);
         return nullptr;
     }
-    juce::BigInteger notes;
-    if (midiNote >= 0)
-        notes.setBit(midiNote);
-    return new KelvantoSamplerSound(resourceName, *reader, notes, midiNote, velocityMin, velocityMax, attackSeconds,
-                                    releaseSeconds, maxSampleSeconds, id);
+    return new KelvantoSamplerSound(resourceName, *reader, midiNote, velocityMin, velocityMax, maxSampleSeconds, id);
 }
 
 bool SampleLoader::handOver(std::uint64_t generation, KelvantoSamplerSound* sound, const double* progress)
