@@ -96,6 +96,9 @@ private:
     juce::Rectangle<float> sizeOf(const Entry& entry) const;
     bool parseSvg(const SvgSource& source) const;
     juce::Image rasterise(const Entry& entry, int frame, float scale) const;
+    // A frame whose pixels are painted when it is first drawn.
+    static juce::Image paintedLater(const Animation& animation, int frame, float scale);
+    static void paint(const Entry& entry, juce::Image& image, int frame, float scale);
     juce::Image placeholder(const juce::String& key, float scale);
     void forgetCachedImages(const juce::String& key);
 
