@@ -200,6 +200,16 @@ juce::Image AssetBundle::getFrame(const juce::String& key, int frame, float scal
     return image;
 }
 
+size_t AssetBundle::heldPixelBytes() const
+{
+    size_t bytes = 0;
+    for (const auto& [key, image] : cache_)
+        bytes += kelvanto::heldPixelBytes(image);
+    for (const auto& [bucket, image] : placeholders_)
+        bytes += kelvanto::heldPixelBytes(image);
+    return bytes;
+}
+
 juce::Image AssetBundle::rasterise(const Entry& entry, int frame, float scale) const
 {
     const auto size = sizeOf(entry);

@@ -67,6 +67,9 @@ public:
     using PictureFactory = std::function<std::optional<PaintedPicture>(const juce::String& key)>;
     void registerPaintedFamily(const juce::String& prefix, PictureFactory factory);
 
+    // The bytes of the pictures it holds made (frames not drawn yet take none).
+    size_t heldPixelBytes() const;
+
     // Every key registered, without scale-folder variants (for tests and the asset scene).
     juce::StringArray keys() const;
 

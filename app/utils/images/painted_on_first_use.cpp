@@ -25,6 +25,8 @@ public:
         pixels().getPixelData()->initialiseBitmapData(data, x, y, mode);
     }
 
+    bool isPainted() const { return painted_.isValid(); }
+
 private:
     const juce::Image& pixels()
     {
@@ -46,6 +48,16 @@ private:
 juce::Image paintedOnFirstUse(int width, int height, std::function<void(juce::Image&)> paint)
 {
     return juce::Image(new PaintedOnFirstUse(width, height, std::move(paint)));
+}
+
+size_t heldPixelBytes(const juce::Image& image)
+{
+    if (!image.isValid())
+        return 0;
+    if (const auto* later = dynamic_cast<const PaintedOnFirstUse*>(image.getPixelData()); later != nullptr && !later->isPainted())
+        return 0;
+    const auto bytesPerPixel = image.getFormat() == juce::Image::SingleChannel ? 1 : image.getFormat() == juce::Image::RGB ? 3 : 4;
+    return static_cast<size_t>(image.getWidth()) * static_cast<size_t>(image.getHeight()) * bytesPerPixel;
 }
 
 }  // namespace kelvanto

@@ -11,4 +11,7 @@ namespace kelvanto {
 // An ARGB image of width x height pixels, cleared, then given to `paint` when first used.
 juce::Image paintedOnFirstUse(int width, int height, std::function<void(juce::Image&)> paint);
 
+// The bytes an image's pixels take: none for one still waiting to be painted.
+size_t heldPixelBytes(const juce::Image& image);
+
 }  // namespace kelvanto
