@@ -30,6 +30,8 @@ SampleFrames SampleFrames::read(juce::AudioFormatReader& source, int frameCount)
     for (int start = 0; start < frameCount; start += readChunkFrames) {
         const int count = std::min(readChunkFrames, frameCount - start);
         int* destinations[2] = { chunk.get(), chunk.get() + readChunkFrames };
+        // A read that fails part way leaves silence, never stale values.
+        chunk.clear(static_cast<size_t>(sourceChannels) * readChunkFrames);
         source.read(destinations, sourceChannels, start, count, false);
         for (int channel = 0; channel < sourceChannels; ++channel) {
             auto* out = values.data() + static_cast<size_t>(channel) * static_cast<size_t>(frameCount) + start;
