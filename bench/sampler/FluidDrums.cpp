@@ -116,11 +116,9 @@ DrumKit makeFlacKit(const std::string& soundFontPath, const std::vector<int>& no
         if (reader == nullptr)
             continue;
         const auto id = "bench_" + juce::String(sample.note) + "_" + juce::String(variant++);
-        juce::BigInteger noteSet;
-        noteSet.setBit(sample.note);
-        kit.sounds.emplace_back(new KelvantoSamplerSound(id, *reader, noteSet, sample.note, sample.layer.velocityMin,
-                                                         sample.layer.velocityMax, 0.0, 0.2, 20.0, id));
-        kit.decodedFrames += static_cast<size_t>(kit.sounds.back()->getEndIndex() + 1);
+        kit.sounds.emplace_back(new KelvantoSamplerSound(id, *reader, sample.note, sample.layer.velocityMin,
+                                                         sample.layer.velocityMax, 20.0, id));
+        kit.decodedBytes += kit.sounds.back()->getFrames().bytes();
     }
     return kit;
 }

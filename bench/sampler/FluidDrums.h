@@ -35,7 +35,7 @@ private:
 struct DrumKit {
     std::vector<KelvantoSamplerSound::Ptr> sounds;
     size_t flacBytes = 0;
-    size_t decodedFrames = 0;
+    size_t decodedBytes = 0;
 };
 
 // Four velocity layers (1-32, 33-64, 65-96, 97-127) with two variants each for every note, rendered

@@ -237,9 +237,9 @@ void printSummary()
     std::printf("\nGroove: %d bars at 180 bpm, %zu note-ons (MIDI file of %zu bytes), %.1f s of audio, "
                 "%.0f Hz, %d-frame blocks, reverb on in both, one thread each\n",
                 bars, w.notes.size(), w.midiFileBytes, w.audioSeconds(), sampleRate, blockSize);
-    std::printf("Kit: %zu samples rendered from %s, stored as 16-bit FLAC (%.1f MB) and decoded (%.1f MB of float)\n",
+    std::printf("Kit: %zu samples rendered from %s, stored as 16-bit FLAC (%.1f MB) and decoded (%.1f MB held)\n",
                 w.kit.sounds.size(), soundFontPath.c_str(), static_cast<double>(w.kit.flacBytes) / 1e6,
-                static_cast<double>(w.kit.decodedFrames) * 2 * sizeof(float) / 1e6);
+                static_cast<double>(w.kit.decodedBytes) / 1e6);
     for (const auto& [name, f] : figures)
         std::printf("%-40s %8.1f s of audio per CPU second   busy voices: %.1f on average, %d at most\n",
                     name.c_str(), f.realtimeFactor(), f.averageVoices(), f.peakVoices);

@@ -3,7 +3,8 @@
 // - StartToPlayable: process start to the first painted frame and to the built-in kit loaded in
 //   the sampler (goal 1.5 s);
 // - IdleOnFreePlay: the share of one core the program takes idle on the Free Play tab (goal 1 %),
-//   and its resident memory there (goal 200 MB) with a breakdown;
+//   and its resident memory there (goal 200 MB, without the audio server's shared memory) with a
+//   breakdown: samples, pictures, fonts, the program's files, libraries and the rest;
 // - ConnectionAnimation: the share of one core while the connection screen's animation runs
 //   (goal 5 %);
 // - QuitToExit: from the window closing to the process's end (goal 0.5 s).
@@ -39,6 +40,7 @@ constexpr const char* kitLoadedLine = "the host has loaded the drum kit";
 constexpr const char* appStartedLine = "app started";
 constexpr const char* windowClosedLine = "window closed";
 constexpr const char* samplesLine = "MB of decoded samples";
+constexpr const char* heldMemoryLine = "memory held at the end:";
 
 // A virtual display of our own for the program's window.
 class PrivateDisplay {
@@ -239,6 +241,23 @@ public:
         return std::nullopt;
     }
 
+    struct HeldMemory {
+        double pictures = 0.0;
+        double typefaces = 0.0;
+    };
+    // Quits the program and reads what its pictures and typefaces held, from its last log lines.
+    HeldMemory quitAndReadHeldMemory()
+    {
+        HeldMemory held;
+        if (!quitAndTimeTheExit())
+            return held;
+        if (const auto line = waitForLine(heldMemoryLine, 0s)) {
+            held.pictures = line->fromFirstOccurrenceOf("pictures ", false, false).getDoubleValue();
+            held.typefaces = line->fromFirstOccurrenceOf("typefaces ", false, false).getDoubleValue();
+        }
+        return held;
+    }
+
     pid_t pid() const { return pid_; }
 
 private:
@@ -342,21 +361,35 @@ void BM_IdleOnFreePlay(benchmark::State& state)
     state.counters["idle_cpu_percent"] = percent;
     state.counters["idle_goal_percent"] = 1.0;
 
+    // Resident memory as the system shows it. A JACK server's shared segment is mapped into every
+    // client (and locked there when the limits allow): it is the server's memory, shown apart, and
+    // the goal is for the program's own.
     const double resident = program->residentMegabytes("VmRSS");
+    const double audioServer = program->mappedFileMegabytes("/dev/shm/jack");
+    const double own = resident - audioServer;
     const double samples = samplesMegabytes(setting);
+    const double programFiles = program->mappedFileMegabytes("/Kelvanto") + program->mappedFileMegabytes("/libApp.so") +
+                                program->mappedFileMegabytes("/libkelvanto_");
+    const double fontFiles = program->mappedFileMegabytes("/fonts/");
+    const double libraries = program->residentMegabytes("RssFile") - programFiles - fontFiles;
+    // The pictures and typefaces the app holds, as it logs them when it ends.
+    const auto held = program->quitAndReadHeldMemory();
     state.counters["resident_MB"] = resident;
-    state.counters["resident_goal_MB"] = 200.0;
-    // The decoded samples live on the heap; the program's files (with the embedded pictures,
-    // fonts and compressed samples) are mapped; the rest is heap, stacks and libraries' data.
+    state.counters["audio_server_shared_MB"] = audioServer;
+    state.counters["own_resident_MB"] = own;
+    state.counters["own_resident_goal_MB"] = 200.0;
     state.counters["samples_MB"] = samples;
-    state.counters["app_library_file_MB"] = program->mappedFileMegabytes("libApp.so");
-    state.counters["program_file_MB"] = program->mappedFileMegabytes("/Kelvanto");
-    state.counters["framework_file_MB"] = program->mappedFileMegabytes("libkelvanto_juce.so");
-    state.counters["fonts_files_MB"] = program->mappedFileMegabytes("/fonts/");
-    state.counters["other_files_MB"] = program->residentMegabytes("RssFile") - program->mappedFileMegabytes("libApp.so") -
-                                       program->mappedFileMegabytes("/Kelvanto") - program->mappedFileMegabytes("libkelvanto_juce.so") -
-                                       program->mappedFileMegabytes("/fonts/");
-    state.counters["heap_other_MB"] = program->residentMegabytes("RssAnon") - samples;
+    state.counters["pictures_MB"] = held.pictures;
+    state.counters["fonts_MB"] = held.typefaces + fontFiles;
+    state.counters["program_files_MB"] = programFiles;
+    state.counters["libraries_MB"] = libraries;
+    state.counters["rest_MB"] = own - samples - held.pictures - held.typefaces - fontFiles - programFiles - libraries;
+    std::printf("Idle memory: %.1f MB resident; without the audio server's shared %.1f MB: %.1f MB (goal: at most "
+                "200 MB: %s) = samples %.1f + pictures %.1f + fonts %.1f + program files %.1f + libraries %.1f + the "
+                "rest %.1f\n",
+                resident, audioServer, own, own <= 200.0 ? "met" : "not met", samples, held.pictures,
+                held.typefaces + fontFiles, programFiles, libraries,
+                own - samples - held.pictures - held.typefaces - fontFiles - programFiles - libraries);
 }
 
 void BM_ConnectionAnimation(benchmark::State& state)

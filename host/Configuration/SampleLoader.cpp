@@ -4,6 +4,11 @@
 #include "JuceLibraryCode/BinaryData.h"
 #include "Synth/KelvantoSamplerSound.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
+
 namespace {
 
 constexpr const char* metronomeResource = "metronome_flac";
@@ -12,6 +17,25 @@ constexpr const char* metronomeId = "metronome";
 // Notes a sound can answer to: the MIDI notes and the engine's own above them (146, the half-open
 // hi-hat). A library row outside this range is refused rather than sized into the note set.
 constexpr int highestSoundNote = 255;
+
+// The compressed samples are read once per load: afterwards their pages are handed back to the
+// system, which reads them again from the program's file when a later load needs them. Paging out
+// keeps the contents of any memory, so each range may safely cover whole pages around it.
+void releaseEmbeddedSamplePages()
+{
+#ifdef MADV_PAGEOUT
+    const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    for (int i = 0; i < BinaryData::namedResourceListSize; ++i) {
+        int size = 0;
+        const char* data = BinaryData::getNamedResource(BinaryData::namedResourceList[i], size);
+        if (data == nullptr)
+            continue;
+        const auto start = reinterpret_cast<std::uintptr_t>(data) & ~(page - 1);
+        const auto end = (reinterpret_cast<std::uintptr_t>(data) + static_cast<size_t>(size) + page - 1) & ~(page - 1);
+        ::madvise(reinterpret_cast<void*>(start), end - start, MADV_PAGEOUT);
+    }
+#endif
+}
 
 }  // namespace
 
@@ -126,10 +150,9 @@ SampleLoader::ListOutcome SampleLoader::deQueue(const PendingList& list)
             sound = makeSound(soundFile, static_cast<int>(midiNote), velocityMin, velocityMax, id);
         else
             kelvanto::log::warning("note out of range: " + juce::String(midiNote) + " for " + soundFile);
-        if (sound != nullptr && sound->getAudioData() != nullptr)
+        if (sound != nullptr && sound->getEndIndex() >= 0)
         {
-            decodedBytes += static_cast<size_t>(sound->getAudioData()->getNumChannels()) *
-                            static_cast<size_t>(sound->getAudioData()->getNumSamples()) * sizeof(float);
+            decodedBytes += sound->getFrames().bytes();
             ++decodedSounds;
         }
         const double progress = count == 1 ? 1.0 : static_cast<double>(i) / static_cast<double>(count - 1);
@@ -157,6 +180,7 @@ SampleLoader::ListOutcome SampleLoader::deQueue(const PendingList& list)
         if (!handOver(list.generation, sound.get(), nullptr))
             return ListOutcome::replaced;
     }
+    releaseEmbeddedSamplePages();
     juce::Logger::writeToLog("drum kit loaded with " + juce::String(decodedSounds) + (decodedSounds == 1 ? " sound, " : " sounds, ")
                              + juce::String(static_cast<double>(decodedBytes) / (1024.0 * 1024.0), 1) + " MB of decoded samples");
     return ListOutcome::loaded;
@@ -180,11 +204,7 @@ KelvantoSamplerSound* SampleLoader::makeSound(const juce::String& resourceName, 
         kelvanto::log::warning("cannot decode: " + resourceName);
         return nullptr;
     }
-    juce::BigInteger notes;
-    if (midiNote >= 0)
-        notes.setBit(midiNote);
-    return new KelvantoSamplerSound(resourceName, *reader, notes, midiNote, velocityMin, velocityMax, attackSeconds,
-                                    releaseSeconds, maxSampleSeconds, id);
+    return new KelvantoSamplerSound(resourceName, *reader, midiNote, velocityMin, velocityMax, maxSampleSeconds, id);
 }
 
 bool SampleLoader::handOver(std::uint64_t generation, KelvantoSamplerSound* sound, const double* progress)

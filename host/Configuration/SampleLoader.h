@@ -34,8 +34,6 @@ public:
 
     static constexpr int metronomeNote = 75;
     static constexpr int accentedMetronomeNote = 76;
-    static constexpr double attackSeconds = 0.0;
-    static constexpr double releaseSeconds = 0.2;
     static constexpr double maxSampleSeconds = 20.0;
 
     SampleLoader();

@@ -5,19 +5,22 @@
 #include <algorithm>
 #include <cmath>
 
-KelvantoSamplerSound::KelvantoSamplerSound(const juce::String& name, juce::AudioFormatReader& source,
-                                           const juce::BigInteger& notes, int note, int minimum, int maximum,
-                                           double attackTimeSecs, double releaseTimeSecs,
-                                           double maxSampleLengthSeconds, const juce::String& soundId)
-    : juce::SamplerSound(name, source, notes, note, attackTimeSecs, releaseTimeSecs, maxSampleLengthSeconds),
-      velocityMin(minimum),
-      velocityMax(maximum),
-      midiNote(note),
-      id(soundId),
-      sourceSampleRate(source.sampleRate)
+namespace {
+
+// Silent frames kept after a sample's end, which the voice plays out.
+constexpr int silentTailFrames = 4;
+
+}  // namespace
+
+KelvantoSamplerSound::KelvantoSamplerSound(const juce::String& soundName, juce::AudioFormatReader& source, int note,
+                                           int minimum, int maximum, double maxSampleLengthSeconds,
+                                           const juce::String& soundId)
+    : name(soundName), velocityMin(minimum), velocityMax(maximum), midiNote(note), id(soundId), sourceSampleRate(source.sampleRate)
 {
-    if (const auto* data = getAudioData())
-        endIndex = data->getNumSamples() - 1;
+    if (source.sampleRate > 0.0 && source.lengthInSamples > 0) {
+        const auto length = std::min(source.lengthInSamples, static_cast<juce::int64>(maxSampleLengthSeconds * source.sampleRate));
+        frames = SampleFrames::read(source, static_cast<int>(length) + silentTailFrames);
+    }
 }
 
 bool KelvantoSamplerSound::appliesToNote(int midiNoteNumber)
@@ -33,20 +36,18 @@ bool KelvantoSamplerSound::appliesToVelocity(float velocity) const
 
 std::unique_ptr<KelvantoSamplerSound::RateCopy> KelvantoSamplerSound::makeRateCopy(double outputRate) const
 {
-    const auto* source = getAudioData();
-    if (source == nullptr || endIndex < 0 || !(outputRate > 0.0) || !(sourceSampleRate > 0.0)
-        || outputRate == sourceSampleRate)
+    const int endIndex = getEndIndex();
+    if (endIndex < 0 || !(outputRate > 0.0) || !(sourceSampleRate > 0.0) || outputRate == sourceSampleRate)
         return nullptr;
 
     const double step = sourceSampleRate / outputRate;
-    const int frames = static_cast<int>(std::floor(endIndex / step)) + 1;
-    auto copy = std::make_unique<RateCopy>();
-    copy->rate = outputRate;
-    copy->data.setSize(source->getNumChannels(), frames);
-    for (int channel = 0; channel < source->getNumChannels(); ++channel) {
-        const float* in = source->getReadPointer(channel);
-        float* out = copy->data.getWritePointer(channel);
-        for (int frame = 0; frame < frames; ++frame) {
+    const int copyFrames = static_cast<int>(std::floor(endIndex / step)) + 1;
+    const auto source = frames.toFloats();
+    juce::AudioBuffer<float> resampled(source.getNumChannels(), copyFrames);
+    for (int channel = 0; channel < source.getNumChannels(); ++channel) {
+        const float* in = source.getReadPointer(channel);
+        float* out = resampled.getWritePointer(channel);
+        for (int frame = 0; frame < copyFrames; ++frame) {
             const double position = frame * step;
             const int index = static_cast<int>(position);
             // Neighbours past either end of the data repeat the edge frame.
@@ -55,6 +56,9 @@ std::unique_ptr<KelvantoSamplerSound::RateCopy> KelvantoSamplerSound::makeRateCo
             out[frame] = cubicInterpolation::weightsAt(static_cast<float>(position - index)).apply(around);
         }
     }
+    auto copy = std::make_unique<RateCopy>();
+    copy->rate = outputRate;
+    copy->data = frames.isCompact() ? SampleFrames::quantised(resampled) : SampleFrames::fromFloats(resampled);
     return copy;
 }
 
@@ -64,7 +68,7 @@ std::unique_ptr<KelvantoSamplerSound::RateCopy> KelvantoSamplerSound::installRat
     return copy;
 }
 
-const juce::AudioBuffer<float>* KelvantoSamplerSound::getRateCopy(double outputRate) const
+const SampleFrames* KelvantoSamplerSound::getRateCopy(double outputRate) const
 {
     return rateCopy != nullptr && rateCopy->rate == outputRate ? &rateCopy->data : nullptr;
 }

@@ -4,7 +4,10 @@
 #include "Synth/KelvantoSamplerSound.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
+#include <type_traits>
 
 KelvantoSynthesiserVoice::KelvantoSynthesiserVoice(const NoteLevels& noteLevels) : levels(noteLevels) {}
 
@@ -49,7 +52,49 @@ void KelvantoSynthesiserVoice::endNote()
     samplePosition = 0.0;
 }
 
-double KelvantoSynthesiserVoice::renderResampled(const float* sourceLeft, const float* sourceRight, float* outLeft,
+namespace {
+
+// A stored value as a float: integers are scaled by their unit, floats are used as they are.
+template <typename T>
+float valueOf(T stored, float unit)
+{
+    if constexpr (std::is_same_v<T, float>)
+        return stored;
+    else
+        return static_cast<float>(stored) * unit;
+}
+
+// The four frames from `first` on, as floats.
+template <typename T>
+std::array<float, 4> fourFrames(const T* first, float unit)
+{
+    return { valueOf(first[0], unit), valueOf(first[1], unit), valueOf(first[2], unit), valueOf(first[3], unit) };
+}
+
+// Adds `frames` stored values times `level` to `out`.
+void addScaled(float* out, const float* source, float level, float, int frames)
+{
+    juce::FloatVectorOperations::addWithMultiply(out, source, level, frames);
+}
+
+void addScaled(float* out, const std::int16_t* source, float level, float unit, int frames)
+{
+    // The unit is a power of two for a 16-bit source, so folding it into the level leaves every
+    // product as it would be from the float values.
+    const float scaled = level * unit;
+    for (int i = 0; i < frames; ++i)
+        out[i] += static_cast<float>(source[i]) * scaled;
+}
+
+}  // namespace
+
+bool KelvantoSynthesiserVoice::canPlaySound(juce::SynthesiserSound* sound)
+{
+    return dynamic_cast<const KelvantoSamplerSound*>(sound) != nullptr;
+}
+
+template <typename T>
+double KelvantoSynthesiserVoice::renderResampled(const T* sourceLeft, const T* sourceRight, float unit, float* outLeft,
                                                  float* outRight, int numFrames, double position, double step,
                                                  float leftLevel, float rightLevel)
 {
@@ -58,8 +103,8 @@ double KelvantoSynthesiserVoice::renderResampled(const float* sourceLeft, const 
         const auto f = static_cast<float>(position - index);
         // The weights of the four frames around the position serve both sides.
         const auto weights = cubicInterpolation::weightsAt(f);
-        const float left = weights.apply(sourceLeft + index - 1);
-        const float right = sourceRight != nullptr ? weights.apply(sourceRight + index - 1) : left;
+        const float left = weights.apply(fourFrames(sourceLeft + index - 1, unit).data());
+        const float right = sourceRight != nullptr ? weights.apply(fourFrames(sourceRight + index - 1, unit).data()) : left;
         outLeft[i] += left * leftLevel;
         outRight[i] += right * rightLevel;
         position += step;
@@ -67,15 +112,18 @@ double KelvantoSynthesiserVoice::renderResampled(const float* sourceLeft, const 
     return position;
 }
 
-float KelvantoSynthesiserVoice::readFrame(const float* source, int endIndex) const
+template <typename T>
+float KelvantoSynthesiserVoice::readFrame(const T* source, float unit, int endIndex) const
 {
     const int index = static_cast<int>(samplePosition);
     if (step == 1.0)
-        return source[index];
+        return valueOf(source[index], unit);
 
     // Neighbours past either end of the data repeat the edge frame.
-    const float frames[] = { source[std::clamp(index - 1, 0, endIndex)], source[std::clamp(index, 0, endIndex)],
-                             source[std::clamp(index + 1, 0, endIndex)], source[std::clamp(index + 2, 0, endIndex)] };
+    const float frames[] = { valueOf(source[std::clamp(index - 1, 0, endIndex)], unit),
+                             valueOf(source[std::clamp(index, 0, endIndex)], unit),
+                             valueOf(source[std::clamp(index + 1, 0, endIndex)], unit),
+                             valueOf(source[std::clamp(index + 2, 0, endIndex)], unit) };
     return cubicInterpolation::weightsAt(static_cast<float>(samplePosition - index)).apply(frames);
 }
 
@@ -85,8 +133,8 @@ void KelvantoSynthesiserVoice::renderNextBlock(juce::AudioBuffer<float>& output,
     if (sound == nullptr || output.getNumChannels() == 0 || numSamples <= 0)
         return;
 
-    const auto* data = playsRateCopy ? sound->getRateCopy(getSampleRate()) : sound->getAudioData();
-    const int endIndex = data == nullptr ? -1 : playsRateCopy ? data->getNumSamples() - 1 : sound->getEndIndex();
+    const auto* data = playsRateCopy ? sound->getRateCopy(getSampleRate()) : &sound->getFrames();
+    const int endIndex = data == nullptr ? -1 : data->getNumSamples() - 1;
     if (data == nullptr || endIndex < 0) {
         endNote();  // nothing to play: free the voice at once
         return;
@@ -101,17 +149,24 @@ void KelvantoSynthesiserVoice::renderNextBlock(juce::AudioBuffer<float>& output,
     leftGain = std::min(2.0f * (1.0f - pan), 1.0f);
     rightGain = std::min(2.0f * pan, 1.0f);
 
-    const float* sourceLeft = data->getReadPointer(0);
-    const float* sourceRight = data->getNumChannels() > 1 ? data->getReadPointer(1) : sourceLeft;
     float* outLeft = output.getWritePointer(0, startSample);
     float* outRight = output.getNumChannels() > 1 ? output.getWritePointer(1, startSample) : nullptr;
+    if (data->isCompact())
+        render(data->compactChannel(0), data->compactChannel(1), data->unit(), endIndex, outLeft, outRight, numSamples);
+    else
+        render(data->floatChannel(0), data->floatChannel(1), 1.0f, endIndex, outLeft, outRight, numSamples);
+}
 
+template <typename T>
+void KelvantoSynthesiserVoice::render(const T* sourceLeft, const T* sourceRight, float unit, int endIndex,
+                                      float* outLeft, float* outRight, int numSamples)
+{
     if (step == 1.0 && !choking && outRight != nullptr) {
         // The common case: whole runs of frames at a constant level.
         const int position = static_cast<int>(samplePosition);
         const int frames = std::min(numSamples, endIndex - position + 1);
-        juce::FloatVectorOperations::addWithMultiply(outLeft, sourceLeft + position, leftGain * gain, frames);
-        juce::FloatVectorOperations::addWithMultiply(outRight, sourceRight + position, rightGain * gain, frames);
+        addScaled(outLeft, sourceLeft + position, leftGain * gain, unit, frames);
+        addScaled(outRight, sourceRight + position, rightGain * gain, unit, frames);
         samplePosition += frames;
         if (position + frames > endIndex)
             endNote();
@@ -129,7 +184,7 @@ void KelvantoSynthesiserVoice::renderNextBlock(juce::AudioBuffer<float>& output,
             // is kept one short of the edge so that rounding never reads past it.
             const double framesToEdge = (endIndex - 1 - samplePosition) / step;
             const int steady = std::min(numSamples - i, std::max(0, static_cast<int>(framesToEdge) - 1));
-            samplePosition = renderResampled(sourceLeft, monoSource ? nullptr : sourceRight, outLeft + i,
+            samplePosition = renderResampled(sourceLeft, monoSource ? nullptr : sourceRight, unit, outLeft + i,
                                              outRight + i, steady, samplePosition, step, leftGain * gain,
                                              rightGain * gain);
             i += steady;
@@ -140,8 +195,8 @@ void KelvantoSynthesiserVoice::renderNextBlock(juce::AudioBuffer<float>& output,
         if (choking)
             chokeFade *= chokeFactor;
 
-        const float left = readFrame(sourceLeft, endIndex);
-        const float right = monoSource ? left : readFrame(sourceRight, endIndex);
+        const float left = readFrame(sourceLeft, unit, endIndex);
+        const float right = monoSource ? left : readFrame(sourceRight, unit, endIndex);
         const auto fade = static_cast<float>(chokeFade);
         if (outRight != nullptr) {
             outLeft[i] += left * leftGain * gain * fade;

@@ -24,6 +24,7 @@ public:
     void renderNextBlock(juce::AudioBuffer<float>& output, int startSample, int numSamples) override;
     using juce::SamplerVoice::renderNextBlock;
     void setCurrentPlaybackSampleRate(double newRate) override;
+    bool canPlaySound(juce::SynthesiserSound* sound) override;
 
     // The stroke's 0-1 velocity; set just before the voice is started.
     void setVelocity(float newVelocity) { velocity = newVelocity; }
@@ -34,11 +35,19 @@ public:
 
 private:
     void endNote();
-    float readFrame(const float* source, int endIndex) const;
+    // Plays from one channel pair of a sound's frames, whose values are T times `unit`. sourceRight
+    // equals sourceLeft for a mono sound; outRight is null for a mono output.
+    template <typename T>
+    void render(const T* sourceLeft, const T* sourceRight, float unit, int endIndex, float* outLeft, float* outRight,
+                int numSamples);
+    template <typename T>
+    float readFrame(const T* source, float unit, int endIndex) const;
     // Adds `numFrames` interpolated frames at constant levels; returns the position after them.
     // sourceRight is null for a mono sound.
-    static double renderResampled(const float* sourceLeft, const float* sourceRight, float* outLeft, float* outRight,
-                                  int numFrames, double position, double step, float leftLevel, float rightLevel);
+    template <typename T>
+    static double renderResampled(const T* sourceLeft, const T* sourceRight, float unit, float* outLeft,
+                                  float* outRight, int numFrames, double position, double step, float leftLevel,
+                                  float rightLevel);
 
     const NoteLevels& levels;
     bool choking = false;

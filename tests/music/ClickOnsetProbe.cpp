@@ -25,9 +25,9 @@ ClickOnsetProbe::ClickStart findStart(const char* resource, double outputRate)
     if (reader == nullptr)
         return {};
     KelvantoSamplerSound::Ptr sound(
-        new KelvantoSamplerSound(resource, *reader, {}, 0, 1, 127, 0.0, 0.2, 20.0, resource));
+        new KelvantoSamplerSound(resource, *reader, 0, 1, 127, 20.0, resource));
     const auto copy = sound->makeRateCopy(outputRate);
-    const auto& audio = copy != nullptr ? copy->data : *sound->getAudioData();
+    const auto audio = (copy != nullptr ? copy->data : sound->getFrames()).toFloats();
     for (int i = 0; i < audio.getNumSamples(); ++i) {
         if (audio.getSample(0, i) == 0.0f)
             continue;

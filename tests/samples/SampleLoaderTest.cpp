@@ -274,12 +274,14 @@ TEST_F(SampleLoaderTest, MakesEachSoundFromItsOwnResourceWithTheListsNoteLayerAn
         ASSERT_NE(reader, nullptr);
         juce::AudioBuffer<float> decoded(2, static_cast<int>(reader->lengthInSamples));
         reader->read(&decoded, 0, decoded.getNumSamples(), 0, true, true);
-        const juce::AudioBuffer<float>& held = *const_cast<KelvantoSamplerSound&>(sound).getAudioData();
-        ASSERT_EQ(held.getNumChannels(), 2);
+        // 16-bit sources are held as 16-bit integers, whose values are exactly the decoded floats;
+        // a stereo source whose sides are the same is held as one channel.
+        const SampleFrames& held = sound.getFrames();
+        EXPECT_TRUE(held.isCompact());
         ASSERT_GE(held.getNumSamples(), decoded.getNumSamples());
         for (int channel = 0; channel < 2; ++channel)
-            for (int frame = 0; frame < decoded.getNumSamples(); frame += 97)
-                ASSERT_EQ(held.getSample(channel, frame), decoded.getSample(channel, frame)) << "frame " << frame;
+            for (int frame = 0; frame < decoded.getNumSamples(); ++frame)
+                ASSERT_EQ(held.sampleAt(channel, frame), decoded.getSample(channel, frame)) << "frame " << frame;
     }
 
     // A sound without layer bounds answers to no stroke.

@@ -35,9 +35,7 @@ KelvantoSamplerSound* soundFrom(juce::AudioBuffer<float> frames, int note, int v
                                 const juce::String& id, double sourceRate)
 {
     BufferReader reader(std::move(frames), sourceRate);
-    juce::BigInteger notes;
-    notes.setBit(std::clamp(note, 0, 127));
-    return new KelvantoSamplerSound(id, reader, notes, note, velocityMin, velocityMax, 0.0, 0.2, 20.0, id);
+    return new KelvantoSamplerSound(id, reader, note, velocityMin, velocityMax, 20.0, id);
 }
 
 juce::AudioBuffer<float> constantFrames(int frames, std::initializer_list<float> channelValues)

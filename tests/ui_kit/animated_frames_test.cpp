@@ -111,6 +111,40 @@ TEST_F(AnimatedFramesTest, AMissingAnimationFailsTheLoadAndAppendsNothingForIt)
     EXPECT_EQ(model.drumKeys().size(), 3u);
 }
 
+TEST_F(AnimatedFramesTest, AFrameIsPaintedOnceWhenFirstDrawnOrRead)
+{
+    const juce::String key = "assets/images/courses/2.0x/drum-key-gold.webp";
+    std::vector<int> paints(4, 0);
+    bundle.registerAnimation(key, {frameSide, frameSide}, 4, [&paints](juce::Graphics& g, juce::Rectangle<float>, int frame) {
+        ++paints[static_cast<size_t>(frame)];
+        g.fillAll(juce::Colour(static_cast<juce::uint8>(40 * frame), 200, 0));
+    });
+    AnimatedImageModel model(bundle);
+    auto load = model.loadCodec(key);
+    finish(load);
+    ASSERT_FALSE(load.hasFailed());
+    const auto frames = load.result();
+
+    // Loaded, sized at the folder's scale, but nothing painted yet.
+    ASSERT_EQ(frames.size(), 4u);
+    for (const auto& frame : frames)
+        EXPECT_EQ(frame.getBounds(), juce::Rectangle<int>(0, 0, 10, 10));
+    EXPECT_EQ(paints, (std::vector<int>{0, 0, 0, 0}));
+
+    // Drawing a frame paints it, once; the bundle hands out the same painted frame.
+    juce::Image canvas(juce::Image::ARGB, 10, 10, true);
+    for (int time = 0; time < 2; ++time) {
+        juce::Graphics g(canvas);
+        g.drawImageAt(frames[2], 0, 0);
+    }
+    EXPECT_EQ(canvas.getPixelAt(5, 5), juce::Colour(80, 200, 0));
+    EXPECT_EQ(bundle.getFrame(key, 2, 2.0f).getPixelAt(9, 9), juce::Colour(80, 200, 0));
+    // Reading a frame's pixels paints it too.
+    EXPECT_EQ(frames[1].getPixelAt(0, 0), juce::Colour(40, 200, 0));
+    EXPECT_EQ(frames[1].createCopy().getPixelAt(3, 3), juce::Colour(40, 200, 0));
+    EXPECT_EQ(paints, (std::vector<int>{0, 1, 1, 0}));
+}
+
 TEST_F(AnimatedFramesTest, ImagesLoadFromTheScaleFolderOfTheDevicePixelRatio)
 {
     bundle.registerPainted("assets/images/courses/drum-head-mask.png", {10, 8},

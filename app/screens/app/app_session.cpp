@@ -12,6 +12,9 @@
 #include "services/platform/platform_services.h"
 #include "shell/app_holders.h"
 #include "shell/app_startup.h"
+#include "utils/images/asset_bundle.h"
+#include "utils/styles/app_fonts.h"
+#include "widgets/drum_kit/part_picture_cache.h"
 #include "utils/platform/wake_lock_handler.h"
 #include "widgets/kelvanto_toast.h"
 
@@ -59,6 +62,11 @@ AppSession::AppSession(juce::Component& rootView)
 
 AppSession::~AppSession()
 {
+    // What the pictures and typefaces held, for the start-up benchmark's memory figures.
+    const auto megabytes = [](size_t bytes) { return juce::String(static_cast<double>(bytes) / (1024.0 * 1024.0), 1); };
+    juce::Logger::writeToLog("memory held at the end: pictures " +
+                             megabytes(AssetBundle::shared().heldPixelBytes() + PartPictureCache::shared().heldPixelBytes()) +
+                             " MB, typefaces " + megabytes(fonts::typefaceBytes()) + " MB");
     abandonTasks();
     newKitPresenter_.reset();
     content_.reset();

@@ -3,6 +3,7 @@
 
 #include "utils/images/asset_key.h"
 #include "utils/images/built_in_art.h"
+#include "utils/images/painted_on_first_use.h"
 #include "utils/styles/theme.h"
 
 #include <cmath>
@@ -38,11 +39,17 @@ float svgLength(const juce::XmlElement& svg, const char* attribute)
     return text.getFloatValue();
 }
 
+// The pixels of a picture of `size` points at `scale`.
+juce::Point<int> imageSize(juce::Rectangle<float> size, float scale)
+{
+    return {std::max(1, static_cast<int>(std::ceil(size.getWidth() * scale - 0.001f))),
+            std::max(1, static_cast<int>(std::ceil(size.getHeight() * scale - 0.001f)))};
+}
+
 juce::Image newImage(juce::Rectangle<float> size, float scale)
 {
-    const auto width = std::max(1, static_cast<int>(std::ceil(size.getWidth() * scale - 0.001f)));
-    const auto height = std::max(1, static_cast<int>(std::ceil(size.getHeight() * scale - 0.001f)));
-    return juce::Image(juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
+    const auto pixels = imageSize(size, scale);
+    return juce::Image(juce::Image::ARGB, pixels.x, pixels.y, true, juce::SoftwareImageType());
 }
 
 }  // namespace
@@ -186,30 +193,57 @@ juce::Image AssetBundle::getFrame(const juce::String& key, int frame, float scal
     const auto cacheKey = std::make_tuple(foundKey, frame, scaleBucket(scale));
     if (const auto cached = cache_.find(cacheKey); cached != cache_.end())
         return cached->second;
-    auto image = rasterise(*entry, frame, bucketScale(std::get<2>(cacheKey)));
+    const auto bucket = bucketScale(std::get<2>(cacheKey));
+    // An animation's frames are many and most are never shown: each is painted when first drawn.
+    auto image = animation != nullptr ? paintedLater(*animation, frame, bucket) : rasterise(*entry, frame, bucket);
     cache_.emplace(cacheKey, image);
     return image;
+}
+
+size_t AssetBundle::heldPixelBytes() const
+{
+    size_t bytes = 0;
+    for (const auto& [key, image] : cache_)
+        bytes += kelvanto::heldPixelBytes(image);
+    for (const auto& [bucket, image] : placeholders_)
+        bytes += kelvanto::heldPixelBytes(image);
+    return bytes;
 }
 
 juce::Image AssetBundle::rasterise(const Entry& entry, int frame, float scale) const
 {
     const auto size = sizeOf(entry);
     auto image = newImage(size, scale);
+    paint(entry, image, frame, scale);
+    return image;
+}
+
+juce::Image AssetBundle::paintedLater(const Animation& animation, int frame, float scale)
+{
+    const auto pixels = imageSize(animation.size, scale);
+    return paintedOnFirstUse(pixels.x, pixels.y, [entry = Entry(animation), frame, scale](juce::Image& image) {
+        paint(entry, image, frame, scale);
+    });
+}
+
+void AssetBundle::paint(const Entry& entry, juce::Image& image, int frame, float scale)
+{
     juce::Graphics g(image);
     g.addTransform(juce::AffineTransform::scale(scale));
-    const juce::Rectangle<float> area(size.getWidth(), size.getHeight());
     std::visit(
         [&](const auto& value) {
             using Kind = std::decay_t<decltype(value)>;
-            if constexpr (std::is_same_v<Kind, SvgSource>)
+            if constexpr (std::is_same_v<Kind, SvgSource>) {
                 value.drawable->draw(g, 1.0f);
-            else if constexpr (std::is_same_v<Kind, Painted>)
-                value.painter(g, area);
-            else
-                value.painter(g, area, frame);
+            } else {
+                const juce::Rectangle<float> area(value.size.getWidth(), value.size.getHeight());
+                if constexpr (std::is_same_v<Kind, Painted>)
+                    value.painter(g, area);
+                else
+                    value.painter(g, area, frame);
+            }
         },
         entry);
-    return image;
 }
 
 juce::Image AssetBundle::placeholder(const juce::String& key, float scale)

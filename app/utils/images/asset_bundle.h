@@ -67,6 +67,9 @@ public:
     using PictureFactory = std::function<std::optional<PaintedPicture>(const juce::String& key)>;
     void registerPaintedFamily(const juce::String& prefix, PictureFactory factory);
 
+    // The bytes of the pictures it holds made (frames not drawn yet take none).
+    size_t heldPixelBytes() const;
+
     // Every key registered, without scale-folder variants (for tests and the asset scene).
     juce::StringArray keys() const;
 
@@ -96,6 +99,9 @@ private:
     juce::Rectangle<float> sizeOf(const Entry& entry) const;
     bool parseSvg(const SvgSource& source) const;
     juce::Image rasterise(const Entry& entry, int frame, float scale) const;
+    // A frame whose pixels are painted when it is first drawn.
+    static juce::Image paintedLater(const Animation& animation, int frame, float scale);
+    static void paint(const Entry& entry, juce::Image& image, int frame, float scale);
     juce::Image placeholder(const juce::String& key, float scale);
     void forgetCachedImages(const juce::String& key);
 

@@ -3,6 +3,7 @@
 #include "utils/images/embedded_files.h"
 
 #include <array>
+#include <atomic>
 #include <cstring>
 #include <cstdint>
 #include <optional>
@@ -23,6 +24,9 @@ constexpr std::array<EmbeddedWeight, 4> embeddedWeights{{
     {600, "SemiBold", "Montserrat-SemiBold.ttf"},
     {700, "Bold", "Montserrat-Bold.ttf"},
 }};
+
+// The bytes of the font files given to JUCE, which keeps its own copy of each.
+std::atomic<size_t> createdTypefaceBytes{0};
 
 const embedded::EmbeddedFile& fontFile(const char* fileName)
 {
@@ -112,6 +116,7 @@ juce::Typeface::Ptr montserratTypeface(int weight)
         for (size_t i = 0; i < embeddedWeights.size(); ++i) {
             const auto& file = fontFile(embeddedWeights[i].fileName);
             (*created)[i] = juce::Typeface::createSystemTypefaceFor(file.data, file.size);
+            createdTypefaceBytes += file.size;
         }
         return created;
     }();
@@ -120,6 +125,11 @@ juce::Typeface::Ptr montserratTypeface(int weight)
         if (embeddedWeights[i].weight == wanted)
             return (*typefaces)[i];
     return (*typefaces)[0];
+}
+
+size_t typefaceBytes()
+{
+    return createdTypefaceBytes.load();
 }
 
 float heightPerEmPoint()

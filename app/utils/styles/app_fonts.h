@@ -18,6 +18,9 @@ int weightForStyleName(const juce::String& styleName);
 // The embedded typeface for `weight`. Message thread or any thread after the first call.
 juce::Typeface::Ptr montserratTypeface(int weight);
 
+// The bytes of the embedded font files the typefaces were made from (held in memory once they are).
+size_t typefaceBytes();
+
 // JUCE sizes a font by the height of its ascent plus descent; text styles give the em size.
 // This is the JUCE height of one point of em size.
 float heightPerEmPoint();

@@ -1,5 +1,7 @@
 #include "widgets/drum_kit/part_picture_cache.h"
 
+#include "utils/images/painted_on_first_use.h"
+
 #include <cmath>
 
 namespace kelvanto {
@@ -36,6 +38,14 @@ juce::Image PartPictureCache::picture(const juce::String& key, float resolution)
     if (!bundle_.contains(key))
         return {};
     return bundle_.getImage(key, resolution);
+}
+
+size_t PartPictureCache::heldPixelBytes() const
+{
+    size_t bytes = 0;
+    for (const auto& [key, image] : filtered_)
+        bytes += kelvanto::heldPixelBytes(image);
+    return bytes;
 }
 
 juce::Image PartPictureCache::hitPicture(const juce::String& key) { return picture(key, 1.0f); }

@@ -31,6 +31,9 @@ public:
     // The logical size of the part's picture, in points.
     juce::Rectangle<float> logicalBounds(const juce::String& key) const { return bundle_.logicalBounds(key); }
 
+    // The bytes of the filtered pictures it holds.
+    size_t heldPixelBytes() const;
+
     // Every pixel multiplied by the opaque colour (premultiplied, alpha kept).
     static juce::Image modulate(const juce::Image& source, juce::Colour colour);
     // Each of red, green and blue becomes 0.2026 r + 0.8152 g + 0.0722 b; alpha kept.
