@@ -9,9 +9,11 @@ find_package(PkgConfig REQUIRED)
 pkg_check_modules(KELVANTO_SYSTEM_CODECS REQUIRED IMPORTED_TARGET flac ogg vorbis vorbisenc vorbisfile libpng libjpeg zlib)
 pkg_check_modules(KELVANTO_SYSTEM_GUI REQUIRED IMPORTED_TARGET freetype2 fontconfig alsa jack libcurl)
 
+# Only the modules the code uses: each one costs a long compile, and juce_audio_utils would also
+# bring juce_audio_processors (plug-in hosting) with it.
 set(KELVANTO_JUCE_MODULES
-    juce_core juce_events juce_data_structures juce_graphics juce_gui_basics juce_gui_extra
-    juce_audio_basics juce_audio_devices juce_audio_formats juce_audio_utils juce_dsp)
+    juce_core juce_events juce_data_structures juce_graphics juce_gui_basics
+    juce_audio_basics juce_audio_devices juce_audio_formats)
 
 # Every framework switch lives here; nothing else in the tree sets a JUCE_* flag.
 set(KELVANTO_JUCE_DEFINITIONS
@@ -44,8 +46,11 @@ foreach(module IN LISTS KELVANTO_JUCE_MODULES)
     list(APPEND KELVANTO_JUCE_DEFINITIONS JUCE_MODULE_AVAILABLE_${module}=1)
 endforeach()
 
+include(${CMAKE_CURRENT_LIST_DIR}/KelvantoJucePatch.cmake)
+
 add_library(kelvanto_juce SHARED)
-set_target_properties(kelvanto_juce PROPERTIES POSITION_INDEPENDENT_CODE ON)
+# Each module's source is already one large unit; they are not batched together.
+set_target_properties(kelvanto_juce PROPERTIES POSITION_INDEPENDENT_CODE ON UNITY_BUILD OFF)
 foreach(module IN LISTS KELVANTO_JUCE_MODULES)
     target_link_libraries(kelvanto_juce PRIVATE juce::${module})
 endforeach()

@@ -20,6 +20,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -169,16 +170,16 @@ public:
         return std::nullopt;
     }
 
-    // CPU seconds the process has used, all threads.
+    // CPU seconds the process has used, all threads, from the scheduler's exact account. (The
+    // figures of /proc/<pid>/stat are sampled at the kernel's tick, which a thread that wakes at a
+    // fixed rate can dodge or hit every time.)
     double cpuSeconds() const
     {
-        const auto stat = juce::File("/proc/" + juce::String(pid_) + "/stat").loadFileAsString();
-        juce::StringArray fields;
-        fields.addTokens(stat.fromLastOccurrenceOf(")", false, false), " ", "");
-        fields.removeEmptyStrings();
-        // After the name: state is field 3, utime 14 and stime 15 (1-based in proc(5)).
-        const double ticks = fields[11].getDoubleValue() + fields[12].getDoubleValue();
-        return ticks / static_cast<double>(::sysconf(_SC_CLK_TCK));
+        clockid_t clock;
+        timespec used{};
+        if (::clock_getcpuclockid(pid_, &clock) != 0 || ::clock_gettime(clock, &used) != 0)
+            return 0.0;
+        return static_cast<double>(used.tv_sec) + static_cast<double>(used.tv_nsec) / 1e9;
     }
 
     // The share of one core over `span` of wall time, in percent.

@@ -15,6 +15,9 @@ using Clock = std::chrono::steady_clock;
 
 // How often the IO thread looks for stalled transfers when nothing else wakes it.
 constexpr int pollIntervalMs = 20;
+// With no transfer under way there is nothing to look for: the thread sleeps until a new request or
+// the end wakes it (curl_multi_wakeup), and this long limit only bounds the wait.
+constexpr int idleWaitMs = 60 * 60 * 1000;
 
 struct GlobalCurl {
     GlobalCurl() { curl_global_init(CURL_GLOBAL_DEFAULT); }
@@ -228,7 +231,7 @@ struct HttpTransport::Engine {
             curl_multi_perform(multi, &running);
             collectFinished();
             failStalled();
-            curl_multi_poll(multi, nullptr, 0, pollIntervalMs, nullptr);
+            curl_multi_poll(multi, nullptr, 0, active.empty() ? idleWaitMs : pollIntervalMs, nullptr);
         }
     }
 

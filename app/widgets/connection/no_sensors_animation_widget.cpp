@@ -54,9 +54,11 @@ void NoSensorsAnimationWidget::repaintFrames()
     repaint(square().getSmallestIntegerContainer());
 }
 
+// On whole pixels: a picture drawn at a fractional offset is resampled on every frame, which costs
+// several times more than copying it.
 juce::Rectangle<float> NoSensorsAnimationWidget::square() const
 {
-    return getLocalBounds().toFloat().withSizeKeepingCentre(static_cast<float>(side), static_cast<float>(side));
+    return getLocalBounds().withSizeKeepingCentre(side, side).toFloat();
 }
 
 void NoSensorsAnimationWidget::paint(juce::Graphics& g)

@@ -63,7 +63,8 @@ void NoteAnimationWidget::riseCompleted()
 
 void NoteAnimationWidget::paint(juce::Graphics& g)
 {
-    const auto area = getLocalBounds().toFloat().withSizeKeepingCentre(static_cast<float>(width), static_cast<float>(height));
+    // On whole pixels, so that the pictures are copied rather than resampled on every frame.
+    const auto area = getLocalBounds().withSizeKeepingCentre(width, height).toFloat();
     drawAssetImage(g, barKey, area);
     const auto filled = static_cast<float>(filledFraction());
     if (filled <= 0.0f)

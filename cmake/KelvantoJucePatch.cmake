@@ -1,0 +1,151 @@
+# One change to JUCE's Linux window code: juce_gui_basics is compiled from a copy in the build tree
+# with the change made to it.
+#
+# A Linux window of JUCE paints from a timer at the display's refresh rate (100 Hz where the display
+# reports none), and that timer ticks all the time, each tick waking JUCE's timer thread and the
+# message thread: a few percent of a core with nothing on the screen moving. With the change, the
+# timer rests at a few ticks a second once the window has had nothing to paint and no refresh
+# listener for a quarter of a second; a repaint brings it back to the display rate at once, and a
+# refresh listener added meanwhile at the next resting tick. The resting ticks still free the
+# window's back buffer after three seconds without a paint, as before.
+
+set(KELVANTO_JUCE_PATCHED_MODULES ${CMAKE_BINARY_DIR}/juce_patched)
+set(juce_windowing_file juce_gui_basics/native/juce_linux_Windowing.cpp)
+
+# Replaces the one `old` text in the variable named `content` with `new`; stops the configure
+# step when the text is not there exactly once (another JUCE version).
+function(kelvanto_juce_patch_replace content old new)
+    string(FIND "${${content}}" "${old}" first)
+    string(FIND "${${content}}" "${old}" last REVERSE)
+    if(first EQUAL -1 OR NOT first EQUAL last)
+        message(FATAL_ERROR "The JUCE patch does not fit ${juce_windowing_file}: expected once:\n${old}")
+    endif()
+    string(REPLACE "${old}" "${new}" patched "${${content}}")
+    set(${content} "${patched}" PARENT_SCOPE)
+endfunction()
+
+# The changed file is left out of the copy, which would otherwise put the original back each time.
+file(COPY ${JUCE_MODULES_DIR}/juce_gui_basics DESTINATION ${KELVANTO_JUCE_PATCHED_MODULES}
+    PATTERN juce_linux_Windowing.cpp EXCLUDE)
+file(READ ${JUCE_MODULES_DIR}/${juce_windowing_file} windowing)
+
+kelvanto_juce_patch_replace(windowing
+[[
+        if (repainter != nullptr)
+            repainter->repaint (area.getIntersection (bounds.withZeroOrigin()));
+    }
+]]
+[[
+        if (repainter != nullptr)
+            repainter->repaint (area.getIntersection (bounds.withZeroOrigin()));
+
+        // Kelvanto: a resting refresh timer goes back to the display rate for this paint.
+        if (vBlankTimerResting)
+        {
+            lastVBlankWork = Time::getApproximateMillisecondCounter();
+            updateVBlankTimer();
+        }
+    }
+]])
+
+kelvanto_juce_patch_replace(windowing
+[[
+        void repaint (Rectangle<int> area)
+        {
+            regionsNeedingRepaint.add (area * peer.currentScaleFactor);
+        }
+]]
+[[
+        void repaint (Rectangle<int> area)
+        {
+            regionsNeedingRepaint.add (area * peer.currentScaleFactor);
+        }
+
+        // Kelvanto: whether a paint waits, or one sent to the X server is not finished yet.
+        bool hasPendingPaints() const
+        {
+            return ! regionsNeedingRepaint.isEmpty()
+                || XWindowSystem::getInstance()->getNumPaintsPendingForWindow (peer.windowH) > 0;
+        }
+]])
+
+kelvanto_juce_patch_replace(windowing
+[[
+    void onVBlank()
+    {
+        vBlankListeners.call ([] (auto& l) { l.onVBlank(); });
+
+        if (repainter != nullptr)
+            repainter->dispatchDeferredRepaints();
+    }
+]]
+[[
+    void onVBlank()
+    {
+        const auto hadWork = ! vBlankListeners.isEmpty() || (repainter != nullptr && repainter->hasPendingPaints());
+
+        vBlankListeners.call ([] (auto& l) { l.onVBlank(); });
+
+        if (repainter != nullptr)
+            repainter->dispatchDeferredRepaints();
+
+        restOrWakeVBlankTimer (hadWork);
+    }
+
+    // Kelvanto: the refresh timer rests while the window has nothing to paint and no listener.
+    void restOrWakeVBlankTimer (bool hadWork)
+    {
+        const auto now = Time::getApproximateMillisecondCounter();
+
+        if (hadWork)
+        {
+            lastVBlankWork = now;
+
+            if (vBlankTimerResting)
+                updateVBlankTimer();
+        }
+        else if (! vBlankTimerResting && now - lastVBlankWork > vBlankIdleMsBeforeRest)
+        {
+            vBlankTimerResting = true;
+            vBlankManager.startTimerHz (vBlankRestingHz);
+        }
+    }
+]])
+
+kelvanto_juce_patch_replace(windowing
+[[
+            if (vBlankManager.getTimerInterval() != frequencyToUse)
+                vBlankManager.startTimerHz (frequencyToUse);
+]]
+[[
+            if (vBlankManager.getTimerInterval() != frequencyToUse)
+                vBlankManager.startTimerHz (frequencyToUse);
+
+            vBlankTimerResting = false;
+]])
+
+kelvanto_juce_patch_replace(windowing
+[[
+    LinuxVBlankManager vBlankManager { [this]() { onVBlank(); } };
+]]
+[[
+    LinuxVBlankManager vBlankManager { [this]() { onVBlank(); } };
+    static constexpr uint32 vBlankIdleMsBeforeRest = 250;
+    static constexpr int vBlankRestingHz = 4;
+    bool vBlankTimerResting = false;
+    uint32 lastVBlankWork = 0;
+]])
+
+# Written through a copy step that leaves the file alone when unchanged, so that a new configure
+# run does not recompile the module.
+file(WRITE ${CMAKE_BINARY_DIR}/juce_patched/juce_linux_Windowing.cpp.new "${windowing}")
+configure_file(${CMAKE_BINARY_DIR}/juce_patched/juce_linux_Windowing.cpp.new
+    ${KELVANTO_JUCE_PATCHED_MODULES}/${juce_windowing_file} COPYONLY)
+
+# The module's target compiles the copy instead of the installed module.
+get_target_property(juce_gui_basics_sources juce_gui_basics INTERFACE_SOURCES)
+if(NOT juce_gui_basics_sources STREQUAL "${JUCE_MODULES_DIR}/juce_gui_basics/juce_gui_basics.cpp")
+    message(FATAL_ERROR "The JUCE patch expects juce_gui_basics.cpp as the module's one source, not: ${juce_gui_basics_sources}")
+endif()
+set_property(TARGET juce_gui_basics PROPERTY INTERFACE_SOURCES
+    ${KELVANTO_JUCE_PATCHED_MODULES}/juce_gui_basics/juce_gui_basics.cpp)
