@@ -91,6 +91,6 @@ if(KELVANTO_BUILD_TESTS)
     kelvanto_keep_out_of_batches(stores_tests
         tests/stores/DrumKitStoreTest.cpp
         tests/stores/LibraryStoreTest.cpp)
-    kelvanto_keep_out_of_batches(synth_tests tests/synth/SamplerVoiceTest.cpp)
+    kelvanto_keep_out_of_batches(synth_tests tests/synth/SamplerVoiceTest.cpp tests/synth/CompactSampleTest.cpp)
     kelvanto_keep_out_of_batches(webclient_tests tests/webclient/hostile_peer_test.cpp)
 endif()
