@@ -10,7 +10,13 @@ namespace kelvanto::runtime {
 
 namespace {
 constexpr int framesPerSecond = 60;
-}
+
+// Work waiting for its time or frame, with the flag its ScheduledWork handle sets.
+struct PendingWork {
+    std::shared_ptr<bool> cancelled;
+    Work work;
+};
+}  // namespace
 
 // Runs frame listeners and after-frame work from a timer; stops ticking while nobody listens.
 class JuceScheduler::FrameTicker final : private juce::Timer {
@@ -35,10 +41,6 @@ public:
     }
 
 private:
-    struct PendingWork {
-        std::shared_ptr<bool> cancelled;
-        Work work;
-    };
     struct FrameListener {
         std::shared_ptr<bool> cancelled;
         std::function<void(Milliseconds)> listener;
@@ -92,10 +94,6 @@ public:
     }
 
 private:
-    struct PendingWork {
-        std::shared_ptr<bool> cancelled;
-        Work work;
-    };
 
     void rearm()
     {
