@@ -22,7 +22,9 @@ public:
 
 private:
     class FrameTicker;
+    class DelayQueue;
     std::unique_ptr<FrameTicker> frames_;
+    std::unique_ptr<DelayQueue> delays_;
     std::shared_ptr<bool> alive_;
 };
 

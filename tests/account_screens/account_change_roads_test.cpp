@@ -260,8 +260,9 @@ TEST_F(AccountChangeRoad, AForgottenPasswordIsResetWithTheMailedCode)
     ASSERT_TRUE(settledOn<LoginScreen>())
         << "back on the login form";
     auto& form = dynamic_cast<LoginScreen&>(topPage()).form();
+    const auto from = events.events.size();
     submit(form, "drummer@example.com", "brand-new-pass");
-    ASSERT_TRUE(drive([&] { return showsPresetGrid(); })) << "the new password signs in";
+    ASSERT_TRUE(drive([&] { return showsPresetGrid() && signInReportedSince(from); })) << "the new password signs in";
 }
 
 TEST_F(AccountChangeRoad, AReplyAfterCancelChangesNothing)
@@ -538,8 +539,9 @@ TEST_F(AccountChangeRoad, TheEmailAddressChangesOnceTheCodeIsAcceptedAndThePlaye
     tap(complete.button(0));  // "Log in"
     ASSERT_TRUE(settledOn<LoginScreen>());
     EXPECT_EQ(left().routeCount(), 2u) << "the login page over the first page";
+    const auto from = events.events.size();
     submit(dynamic_cast<LoginScreen&>(topPage()).form(), "drums@example.com", ids::drummerPassword);
-    ASSERT_TRUE(drive([&] { return showsPresetGrid(); })) << "the new address signs in";
+    ASSERT_TRUE(drive([&] { return showsPresetGrid() && signInReportedSince(from); })) << "the new address signs in";
 }
 
 TEST_F(AccountChangeRoad, ThePasswordChangesOnceTheCodeIsAccepted)

@@ -133,13 +133,27 @@ protected:
         return screen != nullptr && (dynamic_cast<DrumKitGridScreen*>(screen) != nullptr || findChild<DrumKitGridScreen>(*screen) != nullptr);
     }
 
-    // Signs in through the login form and waits for the signed-in Free Play tab.
+    // Whether the app reported a finished sign-in among the analytics events from index `from` on.
+    // The kits show before the sign-in's last download (the courses) ends; a test that ends there
+    // leaves that download waiting on a clock nobody moves again.
+    bool signInReportedSince(std::size_t from) const
+    {
+        for (std::size_t i = from; i < events.events.size(); ++i)
+            if (events.events[i].name == "logged_in")
+                return true;
+        return false;
+    }
+
+    // Signs in through the login form and waits for the signed-in Free Play tab, with the sign-in
+    // finished.
     void signIn(const juce::String& email, const juce::String& password)
     {
         auto& form = openLogin();
+        const auto from = events.events.size();
         submit(form, email, password);
-        ASSERT_TRUE(drive([&] { return showsPresetGrid() && left().routeCount() == 1 && !left().isAnimating(); }))
-            << "signed in as " << email;
+        ASSERT_TRUE(drive([&] {
+            return showsPresetGrid() && left().routeCount() == 1 && !left().isAnimating() && signInReportedSince(from);
+        })) << "signed in as " << email;
     }
 
     // The codes the service "mails", in order, as the standalone service prints them.

@@ -57,6 +57,14 @@ public:
         page = screen.get();
         root->setInitialRoute(std::make_unique<CrossDissolveRoute>(std::move(screen)));
     }
+    // Song starts and fetches the test left unanswered end as abandoned, and the page's waits
+    // run out on the clock, before the page and the clock go: nothing is left waiting for good.
+    ~PopoverWorld()
+    {
+        starts.clear();
+        fetches.clear();
+        runFor(10s);
+    }
 
     ChapterServices services()
     {

@@ -46,7 +46,13 @@ public:
         root = std::make_unique<Navigator>(clock);
         root->setBounds(0, 0, 831, 751);
     }
-    ~CoursePageWorld() { root.reset(); }
+    // Routes still open when the navigator goes end as abandoned; whoever waited for them learns it
+    // on the clock before the clock goes.
+    ~CoursePageWorld()
+    {
+        root.reset();
+        clock.runUntilIdle();
+    }
 
     void runFor(runtime::Milliseconds duration) { runFrames(clock, duration); }
 

@@ -47,6 +47,13 @@ struct Shown {
 class RewardWorld : public testing::CoursePageWorld {
 public:
     RewardWorld() { root->setInitialRoute(std::make_unique<CrossDissolveRoute>(std::make_unique<juce::Component>())); }
+    // A refresh the test left unanswered ends as abandoned, and the page's waits run out on the
+    // clock, before the page and the clock go: nothing is left waiting for good.
+    ~RewardWorld()
+    {
+        slowRefresh = runtime::Completer<void>();
+        runFor(10s);
+    }
 
     // Opens the course page over the window's first page, with the course's keys at `keysAtOpen`.
     void openPage(std::vector<Chapter> chapters, std::int64_t keysAtOpen = 0)

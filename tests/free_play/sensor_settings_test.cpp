@@ -158,6 +158,8 @@ TEST_F(SensorSettingsTest, PlacementTilesSendAtOnceAndIgnoreTapsForTwoSeconds)
     EXPECT_EQ(page.placementTitle(), "Stick Devices");
     EXPECT_EQ(hostCalls("setSensorPlacement").size(), 2u);
     EXPECT_EQ(eventCount("sensor_placement_changed"), 2);
+    runFor(550ms);
+    EXPECT_EQ(hostCalls("setupDrumKitWithDevice").size(), 2u) << "the pads follow the second placement too";
 }
 
 }  // namespace

@@ -185,8 +185,9 @@ TEST_F(PlayAlongScreenTest, AFinishedPerformanceOpensNoDialogAndIgnoresTheMenusT
     EXPECT_FALSE(bottom().isPauseDialogOpen());
     const auto routes = root.routeCount();
     world.playback->togglePressed(*world.duration, *world.highway);
-    world.run(400);
+    // Read before the clock runs on: the finished screen makes way for what follows it.
     EXPECT_EQ(world.playback->state(), PlaybackType::paused);
+    world.run(400);
     EXPECT_EQ(root.routeCount(), routes) << "nothing is closed";
 }
 

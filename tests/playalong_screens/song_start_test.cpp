@@ -28,7 +28,12 @@ public:
         course.id = 1;
         course.title = "Rock Basics";
     }
-    ~SongStartTest() override { hostMessageReferences() = {}; }
+    // The screen goes first: leaving, it stops the song through the services, which record it.
+    ~SongStartTest() override
+    {
+        screen.reset();
+        hostMessageReferences() = {};
+    }
 
     SongStartServices services()
     {

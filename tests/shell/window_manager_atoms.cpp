@@ -4,6 +4,12 @@
 
 #include <cstdint>
 
+namespace {
+// The connection that keeps the atoms alive, held for the whole process (volatile: nothing reads
+// it, and the store must stay).
+Display* volatile atomKeeper = nullptr;
+}  // namespace
+
 bool createWindowManagerAtoms()
 {
     Display* display = XOpenDisplay(nullptr);
@@ -16,6 +22,7 @@ bool createWindowManagerAtoms()
         XInternAtom(display, name, False);
     // Stays open: an X server resets (and forgets its atoms) when its last client leaves.
     XSync(display, False);
+    atomKeeper = display;
     return true;
 }
 

@@ -54,6 +54,16 @@ protected:
         return task.failure();
     }
 
+    // The web client goes first: its operations still under way end as abandoned, and whoever
+    // awaited them learns it on the manual clock while the database and the holders are there.
+    // Otherwise they would wait on that clock for good once the test is over.
+    void TearDown() override
+    {
+        api.reset();
+        manual.runUntilIdle();
+        WithWebService::TearDown();
+    }
+
     void SetUp() override
     {
         WithWebService::SetUp();
