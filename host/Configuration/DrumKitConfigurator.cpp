@@ -100,29 +100,20 @@ void DrumKitConfigurator::setupDrumKit(const juce::String& pads, const juce::Str
     }
 
     if (address.isEmpty()) {
+        // Every ready sensor now; one still in its handshake when it reports it done.
         broadcastPads = padList;
         servedDevices.clear();
+        serveNewSensors();
+        return;
     }
-    int sent = 0;
-    int notReady = 0;
     for (auto* device : deviceHandler.getConnectedMidiDevices()) {
-        if (address.isNotEmpty() && !device->getMacAddress().equalsIgnoreCase(address))
-            continue;
         // Only a sensor that has finished its handshake knows its placement, and an electronic
-        // kit must never receive the sensors' System Exclusive messages. A device still in its
-        // handshake is served when it reports it done.
-        if (!device->isReadySensor()) {
-            ++notReady;
-            continue;
+        // kit must never receive the sensors' System Exclusive messages.
+        if (device->getMacAddress().equalsIgnoreCase(address) && device->isReadySensor()) {
+            upload(padList, *device);
+            kelvanto::log::info("drum kit pads sent to sensor " + device->getMacAddress());
         }
-        upload(padList, *device);
-        ++sent;
-        if (address.isEmpty())
-            servedDevices.emplace_back(device);
     }
-    kelvanto::log::info("drum kit pads sent to " + juce::String(sent) + " sensor(s)"
-                        + (address.isEmpty() ? juce::String() : " of address " + address) + "; "
-                        + juce::String(notReady) + " other device(s) not ready");
 }
 
 void DrumKitConfigurator::handleAvailableMidiDevicesUpdated(MidiDeviceHandler::DeviceList)
@@ -138,7 +129,9 @@ void DrumKitConfigurator::serveNewSensors()
     if (!broadcastPads.isArray())
         return;  // nothing has been sent to every sensor yet
     const auto connected = deviceHandler.getConnectedMidiDevices();
-    // Records that left the list are let go (their sensors have new records).
+    // Records that left the list are let go (their sensors have new records). Only a sensor
+    // that has finished its handshake knows its placement, and an electronic kit must never
+    // receive the sensors' System Exclusive messages.
     std::erase_if(servedDevices, [&](const MidiDeviceEntry::Ptr& device) { return !connected.contains(device.get()); });
     for (auto* device : connected) {
         const bool served = std::any_of(servedDevices.begin(), servedDevices.end(),
@@ -147,7 +140,7 @@ void DrumKitConfigurator::serveNewSensors()
             continue;
         upload(broadcastPads, *device);
         servedDevices.emplace_back(device);
-        kelvanto::log::info("drum kit pads sent to sensor " + device->getMacAddress() + " once it was ready");
+        kelvanto::log::info("drum kit pads sent to sensor " + device->getMacAddress());
     }
 }
 
