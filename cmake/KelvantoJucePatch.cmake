@@ -1,13 +1,16 @@
-# One change to JUCE's Linux window code: juce_gui_basics is compiled from a copy in the build tree
-# with the change made to it.
+# Two changes to JUCE's Linux window code: juce_gui_basics is compiled from a copy in the build tree
+# with the changes made to it.
 #
 # A Linux window of JUCE paints from a timer at the display's refresh rate (100 Hz where the display
 # reports none), and that timer ticks all the time, each tick waking JUCE's timer thread and the
-# message thread: a few percent of a core with nothing on the screen moving. With the change, the
-# timer rests at a few ticks a second once the window has had nothing to paint and no refresh
+# message thread: a few percent of a core with nothing on the screen moving. With the first change,
+# the timer rests at one tick a second once the window has had nothing to paint and no refresh
 # listener for a quarter of a second; a repaint brings it back to the display rate at once, and a
-# refresh listener added meanwhile at the next resting tick. The resting ticks still free the
-# window's back buffer after three seconds without a paint, as before.
+# refresh listener added meanwhile (nothing of ours adds one) at the next resting tick. The resting
+# ticks still free the window's back buffer after three seconds without a paint, as before.
+# The second: where the display reports no refresh rate (virtual and remote displays), the window
+# paints at 60 Hz, the rate of the app's own animation frames, instead of 100 Hz: the 40 ticks more
+# would paint nothing new.
 
 set(KELVANTO_JUCE_PATCHED_MODULES ${CMAKE_BINARY_DIR}/juce_patched)
 set(juce_windowing_file juce_gui_basics/native/juce_linux_Windowing.cpp)
@@ -114,6 +117,14 @@ kelvanto_juce_patch_replace(windowing
 
 kelvanto_juce_patch_replace(windowing
 [[
+            const auto frequencyToUse = newIntFrequencyHz != 0 ? newIntFrequencyHz : 100;
+]]
+[[
+            const auto frequencyToUse = newIntFrequencyHz != 0 ? newIntFrequencyHz : 60;
+]])
+
+kelvanto_juce_patch_replace(windowing
+[[
             if (vBlankManager.getTimerInterval() != frequencyToUse)
                 vBlankManager.startTimerHz (frequencyToUse);
 ]]
@@ -131,7 +142,7 @@ kelvanto_juce_patch_replace(windowing
 [[
     LinuxVBlankManager vBlankManager { [this]() { onVBlank(); } };
     static constexpr uint32 vBlankIdleMsBeforeRest = 250;
-    static constexpr int vBlankRestingHz = 4;
+    static constexpr int vBlankRestingHz = 1;
     bool vBlankTimerResting = false;
     uint32 lastVBlankWork = 0;
 ]])

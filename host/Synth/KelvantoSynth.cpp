@@ -5,6 +5,7 @@
 #include "Synth/KelvantoSynthesiserVoice.h"
 #include "Synth/SensorLink.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -178,9 +179,10 @@ void KelvantoSynth::processBlock(juce::AudioBuffer<float>& buffer, const juce::M
 // thread the same at rest as while playing. Call with the lock held.
 bool KelvantoSynth::isSilentFrom(const juce::MidiBuffer& midi, int numFrames)
 {
-    bool sounding = !midi.isEmpty();
-    for (int i = 0; i < getNumVoices() && !sounding; ++i)
-        sounding = getVoice(i)->isVoiceActive();
+    // The voice list is read directly: getVoice() takes the lock again for each of the voices.
+    const bool sounding = !midi.isEmpty() || std::any_of(voices.begin(), voices.end(), [](const juce::SynthesiserVoice* voice) {
+                              return voice->isVoiceActive();
+                          });
     if (sounding) {
         framesSinceLastSound = 0;
         return false;

@@ -1,6 +1,7 @@
 // The searching animation's frame cycle and the hit meter's rise and fall, on the manual clock.
 #include "FreePlayTestSupport.h"
 
+#include "utils/images/asset_drawing.h"
 #include "widgets/connection/no_sensors_animation_widget.h"
 #include "widgets/connection/note_animation_widget.h"
 
@@ -42,6 +43,70 @@ TEST_F(ConnectionAnimationsTest, SearchingAnimationFadesEachNewFrameIn)
     runFor(150ms);
     EXPECT_GT(animation.frameOpacity(), 0.4f);
     EXPECT_LT(animation.frameOpacity(), 1.0f);
+}
+
+// The searching animation draws each layer only where its picture has painted pixels; what it
+// paints must equal the three layers drawn whole, wherever the square lies and at every scale.
+TEST_F(ConnectionAnimationsTest, SearchingAnimationPaintsWhatItsLayersDrawnWholePaint)
+{
+    NoSensorsAnimationWidget animation(false, manual);
+    animation.setBounds(0, 0, 247, 230);  // the square sits at (30, 21), not at the corner
+    runFor(450ms);                        // frame 2 half faded in over frame 1
+    ASSERT_EQ(animation.frameNumber(), 2);
+    ASSERT_GT(animation.frameOpacity(), 0.2f);
+    ASSERT_LT(animation.frameOpacity(), 0.9f);
+    const auto square = animation.getLocalBounds().withSizeKeepingCentre(NoSensorsAnimationWidget::side, NoSensorsAnimationWidget::side).toFloat();
+
+    for (const float scale : {1.0f, 2.0f, 3.0f}) {
+        SCOPED_TRACE(scale);
+        const auto render = [&](auto&& paint) {
+            juce::Image image(juce::Image::ARGB, juce::roundToInt(247 * scale), juce::roundToInt(230 * scale), true);
+            juce::Graphics g(image);
+            g.addTransform(juce::AffineTransform::scale(scale));
+            paint(g);
+            return image;
+        };
+        const auto painted = render([&](juce::Graphics& g) { animation.paintEntireComponent(g, false); });
+        const auto whole = render([&](juce::Graphics& g) {
+            drawAssetImage(g, NoSensorsAnimationWidget::frameKey(1), square, 1.0f - animation.frameOpacity());
+            drawAssetImage(g, NoSensorsAnimationWidget::frameKey(2), square, animation.frameOpacity());
+            drawAssetImage(g, NoSensorsAnimationWidget::overlayKey, square);
+        });
+        int differing = 0, visible = 0;
+        for (int y = 0; y < whole.getHeight(); ++y)
+            for (int x = 0; x < whole.getWidth(); ++x) {
+                differing += painted.getPixelAt(x, y) != whole.getPixelAt(x, y) ? 1 : 0;
+                visible += whole.getPixelAt(x, y).getAlpha() != 0 ? 1 : 0;
+            }
+        EXPECT_EQ(differing, 0);
+        EXPECT_GT(visible, 100 * scale * scale);  // the rings and the stick are there to compare
+    }
+}
+
+TEST(PaintedPixelBounds, HoldEveryPixelThatIsNotFullyTransparent)
+{
+    const auto image = [](juce::Image::PixelFormat format, std::vector<juce::Point<int>> pixels) {
+        juce::Image result(format, 20, 10, true);
+        for (const auto p : pixels)
+            result.setPixelAt(p.x, p.y, juce::Colours::red.withAlpha(static_cast<juce::uint8>(1)));
+        return result;
+    };
+    const struct {
+        const char* name;
+        juce::Image image;
+        juce::Rectangle<int> bounds;
+    } cases[] = {
+        {"nothing painted", image(juce::Image::ARGB, {}), {}},
+        {"one faint pixel", image(juce::Image::ARGB, {{7, 3}}), {7, 3, 1, 1}},
+        {"two corners", image(juce::Image::ARGB, {{0, 9}, {19, 0}}), {0, 0, 20, 10}},
+        {"a pixel on the right edge", image(juce::Image::ARGB, {{19, 4}, {12, 5}}), {12, 4, 8, 2}},
+        {"no alpha channel", image(juce::Image::RGB, {}), {0, 0, 20, 10}},
+        {"no picture", juce::Image(), {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(paintedPixelBounds(c.image), c.bounds);
+    }
 }
 
 TEST_F(ConnectionAnimationsTest, MeterRisesToTheVelocityShareAndFallsBackAfterItsHold)

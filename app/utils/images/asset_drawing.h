@@ -11,4 +11,8 @@ float assetScaleFor(juce::Graphics& g);
 // Draws the picture stretched to `area`, at `opacity`.
 void drawAssetImage(juce::Graphics& g, const juce::String& key, juce::Rectangle<float> area, float opacity = 1.0f);
 
+// The smallest rectangle holding every pixel of `image` that is not fully transparent (empty when
+// none is).
+juce::Rectangle<int> paintedPixelBounds(const juce::Image& image);
+
 }  // namespace kelvanto

@@ -1,5 +1,6 @@
 #include "widgets/connection/no_sensors_animation_widget.h"
 
+#include "utils/images/asset_bundle.h"
 #include "utils/images/asset_drawing.h"
 #include "utils/styles/text_theme.h"
 
@@ -67,9 +68,9 @@ void NoSensorsAnimationWidget::paint(juce::Graphics& g)
     const float opacity = frameOpacity();
     // The frame before stays under the new one until the new one has fully faded in.
     if (previousFrameNumber_ != 0)
-        drawAssetImage(g, frameKey(previousFrameNumber_), area, 1.0f - opacity);
-    drawAssetImage(g, frameKey(frameNumber_), area, opacity);
-    drawAssetImage(g, overlayKey, area);
+        drawLayer(g, frameKey(previousFrameNumber_), 1.0f - opacity);
+    drawLayer(g, frameKey(frameNumber_), opacity);
+    drawLayer(g, overlayKey, 1.0f);
 
     if (showCaption_) {
         const auto& style = text_themes::textTheme.bodyText1;
@@ -78,6 +79,32 @@ void NoSensorsAnimationWidget::paint(juce::Graphics& g)
                                                         area.getWidth() + 80.0f, lineHeight);
         drawStyledLine(g, caption, style, captionArea, juce::Justification::centred);
     }
+}
+
+// Draws one layer over the square, clipped to where its picture has painted pixels (one point of
+// room on every side for the edge pixels' blending; the square lies on whole points).
+void NoSensorsAnimationWidget::drawLayer(juce::Graphics& g, const juce::String& key, float opacity)
+{
+    if (opacity <= 0.0f)
+        return;
+    const auto area = square();
+    const float scale = assetScaleFor(g);
+    if (scale != layerBoundsScale_) {
+        layerBounds_.clear();
+        layerBoundsScale_ = scale;
+    }
+    auto bounds = layerBounds_.find(key);
+    if (bounds == layerBounds_.end()) {
+        const auto image = AssetBundle::shared().getImage(key, scale);
+        const auto painted = paintedPixelBounds(image).toFloat();
+        const float pointsPerPixel = image.isValid() ? area.getWidth() / static_cast<float>(image.getWidth()) : 1.0f;
+        bounds = layerBounds_.emplace(key, (painted * pointsPerPixel).expanded(1.0f).getSmallestIntegerContainer()).first;
+    }
+    if (bounds->second.isEmpty())
+        return;
+    const juce::Graphics::ScopedSaveState saved(g);
+    g.reduceClipRegion(bounds->second.translated(juce::roundToInt(area.getX()), juce::roundToInt(area.getY())));
+    drawAssetImage(g, key, area, opacity);
 }
 
 }  // namespace kelvanto

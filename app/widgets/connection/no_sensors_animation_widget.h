@@ -7,6 +7,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <map>
+
 namespace kelvanto {
 
 class NoSensorsAnimationWidget : public juce::Component {
@@ -39,6 +41,7 @@ private:
     void frameCompleted();
     void repaintFrames();
     juce::Rectangle<float> square() const;
+    void drawLayer(juce::Graphics& g, const juce::String& key, float opacity);
 
     bool showCaption_;
     runtime::AnimationController animationController_;
@@ -46,6 +49,10 @@ private:
     int previousFrameNumber_ = 0;  // 0: nothing below the first frame
     int paintedLevel_ = -1;
     int paintedFrame_ = 0;
+    // Where each layer's picture has painted pixels, in points from the square's corner, for the
+    // pictures' scale: most of every layer is transparent, and blending it is most of a frame's cost.
+    std::map<juce::String, juce::Rectangle<int>> layerBounds_;
+    float layerBoundsScale_ = 0.0f;
     runtime::Subscription ticks_;
     runtime::Subscription status_;
 };
