@@ -1,7 +1,8 @@
 // The account pages that change an account: the forgotten password's first two steps and its
 // completion, the profile without and with a picture, the change of e-mail address, the change of
-// password with different new passwords, the deletion page and its completion, and the sign-up
-// screen of the kit button.
+// password with different new passwords, the deletion page and its completion, the sign-up
+// screen of the kit button, and the profile picture in motion: fading in over the placeholder, and
+// halfway on its way to the full-screen view.
 #include "scene_registry.h"
 
 #include "runtime/AppScope.h"
@@ -15,7 +16,10 @@
 #include "screens/account/sign_up_modal_screen.h"
 #include "services/images/network_image_cache.h"
 #include "state/user_model.h"
+#include "support/mouse_events.h"
 #include "utils/styles/theme.h"
+#include "widgets/navigation/navigator.h"
+#include "widgets/navigation/page_routes.h"
 
 namespace kelvanto::scenes {
 namespace {
@@ -48,17 +52,20 @@ juce::Image drawnPortrait()
 }
 
 // A page over a scope of its own holding the stored user, with animations settled on a manual clock.
+// `then`, when given, runs once the page has settled, to catch a moment of what happens next.
+using Then = std::function<void(juce::Component& page, runtime::AppScope& scope, runtime::ManualScheduler& clock)>;
+
 class ChangeScene : public juce::Component {
 public:
     template <typename Make>
-    ChangeScene(std::optional<User> user, Make make)
+    ChangeScene(std::optional<User> user, Make make, Then then = {}) : then_(std::move(then))
     {
-        if (user && user->profilePictureUrl) {
+        if (user) {
             NetworkImageCache::Settings settings;
             settings.folder = std::filesystem::path(folder_.getFile().getFullPathName().toStdString());
             settings.trustedOrigin = [] { return std::string("http://127.0.0.1:9"); };
             images_ = std::make_unique<ScopedNetworkImageCache>(settings);
-            images_->cache().remember(*user->profilePictureUrl, drawnPortrait());
+            images_->cache().remember(pictureUrl, drawnPortrait());
         }
         scope_.add(std::make_shared<UserModel>(user));
         const runtime::ScopedTaskScheduler clock(clock_);
@@ -74,10 +81,13 @@ public:
             clock_.frame();
         }
         page_->setBounds(getLocalBounds());
+        if (auto then = std::exchange(then_, {}))
+            then(*page_, scope_, clock_);
     }
     void paint(juce::Graphics& g) override { g.fillAll(Theme::pageBackground); }
 
 private:
+    Then then_;
     juce::TemporaryFile folder_;
     std::unique_ptr<ScopedNetworkImageCache> images_;
     runtime::ManualScheduler clock_;
@@ -86,9 +96,15 @@ private:
 };
 
 template <typename Make>
-std::unique_ptr<juce::Component> scene(std::optional<User> user, Make make)
+std::unique_ptr<juce::Component> scene(std::optional<User> user, Make make, Then then = {})
 {
-    return std::make_unique<ChangeScene>(std::move(user), make);
+    return std::make_unique<ChangeScene>(std::move(user), make, std::move(then));
+}
+
+void frameAfter(runtime::ManualScheduler& clock, int ms)
+{
+    clock.advance(runtime::Milliseconds(ms));
+    clock.frame();
 }
 
 const SceneRegistrar forgotStep1({"forgot-step1", 375, 751, [] {
@@ -113,6 +129,38 @@ const SceneRegistrar profileNoPicture({"profile-no-picture", 375, 751, [] {
 
 const SceneRegistrar profilePicture({"profile-picture", 375, 751, [] {
     return scene(storedUser(true), [](AccountContext context) { return std::make_unique<ProfileScreen>(context); });
+}});
+
+// The picture just stored (an upload), 50 ms into its fade over the placeholder.
+const SceneRegistrar profilePictureFade({"profile-picture-fade-50ms", 375, 751, [] {
+    return scene(storedUser(false), [](AccountContext context) { return std::make_unique<ProfileScreen>(context); },
+                 [](juce::Component&, runtime::AppScope& scope, runtime::ManualScheduler& clock) {
+                     const runtime::ScopedTaskScheduler scoped(clock);
+                     scope.get<UserModel>().setUser(storedUser(true));
+                     frameAfter(clock, 0);
+                     frameAfter(clock, 50);
+                 });
+}});
+
+// The picture tapped on the profile page, halfway (250 ms) to the full-screen view.
+const SceneRegistrar profileDetailTransition({"profile-detail-transition-mid", 375, 751, [] {
+    return scene(
+        storedUser(true),
+        [](AccountContext context) {
+            auto navigator = std::make_unique<Navigator>();
+            navigator->setInitialRoute(std::make_unique<CrossDissolveRoute>(std::make_unique<ProfileScreen>(context)));
+            return navigator;
+        },
+        [](juce::Component& page, runtime::AppScope&, runtime::ManualScheduler& clock) {
+            const runtime::ScopedTaskScheduler scoped(clock);
+            auto& navigator = dynamic_cast<Navigator&>(page);
+            auto& picture = dynamic_cast<ProfileScreen&>(navigator.topRoute()->page()).content().picture();
+            const auto centre = picture.getLocalBounds().getCentre().toFloat();
+            picture.mouseDown(testing::mouseEventAt(picture, centre));
+            picture.mouseUp(testing::mouseEventAt(picture, centre));
+            frameAfter(clock, 0);
+            frameAfter(clock, 250);
+        });
 }});
 
 const SceneRegistrar changeEmail({"change-email", 375, 751, [] {

@@ -56,6 +56,33 @@ TEST(AccountChangeScenes, TheProfileShowsThePlaceholderOrThePictureAndItsRows)
     }
 }
 
+TEST(AccountChangeScenes, ThePictureInMotionFadingInAndHalfwayToFullScreen)
+{
+    const auto between = [](juce::Colour c, juce::Colour from, juce::Colour to) {
+        const auto half = from.interpolatedWith(to, 0.5f);
+        return std::abs(c.getRed() - half.getRed()) < 20 && std::abs(c.getGreen() - half.getGreen()) < 20 &&
+               std::abs(c.getBlue() - half.getBlue()) < 20;
+    };
+    const juce::Colour teal(0xFF2A9D8F), placeholderGrey(0xFFDCDCDC), page(0xFFEFEFEF);
+
+    // 50 ms into its 100 ms fade: the picture half over the placeholder, inside the circle only.
+    const auto fading = renderNamedScene("profile-picture-fade-50ms");
+    EXPECT_TRUE(between(fading.getPixelAt(137, 135), placeholderGrey, teal)) << fading.getPixelAt(137, 135).toDisplayString(true);
+    EXPECT_EQ(fading.getPixelAt(130, 78).getARGB(), 0xFFEFEFEFu) << "outside the circle";
+
+    // Halfway to full screen: the picture between the circle (127, 75, 120) and the centred square
+    // (0, 188, 375), its corners half as round, over the black barrier at half strength; the
+    // circle itself shows nothing while its picture flies.
+    const auto flying = renderNamedScene("profile-detail-transition-mid");
+    const auto isTeal = [teal](juce::Colour c) { return std::abs(c.getRed() - teal.getRed()) < 12 && std::abs(c.getGreen() - teal.getGreen()) < 12; };
+    EXPECT_TRUE(isTeal(flying.getPixelAt(75, 250))) << flying.getPixelAt(75, 250).toDisplayString(true);
+    EXPECT_GT(countPixels(flying, {64, 132, 246, 246}, isTeal), 30000) << "about 247 points square";
+    EXPECT_EQ(countPixels(flying, {0, 0, 375, 125}, isTeal), 0) << "nothing at the circle's place, nothing above the picture";
+    EXPECT_EQ(countPixels(flying, {0, 385, 375, 360}, isTeal), 0) << "nothing below it";
+    EXPECT_FALSE(isTeal(flying.getPixelAt(66, 134))) << "a rounded corner";
+    EXPECT_TRUE(between(flying.getPixelAt(5, 740), page, juce::Colours::black)) << flying.getPixelAt(5, 740).toDisplayString(true);
+}
+
 TEST(AccountChangeScenes, BannersAndTheCompletionCheckMark)
 {
     const auto mismatch = renderNamedScene("change-password-mismatch");

@@ -1,6 +1,7 @@
 #include "screens/account/profile_picture_widget.h"
 
 #include "screens/account/account_form_page.h"
+#include "screens/account/profile_picture_flight.h"
 #include "services/api/api_client.h"
 #include "utils/images/asset_drawing.h"
 #include "widgets/navigation/navigator.h"
@@ -23,7 +24,8 @@ ProfilePictureWidget::ProfilePictureWidget(std::optional<std::string> url, Netwo
       picture_(NetworkImageView::Style{.fit = NetworkImageView::Fit::cover,
                                        .placeholder = juce::Colours::transparentBlack,
                                        .cornerRadius = side / 2.0f,
-                                       .darkening = 0.0f},
+                                       .darkening = 0.0f,
+                                       .fade = fade},
                cache)
 {
     setTitle("Profile picture");
@@ -37,7 +39,7 @@ void ProfilePictureWidget::setUrl(std::optional<std::string> url)
 {
     if (url && url->empty())
         url.reset();
-    if (url == url_ && url_.has_value() == picture_.url().has_value())
+    if (url == url_)
         return;
     url_ = std::move(url);
     picture_.setSource(url_, url_ ? headersFor(*url_) : std::map<std::string, std::string>{});
@@ -49,10 +51,19 @@ juce::Rectangle<int> ProfilePictureWidget::circle() const { return getLocalBound
 
 bool ProfilePictureWidget::hitTest(int x, int y) { return url_.has_value() && circle().contains(x, y); }
 
+void ProfilePictureWidget::setHiddenForFlight(bool hidden)
+{
+    if (hidden == hiddenForFlight_)
+        return;
+    hiddenForFlight_ = hidden;
+    picture_.setVisible(!hidden);
+    repaint();
+}
+
 void ProfilePictureWidget::paint(juce::Graphics& g)
 {
-    // The placeholder shows until the picture has arrived and covers it.
-    if (!picture_.hasPicture())
+    // The placeholder shows under the picture until the picture covers it fully.
+    if (!hiddenForFlight_ && picture_.pictureOpacity() < 1.0f)
         drawAssetImage(g, placeholderKey, circle().toFloat());
 }
 
@@ -62,8 +73,12 @@ void ProfilePictureWidget::openDetail()
 {
     if (!url_)
         return;
-    if (auto* navigator = windowNavigator(*this))
-        static_cast<void>(navigator->push(std::make_unique<FadePageRoute>(std::make_unique<ProfilePictureDetailWidget>(*url_, cache_))));
+    auto* navigator = windowNavigator(*this);
+    if (navigator == nullptr)
+        return;
+    auto detail = std::make_unique<ProfilePictureDetailWidget>(*url_, cache_);
+    auto flight = std::make_unique<ProfilePictureFlight>(*this, *detail);
+    static_cast<void>(navigator->push(std::make_unique<FadePageRoute>(std::move(detail), std::move(flight))));
 }
 
 ProfilePictureDetailWidget::ProfilePictureDetailWidget(std::string url, NetworkImageCache* cache)
@@ -76,6 +91,8 @@ ProfilePictureDetailWidget::ProfilePictureDetailWidget(std::string url, NetworkI
     addAndMakeVisible(picture_);
     picture_.setSource(url, headersFor(url));
 }
+
+void ProfilePictureDetailWidget::setHiddenForFlight(bool hidden) { picture_.setVisible(!hidden); }
 
 void ProfilePictureDetailWidget::resized()
 {

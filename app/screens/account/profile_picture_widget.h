@@ -1,8 +1,10 @@
 #pragma once
 // The player's picture on the profile page and full screen:
 // - ProfilePictureWidget: 120 x 120 points, centred, clipped to a circle; the placeholder picture
-//   while there is no address or while the picture loads. With a picture, a tap opens it full
-//   screen; the placeholder takes no taps.
+//   while there is no address or while the picture loads, the picture fading in over it in
+//   100 ms once it arrives and out in 100 ms when it changes or goes. With a picture, a tap opens
+//   it full screen, the picture growing from the circle into the full-screen view; the
+//   placeholder takes no taps.
 // - ProfilePictureDetailWidget: the picture centred over black; a tap or the end of a drag closes it.
 
 #include "widgets/network_image_view.h"
@@ -16,6 +18,7 @@ namespace kelvanto {
 class ProfilePictureWidget : public Pressable {
 public:
     static constexpr int side = 120;
+    static constexpr runtime::Milliseconds fade{100};
     static constexpr const char* placeholderKey = "assets/images/account/profile-picture-placeholder.png";
 
     explicit ProfilePictureWidget(std::optional<std::string> url, NetworkImageCache* cache = nullptr);
@@ -23,7 +26,13 @@ public:
     void setUrl(std::optional<std::string> url);
     const std::optional<std::string>& url() const { return url_; }
     NetworkImageView& picture() { return picture_; }
+    const NetworkImageView& picture() const { return picture_; }
     juce::Rectangle<int> circle() const;
+
+    // While the picture flies to or from the full-screen view, the circle shows nothing: the
+    // flying picture stands for it.
+    void setHiddenForFlight(bool hidden);
+    bool isHiddenForFlight() const { return hiddenForFlight_; }
 
     void paint(juce::Graphics& g) override;
     void resized() override;
@@ -35,6 +44,7 @@ private:
     std::optional<std::string> url_;
     NetworkImageCache* cache_;
     NetworkImageView picture_;
+    bool hiddenForFlight_ = false;
 };
 
 class ProfilePictureDetailWidget : public juce::Component {
@@ -42,6 +52,10 @@ public:
     explicit ProfilePictureDetailWidget(std::string url, NetworkImageCache* cache = nullptr);
 
     NetworkImageView& picture() { return picture_; }
+    const NetworkImageView& picture() const { return picture_; }
+
+    // The same for the full-screen picture while the flying picture stands for it.
+    void setHiddenForFlight(bool hidden);
 
     void resized() override;
     void mouseUp(const juce::MouseEvent& event) override;

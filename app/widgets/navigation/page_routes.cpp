@@ -60,9 +60,22 @@ void HeroDialogRoute::layoutPage(juce::Component& page, juce::Rectangle<int> are
     placeFaded(page, area, runtime::Curves::easeOut.transform(t));
 }
 
+void FadePageRoute::installed()
+{
+    // Over the page, in the route's layer, so that the page's fade leaves it alone.
+    if (flight_ != nullptr)
+        if (auto* layer = page().getParentComponent())
+            layer->addAndMakeVisible(*flight_);
+}
+
 void FadePageRoute::layoutPage(juce::Component& page, juce::Rectangle<int> area, double t)
 {
-    placeFaded(page, area, t);
+    const double progress = curve.transform(t);
+    placeFaded(page, area, progress);
+    if (flight_ != nullptr) {
+        flight_->setBounds(area);
+        flight_->flightMoved(progress);
+    }
 }
 
 }  // namespace kelvanto
