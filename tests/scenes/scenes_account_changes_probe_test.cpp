@@ -77,7 +77,9 @@ TEST(AccountChangeScenes, ThePictureInMotionFadingInAndHalfwayToFullScreen)
     const auto isTeal = [teal](juce::Colour c) { return std::abs(c.getRed() - teal.getRed()) < 12 && std::abs(c.getGreen() - teal.getGreen()) < 12; };
     EXPECT_TRUE(isTeal(flying.getPixelAt(75, 250))) << flying.getPixelAt(75, 250).toDisplayString(true);
     EXPECT_GT(countPixels(flying, {64, 132, 246, 246}, isTeal), 30000) << "about 247 points square";
-    EXPECT_EQ(countPixels(flying, {0, 0, 375, 125}, isTeal), 0) << "nothing at the circle's place, nothing above the picture";
+    EXPECT_EQ(countPixels(flying, {0, 0, 375, 125}, isTeal), 0) << "nothing above the picture";
+    const auto isDimmedTeal = [teal](juce::Colour c) { return c.getGreen() > c.getRed() + 30 && std::abs(c.getGreen() - teal.getGreen() / 2) < 20; };
+    EXPECT_EQ(countPixels(flying, {127, 75, 120, 50}, isDimmedTeal), 0) << "the circle shows nothing under the barrier";
     EXPECT_EQ(countPixels(flying, {0, 385, 375, 360}, isTeal), 0) << "nothing below it";
     EXPECT_FALSE(isTeal(flying.getPixelAt(66, 134))) << "a rounded corner";
     EXPECT_TRUE(between(flying.getPixelAt(5, 740), page, juce::Colours::black)) << flying.getPixelAt(5, 740).toDisplayString(true);
