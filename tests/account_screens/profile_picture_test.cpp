@@ -194,20 +194,29 @@ protected:
         navigator.setBounds(0, 0, width, height);
     }
 
+    // Taps the circle; the full-screen page and its flight are kept as they open.
     void tapSource()
     {
         const auto centre = source->getLocalBounds().getCentre().toFloat();
         source->mouseDown(testing::mouseEventAt(*source, centre));
         source->mouseUp(testing::mouseEventAt(*source, centre));
-    }
-
-    ProfilePictureFlight* flight() const
-    {
         auto* route = dynamic_cast<FadePageRoute*>(navigator.topRoute());
-        return route != nullptr ? dynamic_cast<ProfilePictureFlight*>(route->flight()) : nullptr;
+        ASSERT_NE(route, nullptr) << "a tap opens the full-screen view";
+        detail = dynamic_cast<ProfilePictureDetailWidget*>(&route->page());
+        flight = dynamic_cast<ProfilePictureFlight*>(route->flight());
+        ASSERT_NE(detail, nullptr);
+        ASSERT_NE(flight, nullptr) << "with the flight";
     }
 
-    ProfilePictureDetailWidget& detail() const { return dynamic_cast<ProfilePictureDetailWidget&>(navigator.topRoute()->page()); }
+    // Once the page has gone with its flight, the circle shows its picture again.
+    void expectClosed()
+    {
+        clock.runUntilIdle();
+        EXPECT_EQ(navigator.routeCount(), 1u);
+        EXPECT_FALSE(navigator.isShowingPage(*detail));
+        EXPECT_FALSE(source->isHiddenForFlight());
+        EXPECT_TRUE(source->picture().isVisible());
+    }
 
     static juce::Rectangle<float> mix(juce::Rectangle<float> a, juce::Rectangle<float> b, float p)
     {
@@ -215,12 +224,20 @@ protected:
                 a.getHeight() + (b.getHeight() - a.getHeight()) * p};
     }
 
-    static void expectBounds(juce::Rectangle<float> actual, juce::Rectangle<float> expected)
+    // The picture `progress` of the way from the circle to full screen, its corners as round; while
+    // it flies, the circle and the full-screen view hide their own pictures.
+    void expectFlight(float progress, bool flying) const
     {
-        EXPECT_NEAR(actual.getX(), expected.getX(), 0.01);
-        EXPECT_NEAR(actual.getY(), expected.getY(), 0.01);
-        EXPECT_NEAR(actual.getWidth(), expected.getWidth(), 0.01);
-        EXPECT_NEAR(actual.getHeight(), expected.getHeight(), 0.01);
+        const auto bounds = flight->pictureBounds();
+        const auto expected = mix(circle, full, progress);
+        EXPECT_NEAR(bounds.getX(), expected.getX(), 0.01);
+        EXPECT_NEAR(bounds.getY(), expected.getY(), 0.01);
+        EXPECT_NEAR(bounds.getWidth(), expected.getWidth(), 0.01);
+        EXPECT_NEAR(bounds.getHeight(), expected.getHeight(), 0.01);
+        EXPECT_NEAR(flight->cornerRadius(), 60.0f * (1.0f - progress), 0.01);
+        EXPECT_EQ(flight->isVisible(), flying);
+        EXPECT_EQ(source->isHiddenForFlight(), flying);
+        EXPECT_EQ(detail->picture().isVisible(), !flying);
     }
 
     // The circle on the page and the full-screen picture, centred, as large as the window allows.
@@ -230,62 +247,42 @@ protected:
     // The circle outlives the navigator, whose flight lets go of it as it goes.
     std::unique_ptr<ProfilePictureWidget> source;
     Navigator navigator{clock};
+    ProfilePictureDetailWidget* detail = nullptr;
+    ProfilePictureFlight* flight = nullptr;
 };
 
 TEST_F(ProfilePictureFlightTest, ThePictureGrowsFromTheCircleIntoTheFullScreenViewAndShrinksBack)
 {
-    tapSource();
-    ASSERT_NE(flight(), nullptr) << "a tap opens the full-screen view with the flight";
-    ProfilePictureFlight& flying = *flight();
-    ProfilePictureDetailWidget& page = detail();
-
+    ASSERT_NO_FATAL_FAILURE(tapSource());
     const struct {
         const char* when;
-        int after;  // ms since the previous step
+        bool close;  // the page is closed before this step
+        int after;   // ms since the previous step
         float progress;
         bool flying;
-    } opening[] = {{"start", 0, 0.0f, false}, {"middle", 250, 0.5f, true}, {"end", 250, 1.0f, false}};
-    for (const auto& step : opening) {
+    } steps[] = {{"opening starts", false, 0, 0.0f, false}, {"opening, middle", false, 250, 0.5f, true},
+                 {"opening ends", false, 250, 1.0f, false}, {"closing starts", true, 0, 1.0f, false},
+                 {"closing, middle", false, 250, 0.5f, true}, {"closing, near the end", false, 200, 0.1f, true}};
+    for (const auto& step : steps) {
         SCOPED_TRACE(step.when);
+        if (step.close) {
+            ASSERT_TRUE(Navigator::closeRouteHolding(*detail));
+        }
         frameAfter(step.after);
-        expectBounds(flying.pictureBounds(), mix(circle, full, step.progress));
-        EXPECT_NEAR(flying.cornerRadius(), 60.0f * (1.0f - step.progress), 0.01);
-        EXPECT_EQ(flying.isVisible(), step.flying);
-        EXPECT_EQ(source->isHiddenForFlight(), step.flying) << "the circle's own picture hides while it flies";
-        EXPECT_EQ(page.picture().isVisible(), !step.flying) << "so does the full-screen one";
-    }
-
-    ASSERT_TRUE(Navigator::closeRouteHolding(page));
-    const struct {
-        const char* when;
-        int after;
-        float progress;
-        bool flying;
-    } closing[] = {{"start", 0, 1.0f, false}, {"middle", 250, 0.5f, true}, {"near the end", 200, 0.1f, true}};
-    for (const auto& step : closing) {
-        SCOPED_TRACE(step.when);
-        frameAfter(step.after);
-        expectBounds(flying.pictureBounds(), mix(circle, full, step.progress));
-        EXPECT_NEAR(flying.cornerRadius(), 60.0f * (1.0f - step.progress), 0.01);
-        EXPECT_EQ(source->isHiddenForFlight(), step.flying);
+        expectFlight(step.progress, step.flying);
     }
     frameAfter(50);
-    clock.runUntilIdle();
-    EXPECT_EQ(navigator.routeCount(), 1u);
-    EXPECT_EQ(flight(), nullptr) << "the page and its flight are gone";
-    EXPECT_FALSE(source->isHiddenForFlight()) << "the circle shows its picture again";
-    EXPECT_TRUE(source->picture().isVisible());
+    expectClosed();
 }
 
 TEST_F(ProfilePictureFlightTest, ClosingDuringTheOpeningShrinksBackFromWhereThePictureIs)
 {
-    tapSource();
-    ProfilePictureFlight& flying = *flight();
+    ASSERT_NO_FATAL_FAILURE(tapSource());
     frameAfter(0);
     frameAfter(200);  // 40 % of the way
-    expectBounds(flying.pictureBounds(), mix(circle, full, 0.4f));
+    expectFlight(0.4f, true);
 
-    ASSERT_TRUE(Navigator::closeRouteHolding(detail()));
+    ASSERT_TRUE(Navigator::closeRouteHolding(*detail));
     const struct {
         int after;
         float progress;
@@ -293,13 +290,10 @@ TEST_F(ProfilePictureFlightTest, ClosingDuringTheOpeningShrinksBackFromWhereTheP
     for (const auto& step : steps) {
         SCOPED_TRACE(step.progress);
         frameAfter(step.after);
-        expectBounds(flying.pictureBounds(), mix(circle, full, step.progress));
-        EXPECT_TRUE(flying.isVisible());
+        expectFlight(step.progress, true);
     }
     frameAfter(50);  // 200 ms back for the 40 % it had come
-    clock.runUntilIdle();
-    EXPECT_EQ(navigator.routeCount(), 1u);
-    EXPECT_FALSE(source->isHiddenForFlight());
+    expectClosed();
 }
 
 }  // namespace
