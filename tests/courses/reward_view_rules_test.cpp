@@ -52,8 +52,9 @@ TEST(DrumHeadRules, LookOfOpenLockedAndOpeningDrumHeads)
         EXPECT_NEAR(weights.green, c.weights.green, 1e-9);
         EXPECT_NEAR(weights.blue, c.weights.blue, 1e-9);
         EXPECT_EQ(rv::lockOpacity(c.locked, c.unlock).has_value(), c.lock.has_value());
-        if (c.lock)
+        if (c.lock) {
             EXPECT_NEAR(*rv::lockOpacity(c.locked, c.unlock), *c.lock, 1e-9);
+        }
         EXPECT_EQ(rv::noteOpacity(c.earned, c.locked, c.unlock), c.note);
         EXPECT_NEAR(rv::drumHeadScale(375.0, c.unlock), c.scale, 1e-9);
     }

@@ -167,7 +167,7 @@ TEST_F(SongStartTest, PracticeOfASectionWithVocalsLoopsTheSectionFromTheStart)
 {
     chapter.hasVocals = 1;
     Midi section{.id = 0, .start = 0.0, .duration = 8.0, .note = 1, .velocity = 100};
-    start(NoteHighwayMode::practice, section);
+    ASSERT_TRUE(start(NoteHighwayMode::practice, section).isDone());
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(count("getVocalsFile /courses/1/chapters/12"), 1);
     EXPECT_EQ(count("sendMusicFiles with vocals"), 1);
@@ -191,10 +191,11 @@ TEST_F(SongStartTest, TheCourseChoosesItsKitWithinTheKitsThereAre)
         hostMessageReferences() = {};
         chapter.courseId = c.courseId;
         kits = c.kits;
-        start();
+        ASSERT_TRUE(start().isDone());
         EXPECT_NE(screen, nullptr) << "course " << c.courseId << " with " << c.kits << " kits";
-        if (c.kitCall != nullptr)
+        if (c.kitCall != nullptr) {
             EXPECT_EQ(count(c.kitCall), 1) << "course " << c.courseId << " with " << c.kits << " kits";
+        }
         EXPECT_TRUE(std::none_of(calls.begin(), calls.end(), [&](const std::string& call) {
             return call.rfind("kit ", 0) == 0 && (c.kitCall == nullptr || call != c.kitCall);
         })) << "course " << c.courseId << " with " << c.kits << " kits";
@@ -204,7 +205,7 @@ TEST_F(SongStartTest, TheCourseChoosesItsKitWithinTheKitsThereAre)
 TEST_F(SongStartTest, AMissingLevelIsDownloadedOnceAndWhenStillMissingOnlyTheToastShows)
 {
     stored = std::nullopt;
-    start();
+    ASSERT_TRUE(start().isDone());
     ASSERT_NE(screen, nullptr) << "the downloaded chapter holds the level";
     EXPECT_EQ(count("downloadChapter 1 12"), 1);
     EXPECT_EQ(count("getChapterDifficulty 12 Moderate"), 2);
@@ -261,7 +262,7 @@ TEST_F(SongStartTest, EveryFailureAfterTheFilesLeavesNoRegistrationAndShowsOneTo
 TEST_F(SongStartTest, AFailedUploadOfTheFreePlayBeforeDoesNotStopTheSong)
 {
     freePlayUploadFails = true;
-    start();
+    ASSERT_TRUE(start().isDone());
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(count("endFreePlay"), 1);
     EXPECT_EQ(count("startSongTracking Performance 7 48"), 1);

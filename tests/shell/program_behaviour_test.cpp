@@ -179,8 +179,9 @@ TEST(Program, AStartWithoutJackOrSessionBusIsQuietAndLeavesNoProcessBehind)
     const bool opened = log.contains("audio output: ");
     const bool refused = log.contains("no audio output could be opened (");
     EXPECT_TRUE(opened != refused) << "one line says which audio output opened, or why none did\n" << log;
-    if (refused)
+    if (refused) {
         EXPECT_TRUE(program.terminal().contains("no sound can play")) << "an error the user sees";
+    }
 
     const auto left = processesLeftBehind();
     EXPECT_TRUE(left.isEmpty()) << "left running: " << left.joinIntoString(", ");
