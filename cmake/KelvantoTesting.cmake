@@ -36,6 +36,11 @@ function(kelvanto_add_test)
     if(NOT ARG_TIMEOUT)
         set(ARG_TIMEOUT 300)
     endif()
+    # A sanitizer build runs the code several times slower (the tests' own waits stretch with it,
+    # see tests/support/sanitizer_slowdown.h).
+    if(KELVANTO_SANITIZE)
+        math(EXPR ARG_TIMEOUT "${ARG_TIMEOUT} * 3")
+    endif()
     # Tests render offscreen. With DISPLAY unset JUCE would attach to display :0, which may be a
     # private Xvfb server of another test that is about to exit (and take this test with it).
     set_tests_properties(${ARG_NAME} PROPERTIES LABELS "${ARG_LABEL}" TIMEOUT ${ARG_TIMEOUT}

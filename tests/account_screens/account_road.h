@@ -98,7 +98,7 @@ protected:
     {
         return pumpMessagesAndFramesUntil(clock, condition, timeoutMs);
     }
-    void settle() { drive([] { return false; }, 700); }
+    void settle() { pumpMessagesAndFramesFor(clock, 700); }
 
     Navigator& left() { return app->home().leftNavigator(); }
     juce::Component& topPage() { return left().topRoute()->page(); }

@@ -1,6 +1,7 @@
 // The real program on a virtual display: `Kelvanto --screenshot FILE --after MS` writes its window,
 // and the picture shows the two panes with the divider at 375 and the tab bar under the left pane.
 #include "support/JackDummyServer.h"
+#include "support/sanitizer_slowdown.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -22,11 +23,13 @@ TEST(WindowScreenshot, TheProgramShowsTwoPanesAndTheTabBar)
         ::setenv(variable, folder.getChildFile(variable).getFullPathName().toRawUTF8(), 1);
     const auto picture = folder.getChildFile("window.png");
 
+    // The picture is taken once the app has had time to start and draw its first frames.
+    using kelvanto::testing::generousMs;
     juce::ChildProcess program;
-    ASSERT_TRUE(program.start(juce::StringArray{KELVANTO_PROGRAM, "--screenshot", picture.getFullPathName(), "--after", "3000"},
+    ASSERT_TRUE(program.start(juce::StringArray{KELVANTO_PROGRAM, "--screenshot", picture.getFullPathName(), "--after", juce::String(generousMs(3000))},
                               juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr));
     const auto terminal = program.readAllProcessOutput();
-    ASSERT_TRUE(program.waitForProcessToFinish(60000)) << terminal;
+    ASSERT_TRUE(program.waitForProcessToFinish(generousMs(60000))) << terminal;
     ASSERT_EQ(program.getExitCode(), 0u) << terminal;
     const auto log = folder.getChildFile("XDG_STATE_HOME/Kelvanto/Kelvanto.log").loadFileAsString();
     EXPECT_TRUE(log.contains("app started")) << log;

@@ -12,6 +12,7 @@
 #include "support/SimulatedSensor.h"
 #include "support/temporary_home.h"
 #include "support/temporary_platform.h"
+#include "support/sanitizer_slowdown.h"
 #include "support/wav_peak.h"
 
 #include "Communication/SensorProtocolSettings.h"
@@ -138,7 +139,7 @@ TEST(FreePlayRoad, SensorConnectsIsListedStrikesAndIsSeenAndHeard)
 
     interop::prepareRecording();
     interop::startRecording();
-    drive([] { return false; }, 100);
+    pumpMessagesAndFramesFor(clock, generousMs(100));
     sensor.strike(snare, 110);
     ASSERT_TRUE(drive([&] { return notes.lastNote().has_value(); })) << "the stroke reaches the app";
     EXPECT_EQ(notes.lastNote()->deviceId, sensorAddress);
@@ -155,7 +156,7 @@ TEST(FreePlayRoad, SensorConnectsIsListedStrikesAndIsSeenAndHeard)
         juce::PNGImageFormat().writeImageToStream(window, stream);
     std::cout << "window: " << screenshot.getFullPathName() << std::endl;
 
-    drive([] { return false; }, 300);
+    pumpMessagesAndFramesFor(clock, generousMs(300));
     interop::stopRecording();
     // The recorder's writer thread finishes the file in its own time: wait for it, on a busy
     // machine too.

@@ -1,6 +1,7 @@
 // The headless audio device that the song tests run on: a private JACK server with the dummy
 // driver, opened through JUCE's JACK device type.
 #include "support/JackDummyServer.h"
+#include "support/sanitizer_slowdown.h"
 
 #include <gtest/gtest.h>
 
@@ -55,10 +56,13 @@ TEST(JackDummyServer, RunsTheAudioCallbackAtRealTimePace)
     devices.removeAudioCallback(&callback);
     devices.closeAudioDevice();
 
-    // 44100 / 256 = 172 blocks a second; a loaded machine may skip a few.
-    EXPECT_NEAR(blocks / seconds, 172.0, 25.0);
     EXPECT_EQ(callback.lastBlockSize, 256);
     EXPECT_TRUE(callback.outputsWritable);
+    if (kelvanto::testing::tooSlowForRealTime)
+        GTEST_SKIP() << "the pace is not checked in a thread sanitizer build: its process callbacks run too slowly "
+                        "for the server to keep real time (" << blocks / seconds << " blocks a second)";
+    // 44100 / 256 = 172 blocks a second; a loaded machine may skip a few.
+    EXPECT_NEAR(blocks / seconds, 172.0, 25.0);
 }
 
 TEST(JackDummyServer, RunsAtTheRateAndBlockSizeAskedFor)

@@ -5,6 +5,7 @@
 // highway brings it to the hit line. The results page arrives once, and the play session is
 // uploaded once with one perfect sample per note played. A picture of the window mid-song is
 // written for a look. Time is the message thread's own, as in the program.
+#include "support/sanitizer_slowdown.h"
 #include "support/signed_in_engine_test.h"
 
 #include "screens/playalong/highway_presenter.h"
@@ -143,12 +144,18 @@ TEST_F(PlayAlongRoad, ALevelIsDownloadedPlayedOnTheEngineJudgedAndUploadedOnce)
     int perfect = 0;
     for (const auto& sample : samples)
         perfect += sample.value("timingAccuracyType", "") == "Perfect" ? 1 : 0;
-    EXPECT_EQ(perfect, static_cast<int>(toPlay.size())) << session.dump();
-    EXPECT_EQ(samples.size(), toPlay.size()) << "one sample per note played, nothing missed or misplayed";
+    if (!tooSlowForRealTime) {
+        EXPECT_EQ(perfect, static_cast<int>(toPlay.size())) << session.dump();
+        EXPECT_EQ(samples.size(), toPlay.size()) << "one sample per note played, nothing missed or misplayed";
+    }
 
     resultsPageFactory() = makeResultsScreen;
     window.popToFirst();
     pumpMessagesFor(200);
+    if (tooSlowForRealTime)
+        GTEST_SKIP() << "the judged timing of the strokes is not checked in a thread sanitizer build: a stroke takes "
+                        "too long from the sensor through the engine to the judge to land in its window ("
+                     << perfect << " of " << toPlay.size() << " perfect)";
 }
 
 }  // namespace

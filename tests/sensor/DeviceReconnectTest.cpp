@@ -4,6 +4,7 @@
 // monotonic clock, and a removed listener is never called again.
 #include "SensorLinkFixture.h"
 
+#include "Communication/DeviceCommHandler.h"
 #include "Communication/ManualCommandClock.h"
 
 #include <atomic>
@@ -153,7 +154,7 @@ TEST(DeviceReconnectDebounce, RunsOnTheMonotonicClock)
     auto kit = backend->addDevice("USB Drum Kit");
 
     handler.connectAvailableDevices();
-    const auto first = handler.getDeviceByName("USB Drum Kit");
+    auto first = handler.getDeviceByName("USB Drum Kit");
     ASSERT_NE(first, nullptr);
 
     // However long the wall clock runs (or jumps), only the monotonic clock counts.
@@ -164,12 +165,15 @@ TEST(DeviceReconnectDebounce, RunsOnTheMonotonicClock)
 
     clock.advance(1);
     handler.connectAvailableDevices();
-    const auto second = handler.getDeviceByName("USB Drum Kit");
+    auto second = handler.getDeviceByName("USB Drum Kit");
     ASSERT_NE(second, nullptr);
     EXPECT_NE(second, first);
 
+    // The records' command handlers are deleted on the message thread once the records go.
     handler.shutdown();
-    pumpMessagesFor(50);
+    first = nullptr;
+    second = nullptr;
+    EXPECT_TRUE(pumpMessagesUntil([] { return DeviceCommHandler::getNumInstances() == 0; }));
 }
 
 TEST_F(DeviceReconnect, ARemovedListenerIsNeverCalledAgainNorStillRunning)

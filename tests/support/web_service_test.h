@@ -7,6 +7,7 @@
 #include "runtime/Task.h"
 #include "support/MessagePump.h"
 #include "support/platform_folder_test.h"
+#include "support/sanitizer_slowdown.h"
 #include "support/with_web_service.h"
 
 #include <gtest/gtest.h>
@@ -19,8 +20,8 @@ namespace kelvanto::testing {
 class WebServiceTest : public WithWebService<PlatformFolderTest> {
 protected:
     // The time-outs of both clients in tests: a scripted delay of slowAnswer is "no answer".
-    static constexpr std::chrono::milliseconds testTimeout{1000};
-    static constexpr std::chrono::milliseconds slowAnswer{3000};
+    static constexpr std::chrono::milliseconds testTimeout = generous(std::chrono::milliseconds(1000));
+    static constexpr std::chrono::milliseconds slowAnswer = generous(std::chrono::milliseconds(3000));
 
     WebServiceTest() { timeouts = HttpTimeouts{testTimeout, testTimeout, testTimeout}; }
 

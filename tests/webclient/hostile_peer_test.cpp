@@ -39,7 +39,8 @@ protected:
     HostilePeerTest()
     {
         // Stall time-outs well above the drip's pace, so that only the deadline can end it.
-        timeouts = HttpTimeouts{std::chrono::milliseconds(2000), std::chrono::milliseconds(2000), std::chrono::milliseconds(2000)};
+        const auto stall = generous(std::chrono::milliseconds(2000));
+        timeouts = HttpTimeouts{stall, stall, stall};
         AnswerLimits limits;
         limits.json = AnswerLimit{jsonLimit, jsonDeadline};
         answerLimits = limits;
@@ -143,7 +144,11 @@ TEST_F(RequestBodyOrderTest, RequestBodiesGoOutInTheKeyOrderOfTheirDocuments)
 
 class TokenStormTest : public WebServiceTest {
 protected:
-    TokenStormTest() { timeouts = HttpTimeouts{std::chrono::milliseconds(5000), std::chrono::milliseconds(5000), std::chrono::milliseconds(5000)}; }
+    TokenStormTest()
+    {
+        const auto stall = generous(std::chrono::milliseconds(5000));
+        timeouts = HttpTimeouts{stall, stall, stall};
+    }
 };
 
 TEST_F(TokenStormTest, SixtyRequestsWithAnExpiredAccessTokenAllSucceedAfterOneRefresh)
