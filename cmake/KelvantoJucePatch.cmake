@@ -1,4 +1,4 @@
-# Two changes to JUCE's Linux window code: juce_gui_basics is compiled from a copy in the build tree
+# Three changes to JUCE's Linux window code: juce_gui_basics is compiled from a copy in the build tree
 # with the changes made to it.
 #
 # A Linux window of JUCE paints from a timer at the display's refresh rate (100 Hz where the display
@@ -11,9 +11,16 @@
 # The second: where the display reports no refresh rate (virtual and remote displays), the window
 # paints at 60 Hz, the rate of the app's own animation frames, instead of 100 Hz: the 40 ticks more
 # would paint nothing new.
+# The third: JUCE reads X events when the connection's socket becomes readable. Destroying a window
+# (a menu that closes) waits for the X server with a sync, which reads whatever events have arrived
+# into Xlib's queue, among them the Expose of the window the menu uncovered; the socket then has
+# nothing more to read, so those events would wait for the next one to arrive (a mouse move) and
+# the closed menu's picture would stay on the window until then. After such a sync, events left in
+# Xlib's queue are dispatched from the message loop at once.
 
 set(KELVANTO_JUCE_PATCHED_MODULES ${CMAKE_BINARY_DIR}/juce_patched)
 set(juce_windowing_file juce_gui_basics/native/juce_linux_Windowing.cpp)
+set(juce_x_window_system_file juce_gui_basics/native/x11/juce_linux_XWindowSystem.cpp)
 
 # Replaces the one `old` text in the variable named `content` with `new`; stops the configure
 # step when the text is not there exactly once (another JUCE version).
@@ -21,16 +28,18 @@ function(kelvanto_juce_patch_replace content old new)
     string(FIND "${${content}}" "${old}" first)
     string(FIND "${${content}}" "${old}" last REVERSE)
     if(first EQUAL -1 OR NOT first EQUAL last)
-        message(FATAL_ERROR "The JUCE patch does not fit ${juce_windowing_file}: expected once:\n${old}")
+        message(FATAL_ERROR "The JUCE patch does not fit JUCE's ${content} file: expected once:\n${old}")
     endif()
     string(REPLACE "${old}" "${new}" patched "${${content}}")
     set(${content} "${patched}" PARENT_SCOPE)
 endfunction()
 
-# The changed file is left out of the copy, which would otherwise put the original back each time.
+# The changed files are left out of the copy, which would otherwise put the originals back each time.
 file(COPY ${JUCE_MODULES_DIR}/juce_gui_basics DESTINATION ${KELVANTO_JUCE_PATCHED_MODULES}
-    PATTERN juce_linux_Windowing.cpp EXCLUDE)
+    PATTERN juce_linux_Windowing.cpp EXCLUDE
+    PATTERN juce_linux_XWindowSystem.cpp EXCLUDE)
 file(READ ${JUCE_MODULES_DIR}/${juce_windowing_file} windowing)
+file(READ ${JUCE_MODULES_DIR}/${juce_x_window_system_file} x_window_system)
 
 kelvanto_juce_patch_replace(windowing
 [[
@@ -147,11 +156,63 @@ kelvanto_juce_patch_replace(windowing
     uint32 lastVBlankWork = 0;
 ]])
 
+kelvanto_juce_patch_replace(x_window_system
+[[
+    XEvent event;
+    while (X11Symbols::getInstance()->xCheckWindowEvent (display, windowH,
+                                                         getAllEventsMask (peer->getStyleFlags() & ComponentPeer::windowIgnoresMouseClicks),
+                                                         &event) == True)
+    {}
+]]
+[[
+    XEvent event;
+    while (X11Symbols::getInstance()->xCheckWindowEvent (display, windowH,
+                                                         getAllEventsMask (peer->getStyleFlags() & ComponentPeer::windowIgnoresMouseClicks),
+                                                         &event) == True)
+    {}
+
+    // Kelvanto: the sync read the other windows' events into Xlib's queue, where the readable
+    // socket that makes JUCE read events no longer shows them; they are dispatched at once, as the
+    // socket's callback would.
+    if (X11Symbols::getInstance()->xEventsQueued (display, QueuedAlready) > 0)
+    {
+        MessageManager::callAsync ([]
+        {
+            for (;;)
+            {
+                auto* system = XWindowSystem::getInstanceWithoutCreating();
+
+                if (system == nullptr || system->display == nullptr)
+                    return;
+
+                XEvent evt;
+
+                {
+                    XWindowSystemUtilities::ScopedXLock xLock;
+
+                    if (X11Symbols::getInstance()->xEventsQueued (system->display, QueuedAlready) <= 0)
+                        return;
+
+                    X11Symbols::getInstance()->xNextEvent (system->display, &evt);
+                }
+
+                if (evt.type == SelectionRequest && evt.xany.window == juce_messageWindowHandle)
+                    ClipboardHelpers::handleSelection (evt.xselectionrequest);
+                else if (evt.xany.window != juce_messageWindowHandle)
+                    windowMessageReceive (evt);
+            }
+        });
+    }
+]])
+
 # Written through a copy step that leaves the file alone when unchanged, so that a new configure
 # run does not recompile the module.
 file(WRITE ${CMAKE_BINARY_DIR}/juce_patched/juce_linux_Windowing.cpp.new "${windowing}")
 configure_file(${CMAKE_BINARY_DIR}/juce_patched/juce_linux_Windowing.cpp.new
     ${KELVANTO_JUCE_PATCHED_MODULES}/${juce_windowing_file} COPYONLY)
+file(WRITE ${CMAKE_BINARY_DIR}/juce_patched/juce_linux_XWindowSystem.cpp.new "${x_window_system}")
+configure_file(${CMAKE_BINARY_DIR}/juce_patched/juce_linux_XWindowSystem.cpp.new
+    ${KELVANTO_JUCE_PATCHED_MODULES}/${juce_x_window_system_file} COPYONLY)
 
 # The module's target compiles the copy instead of the installed module.
 get_target_property(juce_gui_basics_sources juce_gui_basics INTERFACE_SOURCES)

@@ -20,6 +20,9 @@ public:
     // replaces an earlier `show` that has not run.
     void whenUnavailable(std::function<void(const std::string& reason)> show);
 
+    // Whether the program said that no audio output could be opened: nothing can be heard.
+    bool isUnavailable() const { return reason_.has_value(); }
+
     // Forgets the report and the waiting `show`, for tests.
     void reset();
 

@@ -114,8 +114,13 @@ void VolumeRowWidget::sliderMoved(double position)
     // Copied: each callback's holder rebuilds this row, replacing the fields.
     const auto onMuteChanged = fields_.onMuteChanged;
     const auto onChanged = fields_.onChanged;
+    const bool unmutes = fields_.isVolume && fields_.isMuted;
+    // A press or drag that leaves the thumb where it is changes nothing (a drag at the track's end
+    // or between two pixels' values sends many); only a muted volume is still unmuted by it.
+    if (!unmutes && std::abs(position - slider_.value()) < 1.0e-9)
+        return;
     // Moving a muted volume unmutes it first, so the new volume is heard.
-    if (fields_.isVolume && fields_.isMuted && onMuteChanged)
+    if (unmutes && onMuteChanged)
         onMuteChanged(false);
     if (onChanged)
         onChanged(position);

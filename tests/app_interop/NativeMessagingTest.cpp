@@ -242,12 +242,15 @@ TEST_F(Routing, NoAudioOutputIsShownOnceWhetherItCameBeforeOrAfterTheApp)
             report();
         route({t("handleAudioOutputUnavailable"), t("again")}, false);
         EXPECT_EQ(shown, std::vector<std::string>{"no audio device was found"});
+        // Kept after it was shown: every song start asks.
+        EXPECT_TRUE(notice.isUnavailable());
     }
     notice.reset();
     bool shownForMalformed = false;
     notice.whenUnavailable([&](const std::string&) { shownForMalformed = true; });
     route({t("handleAudioOutputUnavailable"), PortValue(int32_t(1))});
     EXPECT_FALSE(shownForMalformed);
+    EXPECT_FALSE(notice.isUnavailable());
     notice.reset();
 }
 

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <optional>
 #include <vector>
 
@@ -225,12 +227,29 @@ TEST(RewardCountTest, KeysAreCountedFromTheKeysAlreadyAnnounced)
     EXPECT_EQ(baseline.keys(), 2);
 }
 
-TEST(RewardCountTest, TheOpenedChaptersPathStartsAtThePlayedChapter)
+TEST(RewardCountTest, TheUnlockAnimatesTowardsTheFirstChapterStillLackingRods)
 {
-    EXPECT_EQ(unlockIndexAfterOpening(0, 3), 0u);  // the first chapter is index 0, never -1
-    EXPECT_EQ(unlockIndexAfterOpening(1, 3), 1u);
-    EXPECT_EQ(unlockIndexAfterOpening(2, 3), std::nullopt);
-    EXPECT_EQ(unlockIndexAfterOpening(0, 1), std::nullopt);
+    struct Case {
+        const char* name;
+        std::vector<std::array<std::int64_t, 2>> rods;  // Basic and Moderate per chapter
+        std::optional<std::size_t> unlock;
+    };
+    const Case cases[] = {
+        {"the second chapter just opened", {{4, 3}, {0, 0}, {0, 0}}, 0u},
+        {"the third chapter just opened", {{4, 4}, {3, 3}, {1, 0}}, 1u},
+        {"Basic alone is not enough", {{4, 4}, {2, 4}, {0, 0}}, 0u},
+        {"every chapter already holds its rods", {{4, 4}, {3, 3}, {4, 3}}, std::nullopt},
+        {"a one-chapter course", {{4, 3}}, std::nullopt},
+        {"the first chapter still lacks rods", {{4, 2}, {4, 4}}, std::nullopt},
+        {"no chapters", {}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ChapterList chapters;
+        for (const auto& [basic, moderate] : c.rods)
+            chapters.push_back(std::make_shared<Chapter>(chapter(static_cast<std::int64_t>(chapters.size()) + 1, basic, moderate)));
+        EXPECT_EQ(chapterToUnlock(chapters), c.unlock);
+    }
 }
 
 }  // namespace

@@ -169,6 +169,8 @@ TEST(RewardPresentation, DialogsComeInOrderWithTheirTextsAndTheRewardsAreCleared
         {"fewer rods than stored", {chapterOf(11, 4, 0)}, 0, ChapterLevel::basic, {.rods = 3}, {}, std::nullopt},
         {"the last chapter opens nothing", {chapterOf(11, 4, 4), chapterOf(12, 4, 2)}, 1, ChapterLevel::moderate, {.rods = 3, .opened = true},
          {"You've earned 1 tension rod."}, std::nullopt},
+        {"every chapter already holds its rods", {chapterOf(11, 4, 4), chapterOf(12, 4, 2), chapterOf(13, 3, 3)}, 1, ChapterLevel::moderate,
+         {.rods = 3, .opened = true}, {"You've earned 1 tension rod."}, std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -309,6 +311,18 @@ TEST(RewardPresentation, TheUnlockRunsTwoSecondsAndTheReloadWaitsForTheRefreshAt
     EXPECT_EQ(world.reads, 0);  // still waiting for the slow refresh, less than 3 s
     world.runFor(1200ms);
     EXPECT_EQ(world.reads, 1);  // gave up on it
+}
+
+TEST(RewardPresentation, WithNothingLeftToOpenTheChaptersAreReadWithoutTheUnlockWait)
+{
+    RewardWorld world;
+    world.openPage({chapterOf(11, 4, 4), chapterOf(12, 4, 2), chapterOf(13, 3, 3)});
+    world.songEnded(1, ChapterLevel::moderate, {.rods = 3, .opened = true});
+    EXPECT_EQ(world.acceptDialogs().size(), 1u);
+    // The acceptance loop looked 400 ms past the dialog: the reload has happened, no 2 s went by.
+    world.runFor(100ms);
+    EXPECT_FALSE(world.page->unlockIndex().has_value());
+    EXPECT_EQ(world.reads, 1);
 }
 
 TEST(RewardPresentation, APageLeftDuringADialogEndsThePresentation)

@@ -134,13 +134,16 @@ TEST(KitPartPicture, LargePictureOnDesktopAtScaleOneOrZoomedAndClosedHiHatDuring
 
 TEST(KitPartPicture, VariantsThatShareAPadAreNeitherDrawnNorHit)
 {
-    for (const char* folder : {"Rimshot", "HiHat_Pedal", "HiHat_Open", "HiHat_Semi_Open", "Ride_Bell"}) {
+    // The names the kit pictures use, and the web service's own names of the pedal and the bell.
+    for (const char* folder : {"Rimshot", "HiHat_Pedal", "HiHat_Open", "HiHat_Semi_Open", "Ride_Bell", "Pedal_HH", "Ride_Bel"}) {
         const auto variant = part(46, "SampleLibraries/Standard/" + std::string(folder) + "/image.png");
         EXPECT_TRUE(isHiddenVariant(variant)) << folder;
         EXPECT_FALSE(hasHitPicture(variant)) << folder;
     }
     EXPECT_FALSE(hasHitPicture(part(0, "SampleLibraries/Standard/Snare_Stand/image.png"))) << "stands play nothing";
     EXPECT_TRUE(hasHitPicture(part(38)));
+    for (const char* folder : {"Ride", "Crash_Ride", "HiHat", "Hi_Floor_Tom"})
+        EXPECT_FALSE(isHiddenVariant(part(51, "SampleLibraries/Jazz/" + std::string(folder) + "/image.png"))) << folder;
 }
 
 TEST(KickDrumPath, OutlineRunsAlongTheEllipseAndThroughTheNotch)

@@ -180,6 +180,21 @@ TEST_F(ControlsTest, TheTempoSliderChangesTheSongsTempoAndTheMetronomeRowMutesAn
     EXPECT_EQ(eventNames(), (std::vector<std::string>{"bpm_changed"})) << "muting logs nothing";
 }
 
+TEST_F(ControlsTest, APressOrDragThatLeavesTheThumbWhereItIsSendsAndLogsNothing)
+{
+    MetronomeSettingsWidget sheet(*highway, playback);
+    sheet.setBounds(0, 0, 375, sheet.preferredHeight());
+    playback.muteVolume(VolumeType::metronome, false);
+    host.calls.clear();
+    analyticsEvents.events.clear();
+
+    // Repeated positions, and drags past the track's end, which all read as its end.
+    drag(sheet.row(MetronomeSettingsWidget::tempoRow).slider(), {0.5, 0.5, 0.5, 1.2, 1.3, 1.4});
+    drag(sheet.row(MetronomeSettingsWidget::metronomeRow).slider(), {0.25, 0.25, -0.2, -0.3});
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"setPlaybackSpeed 1.25", "setPlaybackSpeed 2", "setVolume 2 0.5", "setVolume 2 0"}));
+    EXPECT_EQ(eventNames(), (std::vector<std::string>{"bpm_changed", "bpm_changed", "metronome_volume_changed", "metronome_volume_changed"}));
+}
+
 TEST_F(ControlsTest, TheSheetRisesFromTheBottomAndItsCloseItemClosesIt)
 {
     int closed = 0;

@@ -38,6 +38,7 @@ public:
     SongStartServices services()
     {
         SongStartServices s{{kit.notes, courses, *kit.drumKits, kit.hover, &kit.sensors, clock, [this] { calls.push_back("stopSong"); }}, host};
+        s.soundOutputMissing = [this] { return noSoundOutput; };
         s.getChapterDifficulty = [this](std::int64_t chapterId, ChapterLevel level) {
             calls.push_back("getChapterDifficulty " + std::to_string(chapterId) + " " + std::string(chapterLevelLabel(level)));
             return runtime::completedTask(downloaded ? storedAfterDownload : stored);
@@ -138,6 +139,7 @@ public:
     bool kitChangeFails = false;
     bool instrumentalsFail = false;
     bool freePlayUploadFails = false;
+    bool noSoundOutput = false;
     Program program = Program::streams;
 };
 
@@ -268,6 +270,22 @@ TEST_F(SongStartTest, AFailedUploadOfTheFreePlayBeforeDoesNotStopTheSong)
     EXPECT_EQ(count("startSongTracking Performance 7 48"), 1);
     EXPECT_EQ(count("toast Could not start song, please try again"), 0);
     EXPECT_TRUE(isRegisteredSong(screen->highway()));
+}
+
+TEST_F(SongStartTest, WithoutASoundOutputNeitherModeStartsAndThePlayerIsToldAtOnce)
+{
+    noSoundOutput = true;
+    for (const auto mode : {NoteHighwayMode::performance, NoteHighwayMode::practice}) {
+        calls.clear();
+        auto started = begin(mode);
+        // At once: before any download, kit change or wait on the clock.
+        ASSERT_TRUE(started.isDone());
+        EXPECT_FALSE(started.hasFailed());
+        EXPECT_EQ(screen, nullptr);
+        EXPECT_EQ(calls, (std::vector<std::string>{std::string("toast ") + HighwayPresenter::noSoundOutputMessage}));
+        EXPECT_TRUE(nothingRegistered());
+        EXPECT_TRUE(host.calls.empty());
+    }
 }
 
 TEST_F(SongStartTest, AFailedKitChangeFailsTheStartWithoutAToastOrASong)

@@ -2,11 +2,13 @@
 // growth, the ways out (continue, back to menu, retry or restart replacing it, practice over it), a
 // failed start that leaves it as it was, and the scroll to an opened card.
 #include "results_screens/results_fixture.h"
+#include "screens/playalong/play_along_app_views.h"
 #include "screens/results/summary_section_widget.h"
 #include "services/analytics/analytics_controller.h"
 #include "widgets/results/chapter_tension_rods_widget.h"
 #include "widgets/results/summary_dynamic_consistency_widget.h"
 #include "widgets/results/summary_timing_widget.h"
+#include "widgets/rewards/chapter_drum_head_widget.h"
 
 #include <gtest/gtest.h>
 
@@ -74,6 +76,22 @@ TEST(HighwaySummaryScreen, GradeAndLevelChooseTheRewardTheVerdictAndTheButtons)
         EXPECT_EQ(screen.gradeBarValue(), 0.0);
         fixture.play(1400ms);
         EXPECT_NEAR(screen.gradeBarValue(), c.barValue, 1e-9);
+    }
+}
+
+TEST(HighwaySummaryScreen, AFailedChallengingRunShowsThePlainUnearnedTileFromTheStart)
+{
+    ResultsFixture fixture;
+    auto& screen = fixture.open(resultsSummary(0.7, "Challenging"), appResultsViews());
+    auto* tile = dynamic_cast<ChapterDrumHeadWidget*>(screen.drumHead());
+    ASSERT_NE(tile, nullptr);
+    EXPECT_FALSE(tile->isEarned());
+    // Grey inside the white border, at once and after the time an earned tile takes to turn.
+    for (const auto wait : {0ms, 1400ms}) {
+        fixture.play(wait);
+        const auto picture = screen.drumHead()->createComponentSnapshot(screen.drumHead()->getLocalBounds(), true, 1.0f);
+        const auto inner = tile->tileBounds().getTopLeft().toInt() + juce::Point<int>(12, 12);
+        EXPECT_EQ(picture.getPixelAt(inner.x, inner.y).getARGB(), ChapterDrumHeadWidget::tileGrey.getARGB()) << wait.count() << " ms";
     }
 }
 
@@ -213,6 +231,27 @@ TEST(HighwaySummaryScreen, OpeningTheDynamicsCardScrollsItsTopToTheTopOfTheList)
     screen.timingCard().headerTapped();
     fixture.play(1000ms);
     EXPECT_EQ(list.getViewPositionY(), screen.timingCard().getY());
+}
+
+TEST(HighwaySummaryScreen, ScrolledToItsEndTheListShowsTheLastCardAboveTheSecondButton)
+{
+    // The smallest window's content below its menu bar, and a taller one; the dynamics card closed
+    // and open.
+    for (const int height : {727, 900}) {
+        for (const bool open : {false, true}) {
+            SCOPED_TRACE(::testing::Message() << height << (open ? " open" : " closed"));
+            ResultsFixture fixture;
+            auto& screen = fixture.open(resultsSummary(0.6, "Moderate"));
+            fixture.navigator->setSize(831, height);
+            if (open)
+                screen.dynamicsCard().headerTapped();
+            fixture.play(1000ms);
+            auto& list = screen.cardList();
+            list.setViewPosition(0, list.getViewedComponent()->getHeight());
+            const auto card = screen.getLocalArea(&screen.dynamicsCard(), screen.dynamicsCard().getLocalBounds());
+            EXPECT_LE(card.getBottom(), screen.secondButton().getY()) << "the second button covers the last card";
+        }
+    }
 }
 
 TEST(HighwaySummaryScreen, DelayedStepsDoNothingOnceTheScreenHasGone)

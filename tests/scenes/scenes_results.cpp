@@ -26,9 +26,11 @@ public:
     ResultsScene(NoteHighwaySummary summary, runtime::Milliseconds time, std::function<void(HighwaySummaryScreen&, ResultsFixture&)> then = {})
     {
         fixture_.loadFrames();
-        // The app's grade bar; the drum head tile stays the plain one, which needs no cover art.
+        // The app's grade bar and drum head tile; an earned tile's cover art would be fetched from
+        // the web service, so a passed run gets the stand-in tile.
         auto views = appResultsViews();
-        views.drumHead = nullptr;
+        if (summary.passed())
+            views.drumHead = nullptr;
         screen_ = fixture_.create(std::move(summary), std::move(views));
         screen_->setBounds(0, 0, windowWidth, windowHeight);
         addAndMakeVisible(*screen_);
@@ -54,6 +56,7 @@ Scene resultsScene(const char* name, double grade, const char* level, runtime::M
 const SceneRegistrar passed(resultsScene("results-passed", 0.7, "Basic"));
 const SceneRegistrar failed(resultsScene("results-failed", 0.6, "Moderate"));
 const SceneRegistrar gold(resultsScene("results-challenging-gold", 0.85, "Challenging"));
+const SceneRegistrar challengingFailed(resultsScene("results-challenging-failed", 0.7, "Challenging"));
 const SceneRegistrar rodsMidway(resultsScene("results-rods-250ms", 0.85, "Basic", 250ms));
 const SceneRegistrar practice(resultsScene("results-practice", 0.7, "Basic", settled, [](HighwaySummaryScreen& screen, ResultsFixture&) {
     auto& card = screen.sectionCard();

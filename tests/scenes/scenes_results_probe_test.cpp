@@ -64,6 +64,15 @@ TEST(ResultsScenes, AGoldChallengingRunShowsTheDrumHeadInsteadOfRods)
     EXPECT_GT(countPixels(picture, {330, 234, 170, 45}, isInk), 400);
 }
 
+TEST(ResultsScenes, AFailedChallengingRunShowsThePlainUnearnedDrumHead)
+{
+    const auto picture = renderNamedScene("results-challenging-failed");
+    ASSERT_TRUE(picture.isValid());
+    // The grey tile inside its white border, with the music note: no cover and no turn.
+    EXPECT_GT(countPixels(picture, {365, 32, 100, 100}, [](juce::Colour c) { return c.getARGB() == 0xFFC9C9C9u; }), 6000);
+    EXPECT_GT(countPixels(picture, {315, 234, 200, 45}, isInk), 600);  // "Try Again!"
+}
+
 TEST(ResultsScenes, RodsHalfWayThroughTheirStartsAndTheBarNotYetGrown)
 {
     const auto picture = renderNamedScene("results-rods-250ms");

@@ -165,6 +165,39 @@ juce::Image captureScreen(const juce::File& file)
     return juce::ImageFileFormat::loadFrom(file);
 }
 
+// Whether the captured screen shows the song menu open over the window's grey.
+bool songMenuShows(const juce::Image& captured, int menuBarHeight = 24)
+{
+    return captured.isValid() && !isPlainGrey(captured, {0, menuBarHeight + 1, 300, 300}) && isPlainGrey(captured, {500, 400, 331, 350});
+}
+
+// Opens the song menu of the window at the screen's top left and returns the screen once it shows
+// the menu (written to `file`); an invalid image when the screen could not be captured.
+juce::Image openSongMenuOnScreen(MainUiWindow& window, const juce::File& file)
+{
+    window.setTopLeftPosition(0, 0);
+    auto* menuBar = dynamic_cast<juce::MenuBarComponent*>(window.getMenuBarComponent());
+    if (menuBar == nullptr)
+        return {};
+    // A menu closes when it finds none of the program's windows focused; with no window manager,
+    // the focus comes only from asking for it, and a menu opened meanwhile may close again. So the
+    // menu is reopened until it stays, and the screen captured until the drawing has arrived.
+    window.toFront(true);
+    if (!pumpMessagesUntil([&] { return window.getPeer() != nullptr && window.getPeer()->isFocused() && juce::Process::isForegroundProcess(); }))
+        return {};
+    const int menuBarHeight = menuBar->getHeight();
+    juce::Image captured;
+    for (int attempt = 0; attempt < 20 && !songMenuShows(captured, menuBarHeight); ++attempt) {
+        if (juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0)
+            menuBar->showMenu(1);
+        pumpMessagesFor(250);
+        captured = captureScreen(file);
+        if (!captured.isValid())
+            return {};
+    }
+    return captured;
+}
+
 TEST_F(MainWindow, ScreenshotShowsTheMenuBarAndTheOpenSongMenu)
 {
     const juce::File folder(KELVANTO_SCREENSHOT_DIR);
@@ -185,33 +218,38 @@ TEST_F(MainWindow, ScreenshotShowsTheMenuBarAndTheOpenSongMenu)
     EXPECT_TRUE(isPlainGrey(snapshot, {0, menuBarHeight + 1, 831, 751 - menuBarHeight - 1}));
 
     // The screen, with the song menu open, as the X server shows it.
-    auto* menuBar = dynamic_cast<juce::MenuBarComponent*>(window.getMenuBarComponent());
-    ASSERT_NE(menuBar, nullptr);
-    // A menu closes when it finds none of the program's windows focused; with no window manager,
-    // the focus comes only from asking for it, and a menu opened meanwhile may close again. So the
-    // menu is reopened until it stays, and the screen captured until the drawing has arrived.
-    window.toFront(true);
-    ASSERT_TRUE(pumpMessagesUntil([&] { return window.getPeer()->isFocused() && juce::Process::isForegroundProcess(); }));
-    const juce::File screen = folder.getChildFile("main_window_song_menu.png");
-    juce::Image captured;
-    auto menuShows = [&] {
-        return captured.isValid() && !isPlainGrey(captured, {0, menuBarHeight + 1, 300, 300})
-            && isPlainGrey(captured, {500, 400, 331, 350});
-    };
-    for (int attempt = 0; attempt < 20 && !menuShows(); ++attempt) {
-        if (juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0)
-            menuBar->showMenu(1);
-        pumpMessagesFor(250);
-        captured = captureScreen(screen);
-        ASSERT_TRUE(captured.isValid()) << "the screen could not be captured";
-    }
+    const auto captured = openSongMenuOnScreen(window, folder.getChildFile("main_window_song_menu.png"));
+    ASSERT_TRUE(captured.isValid()) << "the screen could not be captured";
     EXPECT_EQ(captured.getWidth(), 831);
     EXPECT_EQ(captured.getHeight(), 751);
     // The open menu covers part of the grey area below the menu bar; the rest is the window's grey.
-    EXPECT_TRUE(menuShows());
+    EXPECT_TRUE(songMenuShows(captured, menuBarHeight));
 
     juce::PopupMenu::dismissAllActiveMenus();
     pumpMessagesFor(100);
+}
+
+// The window's painting rests while nothing changes; the X server's word that a closed menu
+// uncovered part of the window (which may reach the program while it waits for the server to
+// destroy the menu's window) must still repaint that part at once, with no other event to help.
+TEST_F(MainWindow, AClosedMenuIsPaintedOverAtOnce)
+{
+    const juce::File folder(KELVANTO_SCREENSHOT_DIR);
+    ASSERT_TRUE(pumpMessagesUntil([&] { return window.isShowing() && window.getPeer() != nullptr; }));
+    for (int time = 0; time < 3; ++time) {
+        SCOPED_TRACE(time);
+        const auto open = openSongMenuOnScreen(window, folder.getChildFile("main_window_menu_open.png"));
+        ASSERT_TRUE(open.isValid()) << "the screen could not be captured";
+        ASSERT_TRUE(songMenuShows(open, window.getMenuBarComponent()->getHeight()));
+        // Long enough for the window's painting to rest.
+        pumpMessagesFor(600);
+        juce::PopupMenu::dismissAllActiveMenus();
+        // Well below the resting paint's second.
+        pumpMessagesFor(400);
+        const auto closed = captureScreen(folder.getChildFile("main_window_menu_closed.png"));
+        ASSERT_TRUE(closed.isValid()) << "the screen could not be captured";
+        EXPECT_TRUE(isPlainGrey(closed, {0, 30, 300, 300})) << "the closed menu is still on the window";
+    }
 }
 
 }  // namespace

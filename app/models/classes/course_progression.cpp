@@ -91,11 +91,14 @@ std::int64_t addedTensionRods(ChapterLevel level, std::int64_t rewardCount, cons
     return 0;
 }
 
-std::optional<std::size_t> unlockIndexAfterOpening(std::size_t playedIndex, std::size_t chapterCount)
+std::optional<std::size_t> chapterToUnlock(const ChapterList& chapters)
 {
-    if (playedIndex + 1 >= chapterCount)
+    const auto lacking = std::find_if(chapters.begin(), chapters.end(), [](const std::shared_ptr<Chapter>& chapter) {
+        return chapter == nullptr || chapter->earnedBasicTensionRods < tensionRodsToOpen || chapter->earnedModerateTensionRods < tensionRodsToOpen;
+    });
+    if (lacking == chapters.end() || lacking == chapters.begin())
         return std::nullopt;
-    return playedIndex;
+    return static_cast<std::size_t>(lacking - chapters.begin()) - 1;
 }
 
 std::optional<std::int64_t> DrumKeyRewardBaseline::newKeys(std::int64_t rewardTotal)

@@ -67,9 +67,11 @@ CourseProgressTexts courseProgressTexts(const Course& course);
 // less the stored count. A result of 0 or less shows no dialog; Challenging earns no rods.
 std::int64_t addedTensionRods(ChapterLevel level, std::int64_t rewardCount, const Chapter& chapter);
 
-// The chapter whose path and lock animate after the played chapter opened the next one: the
-// played chapter's own index (its path fills towards the next), or none when it is the last.
-std::optional<std::size_t> unlockIndexAfterOpening(std::size_t playedIndex, std::size_t chapterCount);
+// The chapter whose path and lock animate after a song opened the next chapter: the one before the
+// first chapter that does not yet hold 3 or more rods on both Basic and Moderate (its path fills
+// towards that chapter, whose lock fades). None when every chapter holds them (nothing is left to
+// open) or when the first chapter is the one still lacking rods (no path leads to it).
+std::optional<std::size_t> chapterToUnlock(const ChapterList& chapters);
 
 // The course's drum keys already announced. Each key reward is the course's total after the song;
 // only what exceeds the keys already counted is new, so a second reward in the same page visit is

@@ -137,7 +137,7 @@ ChapterInfoScreen::ChapterInfoScreen(Chapter chapter, std::size_t chapterIndex, 
     : chapter_(std::move(chapter)), chapterIndex_(chapterIndex)
 {
     auto viewport = std::make_unique<InfoViewport>();
-    viewport->setScrollBarsShown(false, false);
+    viewport->setScrollBarsShown(false, false, true, false);
     viewport->setScrollOnDragMode(juce::Viewport::ScrollOnDragMode::all);
     auto content = std::make_unique<Content>(chapter_, coverArtUrl);
     content_ = content.get();

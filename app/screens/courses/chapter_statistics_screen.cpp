@@ -49,7 +49,7 @@ ChapterStatisticsScreen::ChapterStatisticsScreen(TrackingChapterResponse report,
     switch_ = std::make_unique<KelvantoSwitch>(juce::StringArray{"Best", "Latest"}, 0, [this](int index) { selectReport(index); });
     body->addAndMakeVisible(*switch_);
     viewport_ = std::make_unique<juce::Viewport>();
-    viewport_->setScrollBarsShown(false, false);
+    viewport_->setScrollBarsShown(false, false, true, false);
     viewport_->setScrollOnDragMode(juce::Viewport::ScrollOnDragMode::all);
     list_ = std::make_unique<juce::Component>();
     viewport_->setViewedComponent(list_.get(), false);

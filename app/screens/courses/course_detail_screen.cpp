@@ -101,7 +101,7 @@ CourseDetailScreen::CourseDetailScreen(Course course, CourseModel& model, Hooks 
     header_ = std::make_unique<Header>(*this);
     body->addAndMakeVisible(*header_);
     viewport_ = std::make_unique<juce::Viewport>();
-    viewport_->setScrollBarsShown(false, false);
+    viewport_->setScrollBarsShown(false, false, true, false);
     viewport_->setScrollOnDragMode(juce::Viewport::ScrollOnDragMode::all);
     content_ = std::make_unique<MapContent>(juce::String(course_.description));
     viewport_->setViewedComponent(content_.get(), false);

@@ -72,7 +72,7 @@ void CoursesScreen::showPage(bool signedIn)
         tutorial_ = std::make_unique<TutorialWidget>(TutorialType::courses);
         content_->addAndMakeVisible(*tutorial_);
         viewport_ = std::make_unique<juce::Viewport>();
-        viewport_->setScrollBarsShown(false, false);
+        viewport_->setScrollBarsShown(false, false, true, false);
         viewport_->setScrollOnDragMode(juce::Viewport::ScrollOnDragMode::all);
         viewport_->setViewedComponent(content_.get(), false);
         // The page owns a holder of the viewport; the viewport itself stays this screen's.

@@ -114,7 +114,7 @@ runtime::Task<void> RewardPresentation::drawAchievements(CourseDetailScreen& pag
     }
     if (opened) {
         model.newChapter = false;
-        if (const auto unlock = unlockIndexAfterOpening(*index, model.chapters().size()); unlock && pageAlive != nullptr) {
+        if (const auto unlock = chapterToUnlock(model.chapters()); unlock && pageAlive != nullptr) {
             pageAlive->setUnlockIndex(*unlock);
             co_await runtime::delay(unlockWait);
         }

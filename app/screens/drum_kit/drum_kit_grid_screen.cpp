@@ -222,7 +222,7 @@ DrumKitGridScreen::DrumKitGridScreen(KitHolders holders)
     auto viewport = std::make_unique<GridViewport>();
     viewport->onScrolled = [this](double offset) { scrollOffsetChanged(offset); };
     viewport_ = std::move(viewport);
-    viewport_->setScrollBarsShown(false, false);
+    viewport_->setScrollBarsShown(false, false, true, false);
     viewport_->setScrollOnDragMode(juce::Viewport::ScrollOnDragMode::all);
     viewport_->setViewedComponent(body_.get(), false);
     body_->addAndMakeVisible(*header_);

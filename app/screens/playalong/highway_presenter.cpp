@@ -91,6 +91,15 @@ runtime::Task<std::unique_ptr<PlayAlongScreen>> HighwayPresenter::startSong(juce
             services.showToast(where.getComponent(), failureMessage);
     };
 
+    // Without a sound output nothing would be heard and the song's clock would never move: the
+    // player is told at once, before anything is changed or downloaded.
+    if (services.soundOutputMissing && services.soundOutputMissing()) {
+        log("there is no sound output");
+        if (services.showToast)
+            services.showToast(where.getComponent(), noSoundOutputMessage);
+        co_return nullptr;
+    }
+
     // The level's row, downloaded with its chapter when it is not stored yet.
     std::optional<Difficulty> difficulty = co_await services.getChapterDifficulty(chapter.id, level);
     if (!difficulty) {

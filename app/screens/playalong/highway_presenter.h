@@ -28,6 +28,7 @@ namespace kelvanto {
 class HighwayPresenter {
 public:
     static constexpr const char* failureMessage = "Could not start song, please try again";
+    static constexpr const char* noSoundOutputMessage = "Songs need a sound output: Kelvanto found no audio output it could open.";
 
     // With the running app's services (the root's holders); fails when the app has no root.
     static runtime::Task<std::unique_ptr<PlayAlongScreen>> startSong(juce::Component& context, NoteHighwayMode mode, Course course,

@@ -173,7 +173,12 @@ ResultsViewFactories appResultsViews()
         return std::make_unique<ResultsSectionStrip>(summary, std::move(onSelect), scheduler);
     };
     views.drumHead = [](const Chapter& chapter, bool earned) -> std::unique_ptr<juce::Component> {
-        return std::make_unique<AnimatedChapterDrumHeadWidget>(chapter.coverArt(ApiClient::instance().baseUrl()), earned);
+        // Only an earned drum head turns over; the animated tile starts on the other face, so a
+        // failed run gets the plain unearned tile.
+        const auto cover = chapter.coverArt(ApiClient::instance().baseUrl());
+        if (!earned)
+            return std::make_unique<ChapterDrumHeadWidget>(cover, false);
+        return std::make_unique<AnimatedChapterDrumHeadWidget>(cover, true);
     };
     return views;
 }

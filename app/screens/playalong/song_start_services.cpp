@@ -2,6 +2,7 @@
 
 #include "runtime/AppScope.h"
 #include "services/api/courses_api_service.h"
+#include "services/audio_output_notice.h"
 #include "services/database/courses_database_service.h"
 #include "services/kelvanto_interop.h"
 #include "services/kelvanto_method_channel.h"
@@ -25,6 +26,7 @@ SongStartServices SongStartServices::forApp(runtime::AppScope& root)
     SongStartServices services{{notes, root.get<CourseModel>(), drumKits, root.get<HoverModel>(), root.find<SensorsModel>(),
                                 runtime::taskScheduler(), [] { interop::stopSong(); }},
                                interopSongHost()};
+    services.soundOutputMissing = [] { return AudioOutputNotice::shared().isUnavailable(); };
     services.getChapterDifficulty = [](std::int64_t chapterId, ChapterLevel level) {
         return CoursesDatabaseService::getChapterDifficulty(chapterId, level);
     };

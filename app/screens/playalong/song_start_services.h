@@ -35,6 +35,10 @@ struct SongStartServices {
     // The song's transport commands (the holders send them).
     SongHost& songHost;
 
+    // Whether the program has no sound output: a song would play silently and its clock, which
+    // follows the output, would never move.
+    std::function<bool()> soundOutputMissing;
+
     std::function<runtime::Task<std::optional<Difficulty>>(std::int64_t chapterId, ChapterLevel level)> getChapterDifficulty;
     // Downloads the chapter with its levels into the local tables.
     std::function<runtime::Task<void>(std::int64_t courseId, std::int64_t chapterId)> downloadChapter;

@@ -1,5 +1,7 @@
 #include "widgets/drum_kit/drum_kit_item_rules.h"
 
+#include "utils/painters/kit_part_kind.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -64,8 +66,13 @@ juce::String hitPictureKey(const DrumKitItem& item) { return "assets/" + juce::S
 
 bool isHiddenVariant(const DrumKitItem& item)
 {
-    return std::ranges::any_of(hiddenVariantNames,
-                               [&](const char* name) { return item.imageFile.find(name) != std::string::npos; });
+    if (std::ranges::any_of(hiddenVariantNames, [&](const char* name) { return item.imageFile.find(name) != std::string::npos; }))
+        return true;
+    // Kits from the web service name these folders their own way ("Pedal_HH", "Ride_Bel"): the
+    // pedal and the ride's bell are known by the words in the folder too, so that neither is drawn
+    // as a drum of its own.
+    const auto folder = kit_art::parseKitPartFile(juce::String(item.imageFile)).folder;
+    return folder.containsIgnoreCase("pedal") || (folder.containsIgnoreCase("ride") && folder.containsIgnoreCase("bel"));
 }
 
 bool hasHitPicture(const DrumKitItem& item) { return item.midiNote != 0 && !isHiddenVariant(item); }
