@@ -15,22 +15,6 @@ constexpr std::int64_t rodsThatOpenTheNextLevel = 3;
 std::string textOr(const Json& value, const std::string& fallback) { return value.is_string() ? value.get<std::string>() : fallback; }
 std::int64_t integerOr(const Json& value, std::int64_t fallback) { return value.is_number_integer() ? value.get<std::int64_t>() : fallback; }
 
-struct Level {
-    const Json* course = nullptr;
-    const Json* chapter = nullptr;
-    const Json* part = nullptr;
-};
-
-Level findLevel(const ServiceContent& content, std::int64_t partId)
-{
-    for (const auto& course : content.courses)
-        for (const auto& chapter : course["chapters"])
-            for (const auto& part : chapter["parts"])
-                if (part["id"] == partId)
-                    return {&course, &chapter, &part};
-    return {};
-}
-
 // The level of a chapter with this difficulty text; null when the chapter lacks it.
 const Json* partOf(const Json& chapter, const char* difficulty)
 {
@@ -74,6 +58,16 @@ Json reward(const Level& level, const char* type, std::int64_t rods, std::int64_
 }
 
 }  // namespace
+
+Level findLevel(const ServiceContent& content, std::int64_t partId)
+{
+    for (const auto& course : content.courses)
+        for (const auto& chapter : course["chapters"])
+            for (const auto& part : chapter["parts"])
+                if (part["id"] == partId)
+                    return {&course, &chapter, &part};
+    return {};
+}
 
 GradedRun gradeRun(const Json& session)
 {

@@ -20,6 +20,14 @@
 
 namespace kelvanto::testing {
 
+// The course, chapter and level (part) of a level id (chapterPartId); all null for an unknown id.
+struct Level {
+    const nlohmann::json* course = nullptr;
+    const nlohmann::json* chapter = nullptr;
+    const nlohmann::json* part = nullptr;
+};
+Level findLevel(const ServiceContent& content, std::int64_t partId);
+
 struct GradedRun {
     double grade = 0.0;
     bool ranThrough = false;  // every song note of the run was judged

@@ -29,23 +29,6 @@ bool isSession(const Json& body)
 
 std::int64_t integerOr(const Json& value, std::int64_t fallback) { return value.is_number() ? value.get<std::int64_t>() : fallback; }
 
-// The chapter and level that a level id (chapterPartId) belongs to.
-struct ChapterLevel {
-    const Json* course = nullptr;
-    const Json* chapter = nullptr;
-    const Json* part = nullptr;
-};
-
-ChapterLevel findLevel(const ServiceContent& content, std::int64_t partId)
-{
-    for (const auto& course : content.courses)
-        for (const auto& chapter : course["chapters"])
-            for (const auto& part : chapter["parts"])
-                if (part["id"] == partId)
-                    return {&course, &chapter, &part};
-    return {};
-}
-
 constexpr std::int64_t streakDaySeconds = 300;  // "Play for at least 5 minutes to earn your daily streak."
 
 bool isFootNote(const Json& sample)
