@@ -19,15 +19,17 @@ using platform::localDateTime;
 using platform::localInstant;
 using testing_support::ScopedTimeZone;
 
-// A song session of the level with this id, as the tracking uploads it.
+// A song session of the level with this id, as the tracking uploads it: its two notes struck perfectly.
 Json songSession(std::int64_t levelId, std::int64_t start, std::int64_t end)
 {
+    const auto perfect = [](double time) {
+        return Json{{"note", 38},     {"time", time},     {"velocity", 90},     {"timingAccuracyType", "Perfect"}, {"streak", 1},
+                    {"refNote", 38},  {"refTime", time},  {"refVelocity", 90},  {"timingAccuracy", 1.0},          {"dynamicConsistency", 0.9}};
+    };
     return {{"startTs", start},        {"endTs", end},           {"playMode", "Performance"}, {"chapterPartId", levelId},
-            {"sectionNote", nullptr},  {"sectionVelocity", nullptr}, {"tagId", nullptr},     {"totalNotes", 40},
-            {"totalNotesHands", 30},   {"totalNotesFeet", 10},   {"sections", nullptr},
-            {"data", Json::array({{{"note", 38}, {"time", 1.5}, {"velocity", 90}, {"timingAccuracyType", "Perfect"}, {"streak", 1},
-                                   {"refNote", 38}, {"refTime", 1.5}, {"refVelocity", 90}, {"timingAccuracy", 1.0},
-                                   {"dynamicConsistency", 0.9}}})}};
+            {"sectionNote", nullptr},  {"sectionVelocity", nullptr}, {"tagId", nullptr},     {"totalNotes", 2},
+            {"totalNotesHands", 2},    {"totalNotesFeet", 0},    {"sections", nullptr},
+            {"data", Json::array({perfect(1.5), perfect(2.0)})}};
 }
 
 class ActivityEndpointsTest : public WebServiceTest {
@@ -91,7 +93,7 @@ TEST_F(ActivityEndpointsTest, TheModelLoadsAWeekOverADaylightSavingChangeInTheSy
         const auto wednesdayNoon = localInstant(c.selected);
         const auto noon = platform::unixSeconds(wednesdayNoon);
         service.withContent([&](ServiceContent& content) {
-            content.trackingSessions = {songSession(112, noon, noon + 600)};
+            content.playOf(content_ids::drummerEmail).sessions = {songSession(112, noon, noon + 600)};
         });
         platform::ManualWallClock clock(wednesdayNoon);
         runtime::ManualScheduler minuteChecks;

@@ -2,8 +2,9 @@
 // and a real database: the catalogue and the course are downloaded, the course page opens, the
 // chapter's popover starts the Basic level through the song start, the play session is uploaded
 // with its judged notes, and the rewards come back: the dialog appears once, and the chapter's
-// rods grow on the map from the web service's own counts. (The song start here stands in for the
-// play-along: it opens the session and returns no screen.)
+// rods grow on the map from the web service's own counts; the same run again beats nothing and
+// earns nothing new. (The song start here stands in for the play-along: it opens the session and
+// returns no screen.)
 #include "tracking/play_session_test.h"
 
 #include "runtime/ManualScheduler.h"
@@ -104,6 +105,18 @@ protected:
         return count;
     }
 
+    // Eight notes, every one struck on time and in its loudness class: grade 1.
+    std::unique_ptr<NoteHighwayModel> perfectSong()
+    {
+        std::vector<SongEvent> notes;
+        for (int beat = 0; beat < 8; ++beat)
+            notes.push_back({1.0 + beat * 0.5, beat % 2 == 0 ? 36 : 38});
+        auto song = makeHighway(host, notes);
+        for (const auto& midi : std::vector<Midi>(song->midis()))
+            song->checkIfNoteHit(Note{"AA:BB", midi.note, 96.0, midi.start}, midi.start + 0.005, nullptr);
+        return song;
+    }
+
     // One song of chapter 11's Basic level from its popover to the end of its rewards; gives the
     // texts of the dialogs shown.
     std::vector<std::string> playBasicLevel()
@@ -113,7 +126,7 @@ protected:
         auto& popover = dynamic_cast<ChapterPopoverWidget&>(*page->popoverContent());
         popover.selectLevel(0);
         auto& level = dynamic_cast<ChapterLevelWidget&>(popover.page(0));
-        highway = playedSong();
+        highway = perfectSong();
         level.performButton().options().onPressed();
         EXPECT_TRUE(runFramesUntil([&] { return !restoredPresets.empty() && restoredPresets.size() == starts.size(); }));
 
@@ -146,7 +159,7 @@ protected:
     int songStops = 0;
 };
 
-TEST_F(CourseRewardsRoadTest, ABasicLevelPlayedTwiceShowsEachRewardOnceAndTheRodsGrow)
+TEST_F(CourseRewardsRoadTest, APerfectBasicLevelEarnsFourRodsOnceAndTheSameRunAgainNothingNew)
 {
     // The Courses tab's download, the course card's download and reading of the chapters.
     awaitWithFrames(CoursesApiService::getCourses(model));
@@ -173,22 +186,23 @@ TEST_F(CourseRewardsRoadTest, ABasicLevelPlayedTwiceShowsEachRewardOnceAndTheRod
     runFrames(30);
     EXPECT_EQ(model.chapters()[chapterIndex()]->earnedBasicTensionRods, 0);
 
-    EXPECT_EQ(playBasicLevel(), (std::vector<std::string>{"You've earned 1 tension rod."}));
+    EXPECT_EQ(playBasicLevel(), (std::vector<std::string>{"You've earned 4 tension rods."}));
     EXPECT_EQ(starts, (std::vector<std::string>{"11 Basic performance"}));
     EXPECT_EQ(songStops, 1);
     EXPECT_EQ(restoredPresets, (std::vector<int>{1}));
     EXPECT_EQ(songUploads(), 1u);
     // The reload shows the web service's count: the rods grew on the map and in the header.
-    ASSERT_TRUE(runFramesUntil([&] { return model.chapters()[chapterIndex()]->earnedBasicTensionRods == 1; }));
-    EXPECT_EQ(page->items()[chapterIndex()]->drumHead().values().earnedRods, 1);
-    EXPECT_EQ(page->headerCourse().earnedTensionRods, 1);
+    ASSERT_TRUE(runFramesUntil([&] { return model.chapters()[chapterIndex()]->earnedBasicTensionRods == 4; }));
+    EXPECT_EQ(page->items()[chapterIndex()]->drumHead().values().earnedRods, 4);
+    EXPECT_EQ(page->headerCourse().earnedTensionRods, 4);
     EXPECT_EQ(model.currentChapter->id, chapterId);
 
-    // The same level again: one more rod, announced once.
-    EXPECT_EQ(playBasicLevel(), (std::vector<std::string>{"You've earned 1 tension rod."}));
+    // The same level again, as well played: the best stands, nothing new to announce.
+    EXPECT_EQ(playBasicLevel(), std::vector<std::string>{});
     EXPECT_EQ(songUploads(), 2u);
-    ASSERT_TRUE(runFramesUntil([&] { return model.chapters()[chapterIndex()]->earnedBasicTensionRods == 2; }));
-    EXPECT_EQ(page->items()[chapterIndex()]->drumHead().values().earnedRods, 2);
+    runFrames(30);
+    EXPECT_EQ(model.chapters()[chapterIndex()]->earnedBasicTensionRods, 4);
+    EXPECT_EQ(page->items()[chapterIndex()]->drumHead().values().earnedRods, 4);
     EXPECT_EQ(shownDialog(), nullptr);
 }
 

@@ -35,8 +35,8 @@
 namespace kelvanto::testing {
 namespace {
 
-// Chapter 11 of course 1 on the service: 90 bpm, with vocals; its basic level strikes kick and
-// snare on every beat, and its tracks last about three seconds.
+// Chapter 11 of course 1 on the service: 96 bpm (its Basic level 72), with vocals; its Basic level
+// strikes kick and snare on every beat, and its song and tracks last a minute.
 Chapter openRoad()
 {
     Chapter chapter;
@@ -46,7 +46,7 @@ Chapter openRoad()
     chapter.title = "Quarter Notes";
     chapter.songTitle = "Open Road";
     chapter.artist = "The Test Band";
-    chapter.bpm = 90.0;
+    chapter.bpm = 96.0;
     chapter.timeSignatures = "4/4";
     chapter.hasVocals = 1;
     return chapter;
@@ -117,7 +117,7 @@ TEST_F(PlayAlongRoad, ALevelIsDownloadedPlayedOnTheEngineJudgedAndUploadedOnce)
             std::cout << "window mid-song: " << screenshot.getFullPathName() << std::endl;
         }
         return false;
-    }, 30000);
+    }, 180000);
     ASSERT_TRUE(finished) << "the performance ends and its results arrive";
     EXPECT_EQ(next, toPlay.size());
     // Anything that would open a second results page or a second upload has had its time.

@@ -36,9 +36,9 @@ protected:
 TEST_F(SongFilesTest, TracksAreDownloadedOncePerChapterAndTheMidiFileEveryTime)
 {
     for (int run = 0; run < 2; ++run) {
-        EXPECT_EQ(await(SongApiService::getMidiFile(chapter, 0)), bytesOf(songMidiFile(11, 0, 90.0)));
-        EXPECT_EQ(await(SongApiService::getInstrumentalsFile(chapter)), bytesOf(songTrack(false)));
-        EXPECT_EQ(await(SongApiService::getVocalsFile(chapter)), bytesOf(songTrack(true)));
+        EXPECT_EQ(await(SongApiService::getMidiFile(chapter, 0)), bytesOf(songMidiFile(*findChapterSong(11), 0)));
+        EXPECT_EQ(await(SongApiService::getInstrumentalsFile(chapter)), bytesOf(songTrack(*findChapterSong(11), false)));
+        EXPECT_EQ(await(SongApiService::getVocalsFile(chapter)), bytesOf(songTrack(*findChapterSong(11), true)));
     }
     EXPECT_EQ(downloads("/courses/1/chapters/11/basic/midi"), 2u);
     EXPECT_EQ(downloads("/courses/1/chapters/11/instrumentals"), 1u);
@@ -49,9 +49,9 @@ TEST_F(SongFilesTest, TracksAreDownloadedOncePerChapterAndTheMidiFileEveryTime)
 
 TEST_F(SongFilesTest, EachLevelHasItsOwnFolderAndAnotherLevelIsRefused)
 {
-    EXPECT_EQ(await(SongApiService::getMidiFile(chapter, 2)), bytesOf(songMidiFile(11, 2, 90.0)));
+    EXPECT_EQ(await(SongApiService::getMidiFile(chapter, 2)), bytesOf(songMidiFile(*findChapterSong(11), 2)));
     EXPECT_EQ(downloads("/courses/1/chapters/11/challenging/midi"), 1u);
-    EXPECT_EQ(std::filesystem::file_size(chapterFolder() / "challenging" / "midi.mid"), songMidiFile(11, 2, 90.0).size());
+    EXPECT_EQ(std::filesystem::file_size(chapterFolder() / "challenging" / "midi.mid"), songMidiFile(*findChapterSong(11), 2).size());
 
     for (int level : {-1, 3})
         EXPECT_THROW(std::rethrow_exception(awaitFailure(SongApiService::getMidiFile(chapter, level))), std::out_of_range);
@@ -71,7 +71,7 @@ TEST_F(SongFilesTest, AnErrorAnswerIsAnErrorAndLeavesNoFile)
 
 TEST_F(SongFilesTest, ADamagedCachedTrackIsDownloadedAgain)
 {
-    const auto track = bytesOf(songTrack(false));
+    const auto track = bytesOf(songTrack(*findChapterSong(11), false));
     struct Case {
         const char* name;
         std::function<void(const std::filesystem::path&)> damage;
@@ -117,7 +117,7 @@ TEST_F(SongFilesTest, TheCacheIsPrivateAndNoNameOrLinkLeadsOutOfIt)
     overwrite(victim, "keep me");
     std::filesystem::remove(chapterFolder() / "instruments.mp3");
     std::filesystem::create_symlink(victim, chapterFolder() / "instruments.mp3");
-    EXPECT_EQ(await(SongApiService::getInstrumentalsFile(chapter)), bytesOf(songTrack(false)));
+    EXPECT_EQ(await(SongApiService::getInstrumentalsFile(chapter)), bytesOf(songTrack(*findChapterSong(11), false)));
     EXPECT_FALSE(std::filesystem::is_symlink(chapterFolder() / "instruments.mp3"));
     std::ifstream kept(victim);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "keep me");
@@ -133,7 +133,7 @@ TEST_F(SongFilesTest, TheCacheIsPrivateAndNoNameOrLinkLeadsOutOfIt)
 TEST_F(SongFilesTest, ADownloadSurvivesATokenRefreshAsBytes)
 {
     signIn(content_ids::drummerEmail, std::chrono::seconds(-60));
-    EXPECT_EQ(await(SongApiService::getMidiFile(chapter, 1)), bytesOf(songMidiFile(11, 1, 90.0)));
+    EXPECT_EQ(await(SongApiService::getMidiFile(chapter, 1)), bytesOf(songMidiFile(*findChapterSong(11), 1)));
     EXPECT_EQ(service.requestsTo("POST", "/security/get-access-token").size(), 1u);
 }
 

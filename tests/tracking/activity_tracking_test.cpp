@@ -105,6 +105,7 @@ TEST_F(PlaySessionTest, ASongGoesUpWithItsJudgedNotesAndBringsItsRewardsBack)
     ASSERT_EQ(tracking.sessions().size(), 1u);
 
     clock.set(at(300));
+    service.scriptAnswer("POST", sessionPath, threeRodsEarned());
     const auto ending = tracking.endActivityTracking(*highway);
     highway->reset();  // as the practice exits do, right after the call returns
     const std::vector<TrackingSessionResponse> rewards = await(ending);
@@ -124,7 +125,7 @@ TEST_F(PlaySessionTest, ASongGoesUpWithItsJudgedNotesAndBringsItsRewardsBack)
     EXPECT_EQ(rewards[0].chapterId, 11);
     EXPECT_EQ(rewards[0].difficulty, "Moderate");
     EXPECT_EQ(rewards[0].earnedType(), EarnedType::tensionRod);
-    EXPECT_EQ(rewards[0].earnedTensionRods, 1);
+    EXPECT_EQ(rewards[0].earnedTensionRods, 3);
 
     ASSERT_EQ(tracking.sessions().size(), 1u);
     EXPECT_TRUE(tracking.sessions()[0].isFreePlay()) << "free play opens again";
@@ -136,6 +137,7 @@ TEST_F(PlaySessionTest, ASecondEndOfTheSongWhileItsUploadIsOutDoesNotSendItAgain
     // The results screen ends the song and, before that upload is answered, the menu's exit too.
     auto highway = playedSong();
     tracking.startSongActivityTracking(TrackingPlayMode::performance, moderateLevelOfChapter11, highway->drumNoteCount());
+    service.scriptAnswer("POST", sessionPath, threeRodsEarned());
     const auto fromResults = tracking.endActivityTracking(*highway);
     const auto fromMenu = tracking.endActivityTracking(*highway);
     highway->reset();
@@ -155,6 +157,7 @@ TEST_F(PlaySessionTest, EverySongSessionGoesUpOnceThoughAnUploadFails)
     tracking.startSongActivityTracking(TrackingPlayMode::performance, moderateLevelOfChapter11, highway->drumNoteCount());
     service.scriptAnswer("POST", sessionPath, ServiceAnswer::json(Json::array()));
     service.scriptError("POST", sessionPath, 500, "internal");
+    service.scriptAnswer("POST", sessionPath, threeRodsEarned());
     EXPECT_EQ(failureMessage(awaitFailure(tracking.endActivityTracking(*highway))), "internal");
     ASSERT_EQ(tracking.sessions().size(), 1u) << "the uploaded session is gone, the failed one kept, no free play opened";
     EXPECT_EQ(tracking.sessions()[0].song->chapterPartId, moderateLevelOfChapter11);

@@ -65,6 +65,16 @@ protected:
         return highway;
     }
 
+    // The service's answer to a session that earned chapter 11's Moderate level 3 rods. (The song
+    // above grades too low to earn anything by the service's own rules, which its own tests
+    // cover; tests of what the app does with an answer script this one.)
+    static ServiceAnswer threeRodsEarned()
+    {
+        return ServiceAnswer::json(Json::array({{{"courseId", 1},         {"courseTitle", "First Beats"}, {"chapterId", 11},
+                                                 {"chapterLevel", 1},      {"chapterTitle", "Quarter Notes"}, {"difficulty", "Moderate"},
+                                                 {"type", "EarnedTensionRods"}, {"earnedTensionRods", 3}, {"earnedDrumKeys", 0}}}));
+    }
+
     // The samples of the song above, as the upload carries them.
     static Json expectedSongSamples()
     {

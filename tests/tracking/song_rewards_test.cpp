@@ -36,11 +36,12 @@ protected:
 TEST_F(SongRewardsTest, TheRewardsOfTheUploadReachTheChapterBeingPlayed)
 {
     courses.currentChapter = courses.chapters()[0];
+    service.scriptAnswer("POST", sessionPath, threeRodsEarned());
     playAndEnd();
     ASSERT_EQ(uploads().size(), 1u);
     EXPECT_EQ(uploads()[0]["data"], expectedSongSamples());
-    EXPECT_EQ(courses.newTensionRods, 1);
-    EXPECT_FALSE(courses.newChapter) << "one Moderate rod opens nothing";
+    EXPECT_EQ(courses.newTensionRods, 3);
+    EXPECT_TRUE(courses.newChapter) << "3 Moderate rods on a chapter that had none open the next one";
     EXPECT_TRUE(tracking.sessions().at(0).isFreePlay());
 }
 

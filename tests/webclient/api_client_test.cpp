@@ -93,7 +93,7 @@ TEST_F(ApiClientTest, AnswersArriveAsJsonOrAsBytes)
     EXPECT_EQ(user.data["email"], content_ids::drummerEmail);
 
     const auto midi = await(client().authClient().get("/courses/1/chapters/11/moderate/midi", ResponseType::bytes));
-    EXPECT_EQ(std::string(midi.bytes.begin(), midi.bytes.end()), songMidiFile(11, 1, 90.0));
+    EXPECT_EQ(std::string(midi.bytes.begin(), midi.bytes.end()), songMidiFile(*findChapterSong(11), 1));
     EXPECT_TRUE(midi.data.is_null());
 
     const auto track = await(client().authClient().get("/courses/1/chapters/11/instrumentals", ResponseType::bytes));

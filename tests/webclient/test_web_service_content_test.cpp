@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <tuple>
 
 namespace kelvanto::testing {
 namespace {
@@ -115,34 +116,98 @@ TEST_F(TestWebServiceContentTest, CoursesChaptersAndLevelsAnswerInTheirShapes)
     EXPECT_EQ(get("/drumkits").size(), 1u) << "the one-kit account";
 }
 
-TEST_F(TestWebServiceContentTest, SongFilesAreAReadableMidiFileAndDecodableTracks)
-{
-    const auto noteCount = [](const AnswerBytes& bytes) {
-        juce::MidiFile midi;
-        juce::MemoryInputStream stream(bytes.data(), bytes.size(), false);
-        if (!midi.readFrom(stream) || midi.getNumTracks() != 1)
-            return -1;
-        int notes = 0;
-        for (const auto* event : *midi.getTrack(0))
-            notes += event->message.isNoteOn() ? 1 : 0;
-        return notes;
-    };
-    const auto basic = await(client().authClient().get("/courses/1/chapters/11/basic/midi", ResponseType::bytes)).bytes;
-    const auto challenging = await(client().authClient().get("/courses/1/chapters/11/challenging/midi", ResponseType::bytes)).bytes;
-    EXPECT_GT(noteCount(basic), 0);
-    EXPECT_GT(noteCount(challenging), noteCount(basic)) << "more notes at the challenging level";
+// What a chart holds as the app's song reader reads it: the tempo, the drum notes (above 28) and
+// the section markers (1 to 28), in seconds.
+struct Chart {
+    double bpm = 0.0;
+    std::vector<std::pair<double, int>> drums;             // start, note
+    std::vector<std::tuple<double, double, int>> sections;  // start, end, marker note
+    double end = 0.0;                                      // the file's last event
+};
 
-    for (const char* track : {"instrumentals", "vocals"}) {
-        SCOPED_TRACE(track);
-        const auto bytes = await(client().authClient().get(std::string("/courses/1/chapters/11/") + track, ResponseType::bytes)).bytes;
-        juce::MP3AudioFormat mp3;
-        std::unique_ptr<juce::AudioFormatReader> reader(mp3.createReaderFor(new juce::MemoryInputStream(bytes.data(), bytes.size(), true), true));
-        ASSERT_NE(reader, nullptr);
-        EXPECT_GT(reader->lengthInSamples, 44100);
+Chart readChart(const AnswerBytes& bytes)
+{
+    Chart chart;
+    juce::MidiFile midi;
+    juce::MemoryInputStream stream(bytes.data(), bytes.size(), false);
+    if (!midi.readFrom(stream, true))
+        return chart;
+    midi.convertTimestampTicksToSeconds();
+    for (int track = 0; track < midi.getNumTracks(); ++track)
+        for (const auto* event : *midi.getTrack(track)) {
+            const auto& message = event->message;
+            chart.end = std::max(chart.end, message.getTimeStamp());
+            if (message.isTempoMetaEvent())
+                chart.bpm = 60.0 / message.getTempoSecondsPerQuarterNote();
+            if (!message.isNoteOn() || event->noteOffObject == nullptr)
+                continue;
+            if (message.getNoteNumber() > 28)
+                chart.drums.emplace_back(message.getTimeStamp(), message.getNoteNumber());
+            else
+                chart.sections.emplace_back(message.getTimeStamp(), event->noteOffObject->message.getTimeStamp(), message.getNoteNumber());
+        }
+    return chart;
+}
+
+// Every chapter's song: at each level a chart of 60 to 120 s, divided without gaps into sections
+// that fall at the same seconds at every level (so they line up with the one backing track), its
+// tempo rising from Basic to Challenging, its last note before its end; the tracks as long as the
+// charts. The first course's first Basic level: quarter notes on kick and snare at about 70 bpm.
+TEST_F(TestWebServiceContentTest, EachChaptersSongIsAGrooveWithSectionsAsLongAsItsTracks)
+{
+    // Encoded ahead, so that no answer waits for lame longer than the test's time-out.
+    for (const auto& song : chapterSongs())
+        for (const bool vocals : {false, true})
+            songTrack(song, vocals);
+    for (const auto& [course, chapter, vocals] : {std::tuple{1, 11, true}, {1, 12, false}, {2, 21, false}, {2, 22, true}, {6, 61, false}, {6, 62, false}}) {
+        SCOPED_TRACE("chapter " + std::to_string(chapter));
+        const std::string path = "/courses/" + std::to_string(course) + "/chapters/" + std::to_string(chapter);
+        std::vector<Chart> charts;
+        for (const char* level : {"basic", "moderate", "challenging"})
+            charts.push_back(readChart(await(client().authClient().get(path + "/" + level + "/midi", ResponseType::bytes)).bytes));
+        for (std::size_t level = 0; level < 3; ++level) {
+            const Chart& chart = charts[level];
+            ASSERT_FALSE(chart.drums.empty());
+            ASSERT_GE(chart.sections.size(), 3u) << "sections A, B, C and on";
+            EXPECT_GE(chart.end, 60.0 - 1e-3);
+            EXPECT_LE(chart.end, 120.0 + 1e-3);
+            EXPECT_NEAR(std::get<0>(chart.sections.front()), 0.0, 1e-6);
+            EXPECT_NEAR(std::get<1>(chart.sections.back()), chart.end, 1e-3);
+            for (std::size_t index = 0; index < chart.sections.size(); ++index) {
+                EXPECT_NEAR(std::get<0>(chart.sections[index]), std::get<0>(charts[0].sections[index]), 1e-3) << "the same seconds at every level";
+                if (index > 0)
+                    EXPECT_NEAR(std::get<0>(chart.sections[index]), std::get<1>(chart.sections[index - 1]), 1e-3) << "no gap";
+            }
+            EXPECT_LT(chart.drums.back().first, chart.end - 1.0) << "the last note has time to be struck or missed";
+            if (level > 0) {
+                EXPECT_GT(chart.bpm, charts[level - 1].bpm);
+                EXPECT_GT(chart.drums.size(), charts[level - 1].drums.size()) << "more notes at each level";
+            }
+        }
+        for (const char* track : {"instrumentals", "vocals"}) {
+            SCOPED_TRACE(track);
+            const auto answer = client().authClient().get(path + "/" + track, ResponseType::bytes);
+            if (std::string(track) == "vocals" && !vocals) {
+                EXPECT_EQ(failureMessage(awaitFailure(answer)), "the server answered with status 404") << "a chapter without vocals";
+                continue;
+            }
+            const auto bytes = await(answer).bytes;
+            juce::MP3AudioFormat mp3;
+            std::unique_ptr<juce::AudioFormatReader> reader(mp3.createReaderFor(new juce::MemoryInputStream(bytes.data(), bytes.size(), true), true));
+            ASSERT_NE(reader, nullptr);
+            EXPECT_NEAR(static_cast<double>(reader->lengthInSamples) / reader->sampleRate, charts[0].end, 0.1);
+        }
     }
-    EXPECT_EQ(failureMessage(awaitFailure(client().authClient().get("/courses/1/chapters/12/vocals", ResponseType::bytes))),
-              "the server answered with status 404")
-        << "a chapter without vocals";
+
+    const Chart first = readChart(await(client().authClient().get("/courses/1/chapters/11/basic/midi", ResponseType::bytes)).bytes);
+    EXPECT_NEAR(first.bpm, 70.0, 3.0);
+    const double beat = 60.0 / first.bpm;
+    for (const auto& [start, note] : first.drums) {
+        EXPECT_TRUE(note == 36 || note == 38) << note;
+        EXPECT_NEAR(std::remainder(start, beat), 0.0, 1e-6) << "on a beat";
+    }
+    for (std::size_t index = 1; index < first.drums.size(); ++index)
+        EXPECT_GE(first.drums[index].first - first.drums[index - 1].first, beat - 1e-6) << "one note at a time";
 }
 
 TEST(KelvantoTransformerTest, CopiesTheUserAndKeepsTheServicesKitId)

@@ -1,4 +1,7 @@
 #include "web_service/authored_content.h"
+#include "web_service/chapter_songs.h"
+
+#include <stdexcept>
 
 namespace kelvanto::testing {
 
@@ -11,8 +14,6 @@ struct ChapterText {
     const char* title;
     const char* songTitle;
     const char* artist;
-    double bpm;
-    const char* timeSignature;
     bool hasVocals;
 };
 
@@ -27,20 +28,24 @@ struct CourseText {
 
 constexpr CourseText courses[] = {
     {1, 1, "First Beats", "Kick, snare and hi-hat in time.", "Your first grooves.",
-     {{11, "Quarter Notes", "Open Road", "The Test Band", 90.0, "4/4", true},
-      {12, "Eighth Notes", "City Lights", "The Test Band", 100.0, "4/4", false}}},
+     {{11, "Quarter Notes", "Open Road", "The Test Band", true},
+      {12, "Eighth Notes", "City Lights", "The Test Band", false}}},
     {2, 2, "Rock Steady", "Backbeats and fills.", nullptr,
-     {{21, "Backbeat", "Stone Steps", "Granite", 110.0, "4/4", false},
-      {22, "First Fills", "Rolling On", "Granite", 120.0, "4/4", true}}},
+     {{21, "Backbeat", "Stone Steps", "Granite", false},
+      {22, "First Fills", "Rolling On", "Granite", true}}},
     {6, 3, "Jazz Feel", "Swing on the ride cymbal.", "Brushes not included.",
-     {{61, "Swing Time", "Blue Corner", "Quiet Trio", 132.0, "4/4", false},
-      {62, "Waltz", "Late Waltz", "Quiet Trio", 150.0, "3/4", false}}},
+     {{61, "Swing Time", "Blue Corner", "Quiet Trio", false},
+      {62, "Waltz", "Late Waltz", "Quiet Trio", false}}},
 };
 
 constexpr const char* levels[] = {"Basic", "Moderate", "Challenging"};
 
 Json chapterJson(const ChapterText& chapter, std::int64_t level)
 {
+    // The chapter's tempo is its song's own, the Challenging level's; easier levels play slower.
+    const ChapterSong* song = findChapterSong(chapter.id);
+    if (song == nullptr)
+        throw std::logic_error("chapter " + std::to_string(chapter.id) + " has no song");
     Json parts = Json::array();
     for (std::int64_t index = 0; index < 3; ++index)
         parts.push_back({{"id", chapter.id * 10 + index + 1}, {"difficulty", levels[index]}, {"unlocked", index == 0 || level == 1}});
@@ -48,9 +53,9 @@ Json chapterJson(const ChapterText& chapter, std::int64_t level)
                 {"level", level},
                 {"title", chapter.title},
                 {"description", std::string("Play along with \"") + chapter.songTitle + "\"."},
-                {"bpm", chapter.bpm},
+                {"bpm", song->levelBpm[2]},
                 {"songTitle", chapter.songTitle},
-                {"timeSignatures", Json::array({chapter.timeSignature})},
+                {"timeSignatures", Json::array({std::to_string(song->beatsPerBar) + "/4"})},
                 {"artist", chapter.artist},
                 {"hasVocals", chapter.hasVocals},
                 {"hasInstrumentals", true},

@@ -1,5 +1,6 @@
 // "/courses": the account's course catalogue, one course with its chapters, one chapter with its levels.
 #include "support/test_web_service.h"
+#include "web_service/play_rewards.h"
 #include "web_service/route_groups.h"
 #include "web_service/song_files.h"
 
@@ -20,6 +21,9 @@ Json withoutKey(Json object, const char* key)
     return object;
 }
 
+// The course as the signed-in account sees it, with its own rods, drum heads and keys.
+Json accountsCourse(ServiceRequest& request, const Json& course) { return withProgress(course, request.content.playOf(request.user->email)); }
+
 }  // namespace
 
 void addCourseRoutes(TestWebService& service)
@@ -29,7 +33,7 @@ void addCourseRoutes(TestWebService& service)
         Json courses = Json::array();
         for (const auto& course : request.content.courses)
             if (seesCourse(*request.user, course["id"].get<std::int64_t>()))
-                courses.push_back(withoutKey(course, "chapters"));
+                courses.push_back(withoutKey(accountsCourse(request, course), "chapters"));
         return ServiceAnswer::json(courses);
     });
 
@@ -39,9 +43,9 @@ void addCourseRoutes(TestWebService& service)
         const Json* course = request.content.findCourse(id);
         if (course == nullptr || !seesCourse(*request.user, id))
             return ServiceAnswer::error(404, "id-invalid");
-        Json answer = *course;
+        Json answer = accountsCourse(request, *course);
         Json chapters = Json::array();
-        for (const auto& chapter : (*course)["chapters"])
+        for (const auto& chapter : answer["chapters"])
             chapters.push_back(withoutKey(chapter, "parts"));
         answer["chapters"] = chapters;
         return ServiceAnswer::json(answer);
@@ -57,10 +61,15 @@ void addCourseRoutes(TestWebService& service)
 
     service.route("GET", R"(/courses/(\d+)/chapters/(\d+))", Access::authenticated, [](ServiceRequest& request) {
         const auto courseId = std::stoll(request.captures[0]);
-        const Json* chapter = request.content.findChapter(courseId, std::stoll(request.captures[1]));
-        if (chapter == nullptr || !seesCourse(*request.user, courseId))
+        const auto chapterId = std::stoll(request.captures[1]);
+        const Json* course = request.content.findCourse(courseId);
+        if (course == nullptr || request.content.findChapter(courseId, chapterId) == nullptr || !seesCourse(*request.user, courseId))
             return ServiceAnswer::error(404, "id-invalid");
-        return ServiceAnswer::json(*chapter);
+        const Json seen = accountsCourse(request, *course);
+        for (const auto& chapter : seen["chapters"])
+            if (chapter["id"] == chapterId)
+                return ServiceAnswer::json(chapter);
+        return ServiceAnswer::error(404, "id-invalid");
     });
 }
 

@@ -21,31 +21,33 @@ const Json* chapterOf(const ServiceRequest& request)
     return request.content.findChapter(courseId, std::stoll(request.captures[1]));
 }
 
+const ChapterSong* songOf(const Json& chapter) { return findChapterSong(chapter["id"].get<std::int64_t>()); }
+
 }  // namespace
 
 void addSongFileRoutes(TestWebService& service)
 {
     service.route("GET", std::string(chapterPath) + "/(basic|moderate|challenging)/midi", Access::authenticated, [](ServiceRequest& request) {
         const Json* chapter = chapterOf(request);
-        if (chapter == nullptr)
+        if (chapter == nullptr || songOf(*chapter) == nullptr)
             return ServiceAnswer::error(404, "id-invalid");
         const std::string& folder = request.captures[2];
         const int level = folder == "basic" ? 0 : folder == "moderate" ? 1 : 2;
-        return ServiceAnswer::bytes(songMidiFile((*chapter)["id"].get<std::int64_t>(), level, (*chapter)["bpm"].get<double>()), "audio/midi");
+        return ServiceAnswer::bytes(songMidiFile(*songOf(*chapter), level), "audio/midi");
     });
 
     service.route("GET", std::string(chapterPath) + "/instrumentals", Access::authenticated, [](ServiceRequest& request) {
         const Json* chapter = chapterOf(request);
-        if (chapter == nullptr || !(*chapter)["hasInstrumentals"].get<bool>())
+        if (chapter == nullptr || !(*chapter)["hasInstrumentals"].get<bool>() || songOf(*chapter) == nullptr)
             return ServiceAnswer::error(404, "id-invalid");
-        return ServiceAnswer::bytes(songTrack(false), "audio/mpeg");
+        return ServiceAnswer::bytes(songTrack(*songOf(*chapter), false), "audio/mpeg");
     });
 
     service.route("GET", std::string(chapterPath) + "/vocals", Access::authenticated, [](ServiceRequest& request) {
         const Json* chapter = chapterOf(request);
-        if (chapter == nullptr || !(*chapter)["hasVocals"].get<bool>())
+        if (chapter == nullptr || !(*chapter)["hasVocals"].get<bool>() || songOf(*chapter) == nullptr)
             return ServiceAnswer::error(404, "id-invalid");
-        return ServiceAnswer::bytes(songTrack(true), "audio/mpeg");
+        return ServiceAnswer::bytes(songTrack(*songOf(*chapter), true), "audio/mpeg");
     });
 
     service.route("GET", std::string(chapterPath) + "/album-art", Access::authenticated, [](ServiceRequest& request) {

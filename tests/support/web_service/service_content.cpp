@@ -1,6 +1,7 @@
 #include "web_service/service_content.h"
 
 #include "web_service/authored_content.h"
+#include "web_service/play_history.h"
 
 #include "models/database/date_time.h"
 
@@ -52,6 +53,8 @@ ServiceContent ServiceContent::standard()
         user(unverifiedEmail, unverifiedPassword, "Nico New", "nico", false, std::nullopt, {standardKit, jazzKit}, {1, 2, 6}),
         user(soloEmail, soloPassword, "Sam Solo", "sam", true, standardKit, {standardKit}, {1}),
     };
+    const auto now = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    addPlayHistory(content, drummerEmail, now);
     return content;
 }
 

@@ -13,6 +13,7 @@
 #include <map>
 #include <optional>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,23 @@ struct Verification {
     std::optional<std::string> newPassword{};
 };
 
+// A reward the service credited, with the end of the play session that earned it.
+struct EarnedReward {
+    std::int64_t time;     // Unix seconds
+    nlohmann::json reward;  // as the upload answered it (TrackingSessionResponse)
+};
+
+// What one account has played and earned (the service's own records; the course rows it serves
+// are the authored rows with these counts filled in, see play_rewards.h).
+struct AccountPlay {
+    // Its play sessions as uploaded: the history it started with, then every one received.
+    std::vector<nlohmann::json> sessions;
+    std::map<std::int64_t, std::int64_t> levelRods;  // the best rods by level (part) id, Basic and Moderate
+    std::set<std::int64_t> drumHeads;                // by chapter id
+    std::map<std::int64_t, std::int64_t> drumKeys;   // by course id
+    std::vector<EarnedReward> rewards;               // in the order earned
+};
+
 struct ServiceContent {
     std::vector<ServiceUser> users;
     std::vector<nlohmann::json> libraries;  // LibraryResponse bodies
@@ -58,6 +76,7 @@ struct ServiceContent {
     // CourseResponse bodies, each with "chapters" (ChapterResponse bodies, each with "parts").
     std::vector<nlohmann::json> courses;
     std::vector<nlohmann::json> trackingSessions;  // every play session received, in order
+    std::map<std::string, AccountPlay> plays;      // by account e-mail
     // Uploaded profile pictures by the path "/pictures/..." that serves them.
     std::map<std::string, std::string> pictures;
     int picturesUploaded = 0;
@@ -75,12 +94,15 @@ struct ServiceContent {
 
     // The authored content: the accounts below, both libraries, a "Standard" and a "Jazz" kit and
     // three courses with two chapters of three levels each.
-    //   "drummer@example.com" / "correct-horse-1" (verified, both kits, every course)
+    //   "drummer@example.com" / "correct-horse-1" (verified, both kits, every course; play sessions
+    //   over the five weeks before now, with the rewards they earned on "Rock Steady" and "Jazz Feel")
     //   "new@example.com" / "unverified-pass-1" (not verified)
-    //   "solo@example.com" / "one-kit-pass-1" (verified, only the "Standard" kit and one course)
+    //   "solo@example.com" / "one-kit-pass-1" (verified, only the "Standard" kit and one course,
+    //   nothing played)
     static ServiceContent standard();
 
     ServiceUser* findUser(const std::string& email);
+    AccountPlay& playOf(const std::string& email) { return plays[email]; }
     // Signs the account in: a new token set as the sign-in answers it (expirations in ISO-8601 UTC).
     nlohmann::json issueTokens(const std::string& email);
     nlohmann::json issueTokens(const std::string& email, std::chrono::seconds accessLifetime, std::chrono::seconds refreshLifetime);
