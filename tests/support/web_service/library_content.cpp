@@ -6,6 +6,7 @@
 #include "support/SampleCatalogue.h"
 
 #include <algorithm>
+#include <span>
 #include <stdexcept>
 
 namespace kelvanto::testing {
@@ -72,6 +73,15 @@ constexpr SilentPart standardExtras[] = {
     {19, "HiHat_Stand", "HiHat Stand Placeholder", 20, 0},
     {20, "Crash_1_Stand", "Crash 1 Stand Placeholder", 21, 0},
     {21, "TomHolder", "Tom Holder Stand Placeholder", 22, 0},
+};
+
+// The Jazz library's stands, so that its cymbals and snare are drawn standing on something.
+constexpr SilentPart jazzExtras[] = {
+    {113, "Snare_Stand", "Snare Stand Placeholder", 113, 0},
+    {114, "Ride_Stand", "Ride Stand Placeholder", 114, 0},
+    {115, "HiHat_Stand", "HiHat Stand Placeholder", 115, 0},
+    {116, "Crash_Ride_Stand", "Crash Ride Stand Placeholder", 116, 0},
+    {117, "Crash_2_Stand", "Crash 2 Stand Placeholder", 117, 0},
 };
 
 struct VelocityRange {
@@ -144,24 +154,32 @@ LibraryResponse libraryFromCatalogue(std::int64_t id, const std::string& name, c
     return library;
 }
 
+// Adds the silent parts (stands, and Standard's metronome) whose pictures the library's kits show.
+void addSilentParts(LibraryResponse& library, std::span<const SilentPart> extras)
+{
+    for (const auto& extra : extras) {
+        SoundResponse sound{extra.soundId, extra.soundName, extra.midiNote, {}};
+        if (std::string(extra.folder) == "Metronome")
+            sound.samples.push_back(SampleResponse{1999, 1, 127, "SampleLibraries/Standard/Metronome/metronome.flac"});
+        library.parts.push_back(PartResponse{extra.partId, "SampleLibraries/" + library.name + "/" + extra.folder + "/image.png",
+                                             "#FFFFFFFF", sound});
+    }
+}
+
 LibraryResponse standardLibrary()
 {
     auto library = libraryFromCatalogue(content_ids::standardLibrary, "Standard", content_ids::standardLibraryVersion,
                                         "SampleLibraries_Standard_", "SampleLibraries/Standard/", standardFolders,
                                         std::size(standardFolders), 1001);
-    for (const auto& extra : standardExtras) {
-        SoundResponse sound{extra.soundId, extra.soundName, extra.midiNote, {}};
-        if (std::string(extra.folder) == "Metronome")
-            sound.samples.push_back(SampleResponse{1999, 1, 127, "SampleLibraries/Standard/Metronome/metronome.flac"});
-        library.parts.push_back(
-            PartResponse{extra.partId, std::string("SampleLibraries/Standard/") + extra.folder + "/image.png", "#FFFFFFFF", sound});
-    }
+    addSilentParts(library, standardExtras);
     return library;
 }
 
 LibraryResponse jazzLibrary()
 {
-    return libraryFromCatalogue(content_ids::jazzLibrary, "Jazz", "1.0.0", "Jazz_", "Jazz/", jazzFolders, std::size(jazzFolders), 2001);
+    auto library = libraryFromCatalogue(content_ids::jazzLibrary, "Jazz", "1.0.0", "Jazz_", "Jazz/", jazzFolders, std::size(jazzFolders), 2001);
+    addSilentParts(library, jazzExtras);
+    return library;
 }
 
 struct PadLayout {
@@ -170,7 +188,7 @@ struct PadLayout {
     std::int64_t zIndex;
 };
 
-// The built-in kit's pad layout; both authored kits place their pads the same way.
+// The built-in kit's pad layout.
 constexpr PadLayout padLayout[] = {
     {"Foot", 0.0, 4.0, -25.0, 0.048, 0.278, 0},     {"Foot", 0.0, 0.0, 0.0, 0.376, 0.296, 1},
     {"HandRow1", 15.0, 0.0, -50.0, 0.139, 0.196, 6}, {"HandRow1", 0.0, 0.0, 0.0, 0.288, 0.412, 13},
@@ -181,8 +199,20 @@ constexpr PadLayout padLayout[] = {
     {"Foot", 0.0, 0.0, 0.0, 0.203, 0.204, 3},
 };
 
+// The Jazz kit's pads: the sensors' pads as in the built-in kit, each part where the Jazz kit's
+// preset picture has it (cymbals above their stands), then its stands.
+constexpr PadLayout jazzPadLayout[] = {
+    {"Foot", 0.0, 4.0, -25.0, 0.048, 0.278, 0},      {"Foot", 0.0, 0.0, 0.0, 0.376, 0.296, 1},
+    {"HandRow1", 15.0, 0.0, -50.0, 0.139, 0.196, 6},  {"HandRow1", 0.0, 0.0, 0.0, 0.288, 0.412, 13},
+    {"HandRow1", -5.0, 0.0, 50.0, 0.535, 0.478, 10},  {"HandRow2", 65.0, 0.0, -30.0, 0.49, 0.0, 4},
+    {"HandRow2", 45.0, 0.0, 0.0, 0.45, 0.236, 11},    {"HandRow2", 45.0, 0.0, 30.0, 0.1816, 0.016, 4},
+    {"HandRow2", 55.0, 0.0, 60.0, 0.675, 0.2, 8},     {"Foot", 0.0, 0.0, 0.0, 0.272, 0.62, 12},
+    {"Foot", 0.0, 0.0, 0.0, 0.661, 0.436, 7},         {"Foot", 0.0, 0.0, 0.0, 0.131, 0.38, 5},
+    {"Foot", 0.0, 0.0, 0.0, 0.203, 0.204, 3},         {"Foot", 0.0, 0.0, 0.0, 0.498, 0.188, 0},
+};
+
 DrumKitResponse kit(std::int64_t id, const std::string& name, std::int64_t libraryId, std::int64_t presetId, std::int64_t firstPadId,
-                    const std::vector<std::vector<std::int64_t>>& padSounds)
+                    std::span<const PadLayout> layouts, const std::vector<std::vector<std::int64_t>>& padSounds)
 {
     DrumKitResponse result;
     result.id = id;
@@ -194,7 +224,7 @@ DrumKitResponse kit(std::int64_t id, const std::string& name, std::int64_t libra
     result.updated = *DateTime::parse("2024-03-02T10:00:00.000Z");
     result.accessed = *DateTime::parse("2024-03-03T10:00:00.000Z");
     for (std::size_t index = 0; index < padSounds.size(); ++index) {
-        const auto& layout = padLayout[index];
+        const auto& layout = layouts[index];
         result.pads.push_back(PadResponse{firstPadId + static_cast<std::int64_t>(index), layout.type, layout.pitch, layout.ccPitch,
                                           layout.yaw, layout.screenX, layout.screenY, layout.zIndex, padSounds[index], libraryId});
     }
@@ -207,10 +237,10 @@ std::vector<nlohmann::json> authoredLibraries() { return {standardLibrary().toJs
 
 std::vector<nlohmann::json> authoredDrumKits()
 {
-    const auto standard = kit(content_ids::standardKit, "Standard", content_ids::standardLibrary, 1, 1,
+    const auto standard = kit(content_ids::standardKit, "Standard", content_ids::standardLibrary, 1, 1, padLayout,
                               {{10}, {1}, {7, 9, 8}, {2, 28}, {3}, {14}, {6}, {5}, {11, 27}, {18}, {19}, {20}, {21}});
-    const auto jazz = kit(content_ids::jazzKit, "Jazz", content_ids::jazzLibrary, 2, 101,
-                          {{108}, {101}, {106, 107}, {102, 103}, {104}, {111}, {105}, {112}, {109, 110}});
+    const auto jazz = kit(content_ids::jazzKit, "Jazz", content_ids::jazzLibrary, 2, 101, jazzPadLayout,
+                          {{108}, {101}, {106, 107}, {102, 103}, {104}, {111}, {105}, {112}, {109, 110}, {113}, {114}, {115}, {116}, {117}});
     return {standard.toJson(), jazz.toJson()};
 }
 
