@@ -565,7 +565,15 @@ void NetworkImageCache::forgetAll()
     shared_->pool.addJob([state] { state->emptyFolderIfAsked(); });
 }
 
-void NetworkImageCache::forgetAccountPictures() { shared().forgetAll(); }
+void NetworkImageCache::forgetAccountPictures()
+{
+    // The sign-out goes on whatever happens here: a cache folder that cannot be named holds nothing.
+    try {
+        shared().forgetAll();
+    } catch (const std::exception& error) {
+        juce::Logger::writeToLog(juce::String("the picture cache could not be emptied: ") + error.what());
+    }
+}
 
 std::size_t NetworkImageCache::memoryInUse() const { return shared_->bytesHeld; }
 
