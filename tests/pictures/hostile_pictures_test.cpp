@@ -140,6 +140,33 @@ TEST(HostilePictures, ADecodedGifShowsItsFirstFrameWithItsTransparency)
     }
 }
 
+TEST(HostilePictures, DecodedPicturesOfEachFormatHaveTheirColours)
+{
+    // The samples' colour at (x, y): red grows to the right, green downwards, blue in squares.
+    const auto expected = [](int x, int y) {
+        return juce::Colour(static_cast<juce::uint8>(255 * x / 63), static_cast<juce::uint8>(255 * y / 47),
+                            static_cast<juce::uint8>((x / 8 + y / 8) % 2 == 0 ? 40 : 220));
+    };
+    const struct {
+        const char* name;
+        std::string bytes;
+        int tolerance;
+    } pictures[] = {{"PNG", pngPicture(64, 48), 0}, {"JPEG", jpegPicture(64, 48, false), 40}, {"progressive JPEG", jpegPicture(64, 48, true), 40}};
+    for (const auto& picture : pictures) {
+        SCOPED_TRACE(picture.name);
+        const auto decoded = decodeCheckedImage(picture.bytes.data(), picture.bytes.size());
+        ASSERT_TRUE(decoded.picture.isValid());
+        for (const auto& [x, y] : {std::pair{3, 3}, {60, 4}, {12, 44}, {61, 45}}) {
+            const auto seen = decoded.picture.getPixelAt(x, y);
+            const auto want = expected(x, y);
+            EXPECT_EQ(seen.getAlpha(), 255);
+            EXPECT_NEAR(seen.getRed(), want.getRed(), picture.tolerance) << x << "," << y;
+            EXPECT_NEAR(seen.getGreen(), want.getGreen(), picture.tolerance) << x << "," << y;
+            EXPECT_NEAR(seen.getBlue(), want.getBlue(), picture.tolerance) << x << "," << y;
+        }
+    }
+}
+
 TEST(HostilePictures, TheTimeBoundAndTheCallerStopADecodeThatRunsOn)
 {
     // Each scan of this picture makes the decoder pass over all of its 262144 blocks.

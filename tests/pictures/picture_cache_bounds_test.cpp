@@ -158,6 +158,15 @@ TEST_F(PictureCacheBoundsTest, OneDecodeServesEverySizeAskedForAtOnce)
     EXPECT_FALSE(cache->cached(pictureUrl(1), {640, 400}).isValid());
     EXPECT_EQ(loadAndWait(*cache, pictureUrl(1), {640, 400}).getWidth(), 640);
     EXPECT_EQ(requestsFor(1), 1u);
+
+    // A view larger than the picture gets it at its own size, which then serves every size.
+    serve(2, testing::pngPicture(320, 180));
+    const auto own = loadAndWait(*cache, pictureUrl(2), {686, 218});
+    EXPECT_EQ(own.getWidth(), 320);
+    EXPECT_TRUE(cache->cached(pictureUrl(2), {2000, 2000}) == own);
+    testing::pumpMessagesFor(100);
+    EXPECT_EQ(requestsFor(2), 1u);
+    EXPECT_EQ(cache->decodesUnderWay(), 0);
 }
 
 TEST_F(PictureCacheBoundsTest, MemoryAndDiskStayWithinTheirBoundsWhilePicturesComeAndGo)

@@ -220,14 +220,16 @@ struct NetworkImageCache::Shared : std::enable_shared_from_this<Shared> {
     // ---- worker thread ----
     bool isGivenUp(const Job& job) const { return stopping.load() || job.generation != generation.load() || !job.isWanted(); }
 
-    DecodedImage decode(const Job& job, const FileBytes& bytes)
+    // Decodes and scales to cover the largest size asked for so far, which it gives as `scaledFor`.
+    DecodedImage decode(const Job& job, const FileBytes& bytes, juce::Point<int>& scaledFor)
     {
         struct Counted {
             std::atomic<int>& count;
             explicit Counted(std::atomic<int>& c) : count(c) { ++count; }
             ~Counted() { --count; }
         } counted(decoding);
-        return decodeLimitedImage(bytes.data(), bytes.size(), settings.limits, job.pixelSize(), [this, &job] { return isGivenUp(job); });
+        scaledFor = job.pixelSize();
+        return decodeLimitedImage(bytes.data(), bytes.size(), settings.limits, scaledFor, [this, &job] { return isGivenUp(job); });
     }
 
     void run(const std::shared_ptr<Job>& job)
@@ -238,10 +240,11 @@ struct NetworkImageCache::Shared : std::enable_shared_from_this<Shared> {
         try {
             file = store.directory("/") / fileNameFor(job->url);
             if (const auto bytes = store.read(file)) {
-                auto decoded = decode(*job, *bytes);
+                juce::Point<int> scaledFor;
+                auto decoded = decode(*job, *bytes, scaledFor);
                 if (decoded.picture.isValid()) {
                     touch(file);
-                    return post(job, std::move(decoded.picture), Outcome::picture, {});
+                    return post(job, std::move(decoded.picture), Outcome::picture, {}, scaledFor);
                 }
                 if (decoded.failure == DecodeFailure::cancelled)
                     return post(job, {}, Outcome::cancelled, {});
@@ -280,7 +283,8 @@ struct NetworkImageCache::Shared : std::enable_shared_from_this<Shared> {
             return post(job, {}, Outcome::failed, "status " + std::to_string(result.status));
         if (isGivenUp(*job))
             return post(job, {}, Outcome::cancelled, {});
-        auto decoded = decode(*job, result.body);
+        juce::Point<int> scaledFor;
+        auto decoded = decode(*job, result.body, scaledFor);
         if (decoded.failure == DecodeFailure::cancelled)
             return post(job, {}, Outcome::cancelled, {});
         if (!decoded.picture.isValid())
@@ -293,7 +297,7 @@ struct NetworkImageCache::Shared : std::enable_shared_from_this<Shared> {
                 juce::Logger::writeToLog(juce::String("picture not kept on disk: ") + error.what());
             }
         }
-        post(job, std::move(decoded.picture), Outcome::picture, {});
+        post(job, std::move(decoded.picture), Outcome::picture, {}, scaledFor);
     }
 
     // Lets go of the least recently used pictures until the folder is within its budget. Only
@@ -356,12 +360,13 @@ struct NetworkImageCache::Shared : std::enable_shared_from_this<Shared> {
             removeQuietly(item.path());
     }
 
-    void post(const std::shared_ptr<Job>& job, juce::Image picture, Outcome outcome, std::string reason)
+    void post(const std::shared_ptr<Job>& job, juce::Image picture, Outcome outcome, std::string reason, juce::Point<int> scaledFor = {})
     {
-        juce::MessageManager::callAsync([weak = weak_from_this(), job, picture = std::move(picture), outcome, reason = std::move(reason)] {
-            if (auto self = weak.lock())
-                self->deliver(job, picture, outcome, reason);
-        });
+        juce::MessageManager::callAsync(
+            [weak = weak_from_this(), job, picture = std::move(picture), outcome, reason = std::move(reason), scaledFor] {
+                if (auto self = weak.lock())
+                    self->deliver(job, picture, outcome, reason, scaledFor);
+            });
     }
 
     // ---- message thread ----
@@ -377,7 +382,8 @@ struct NetworkImageCache::Shared : std::enable_shared_from_this<Shared> {
         pool.addJob([this, job] { run(job); });
     }
 
-    void deliver(const std::shared_ptr<Job>& job, const juce::Image& picture, Outcome outcome, const std::string& reason)
+    void deliver(const std::shared_ptr<Job>& job, const juce::Image& picture, Outcome outcome, const std::string& reason,
+                 juce::Point<int> scaledFor)
     {
         auto found = pending.find(job->url);
         if (found == pending.end() || found->second.job != job)
@@ -397,7 +403,8 @@ struct NetworkImageCache::Shared : std::enable_shared_from_this<Shared> {
             return;
         }
         if (outcome == Outcome::picture) {
-            const bool ownSize = job->pixelSize() == juce::Point<int>();
+            // Scaling only ever shrinks a picture to cover the size: one that does not cover it is at its own.
+            const bool ownSize = !covers(picture, false, scaledFor);
             keep(job->url, picture, ownSize);
             std::vector<Waiter> larger;
             for (const auto& waiter : stillWanted) {
