@@ -11,7 +11,7 @@
 // decoding stops between rows. A failed address is remembered, so it is not asked for again for
 // every view and size: a picture refused by the decoder for the rest of the run, a failed
 // download for failureMemory. Memory and the disk folder each keep to a size bound, letting go of
-// the least recently used pictures. Forgetting the account's pictures (at sign-out and deletion)
+// the least recently used pictures (on disk: the least recently read or written). Forgetting the account's pictures (at sign-out and deletion)
 // empties both and keeps nothing from the loads under way.
 //
 // Request headers are sent only to the trusted origin (the web service's own host), so a token
@@ -102,8 +102,9 @@ public:
                               Delivery delivery);
 
     // Forgets every picture, in memory and on disk, and what failed: they belonged to the account
-    // that signs out or is deleted. Loads under way still deliver, but keep nothing. The folder is
-    // emptied on the worker, after the job it is running. Message thread only.
+    // that signs out or is deleted. Loads under way stop and, where a view still waits, start
+    // again without the old account's headers; nothing they fetched before is kept. The folder is
+    // emptied on the worker once the job it is running has stopped. Message thread only.
     void forgetAll();
     // forgetAll() on the shared cache (made for it when none is alive yet, as the folder may hold
     // an earlier run's pictures).
