@@ -6,6 +6,8 @@
 
 #include "services/api/api_client.h"
 #include "services/database/library_database_service.h"
+#include "services/images/network_image_cache.h"
+#include "services/songs/song_file_cache.h"
 
 #include <gmock/gmock.h>
 
@@ -239,6 +241,15 @@ protected:
 
 TEST_F(SignOutResetTest, EmptiesTheAccountAndLoadsTheBuiltInKitEvenTwice)
 {
+    // The account's pictures as the picture cache keeps them: decoded in memory and on disk.
+    NetworkImageCache::Settings pictureSettings;
+    pictureSettings.folder = std::filesystem::path(folder.getFullPathName().toStdString()) / "images";
+    ScopedNetworkImageCache pictures(pictureSettings);
+    const std::string profilePicture = "https://pictures.example.com/users/22/profile.jpg";
+    pictures.cache().remember(profilePicture, juce::Image(juce::Image::ARGB, 16, 16, true));
+    std::filesystem::create_directories(pictureSettings.folder);
+    SongFileCache(pictureSettings.folder).write(pictures.cache().fileFor(profilePicture), FileBytes(100, 7));
+
     signIn();
     const auto seedSamples = 209;
 
@@ -248,6 +259,8 @@ TEST_F(SignOutResetTest, EmptiesTheAccountAndLoadsTheBuiltInKitEvenTwice)
         awaitResult(Service::clearUserState(userHolder, drumKitHolder));
         SCOPED_TRACE(run == 0 ? "first reset" : "second reset");
         expectSignedOut();
+        EXPECT_EQ(pictures.cache().memoryInUse(), 0u);
+        EXPECT_TRUE(pumpMessagesUntil([&] { return std::filesystem::is_empty(pictureSettings.folder); }));
         EXPECT_EQ(count("samples"), seedSamples);
         EXPECT_EQ(drumKitHolder.dataUpdates, dataUpdatesBefore + 1);
     }

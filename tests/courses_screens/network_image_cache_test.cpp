@@ -1,5 +1,6 @@
 // The picture cache against the test web service over loopback: disk reuse, damaged files, refused
-// pictures, where the request headers go, and deliveries to views that are gone.
+// pictures, where the request headers go, and deliveries to views that are gone. Hostile pictures,
+// the bounds and forgetting are in tests/pictures.
 #include "services/images/network_image_cache.h"
 #include "support/MessagePump.h"
 #include "support/web_service_test.h"
@@ -144,8 +145,8 @@ TEST_F(NetworkImageCacheTest, OversizedOrUndecodablePicturesAreRefusedAndNotKept
         {"not a picture", "<html>offline</html>", {}},
         {"header claims too many pixels", hugeHeader, {}},
         // A real picture that would decode fine: only the pixel limit refuses it.
-        {"above the pixel limit", pngOf(64, 64), {.maxBytes = 1 << 20, .maxPixels = 1000}},
-        {"above the byte limit", pngOf(64, 64), {.maxBytes = 100, .maxPixels = 1 << 20}},
+        {"above the pixel limit", pngOf(64, 64), {.maxBytes = 1 << 20, .decode = {.maxPixels = 1000}}},
+        {"above the byte limit", pngOf(64, 64), {.maxBytes = 100, .decode = {.maxPixels = 1 << 20}}},
         // Damaged data must fail cleanly, never take the process down.
         {"cut-off PNG", pngOf(64, 64).substr(0, 60), {}},
         {"cut-off JPEG", jpegOf(64, 64).substr(0, 200), {}},
@@ -160,12 +161,12 @@ TEST_F(NetworkImageCacheTest, OversizedOrUndecodablePicturesAreRefusedAndNotKept
         EXPECT_EQ(limited->memoryInUse(), 0u);
     }
     // The same checks on the data alone, for every format the header reader knows.
-    EXPECT_FALSE(decodeLimitedImage(hugeHeader.data(), hugeHeader.size(), {}, {}).isValid());
+    EXPECT_FALSE(decodeLimitedImage(hugeHeader.data(), hugeHeader.size(), {}, {}).picture.isValid());
     const auto jpeg = jpegOf(40, 20);
-    EXPECT_EQ(decodeLimitedImage(jpeg.data(), jpeg.size(), {}, {}).getWidth(), 40);
+    EXPECT_EQ(decodeLimitedImage(jpeg.data(), jpeg.size(), {}, {}).picture.getWidth(), 40);
     const auto fine = pngOf(64, 32);
-    EXPECT_TRUE(decodeLimitedImage(fine.data(), fine.size(), {}, {}).isValid());
-    EXPECT_EQ(decodeLimitedImage(fine.data(), fine.size(), {}, {16, 16}).getWidth(), 32);  // scaled to cover 16 x 16
+    EXPECT_TRUE(decodeLimitedImage(fine.data(), fine.size(), {}, {}).picture.isValid());
+    EXPECT_EQ(decodeLimitedImage(fine.data(), fine.size(), {}, {16, 16}).picture.getWidth(), 32);  // scaled to cover 16 x 16
 }
 
 TEST_F(NetworkImageCacheTest, RequestHeadersGoToTheWebServiceHostOnly)
@@ -207,11 +208,13 @@ TEST_F(NetworkImageCacheTest, PictureArrivingAfterItsViewIsGoneDoesNothing)
         view->setSize(100, 60);
         view->setSource(coverUrl(6), headers());
     }
-    // The downloads still fill the cache; neither delivery runs.
-    ASSERT_TRUE(testing::pumpMessagesUntil([&] { return cache->cached(coverUrl()).isValid() && cache->cached(coverUrl(6), {100, 60}).isValid(); },
-                                           10000));
-    testing::pumpMessagesFor(20);
+    // Neither delivery runs, and nothing is decoded for requests nobody waits for.
+    testing::pumpMessagesFor(300);
     EXPECT_FALSE(delivered);
+    EXPECT_FALSE(cache->cached(coverUrl()).isValid());
+    EXPECT_FALSE(cache->cached(coverUrl(6), {100, 60}).isValid());
+    // Asked for again, they load as usual.
+    EXPECT_TRUE(loadAndWait(*cache, coverUrl(6), {100, 60}).isValid());
 }
 
 TEST_F(NetworkImageCacheTest, CoverArtAsksNothingBeforeTheHeadersExistAndStaysGreyOnAnError)
@@ -226,11 +229,12 @@ TEST_F(NetworkImageCacheTest, CoverArtAsksNothingBeforeTheHeadersExistAndStaysGr
     ASSERT_TRUE(testing::pumpMessagesUntil([&] { return failing.hasFailed(); }, 10000));
     EXPECT_FALSE(failing.hasPicture());
     EXPECT_EQ(service.requestsTo("GET", "/courses/1/chapters/999/album-art").size(), 1u);
-    // The failure is not remembered as a picture: a later view asks again.
+    // The failure is remembered for a while: a later view of another size shows grey at once,
+    // without asking again.
     CoverArtImage again(chapterArt, headers(), cache.get());
-    again.setSize(120, 120);
+    again.setSize(240, 240);
     ASSERT_TRUE(testing::pumpMessagesUntil([&] { return again.hasFailed(); }, 10000));
-    EXPECT_EQ(service.requestsTo("GET", "/courses/1/chapters/999/album-art").size(), 2u);
+    EXPECT_EQ(service.requestsTo("GET", "/courses/1/chapters/999/album-art").size(), 1u);
 }
 
 TEST_F(NetworkImageCacheTest, MemoryStaysWithinItsBudgetDroppingTheLeastRecentlyUsed)

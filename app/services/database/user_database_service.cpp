@@ -10,6 +10,7 @@
 #include "services/database/library_database_service.h"
 #include "services/database/local_store.h"
 #include "services/database/sync_database_service.h"
+#include "services/images/network_image_cache.h"
 #include "services/kelvanto_interop.h"
 #include "services/platform/platform_services.h"
 
@@ -146,6 +147,8 @@ runtime::Task<void> UserDatabaseService::clearUserState(UserHolder& userHolder, 
     });
     // The queued requests belong to the account that made them; the next one must not send them.
     SyncDatabaseService::clearQueue();
+    // So do the pictures it was shown (its profile pictures among them), in memory and on disk.
+    NetworkImageCache::forgetAccountPictures();
 
     auto& services = platform::platformServices();
     if (!keepPreferences)

@@ -49,9 +49,9 @@ public:
                                                  bool adjustedJazzKit = false);
 
     // The sign-out reset: empties the account's tables and its queue of unsent requests and
-    // writes the built-in kit back, forgets every preference and the token set, empties the
-    // holders and the web client's token headers, and loads the built-in kit into the host. The
-    // electronic kits' assignments stay.
+    // writes the built-in kit back, forgets every preference and the token set and every picture
+    // from the web service (memory and disk), empties the holders and the web client's token
+    // headers, and loads the built-in kit into the host. The electronic kits' assignments stay.
     // With keepPreferences, the preferences stay: the undoing of a sign-in that failed part way,
     // which must not take the device settings kept from before it.
     static runtime::Task<void> clearUserState(UserHolder& userHolder, DrumKitHolder& drumKitHolder, bool keepPreferences = false);

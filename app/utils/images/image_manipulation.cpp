@@ -3,7 +3,6 @@
 #include "runtime/Error.h"
 #include "utils/images/checked_image_decoder.h"
 #include "utils/images/exif_orientation.h"
-#include "utils/images/image_header.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -13,6 +12,13 @@
 namespace kelvanto::image_manipulation {
 namespace {
 
+DecodeBounds photoBounds()
+{
+    DecodeBounds bounds;
+    bounds.maxPixels = maximumPixels;
+    bounds.maxTime = maximumDecodeTime;
+    return bounds;
+}
 
 // The centred square of the upright picture, scaled to outputSide with nearest-pixel sampling.
 juce::Image uprightSquare(const juce::Image& stored, int orientation)
@@ -42,13 +48,12 @@ juce::Image uprightSquare(const juce::Image& stored, int orientation)
 
 PreparedPhoto preparePhoto(const juce::MemoryBlock& bytes)
 {
-    const auto header = readImageHeader(bytes.getData(), bytes.getSize());
-    if (!header || header->width == 0 || header->height == 0)
-        return {std::nullopt, PhotoRefusal::notAPicture};
-    if (uint64_t(header->width) * uint64_t(header->height) > maximumPixels)
+    // The checked decoder reads the header's size before any pixel and returns on damaged or
+    // hostile data where JUCE's own decoders would crash or run on.
+    const auto decoded = decodeCheckedImage(bytes.getData(), bytes.getSize(), photoBounds());
+    if (decoded.failure == DecodeFailure::tooLarge)
         return {std::nullopt, PhotoRefusal::tooLarge};
-    // The checked decoder returns on damaged data where JUCE's own decoders would crash.
-    const auto stored = decodeCheckedImage(bytes.getData(), bytes.getSize());
+    const auto& stored = decoded.picture;
     if (!stored.isValid())
         return {std::nullopt, PhotoRefusal::notAPicture};
     const auto square = uprightSquare(stored, readExifOrientation(bytes.getData(), bytes.getSize()));

@@ -6,6 +6,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <chrono>
 #include <optional>
 
 namespace kelvanto::image_manipulation {
@@ -16,12 +17,15 @@ inline constexpr float jpegQuality = 0.9f;
 // takes 256 MB once decoded), and files larger than maximumFileBytes before they are read.
 inline constexpr uint64_t maximumPixels = 64'000'000;
 inline constexpr int64_t maximumFileBytes = 50 * 1024 * 1024;
+// A photo still decoding after this long is refused (four times the pixels of a web picture,
+// so more than its time).
+inline constexpr std::chrono::milliseconds maximumDecodeTime{10000};
 
 // Why a photo gave no JPEG.
 enum class PhotoRefusal {
     none,
-    tooLarge,     // over maximumFileBytes or maximumPixels
-    notAPicture,  // not a PNG, JPEG or GIF picture that decodes
+    tooLarge,     // over maximumFileBytes, maximumPixels or the decoder's other bounds
+    notAPicture,  // not a PNG, JPEG or GIF picture that decodes whole in maximumDecodeTime
 };
 
 struct PreparedPhoto {
