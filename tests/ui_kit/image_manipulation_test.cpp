@@ -141,7 +141,7 @@ TEST(ImageManipulation, APipeOrADeviceNamedLikeAPictureIsRefusedUnread)
     const auto pipe = folder.getChildFile("x.jpg");
     ASSERT_EQ(mkfifo(pipe.getFullPathName().toRawUTF8(), 0600), 0);
     const auto device = folder.getChildFile("zero.jpg");
-    ASSERT_TRUE(device.createSymbolicLink(juce::File("/dev/zero"), false) || device.isSymbolicLink());
+    ASSERT_TRUE(juce::File("/dev/zero").createSymbolicLink(device, false));
     for (const auto& file : {pipe, device}) {
         SCOPED_TRACE(file.getFileName().toStdString());
         auto prepared = image_manipulation::fixOrientationAsync(file);
