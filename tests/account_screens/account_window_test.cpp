@@ -62,6 +62,12 @@ protected:
         input->press(key);
         pause();
     }
+    // Types as a player does, a key at a time with the answer to each in before the next.
+    void typeSlowly(const std::string& text)
+    {
+        for (const char c : text)
+            type(std::string(1, c));
+    }
     void click(juce::Component& component, int clicks = 1)
     {
         input->click(component, clicks);
@@ -152,7 +158,7 @@ TEST_F(AccountWindow, RegistrationIsTypedWithoutAClickAndEachFinishedCodeIsCheck
 
     // Typed over the six full boxes: one check, when the sixth digit is in, not one per digit.
     click(boxes.box(1));
-    type(wrongCode(code, '2'));
+    typeSlowly(wrongCode(code, '2'));
     ASSERT_TRUE(drive([&] { return !codeForm.isVerifying(); }));
     pause(500);
     EXPECT_EQ(checks(), 2);
