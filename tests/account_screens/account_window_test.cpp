@@ -223,7 +223,13 @@ TEST_F(AccountWindow, AnAccountEditsCodePageIsTypedWithoutAClick)
     ASSERT_NE(page, nullptr);
     click(page->form().newField());
     type("drummer2@example.com");
-    press("Return");
+    // A double click on "Change email": the second click comes while the code page slides in,
+    // and must not land on what of it passes under the pointer.
+    auto& button = page->form().submitButton();
+    const auto where = app->getLocalPoint(&button, button.getLocalBounds().getCentre());
+    input->click(*app, where);
+    ASSERT_TRUE(drive([&] { return dynamic_cast<EditAccountVerifyScreen*>(&topPage()) != nullptr; }, 2000));
+    input->click(*app, where);
     auto* verify = waitForTopPage<EditAccountVerifyScreen>();
     ASSERT_NE(verify, nullptr);
     EXPECT_EQ(requestsTo("/security/change-email-step1"), 1);
@@ -233,6 +239,7 @@ TEST_F(AccountWindow, AnAccountEditsCodePageIsTypedWithoutAClick)
     EXPECT_NE(waitForTopPage<EditAccountCompleteScreen>(), nullptr) << "the code typed without a click was accepted";
     EXPECT_EQ(requestsTo("/security/change-email-step2"), 1);
     EXPECT_EQ(requestsTo("/security/change-email-step1"), 1) << "no second code was asked for";
+    EXPECT_EQ(requestsTo("/security/resend-verification"), 0) << "nothing was resent";
 }
 
 // The profile page of a signed-in player, with its picture sheet open.
