@@ -288,6 +288,9 @@ TEST_F(ProfileWindow, TwoQuickClicksOpenOneChooserWhoseCancelIsSilent)
     click(*choose, 2);
     pause(500);
     EXPECT_EQ(chooserCount(), 1);
+    auto* box = findChild<juce::FileChooserDialogBox>(*app);
+    ASSERT_NE(box, nullptr) << "the chooser shows over the window";
+    EXPECT_TRUE(box->isParentOf(focused()) || box == focused()) << "and has the keyboard focus";
 
     press("Escape");
     ASSERT_TRUE(drive([&] { return chooserCount() == 0 && !ImageFilePicker::isChooserOpen(); })) << "Escape cancels the chooser";

@@ -47,11 +47,15 @@ public:
 };
 
 // The component the app-drawn chooser shows over: the content of the window that has the
-// keyboard focus, or none (the chooser is then a window of its own).
+// keyboard focus, else of the app's first window on screen, or none (the chooser is then a window
+// of its own).
 juce::Component* windowContent()
 {
     auto* focused = juce::Component::getCurrentlyFocusedComponent();
     auto* top = focused != nullptr ? focused->getTopLevelComponent() : nullptr;
+    for (int i = 0; top == nullptr && i < juce::Desktop::getInstance().getNumComponents(); ++i)
+        if (auto* window = juce::Desktop::getInstance().getComponent(i); window->isShowing())
+            top = window;
     if (auto* window = dynamic_cast<juce::ResizableWindow*>(top); window != nullptr && window->getContentComponent() != nullptr)
         return window->getContentComponent();
     return top;
