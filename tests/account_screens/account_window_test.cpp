@@ -54,11 +54,13 @@ protected:
     void pause(int ms = 250) { pumpMessagesAndFramesFor(clock, ms); }
     void type(const std::string& text)
     {
+        input->focusWindowOf(*app);
         input->type(text);
         pause();
     }
     void press(const std::string& key)
     {
+        input->focusWindowOf(*app);
         input->press(key);
         pause();
     }
@@ -70,6 +72,7 @@ protected:
     }
     void click(juce::Component& component, int clicks = 1)
     {
+        input->focusWindowOf(*app);
         input->click(component, clicks);
         pause();
     }
@@ -259,6 +262,9 @@ protected:
             return sheet != nullptr && !app->rootNavigator().isAnimating();
         });
         pause();
+        if (sheet == nullptr)
+            ADD_FAILURE() << "no sheet; the window shows " << typeid(app->rootNavigator().topRoute()->page()).name() << " over "
+                          << typeid(topPage()).name();
         return sheet;
     }
     int chooserCount() const

@@ -5,6 +5,7 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include <cstdint>
 #include <stdexcept>
 
 namespace kelvanto::testing {
@@ -44,6 +45,14 @@ void XInput::key(unsigned long keysym)
     XFlush(x(display_));
 }
 
+void XInput::focusWindowOf(juce::Component& component)
+{
+    if (auto* peer = component.getPeer()) {
+        XSetInputFocus(x(display_), static_cast<Window>(reinterpret_cast<uintptr_t>(peer->getNativeHandle())), RevertToParent, CurrentTime);
+        XFlush(x(display_));
+    }
+}
+
 void XInput::type(const std::string& text)
 {
     // Latin-1 keysyms are the characters' own codes.
@@ -67,10 +76,12 @@ void XInput::click(juce::Component& component, int clicks)
 void XInput::click(juce::Component& component, juce::Point<int> local, int clicks)
 {
     const auto onScreen = component.localPointToGlobal(local);
+    // A hand takes a moment between moving and pressing, and between pressing and letting go.
     XTestFakeMotionEvent(x(display_), -1, onScreen.x, onScreen.y, CurrentTime);
+    XFlush(x(display_));
     for (int i = 0; i < clicks; ++i) {
-        XTestFakeButtonEvent(x(display_), 1, True, CurrentTime);
-        XTestFakeButtonEvent(x(display_), 1, False, CurrentTime);
+        XTestFakeButtonEvent(x(display_), 1, True, 20);
+        XTestFakeButtonEvent(x(display_), 1, False, 40);
     }
     XFlush(x(display_));
 }

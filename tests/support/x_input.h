@@ -18,6 +18,9 @@ public:
     XInput(const XInput&) = delete;
     XInput& operator=(const XInput&) = delete;
 
+    // Gives the window that shows `component` the X server's keyboard focus (a desktop's window
+    // manager would, on a click; the private display has none).
+    void focusWindowOf(juce::Component& component);
     // Types `text` (printable ASCII), one key press and release per character.
     void type(const std::string& text);
     // Presses and releases one key: "Escape", "Return", "Tab", "BackSpace" (X key names).
