@@ -310,6 +310,42 @@ TEST_F(ProfileWindow, TwoQuickClicksOpenOneChooserWhoseCancelIsSilent)
     EXPECT_TRUE(drive([&] { return findChild<ProfilePictureSheet>(*app) == nullptr; }));
 }
 
+TEST_F(ProfileWindow, EscapeAndLeavingAFieldUndoOrSaveItsEditAndEscapeClosesTheFocusedPage)
+{
+    signIn("drummer@example.com", "correct-horse-1");
+    static_cast<void>(KelvantoNavigator::push(topPage(), std::make_unique<ProfileScreen>(AccountContext{root})));
+    auto* page = waitForTopPage<ProfileScreen>();
+    ASSERT_NE(page, nullptr);
+    auto& profile = page->content();
+    const auto stored = profile.nameField().text();
+    const auto updates = [&] { return service.requestsTo("PUT", "/users/self").size(); };
+
+    // An edit shows its mark; Escape takes it back and sends nothing.
+    click(profile.nameRow());
+    press("End");
+    type("s");
+    EXPECT_TRUE(profile.nameMark().showsUnsavedEdit());
+    press("Escape");
+    EXPECT_EQ(profile.nameField().text(), stored);
+    EXPECT_FALSE(profile.nameMark().showsUnsavedEdit());
+    EXPECT_EQ(dynamic_cast<ProfileScreen*>(&topPage()), page) << "Escape with an edit only takes the edit back";
+
+    // Leaving the field saves the edit, once.
+    click(profile.nameRow());
+    press("End");
+    type("s");
+    click(profile.usernameField());
+    ASSERT_TRUE(drive([&] { return updates() == 1 && !profile.isBusy(); }));
+    pause(500);
+    EXPECT_EQ(updates(), 1u);
+    EXPECT_EQ(service.requestsTo("PUT", "/users/self").back().json()["newName"], (stored + "s").toStdString());
+    EXPECT_FALSE(profile.nameMark().showsUnsavedEdit());
+
+    // Escape in a field without an edit is the page's: the profile closes.
+    press("Escape");
+    EXPECT_TRUE(drive([&] { return dynamic_cast<ProfileScreen*>(&topPage()) == nullptr && !left().isAnimating(); }));
+}
+
 // Hands over one path, as if the player had chosen it.
 class ChosenPath final : public ImageFilePicker {
 public:
