@@ -2,6 +2,7 @@
 
 #include "utils/styles/text_theme.h"
 #include "utils/styles/theme.h"
+#include "widgets/key_forwarding.h"
 
 #include <cmath>
 
@@ -40,6 +41,12 @@ KelvantoTextField::KelvantoTextField(juce::Value controller, Options options, Ke
     editor_.setReadOnly(!options_.enabled);
     editor_.setTitle(options_.label.isNotEmpty() ? options_.label : options_.hint);
     editor_.onReturnKey = [this] { returnPressed(); };
+    editor_.onEscapeKey = [this] {
+        if (onEscape)
+            onEscape();
+        else
+            passKeyToParents(*this, juce::KeyPress(juce::KeyPress::escapeKey));
+    };
     editor_.onTextChange = [this] {
         if (form_ != nullptr)
             form_->fieldChanged(*this);

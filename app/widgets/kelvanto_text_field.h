@@ -69,6 +69,8 @@ public:
 
     // Called after the check's message appeared or went away (the inline look changes height).
     std::function<void()> onMessageChanged;
+    // Called on Escape; unset, Escape goes on to the page around the field.
+    std::function<void()> onEscape;
 
 private:
     void returnPressed();

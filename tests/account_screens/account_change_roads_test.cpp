@@ -472,18 +472,32 @@ TEST_F(AccountChangeRoad, HugePicturesAndFilesThatAreNoPictureAreRefusedAndNothi
     EXPECT_TRUE(service.requestsTo("POST", "/users/self/profile").empty()) << "nothing was sent";
     EXPECT_FALSE(profile.picture().url().has_value());
 
-    // A cancelled chooser keeps the sheet open, says so and logs nothing.
+    // A cancelled chooser keeps the sheet open, says nothing and logs nothing; a chosen file that
+    // is gone by then keeps it open and says so; either way "Choose Photo" works again.
+    ASSERT_TRUE(drive([&] { return toasts().empty(); })) << "the refusals' messages have gone";
     events.events.clear();
-    picker.next.reset();
     tap(profile.changePictureButton());
     settle();
     auto* sheet = dynamic_cast<ProfilePictureSheet*>(&rootTop());
     ASSERT_NE(sheet, nullptr);
-    tap(*sheet->entryLabelled("Choose Photo"));
-    settle();
-    EXPECT_EQ(dynamic_cast<ProfilePictureSheet*>(&rootTop()), sheet);
-    const auto shown = toasts();
-    EXPECT_NE(std::find(shown.begin(), shown.end(), juce::String(ProfilePictureSheet::noPhotoMessage)), shown.end());
+    const struct {
+        const char* name;
+        std::optional<juce::File> chosen;
+        std::vector<juce::String> toasts;
+    } ends[] = {
+        {"cancelled", std::nullopt, {}},
+        {"gone", folder.getChildFile("gone.jpg"), {ProfilePictureSheet::noPhotoMessage}},
+    };
+    for (const auto& end : ends) {
+        SCOPED_TRACE(end.name);
+        picker.next = end.chosen;
+        tap(*sheet->entryLabelled("Choose Photo"));
+        settle();
+        EXPECT_EQ(dynamic_cast<ProfilePictureSheet*>(&rootTop()), sheet);
+        EXPECT_FALSE(sheet->isChoosing());
+        EXPECT_EQ(toasts(), end.toasts);
+        ASSERT_TRUE(drive([&] { return toasts().empty(); }));
+    }
     EXPECT_EQ(count("profile_picture_changed"), 0);
     folder.deleteRecursively();
 }

@@ -1,7 +1,8 @@
 // The account roads through the window's own components, against the test web service over
 // loopback, on a real database file with the host's exports recorded: the app is started as the
 // program starts it, the Free Play tab shows the signed-out screen, "Log in" opens the form, and
-// a refused, an unanswered, an unverified and a successful sign-in end as a player sees them;
+// a refused, an unanswered, an unverified (verified through the banner's link) and a successful
+// sign-in end as a player sees them;
 // registration goes through the code page to a signed-in account.
 #include "account_road.h"
 
@@ -77,8 +78,8 @@ TEST_F(AccountRoad, AnUnverifiedAddressIsVerifiedThroughTheBannersLink)
     // The code pasted into the first box fills all six and is checked at once.
     codeForm.codeBoxes().verifyCodeUpdated(1, juce::String(*code));
     EXPECT_TRUE(codeForm.isVerifying());
-    ASSERT_TRUE(drive([&] { return dynamic_cast<LoginScreen*>(&topPage()) != nullptr && !left().isAnimating(); }))
-        << "the verification page closes, back on the login form";
+    ASSERT_TRUE(drive([&] { return left().routeCount() == 1 && !left().isAnimating() && showsPresetGrid(); }))
+        << "signed in: the verification page and the login form close";
     EXPECT_TRUE(root.get<UserModel>().isVerified());
 }
 

@@ -131,6 +131,15 @@ const SceneRegistrar profilePicture({"profile-picture", 375, 751, [] {
     return scene(storedUser(true), [](AccountContext context) { return std::make_unique<ProfileScreen>(context); });
 }});
 
+// The name edited in place and not saved yet: the row's dot and the dotted lines under the values.
+const SceneRegistrar profileUnsavedEdit({"profile-unsaved-edit", 375, 751, [] {
+    return scene(storedUser(false), [](AccountContext context) { return std::make_unique<ProfileScreen>(context); },
+                 [](juce::Component& page, runtime::AppScope&, runtime::ManualScheduler&) {
+                     auto& profile = dynamic_cast<ProfileScreen&>(page).content();
+                     profile.nameField().editor().setText(profile.nameField().text() + "s", true);
+                 });
+}});
+
 // The picture just stored (an upload), 50 ms into its fade over the placeholder.
 const SceneRegistrar profilePictureFade({"profile-picture-fade-50ms", 375, 751, [] {
     return scene(storedUser(false), [](AccountContext context) { return std::make_unique<ProfileScreen>(context); },

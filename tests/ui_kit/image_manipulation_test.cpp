@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace kelvanto {
@@ -129,6 +130,27 @@ TEST(ImageManipulation, AFileLargerThanTheLimitIsRefusedUnread)
     ASSERT_FALSE(prepared.hasFailed());
     EXPECT_FALSE(prepared.result().jpeg.has_value());
     EXPECT_EQ(prepared.result().refusal, image_manipulation::PhotoRefusal::tooLarge);
+}
+
+TEST(ImageManipulation, APipeOrADeviceNamedLikeAPictureIsRefusedUnread)
+{
+    // A pipe nobody writes to would keep a plain read waiting for ever; a device such as
+    // /dev/zero would give bytes for ever.
+    const auto folder = juce::File::createTempFile("named-like-pictures");
+    ASSERT_TRUE(folder.createDirectory());
+    const auto pipe = folder.getChildFile("x.jpg");
+    ASSERT_EQ(mkfifo(pipe.getFullPathName().toRawUTF8(), 0600), 0);
+    const auto device = folder.getChildFile("zero.jpg");
+    ASSERT_TRUE(juce::File("/dev/zero").createSymbolicLink(device, false));
+    for (const auto& file : {pipe, device}) {
+        SCOPED_TRACE(file.getFileName().toStdString());
+        auto prepared = image_manipulation::fixOrientationAsync(file);
+        ASSERT_TRUE(testing::pumpMessagesUntil([&] { return prepared.isDone(); }, 3000)) << "refused at once";
+        ASSERT_FALSE(prepared.hasFailed());
+        EXPECT_FALSE(prepared.result().jpeg.has_value());
+        EXPECT_EQ(prepared.result().refusal, image_manipulation::PhotoRefusal::notAPicture);
+    }
+    folder.deleteRecursively();
 }
 
 TEST(ImageManipulation, ATallPhotoBecomesTheSquareOfItsVerticalCentre)

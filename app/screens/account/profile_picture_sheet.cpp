@@ -91,7 +91,13 @@ runtime::Task<void> pickAndUpload(juce::Component::SafePointer<ProfilePictureShe
     const auto path = co_await ImageFilePicker::current().pickImage();
     if (sheet == nullptr)
         co_return;
+    // A cancelled chooser is the player's choice: nothing to say, the sheet stays open.
     if (!path) {
+        sheet->choosingEnded();
+        co_return;
+    }
+    if (!path->exists()) {
+        sheet->choosingEnded();
         KelvantoToast::showToast(sheet.getComponent(), ProfilePictureSheet::noPhotoMessage);
         co_return;
     }
@@ -165,6 +171,10 @@ TextButton* ProfilePictureSheet::entryLabelled(const juce::String& label) const
 
 void ProfilePictureSheet::choosePhoto()
 {
+    // A second click while the chooser is open (or the upload runs) starts nothing.
+    if (choosing_)
+        return;
+    choosing_ = true;
     static_cast<void>(pickAndUpload(juce::Component::SafePointer<ProfilePictureSheet>(this), profilePage_, context_));
 }
 

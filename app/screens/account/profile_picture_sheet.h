@@ -1,7 +1,7 @@
 #pragma once
 // ProfilePictureSheet: the sheet that rises from the bottom of the window when the player asks to
 // change the profile picture: "Delete Current Photo" (only with a picture) and "Choose Photo". A
-// tap outside closes it. A chosen file is read and turned into an upright square JPEG off the
+// tap outside (or Escape) closes it; a cancelled file chooser changes nothing. A chosen file is read and turned into an upright square JPEG off the
 // message thread while a busy dialog shows, then uploaded; pictures too large to decode safely and
 // files that are no picture are refused with a message and nothing is sent. The stored picture
 // changes only through the user the web service answers.
@@ -40,7 +40,11 @@ public:
     ProfilePictureSheet(AccountContext context, bool hasPicture, juce::Component::SafePointer<juce::Component> profilePage);
 
     // "Choose Photo": pick, convert and upload; the event is logged once the busy dialog closed.
+    // One at a time: "Choose Photo" does nothing while a pick or its upload runs.
     void choosePhoto();
+    bool isChoosing() const { return choosing_; }
+    // The pick ended without an upload (cancelled, or the file is gone).
+    void choosingEnded() { choosing_ = false; }
     // "Delete Current Photo": asks first, then removes the picture.
     void deleteProfilePicture();
 
@@ -62,6 +66,7 @@ private:
     AccountContext context_;
     juce::Component::SafePointer<juce::Component> profilePage_;
     std::vector<std::unique_ptr<TextButton>> entries_;
+    bool choosing_ = false;
 };
 
 }  // namespace kelvanto

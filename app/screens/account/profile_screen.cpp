@@ -14,6 +14,7 @@
 #include "state/user_model.h"
 #include "utils/styles/text_theme.h"
 #include "utils/styles/theme.h"
+#include "widgets/key_forwarding.h"
 #include "widgets/kelvanto_toast.h"
 #include "widgets/navigation/kelvanto_navigator.h"
 
@@ -77,6 +78,8 @@ ProfileColumn::ProfileColumn(AccountContext context, NetworkImageCache* pictureC
       usernameField_(username_, inlineOptions(KelvantoTextInput::username, "Username", "Your username", [this] { usernameDone(); })),
       nameRow_("Name", {}, false, [this] { nameField_.editor().grabKeyboardFocus(); }),
       usernameRow_("Username", {}, false, [this] { usernameField_.editor().grabKeyboardFocus(); }),
+      nameMark_(nameField_, [this] { return isUnsaved(nameField_); }),
+      usernameMark_(usernameField_, [this] { return isUnsaved(usernameField_); }),
       emailRow_("Email", {}, true,
                 [this] {
                     analytics::AnalyticsController::instance().changeEmailTapped();
@@ -101,8 +104,17 @@ ProfileColumn::ProfileColumn(AccountContext context, NetworkImageCache* pictureC
     usernameRow_.setTrailingComponent(&usernameField_, usernameField_.preferredHeight());
     addChildComponent(spinner_);
     for (auto* child : std::initializer_list<juce::Component*>{&picture_, &changePicture_, &banner_, &nameRow_, &usernameRow_, &emailRow_,
-                                                               &passwordRow_, &deleteRow_, &logOut_})
+                                                               &passwordRow_, &deleteRow_, &logOut_, &nameMark_, &usernameMark_})
         addAndMakeVisible(child);
+    for (auto* field : {&nameField_, &usernameField_}) {
+        field->editor().addListener(this);
+        field->onEscape = [this, field] {
+            if (isUnsaved(*field))
+                undoEdit(*field);
+            else
+                passKeyToParents(*field, juce::KeyPress(juce::KeyPress::escapeKey));
+        };
+    }
     userListening_ = context_.user().addListener([this] { userModelChanged(); });
     userModelChanged();
 }
@@ -115,8 +127,10 @@ void ProfileColumn::userModelChanged()
     const bool signedIn = shownUser_.has_value();
     spinner_.setVisible(!signedIn);
     for (auto* child : std::initializer_list<juce::Component*>{&picture_, &changePicture_, &banner_, &nameRow_, &usernameRow_, &passwordRow_,
-                                                               &deleteRow_, &logOut_})
+                                                               &deleteRow_, &logOut_, &nameMark_, &usernameMark_})
         child->setVisible(signedIn);
+    nameMark_.repaint();
+    usernameMark_.repaint();
     emailRow_.setVisible(signedIn && shownUser_->email && !shownUser_->email->empty());
     if (signedIn) {
         picture_.setUrl(shownUser_->profilePictureUrl);
@@ -131,8 +145,37 @@ void ProfileColumn::setBanner(std::optional<FormValidationState> state)
     heightChanged();
 }
 
+bool ProfileColumn::isUnsaved(const KelvantoTextField& field) const
+{
+    if (!shownUser_)
+        return false;
+    return changed(field.text(), &field == &nameField_ ? shownUser_->name : shownUser_->username).has_value();
+}
+
+void ProfileColumn::undoEdit(KelvantoTextField& field)
+{
+    if (shownUser_)
+        field.editor().setText(textOf(&field == &nameField_ ? shownUser_->name : shownUser_->username), true);
+    field.editor().giveAwayKeyboardFocus();
+}
+
+void ProfileColumn::textEditorFocusLost(juce::TextEditor& editor)
+{
+    // Leaving a field with an edit saves it as its "done" does; an edit that "done" already ran for
+    // (its focus goes as it runs) is not sent twice.
+    const bool isName = &editor == &nameField_.editor();
+    auto& field = isName ? nameField_ : usernameField_;
+    if (!isUnsaved(field) || field.text() == (isName ? lastDoneName_ : lastDoneUsername_))
+        return;
+    if (isName)
+        nameDone();
+    else
+        usernameDone();
+}
+
 void ProfileColumn::nameDone()
 {
+    lastDoneName_ = nameField_.text();
     nameField_.editor().giveAwayKeyboardFocus();
     setBanner(KelvantoTextInputExtension::validator(KelvantoTextInput::name, nameField_.text()));
     analytics::AnalyticsController::instance().nameChanged();
@@ -142,6 +185,7 @@ void ProfileColumn::nameDone()
 
 void ProfileColumn::usernameDone()
 {
+    lastDoneUsername_ = usernameField_.text();
     usernameField_.editor().giveAwayKeyboardFocus();
     analytics::AnalyticsController::instance().usernameChanged();
     setBanner(KelvantoTextInputExtension::validator(KelvantoTextInput::username, usernameField_.text()));
@@ -230,8 +274,11 @@ int ProfileColumn::heightForWidth(int width) const { return shownUser_ ? stacked
 void ProfileColumn::resized()
 {
     spinner_.setBounds(getLocalBounds().withSizeKeepingCentre(24, 24));
-    if (shownUser_)
-        stack(items(getWidth()));
+    if (!shownUser_)
+        return;
+    stack(items(getWidth()));
+    nameMark_.setBounds(InlineEditMark::boundsAround(getLocalArea(&nameField_, nameField_.getLocalBounds())));
+    usernameMark_.setBounds(InlineEditMark::boundsAround(getLocalArea(&usernameField_, usernameField_.getLocalBounds())));
 }
 
 ProfileScreen::ProfileScreen(AccountContext context, NetworkImageCache* pictureCache)

@@ -4,7 +4,8 @@
 // their pages, and "Log Out". It follows the stored user (a spinner while there is none); the
 // fields keep what the player typed. At most one profile update runs at a time, and an edit
 // completed meanwhile is sent once it has ended, with the user it stored. Validation and web
-// service messages show in the banner.
+// service messages show in the banner. The inline fields are marked as editable, with a dot while
+// an edit is not saved; leaving a field saves its edit, Escape takes it back.
 
 #include "models/database/user.h"
 #include "models/requests/update_user_request.h"
@@ -13,6 +14,7 @@
 #include "screens/account/account_button.h"
 #include "screens/account/account_context.h"
 #include "screens/account/account_form_page.h"
+#include "screens/account/inline_edit_mark.h"
 #include "screens/account/profile_picture_widget.h"
 #include "screens/account/validation_widget.h"
 #include "widgets/activity_spinner.h"
@@ -25,7 +27,7 @@
 
 namespace kelvanto {
 
-class ProfileColumn : public AccountColumn, public runtime::TaskOwner {
+class ProfileColumn : public AccountColumn, public runtime::TaskOwner, private juce::TextEditor::Listener {
 public:
     // Seven black circles (U+25CF), drawn as shapes: the app's font has no such glyph.
     static constexpr const char* passwordDots = "\u25CF \u25CF \u25CF \u25CF \u25CF \u25CF \u25CF";
@@ -39,6 +41,13 @@ public:
     // The fields' "done": release the focus, check the text into the banner, log, send.
     void nameDone();
     void usernameDone();
+
+    // Whether the field holds an edit that is not saved: its trimmed text differs from the stored
+    // value. Leaving the field saves such an edit as "done" does; Escape takes it back.
+    bool isUnsaved(const KelvantoTextField& field) const;
+    void undoEdit(KelvantoTextField& field);
+    InlineEditMark& nameMark() { return nameMark_; }
+    InlineEditMark& usernameMark() { return usernameMark_; }
 
     bool isBusy() const { return busy_; }
     bool isSigningOut() const { return signingOut_; }
@@ -64,6 +73,7 @@ private:
     void setBanner(std::optional<FormValidationState> state);
     std::vector<ColumnItem> items(int width) const;
     void openPage(std::unique_ptr<juce::Component> page);
+    void textEditorFocusLost(juce::TextEditor& editor) override;
 
     AccountContext context_;
     std::optional<User> shownUser_;
@@ -79,6 +89,9 @@ private:
     KelvantoTextField usernameField_;
     ProfileWidget nameRow_;
     ProfileWidget usernameRow_;
+    InlineEditMark nameMark_;
+    InlineEditMark usernameMark_;
+    juce::String lastDoneName_, lastDoneUsername_;  // the texts their "done" last ran for
     ProfileWidget emailRow_;
     ProfileWidget passwordRow_;
     std::unique_ptr<juce::Component> hiddenPassword_;

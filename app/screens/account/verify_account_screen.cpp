@@ -25,11 +25,14 @@ runtime::Task<void> newAccountVerified(juce::Component::SafePointer<juce::Compon
     analytics::AnalyticsController::instance().accountCreated();
 }
 
+// The code check signed the player in: like a successful login, every account page closes (the
+// login form under this page too, which would otherwise offer a sign-in to a signed-in player).
 runtime::Task<void> addressVerified(juce::Component::SafePointer<juce::Component> page, AccountContext context)
 {
     co_await UserApiService::getUser(context.user(), &context.drumKit(), context.notes());
     if (page != nullptr)
-        closePageOf(*page);
+        closeAccountPages(*page);
+    context.finishAuthOnboarding();
 }
 
 }  // namespace

@@ -4,7 +4,8 @@
 //   account is signed in, every page above the first closes and "account_created" is logged.
 // - VerifyAccountScreen: for a refused sign-in of an unverified address; it asks for a new code
 //   first (a spinner until the answer; the failure's text if the request fails), then shows the
-//   code form, and closes itself once the code is accepted.
+//   code form; once the code is accepted the player is signed in and every account page closes,
+//   the login form included.
 
 #include "runtime/Task.h"
 #include "screens/account/account_form_page.h"

@@ -63,7 +63,7 @@ VerifyAccountWidget::VerifyAccountWidget(AccountContext context, std::string vid
 
 VerifyAccountWidget::~VerifyAccountWidget() = default;
 
-void VerifyAccountWidget::visibilityChanged()
+void VerifyAccountWidget::takeFirstFocus()
 {
     if (!firstFocusDone_ && isShowing()) {
         firstFocusDone_ = true;
@@ -71,10 +71,21 @@ void VerifyAccountWidget::visibilityChanged()
     }
 }
 
+// The form reaches the screen with its page (pushed, or put into a page already shown), seldom
+// by a visibility change of its own.
+void VerifyAccountWidget::visibilityChanged() { takeFirstFocus(); }
+void VerifyAccountWidget::parentHierarchyChanged() { takeFirstFocus(); }
+
 void VerifyAccountWidget::codeChanged(const juce::String& code)
 {
+    const bool wasComplete = verification_code::isCompleteCode(code_);
     code_ = code;
-    if (verification_code::isCompleteCode(code_))
+    // A code is checked by itself once it is finished: when its last empty box is filled, or when
+    // a digit typed over a full code reaches the sixth box. Retyping over six full boxes thus sends
+    // one request, not one per digit, and a code that was checked is not sent again until it is
+    // edited ("Verify" still sends it).
+    const bool finished = !wasComplete || boxes_.lastEditReachedEnd();
+    if (verification_code::isCompleteCode(code_) && finished && code_ != lastCheckedCode_)
         static_cast<void>(verify());
 }
 
@@ -115,6 +126,7 @@ runtime::Task<void> VerifyAccountWidget::verify()
         co_return;
     }
     verifying_ = true;
+    lastCheckedCode_ = code_;
     updateButtons();
     std::exception_ptr failure;
     try {

@@ -1,7 +1,7 @@
 #pragma once
 // VerifyAccountWidget: the code form of every flow confirmed with a six-digit code sent by e-mail:
-// the introduction, an error and a success banner, the six boxes (a complete code is checked at
-// once), "Verify" and "Resend code". Only six ASCII digits are ever sent; an incomplete code shows
+// the introduction, an error and a success banner, the six boxes (a finished code is checked at
+// once, and only once until it is edited), "Verify" and "Resend code". Only six ASCII digits are ever sent; an incomplete code shows
 // "Please fill in all fields." instead. A wrong code never signs anyone out. Checking and resending
 // run independently, each at most once at a time.
 
@@ -55,8 +55,11 @@ public:
 
     void resized() override;
     void visibilityChanged() override;
+    void parentHierarchyChanged() override;
 
 private:
+    // Gives the first box the focus the first time the form is on screen.
+    void takeFirstFocus();
     void codeChanged(const juce::String& code);
     void setErrorBanner(std::optional<FormValidationState> state);
     void setSuccessBanner(std::optional<FormValidationState> state);
@@ -68,6 +71,7 @@ private:
     VerifyAccountType type_;
     OnVerified onVerified_;
     juce::String code_;
+    juce::String lastCheckedCode_;  // the code of the last check, sent automatically once
     bool verifying_ = false;
     bool resending_ = false;
     bool firstFocusDone_ = false;

@@ -2,6 +2,7 @@
 
 #include "utils/styles/text_theme.h"
 #include "utils/styles/theme.h"
+#include "widgets/key_forwarding.h"
 
 namespace kelvanto {
 
@@ -18,7 +19,17 @@ public:
             owner_.edited();
             return true;
         }
+        // Escape is the page's (an editor would keep it).
+        if (key == juce::KeyPress::escapeKey)
+            return passKeyToParents(owner_, key);
         return juce::TextEditor::keyPressed(key);
+    }
+    // Text without a digit (a stray letter, a pasted word) leaves the box as it is: it neither
+    // replaces a selected digit nor counts as an emptied box, which would move the focus back.
+    void insertTextAtCaret(const juce::String& text) override
+    {
+        if (text.containsAnyOf("0123456789"))
+            juce::TextEditor::insertTextAtCaret(text);
     }
     void focusGained(FocusChangeType cause) override
     {
@@ -47,8 +58,10 @@ VerifyCodeTextField::VerifyCodeTextField(int position, std::function<void(int, j
     // Only digits reach the box; everything else of an edit (a pasted text's letters) is dropped.
     editor_.setInputRestrictions(0, "0123456789");
     editor_.setTitle("Code digit " + juce::String(position));
+    // The editor reports every key it took, also one that changed nothing (a Delete at the end):
+    // only a change is an edit. A Backspace in an empty box is the editor's own report.
     editor_.onTextChange = [this] {
-        if (!settingText_)
+        if (!settingText_ && editor_.getText() != text_)
             edited();
     };
     addAndMakeVisible(editor_);
@@ -94,6 +107,7 @@ VerifyCodeWidget::VerifyCodeWidget(std::function<void(juce::String)> onCodeChang
 
 void VerifyCodeWidget::verifyCodeUpdated(int position, const juce::String& text)
 {
+    lastEditReachedEnd_ = text.isNotEmpty() && position + text.length() - 1 >= vc::boxCount;
     vc::spread(characters_, position, text);
     for (int i = 1; i <= vc::boxCount; ++i)
         box(i).setCharacter(characters_[static_cast<size_t>(i - 1)]);

@@ -59,6 +59,8 @@ public:
     int focusedBox() const { return focusedBox_; }
     // Gives box 1 the focus (when the form is first shown).
     void focusFirstBox();
+    // Whether the last report filled the sixth box (typed there, or a paste that reached it).
+    bool lastEditReachedEnd() const { return lastEditReachedEnd_; }
 
     int heightForWidth(int width) const;
     void resized() override;
@@ -71,6 +73,7 @@ private:
     verification_code::Boxes characters_ = verification_code::emptyBoxes();
     std::array<std::unique_ptr<VerifyCodeTextField>, verification_code::boxCount> boxes_;
     int focusedBox_ = 0;
+    bool lastEditReachedEnd_ = false;
 };
 
 }  // namespace kelvanto

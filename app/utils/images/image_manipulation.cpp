@@ -9,6 +9,11 @@
 #include <algorithm>
 #include <thread>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace kelvanto::image_manipulation {
 namespace {
 
@@ -19,6 +24,57 @@ DecodeBounds photoBounds()
     bounds.maxTime = maximumDecodeTime;
     return bounds;
 }
+
+// What reading the picked file gave.
+struct ReadFile {
+    enum class Outcome { read, notARegularFile, tooLarge, failed } outcome = Outcome::failed;
+    juce::MemoryBlock bytes;
+};
+
+// Reads a regular file of at most maximumFileBytes. The file is opened without waiting, and what
+// was opened is checked, not the name: a pipe or a device named like a picture ("x.jpg") is
+// refused without a byte read, where a plain open would wait for a writer or read for ever.
+ReadFile readRegularFile(const juce::File& path)
+{
+    ReadFile result;
+    const int fd = ::open(path.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return result;
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        result.outcome = ReadFile::Outcome::notARegularFile;
+        return result;
+    }
+    if (status.st_size > maximumFileBytes) {
+        ::close(fd);
+        result.outcome = ReadFile::Outcome::tooLarge;
+        return result;
+    }
+    // A file that grows while it is read is cut at the limit (one byte more tells it grew).
+    char buffer[65536];
+    for (;;) {
+        const auto got = ::read(fd, buffer, sizeof(buffer));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            ::close(fd);
+            return result;
+        }
+        if (got == 0)
+            break;
+        result.bytes.append(buffer, static_cast<size_t>(got));
+        if (static_cast<int64_t>(result.bytes.getSize()) > maximumFileBytes) {
+            ::close(fd);
+            result.outcome = ReadFile::Outcome::tooLarge;
+            return result;
+        }
+    }
+    ::close(fd);
+    result.outcome = ReadFile::Outcome::read;
+    return result;
+}
+
 
 // The centred square of the upright picture, scaled to outputSide with nearest-pixel sampling.
 juce::Image uprightSquare(const juce::Image& stored, int orientation)
@@ -72,8 +128,6 @@ runtime::Task<PreparedPhoto> fixOrientationAsync(juce::File path)
 {
     if (!path.existsAsFile())
         throw runtime::Error(runtime::ErrorKind::file, ("Cannot read the photo \"" + path.getFullPathName() + "\"").toStdString());
-    if (path.getSize() > maximumFileBytes)
-        co_return PreparedPhoto{std::nullopt, PhotoRefusal::tooLarge};
 
     runtime::Completer<PreparedPhoto> completer;
     auto result = completer.task();
@@ -81,10 +135,14 @@ runtime::Task<PreparedPhoto> fixOrientationAsync(juce::File path)
     // The worker reads and converts; it shares nothing with the message thread and posts its
     // result, and the completer is only touched there.
     std::thread([path, completer = std::move(completer), &scheduler]() mutable {
-        juce::MemoryBlock bytes;
         std::optional<PreparedPhoto> prepared;
-        if (path.getSize() <= maximumFileBytes && path.loadFileAsData(bytes))
-            prepared = preparePhoto(bytes);
+        auto file = readRegularFile(path);
+        switch (file.outcome) {
+        case ReadFile::Outcome::read: prepared = preparePhoto(file.bytes); break;
+        case ReadFile::Outcome::notARegularFile: prepared = PreparedPhoto{std::nullopt, PhotoRefusal::notAPicture}; break;
+        case ReadFile::Outcome::tooLarge: prepared = PreparedPhoto{std::nullopt, PhotoRefusal::tooLarge}; break;
+        case ReadFile::Outcome::failed: break;
+        }
         scheduler.post([completer = std::move(completer), prepared = std::move(prepared), path]() mutable {
             if (prepared)
                 completer.complete(std::move(*prepared));

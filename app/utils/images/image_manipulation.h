@@ -40,8 +40,9 @@ PreparedPhoto preparePhoto(const juce::MemoryBlock& bytes);
 // The JPEG bytes of preparePhoto; none for a refused picture.
 std::optional<juce::MemoryBlock> fixOrientation(const juce::MemoryBlock& bytes);
 
-// Checks the file's size, then reads and prepares it on a short-lived worker thread. Fails with
-// ErrorKind::file when the file cannot be read.
+// Reads and prepares the file on a short-lived worker thread. Anything but a regular file (a pipe
+// or a device named like a picture) is refused as no picture without being read, and a file over
+// maximumFileBytes as too large. Fails with ErrorKind::file when the file cannot be read.
 runtime::Task<PreparedPhoto> fixOrientationAsync(juce::File path);
 
 }  // namespace kelvanto::image_manipulation

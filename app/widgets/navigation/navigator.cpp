@@ -53,6 +53,9 @@ void Navigator::animateIn(std::unique_ptr<Route> route)
     auto& pushed = *route;
     routes_.push_back(std::move(route));
     install(pushed, 0.0);
+    // A page on its way in takes no clicks yet: the second click of a double click that opened it
+    // would land on whatever of it slides under the pointer (a "Resend code" the player never saw).
+    pushed.layer_->setInterceptsMouseClicks(true, false);
     pushed.animation()->forward();
     updateVisibility();
     focusTopRoute();
@@ -231,6 +234,9 @@ void Navigator::startExit(std::unique_ptr<Route> route)
 void Navigator::routeStatusChanged(Route& route, runtime::AnimationStatus status)
 {
     if (status == runtime::AnimationStatus::completed) {
+        const bool onStack = std::any_of(routes_.begin(), routes_.end(), [&route](const auto& entry) { return entry.get() == &route; });
+        if (route.layer_ && onStack)
+            route.layer_->setInterceptsMouseClicks(true, true);
         updateVisibility();
         releaseReplacedBy(route);
     }
@@ -309,7 +315,8 @@ void Navigator::updateVisibility()
 
 void Navigator::focusTopRoute()
 {
-    if (auto* top = topRoute(); top != nullptr && top->layer_ && top->layer_->isShowing())
+    // A field of the new page that took the focus as it arrived keeps it.
+    if (auto* top = topRoute(); top != nullptr && top->layer_ && top->layer_->isShowing() && !top->layer_->hasKeyboardFocus(true))
         top->layer_->grabKeyboardFocus();
 }
 

@@ -2,7 +2,8 @@
 // Navigator: a stack of routes shown one over another inside this component, with an overlay
 // layer on top of every route (toasts). push() and replace() animate the new route in, pop()
 // animates the top route out; each route's wait ends exactly once, when it is popped, replaced
-// or removed. Keyboard focus moves to the new top route; Escape asks the top route to close
+// or removed. A route takes clicks once it is fully in. Keyboard focus moves to the new top route
+// (unless one of its fields took it as it arrived); Escape asks the top route to close
 // (maybePop), and a navigator that cannot close anything lets Escape reach the navigator around it.
 
 #include "widgets/navigation/route.h"

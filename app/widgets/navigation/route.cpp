@@ -20,6 +20,8 @@ Route::~Route()
 RouteLayer::RouteLayer(Route& route) : route_(route)
 {
     setWantsKeyboardFocus(true);
+    // A click on the layer itself (a barrier, a page still sliding in) leaves the focus where it is.
+    setMouseClickGrabsKeyboardFocus(false);
     setFocusContainerType(FocusContainerType::keyboardFocusContainer);
 }
 

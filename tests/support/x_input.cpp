@@ -1,0 +1,89 @@
+#include "support/x_input.h"
+
+#include <X11/XKBlib.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <cstdint>
+#include <stdexcept>
+
+namespace kelvanto::testing {
+namespace {
+Display* x(void* display) { return static_cast<Display*>(display); }
+}  // namespace
+
+XInput::XInput()
+{
+    Display* opened = XOpenDisplay(nullptr);
+    display_ = opened;
+    if (opened == nullptr)
+        throw std::runtime_error("no X display for the keyboard and mouse");
+    int event = 0, error = 0, major = 0, minor = 0;
+    if (!XTestQueryExtension(x(display_), &event, &error, &major, &minor)) {
+        XCloseDisplay(x(display_));
+        throw std::runtime_error("the X display has no XTest extension");
+    }
+}
+
+XInput::~XInput() { XCloseDisplay(x(display_)); }
+
+void XInput::key(unsigned long keysym)
+{
+    const KeyCode code = XKeysymToKeycode(x(display_), keysym);
+    if (code == 0)
+        throw std::runtime_error("no key for keysym " + std::to_string(keysym));
+    // A character on the key's second level (capitals, "@") needs Shift held.
+    const bool shifted = XkbKeycodeToKeysym(x(display_), code, 0, 0) != keysym && XkbKeycodeToKeysym(x(display_), code, 0, 1) == keysym;
+    const KeyCode shift = XKeysymToKeycode(x(display_), XK_Shift_L);
+    if (shifted)
+        XTestFakeKeyEvent(x(display_), shift, True, CurrentTime);
+    XTestFakeKeyEvent(x(display_), code, True, CurrentTime);
+    XTestFakeKeyEvent(x(display_), code, False, CurrentTime);
+    if (shifted)
+        XTestFakeKeyEvent(x(display_), shift, False, CurrentTime);
+    XFlush(x(display_));
+}
+
+void XInput::focusWindowOf(juce::Component& component)
+{
+    if (auto* peer = component.getPeer()) {
+        XSetInputFocus(x(display_), static_cast<Window>(reinterpret_cast<uintptr_t>(peer->getNativeHandle())), RevertToParent, CurrentTime);
+        XFlush(x(display_));
+    }
+}
+
+void XInput::type(const std::string& text)
+{
+    // Latin-1 keysyms are the characters' own codes.
+    for (const char c : text)
+        key(static_cast<unsigned char>(c));
+}
+
+void XInput::press(const std::string& keyName)
+{
+    const KeySym keysym = XStringToKeysym(keyName.c_str());
+    if (keysym == NoSymbol)
+        throw std::runtime_error("no key named " + keyName);
+    key(keysym);
+}
+
+void XInput::click(juce::Component& component, int clicks)
+{
+    click(component, component.getLocalBounds().getCentre(), clicks);
+}
+
+void XInput::click(juce::Component& component, juce::Point<int> local, int clicks)
+{
+    const auto onScreen = component.localPointToGlobal(local);
+    // A hand takes a moment between moving and pressing, and between pressing and letting go.
+    XTestFakeMotionEvent(x(display_), -1, onScreen.x, onScreen.y, CurrentTime);
+    XFlush(x(display_));
+    for (int i = 0; i < clicks; ++i) {
+        XTestFakeButtonEvent(x(display_), 1, True, 20);
+        XTestFakeButtonEvent(x(display_), 1, False, 40);
+    }
+    XFlush(x(display_));
+}
+
+}  // namespace kelvanto::testing
