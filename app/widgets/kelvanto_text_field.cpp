@@ -34,8 +34,7 @@ KelvantoTextField::KelvantoTextField(juce::Value controller, Options options, Ke
                                                                          : juce::Justification::centredLeft);
     if (options_.obscureText)
         editor_.setPasswordCharacter(obscuringCharacter);
-    if (options_.maxLength > 0)
-        editor_.setInputRestrictions(options_.maxLength);
+    editor_.setInputRestrictions(options_.maxLength > 0 ? options_.maxLength : KelvantoTextInputExtension::longestText(options_.kind));
     editor_.setEnabled(options_.enabled);
     editor_.setReadOnly(!options_.enabled);
     editor_.setTitle(options_.label.isNotEmpty() ? options_.label : options_.hint);

@@ -32,7 +32,7 @@ public:
         juce::Component* secondary = nullptr;  // not owned; shown at the end inside the frame
         TextFieldStyle style = TextFieldStyle::regular;
         TextInputAction textInputAction = TextInputAction::none;
-        int maxLength = 0;  // 0: no limit
+        int maxLength = 0;  // 0: the kind's limit (KelvantoTextInputExtension::longestText)
     };
 
     static constexpr float frameTop = 10.0f;      // the label's half height above the frame

@@ -14,6 +14,7 @@
 #include "screens/account/account_context.h"
 #include "screens/account/account_form_page.h"
 #include "screens/account/profile_picture_widget.h"
+#include "screens/account/stale_banner_watch.h"
 #include "screens/account/validation_widget.h"
 #include "widgets/activity_spinner.h"
 #include "widgets/kelvanto_text_field.h"
@@ -85,6 +86,10 @@ private:
     ProfileWidget deleteRow_;
     AccountButton logOut_;
     runtime::Subscription userListening_;
+    // The field whose check the banner shows (none: the service's answer, about both fields); an
+    // edit of that field takes the banner away.
+    const KelvantoTextField* bannerField_ = nullptr;
+    StaleBannerWatch staleBanner_;
 };
 
 class ProfileScreen : public AccountFormPage {
