@@ -234,9 +234,11 @@ TEST_F(AccountChangeRoad, AForgottenPasswordIsResetWithTheMailedCode)
     tap(reset->submitButton());
     EXPECT_EQ(reset->banner().state(), FormValidationState::wrongPassword);
     reset->passwordField().editor().setText("shortest");
+    settle();
     EXPECT_EQ(reset->banner().state(), FormValidationState::wrongPassword) << "still different";
     reset->passwordField().editor().setText("short");
     reset->repeatField().editor().setText(" short ");
+    settle();
     EXPECT_FALSE(reset->banner().state().has_value()) << "the banner leaves once the two match";
     tap(reset->submitButton());
     EXPECT_EQ(reset->passwordField().errorMessage(), juce::String("Password needs to be 8 characters or more."));
@@ -253,6 +255,7 @@ TEST_F(AccountChangeRoad, AForgottenPasswordIsResetWithTheMailedCode)
     EXPECT_EQ(flow.step(), ForgotPasswordStep::resetPassword);
 
     reset->passwordField().editor().setText(" brand-new-pass ");
+    settle();
     EXPECT_FALSE(reset->banner().state().has_value()) << "an edit of the new password takes the verdict away";
     reset->repeatField().editor().setText("brand-new-pass");
     tap(reset->submitButton());
@@ -326,13 +329,17 @@ TEST_F(AccountChangeRoad, AProfileEditIsSentTrimmedAndShownAsTheServiceHoldsIt)
 
     // The message leaves when its field changes, not when the other one does.
     profile.nameField().editor().setText("Dana D");
+    settle();
     EXPECT_TRUE(profile.banner().state().has_value());
     profile.usernameField().editor().setText("dana_d");
+    settle();
     EXPECT_FALSE(profile.banner().state().has_value());
     profile.nameField().editor().setText("R2D2");
     profile.nameDone();
-    EXPECT_EQ(profile.banner().state(), FormValidationState::nameInvalid);
+    settle();
+    EXPECT_EQ(profile.banner().state(), FormValidationState::nameInvalid) << "the edit before Done does not take it away";
     profile.nameField().editor().setText("R2");
+    settle();
     EXPECT_FALSE(profile.banner().state().has_value()) << "a new edit, a new check at Done";
     EXPECT_TRUE(service.requests().empty());
 
@@ -608,14 +615,18 @@ TEST_F(AccountChangeRoad, ThePasswordChangesOnceTheCodeIsAccepted)
     form.newPassword().field.editor().setText("my-DANA-pass");
     form.repeatPassword().field.editor().setText("my-dana-pass");
     tap(form.submitButton());
+    settle();
     EXPECT_EQ(form.banner().state(), FormValidationState::wrongPassword);
     form.repeatPassword().field.editor().setText("my-DANA-pass");
+    settle();
     EXPECT_FALSE(form.banner().state().has_value()) << "the two match now";
     tap(form.submitButton());
+    settle();
     EXPECT_EQ(form.banner().state(), FormValidationState::passwordContainsUsername) << "the username is \"dana\"";
     EXPECT_TRUE(service.requests().empty());
     form.newPassword().field.editor().setText("new-password-1");
     form.repeatPassword().field.editor().setText("new-password-1");
+    settle();
     EXPECT_FALSE(form.banner().state().has_value());
 
     form.oldPassword().field.editor().setText("not-my-password");

@@ -60,6 +60,7 @@ void SubmittingColumn::setBusy(bool busy)
 void SubmittingColumn::setBanner(std::optional<FormValidationState> state)
 {
     banner_.setState(state);
+    staleBanner_.bannerChanged();
     heightChanged();
 }
 
@@ -92,10 +93,10 @@ void SubmittingColumn::watchNewPassword(KelvantoTextField& password, KelvantoTex
     const auto matching = [&password, &repeat] {
         return text_rules::trimWhiteSpace(password.text()) == text_rules::trimWhiteSpace(repeat.text());
     };
-    staleBanner_.watch(password.editor(), [matching](FormValidationState state) {
-        return state == FormValidationState::passwordContainsUsername || (state == FormValidationState::wrongPassword && matching());
+    staleBanner_.watch(password.editor(), [matching](FormValidationState state, bool edited) {
+        return (state == FormValidationState::passwordContainsUsername && edited) || (state == FormValidationState::wrongPassword && matching());
     });
-    staleBanner_.watch(repeat.editor(), [matching](FormValidationState state) {
+    staleBanner_.watch(repeat.editor(), [matching](FormValidationState state, bool) {
         return state == FormValidationState::wrongPassword && matching();
     });
 }

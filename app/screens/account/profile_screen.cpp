@@ -95,8 +95,8 @@ ProfileColumn::ProfileColumn(AccountContext context, NetworkImageCache* pictureC
       logOut_([this] { static_cast<void>(logOut()); }),
       staleBanner_([this] { return banner_.state(); }, [this] { setBanner(std::nullopt); })
 {
-    staleBanner_.watch(nameField_.editor(), [this](FormValidationState) { return bannerField_ != &usernameField_; });
-    staleBanner_.watch(usernameField_.editor(), [this](FormValidationState) { return bannerField_ != &nameField_; });
+    staleBanner_.watch(nameField_.editor(), [this](FormValidationState, bool edited) { return edited && bannerField_ != &usernameField_; });
+    staleBanner_.watch(usernameField_.editor(), [this](FormValidationState, bool edited) { return edited && bannerField_ != &nameField_; });
     banner_.onHeightChanged = [this] { heightChanged(); };
     hiddenPassword_ = std::make_unique<PasswordDots>();
     passwordRow_.setTrailingComponent(hiddenPassword_.get(), 12);
@@ -131,6 +131,7 @@ void ProfileColumn::userModelChanged()
 void ProfileColumn::setBanner(std::optional<FormValidationState> state)
 {
     banner_.setState(state);
+    staleBanner_.bannerChanged();
     heightChanged();
 }
 

@@ -14,10 +14,17 @@ StaleBannerWatch::~StaleBannerWatch()
             rule.editor->removeListener(this);
 }
 
-void StaleBannerWatch::watch(juce::TextEditor& editor, std::function<bool(FormValidationState)> stale)
+void StaleBannerWatch::watch(juce::TextEditor& editor, std::function<bool(FormValidationState, bool)> stale)
 {
     editor.addListener(this);
-    rules_.push_back({&editor, std::move(stale)});
+    rules_.push_back({&editor, std::move(stale), editor.getText()});
+}
+
+void StaleBannerWatch::bannerChanged()
+{
+    for (auto& rule : rules_)
+        if (rule.editor != nullptr)
+            rule.textWhenShown = rule.editor->getText();
 }
 
 void StaleBannerWatch::textEditorTextChanged(juce::TextEditor& editor)
@@ -26,7 +33,7 @@ void StaleBannerWatch::textEditorTextChanged(juce::TextEditor& editor)
     if (!state)
         return;
     for (const auto& rule : rules_)
-        if (rule.editor.getComponent() == &editor && rule.stale(*state)) {
+        if (rule.editor.getComponent() == &editor && rule.stale(*state, editor.getText() != rule.textWhenShown)) {
             drop_();
             return;
         }
