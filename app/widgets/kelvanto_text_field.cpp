@@ -9,7 +9,11 @@ namespace kelvanto {
 namespace {
 
 constexpr juce::juce_wchar obscuringCharacter = 0x2022;  // a bullet
+// The font has no larger dot than its bullet, which at the text's size is a speck: hidden
+// characters are drawn in a larger size of the font.
+constexpr float obscuredScale = 1.7f;
 constexpr float editorHeight = 24.0f;
+constexpr float focusRingWidth = 2.0f;
 
 const TextStyle& entryStyle() { return text_themes::textTheme.bodyText1; }
 TextStyle labelStyle() { return text_themes::textTheme.headline5.withSize(16.0f); }
@@ -21,7 +25,9 @@ KelvantoTextField::KelvantoTextField(juce::Value controller, Options options, Ke
     : options_(std::move(options)), form_(form), label_("   " + options_.label + "   ", labelStyle())
 {
     editor_.setFont(entryStyle().font());
-    editor_.setColour(juce::TextEditor::textColourId, options_.enabled ? Theme::bodyGrey : Theme::neutralGrey);
+    // What the player typed reads clearly darker than the grey hint; a disabled field's text is
+    // as pale as a hint.
+    editor_.setColour(juce::TextEditor::textColourId, options_.enabled ? Theme::titleGrey : Theme::neutralGrey);
     // Referred to after the font and colour are set, so that the controller's text takes them.
     editor_.getTextValue().referTo(controller);
     editor_.setTextToShowWhenEmpty(options_.hint, Theme::neutralGrey);
@@ -32,8 +38,7 @@ KelvantoTextField::KelvantoTextField(juce::Value controller, Options options, Ke
     editor_.setBorder({});
     editor_.setJustification(options_.style == TextFieldStyle::inlineRow ? juce::Justification::centredRight
                                                                          : juce::Justification::centredLeft);
-    if (options_.obscureText)
-        editor_.setPasswordCharacter(obscuringCharacter);
+    setObscured(options_.obscureText);
     editor_.setInputRestrictions(options_.maxLength > 0 ? options_.maxLength : KelvantoTextInputExtension::longestText(options_.kind));
     editor_.setEnabled(options_.enabled);
     editor_.setReadOnly(!options_.enabled);
@@ -67,6 +72,19 @@ bool KelvantoTextField::validate()
             onMessageChanged();
     }
     return !errorMessage_.has_value();
+}
+
+void KelvantoTextField::setObscured(bool obscured)
+{
+    editor_.setPasswordCharacter(obscured ? obscuringCharacter : juce::juce_wchar(0));
+    const auto font = entryStyle().font();
+    editor_.applyFontToAllText(obscured ? font.withHeight(font.getHeight() * obscuredScale) : font);
+    editor_.repaint();
+}
+
+void KelvantoTextField::focusOfChildComponentChanged(FocusChangeType)
+{
+    repaint();
 }
 
 void KelvantoTextField::returnPressed()
@@ -142,6 +160,11 @@ void KelvantoTextField::paint(juce::Graphics& g)
             g.excludeClipRegion(label.expanded(labelGap, 0.0f).toNearestInt());
             g.setColour(frameColour());
             g.drawRoundedRectangle(frameBounds(), frameRadius, 1.0f);
+            // The field that has the keyboard shows it with a soft ring inside its frame.
+            if (editor_.hasKeyboardFocus(false)) {
+                g.setColour(frameColour().withAlpha(0.45f));
+                g.drawRoundedRectangle(frameBounds().reduced(1.0f + focusRingWidth / 2.0f), frameRadius - 1.5f, focusRingWidth);
+            }
         }
         label_.draw(g, label.getTopLeft());
         messageTop = frameTop + frameHeight;

@@ -53,6 +53,8 @@ public:
     const std::optional<juce::String>& errorMessage() const { return errorMessage_; }
 
     juce::String text() const { return editor_.getText(); }
+    // Hides the entered characters behind dots (drawn large enough to count), or shows them.
+    void setObscured(bool obscured);
     juce::TextEditor& editor() { return editor_; }
     const Options& options() const { return options_; }
 
@@ -66,6 +68,7 @@ public:
     void paint(juce::Graphics& g) override;
     void parentHierarchyChanged() override;
     void visibilityChanged() override;
+    void focusOfChildComponentChanged(FocusChangeType cause) override;
 
     // Called after the check's message appeared or went away (the inline look changes height).
     std::function<void()> onMessageChanged;
