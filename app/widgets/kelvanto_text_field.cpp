@@ -45,6 +45,8 @@ KelvantoTextField::KelvantoTextField(juce::Value controller, Options options, Ke
     editor_.setTitle(options_.label.isNotEmpty() ? options_.label : options_.hint);
     editor_.onReturnKey = [this] { returnPressed(); };
     editor_.onTextChange = [this] {
+        if (obscured_)
+            repaint();  // the hint it draws comes or goes
         if (form_ != nullptr)
             form_->fieldChanged(*this);
     };
@@ -76,10 +78,14 @@ bool KelvantoTextField::validate()
 
 void KelvantoTextField::setObscured(bool obscured)
 {
+    obscured_ = obscured;
     editor_.setPasswordCharacter(obscured ? obscuringCharacter : juce::juce_wchar(0));
     const auto font = entryStyle().font();
     editor_.applyFontToAllText(obscured ? font.withHeight(font.getHeight() * obscuredScale) : font);
+    // The editor would draw its hint in the dots' size: the field draws it instead (paint()).
+    editor_.setTextToShowWhenEmpty(obscured ? juce::String() : options_.hint, Theme::neutralGrey);
     editor_.repaint();
+    repaint();
 }
 
 void KelvantoTextField::focusOfChildComponentChanged(FocusChangeType)
@@ -169,6 +175,11 @@ void KelvantoTextField::paint(juce::Graphics& g)
         label_.draw(g, label.getTopLeft());
         messageTop = frameTop + frameHeight;
     }
+    // The hint of a hidden field, in the text's own size, where the editor shows its text; like
+    // the editor's hint, only while the field is empty and without the keyboard.
+    if (obscured_ && editor_.isEmpty() && !editor_.hasKeyboardFocus(false))
+        drawStyledLine(g, options_.hint, entryStyle().withColour(Theme::neutralGrey), editor_.getBounds().toFloat(),
+                       editor_.getJustificationType());
     if (errorMessage_) {
         const auto style = messageStyle();
         const auto left = options_.style == TextFieldStyle::regular ? startArea : 0.0f;

@@ -84,6 +84,7 @@ private:
     StyledText label_;
     std::optional<juce::String> errorMessage_;
     bool autofocusDone_ = false;
+    bool obscured_ = false;
 };
 
 }  // namespace kelvanto
