@@ -89,6 +89,28 @@ TEST_F(PageScaffoldTest, TheBarSitsEightPointsBelowTheTopAndTheContentBelowIt)
     EXPECT_GE(scaffold.topBar()->titleArea().getX(), static_cast<float>(trailing.getWidth() + 16));
 }
 
+// A title too long for the room centred between the items moves off the centre into the room the
+// other side leaves, rather than being cut; a short one stays centred.
+TEST_F(PageScaffoldTest, ALongTitleUsesTheRoomBesideTheItemsBeforeItIsCut)
+{
+    for (const juce::String title : {"Change Email Address", "Verify Request", "Profile"}) {
+        SCOPED_TRACE(title);
+        PageScaffold::Options options;
+        options.text = title;
+        options.leadingStyle = TopBarStyle::cancel;
+        PageScaffold scaffold(std::make_unique<juce::Component>(), "bar", options);
+        scaffold.setBounds(0, 0, 375, 400);
+        const auto& bar = *scaffold.topBar();
+        const auto area = bar.titleArea();
+        const float width = TopBar::titleStyle().font().getStringWidthFloat(title);
+        EXPECT_GE(area.getWidth(), width) << "the whole title shows";
+        EXPECT_GE(area.getX(), static_cast<float>(bar.leading()->getRight())) << "clear of the item";
+        EXPECT_LE(area.getRight(), 375.0f - TopBar::sideInset);
+        if (width < 375.0f - 2.0f * (static_cast<float>(bar.leading()->getRight()) + TopBar::itemGap))
+            EXPECT_NEAR(area.getCentreX(), 375.0f / 2.0f, 1.0f) << "a title that fits stays centred";
+    }
+}
+
 TEST_F(PageScaffoldTest, ALeadingItemWithoutCallbackClosesThePageOnlyWhenItCanGoBack)
 {
     PageScaffold::Options options;
