@@ -1,7 +1,8 @@
 #pragma once
 // The results of checking an account form, shown as the form's banner. Most come from the web
 // service's error messages (see errorResponseState); emailInvalid, usernameEmpty and codeResent
-// are set only by the screens.
+// are set only by the screens. passwordContainsUsername is set by the screens where the username is
+// known, and by the web service's "password-contains-username" where it is not (a forgotten password).
 
 namespace kelvanto {
 
@@ -45,6 +46,7 @@ enum class FormValidationState {
     emailInvalid,
     usernameEmpty,
     codeResent,
+    passwordContainsUsername,
 };
 
 }  // namespace kelvanto

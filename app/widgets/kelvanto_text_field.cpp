@@ -10,7 +10,11 @@ namespace kelvanto {
 namespace {
 
 constexpr juce::juce_wchar obscuringCharacter = 0x2022;  // a bullet
+// The font has no larger dot than its bullet, which at the text's size is a speck: hidden
+// characters are drawn in a larger size of the font.
+constexpr float obscuredScale = 1.7f;
 constexpr float editorHeight = 24.0f;
+constexpr float focusRingWidth = 2.0f;
 
 const TextStyle& entryStyle() { return text_themes::textTheme.bodyText1; }
 TextStyle labelStyle() { return text_themes::textTheme.headline5.withSize(16.0f); }
@@ -22,7 +26,9 @@ KelvantoTextField::KelvantoTextField(juce::Value controller, Options options, Ke
     : options_(std::move(options)), form_(form), label_("   " + options_.label + "   ", labelStyle())
 {
     editor_.setFont(entryStyle().font());
-    editor_.setColour(juce::TextEditor::textColourId, options_.enabled ? Theme::bodyGrey : Theme::neutralGrey);
+    // What the player typed reads clearly darker than the grey hint; a disabled field's text is
+    // as pale as a hint.
+    editor_.setColour(juce::TextEditor::textColourId, options_.enabled ? Theme::titleGrey : Theme::neutralGrey);
     // Referred to after the font and colour are set, so that the controller's text takes them.
     editor_.getTextValue().referTo(controller);
     editor_.setTextToShowWhenEmpty(options_.hint, Theme::neutralGrey);
@@ -33,10 +39,8 @@ KelvantoTextField::KelvantoTextField(juce::Value controller, Options options, Ke
     editor_.setBorder({});
     editor_.setJustification(options_.style == TextFieldStyle::inlineRow ? juce::Justification::centredRight
                                                                          : juce::Justification::centredLeft);
-    if (options_.obscureText)
-        editor_.setPasswordCharacter(obscuringCharacter);
-    if (options_.maxLength > 0)
-        editor_.setInputRestrictions(options_.maxLength);
+    setObscured(options_.obscureText);
+    editor_.setInputRestrictions(options_.maxLength > 0 ? options_.maxLength : KelvantoTextInputExtension::longestText(options_.kind));
     editor_.setEnabled(options_.enabled);
     editor_.setReadOnly(!options_.enabled);
     editor_.setTitle(options_.label.isNotEmpty() ? options_.label : options_.hint);
@@ -48,6 +52,8 @@ KelvantoTextField::KelvantoTextField(juce::Value controller, Options options, Ke
             passKeyToParents(*this, juce::KeyPress(juce::KeyPress::escapeKey));
     };
     editor_.onTextChange = [this] {
+        if (obscured_)
+            repaint();  // the hint it draws comes or goes
         if (form_ != nullptr)
             form_->fieldChanged(*this);
     };
@@ -75,6 +81,23 @@ bool KelvantoTextField::validate()
             onMessageChanged();
     }
     return !errorMessage_.has_value();
+}
+
+void KelvantoTextField::setObscured(bool obscured)
+{
+    obscured_ = obscured;
+    editor_.setPasswordCharacter(obscured ? obscuringCharacter : juce::juce_wchar(0));
+    const auto font = entryStyle().font();
+    editor_.applyFontToAllText(obscured ? font.withHeight(font.getHeight() * obscuredScale) : font);
+    // The editor would draw its hint in the dots' size: the field draws it instead (paint()).
+    editor_.setTextToShowWhenEmpty(obscured ? juce::String() : options_.hint, Theme::neutralGrey);
+    editor_.repaint();
+    repaint();
+}
+
+void KelvantoTextField::focusOfChildComponentChanged(FocusChangeType)
+{
+    repaint();
 }
 
 void KelvantoTextField::returnPressed()
@@ -150,10 +173,20 @@ void KelvantoTextField::paint(juce::Graphics& g)
             g.excludeClipRegion(label.expanded(labelGap, 0.0f).toNearestInt());
             g.setColour(frameColour());
             g.drawRoundedRectangle(frameBounds(), frameRadius, 1.0f);
+            // The field that has the keyboard shows it with a soft ring inside its frame.
+            if (editor_.hasKeyboardFocus(false)) {
+                g.setColour(frameColour().withAlpha(0.45f));
+                g.drawRoundedRectangle(frameBounds().reduced(1.0f + focusRingWidth / 2.0f), frameRadius - 1.5f, focusRingWidth);
+            }
         }
         label_.draw(g, label.getTopLeft());
         messageTop = frameTop + frameHeight;
     }
+    // The hint of a hidden field, in the text's own size, where the editor shows its text; like
+    // the editor's hint, only while the field is empty and without the keyboard.
+    if (obscured_ && editor_.isEmpty() && !editor_.hasKeyboardFocus(false))
+        drawStyledLine(g, options_.hint, entryStyle().withColour(Theme::neutralGrey), editor_.getBounds().toFloat(),
+                       editor_.getJustificationType());
     if (errorMessage_) {
         const auto style = messageStyle();
         const auto left = options_.style == TextFieldStyle::regular ? startArea : 0.0f;

@@ -32,7 +32,7 @@ public:
         juce::Component* secondary = nullptr;  // not owned; shown at the end inside the frame
         TextFieldStyle style = TextFieldStyle::regular;
         TextInputAction textInputAction = TextInputAction::none;
-        int maxLength = 0;  // 0: no limit
+        int maxLength = 0;  // 0: the kind's limit (KelvantoTextInputExtension::longestText)
     };
 
     static constexpr float frameTop = 10.0f;      // the label's half height above the frame
@@ -53,6 +53,8 @@ public:
     const std::optional<juce::String>& errorMessage() const { return errorMessage_; }
 
     juce::String text() const { return editor_.getText(); }
+    // Hides the entered characters behind dots (drawn large enough to count), or shows them.
+    void setObscured(bool obscured);
     juce::TextEditor& editor() { return editor_; }
     const Options& options() const { return options_; }
 
@@ -66,6 +68,7 @@ public:
     void paint(juce::Graphics& g) override;
     void parentHierarchyChanged() override;
     void visibilityChanged() override;
+    void focusOfChildComponentChanged(FocusChangeType cause) override;
 
     // Called after the check's message appeared or went away (the inline look changes height).
     std::function<void()> onMessageChanged;
@@ -83,6 +86,7 @@ private:
     StyledText label_;
     std::optional<juce::String> errorMessage_;
     bool autofocusDone_ = false;
+    bool obscured_ = false;
 };
 
 }  // namespace kelvanto

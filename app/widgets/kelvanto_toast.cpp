@@ -18,8 +18,10 @@ TextStyle messageStyle() { return text_themes::textTheme.bodyText1.withWeightSte
 
 }  // namespace
 
-KelvantoToastWidget::KelvantoToastWidget(juce::String message, std::function<void()> onDismiss, runtime::Scheduler& scheduler)
+KelvantoToastWidget::KelvantoToastWidget(juce::String message, std::function<void()> onDismiss, runtime::Scheduler& scheduler,
+                                         ToastIcon icon)
     : message_(message, messageStyle()),
+      iconKind_(icon),
       onDismiss_(std::move(onDismiss)),
       controller_(scheduler, transition),
       shadow_({{juce::Colours::black.withAlpha(static_cast<juce::uint8>(40)), {0, 15}, 15}})
@@ -100,7 +102,7 @@ void KelvantoToastWidget::loadImages()
         return;
     imageScale_ = scale;
     auto& bundle = AssetBundle::shared();
-    icon_ = bundle.getImage(iconKey, scale);
+    icon_ = bundle.getImage(iconKind_ == ToastIcon::alert ? alertIconKey : iconKey, scale);
     close_ = bundle.getImage(closeKey, scale);
 }
 
@@ -116,7 +118,7 @@ void KelvantoToastWidget::paint(juce::Graphics& g)
     g.setColour(Theme::pageBackground);
     g.fillPath(shape);
 
-    g.drawImage(icon_, {inset, inset, iconWidth, iconHeight}, juce::RectanglePlacement::stretchToFit);
+    g.drawImage(icon_, {inset, inset, iconWidth, iconHeight}, juce::RectanglePlacement::centred);
     message_.draw(g, {inset + iconWidth + inset, inset});
     g.drawImage(close_, closeButtonBounds(), juce::RectanglePlacement::stretchToFit);
 }
@@ -138,7 +140,12 @@ void KelvantoToast::showToast(juce::Component* context, const juce::String& mess
     showToast(context, message, runtime::taskScheduler());
 }
 
-void KelvantoToast::showToast(juce::Component* context, const juce::String& message, runtime::Scheduler& scheduler)
+void KelvantoToast::showToast(juce::Component* context, const juce::String& message, ToastIcon icon)
+{
+    showToast(context, message, runtime::taskScheduler(), icon);
+}
+
+void KelvantoToast::showToast(juce::Component* context, const juce::String& message, runtime::Scheduler& scheduler, ToastIcon icon)
 {
     auto* overlay = findOverlay(context);
     if (overlay == nullptr)
@@ -150,7 +157,7 @@ void KelvantoToast::showToast(juce::Component* context, const juce::String& mess
             if (overlay != nullptr)
                 overlay->remove(*id);
         },
-        scheduler);
+        scheduler, icon);
     toast->layoutForWidth(overlay->getWidth());
     *id = overlay->insert(std::move(toast));
 }

@@ -13,6 +13,10 @@
 
 namespace kelvanto {
 
+// The banner's icon: a connection issue (the usual case: an action that needs the network), or an
+// alert for a failure that has nothing to do with the network (a file that is no picture).
+enum class ToastIcon { connectionIssue, alert };
+
 class KelvantoToastWidget : public juce::Component {
 public:
     static constexpr runtime::Milliseconds lifetime{10'000};
@@ -26,10 +30,13 @@ public:
     static constexpr float shadowRoom = 30.0f;  // below the banner, for its shadow
 
     static constexpr const char* iconKey = "assets/images/general/connection-issue.png";
+    static constexpr const char* alertIconKey = "assets/images/general/icon-alert.png";
     static constexpr const char* closeKey = "assets/images/general/close-button-red.png";
 
     // `onDismiss` removes the banner's overlay entry. Slides in at once; leaves after `lifetime`.
-    KelvantoToastWidget(juce::String message, std::function<void()> onDismiss, runtime::Scheduler& scheduler);
+    KelvantoToastWidget(juce::String message, std::function<void()> onDismiss, runtime::Scheduler& scheduler,
+                        ToastIcon icon = ToastIcon::connectionIssue);
+    ToastIcon icon() const { return iconKind_; }
 
     // Plays the banner out, then calls onDismiss; nothing when it left its overlay already or is leaving.
     void dismiss();
@@ -55,6 +62,7 @@ private:
     void loadImages();
 
     StyledText message_;
+    ToastIcon iconKind_;
     std::function<void()> onDismiss_;
     runtime::AnimationController controller_;
     runtime::Subscription valueListener_;
@@ -69,7 +77,9 @@ private:
 struct KelvantoToast {
     // Shows `message` on the overlay nearest above `context`; nothing when there is none.
     static void showToast(juce::Component* context, const juce::String& message);
-    static void showToast(juce::Component* context, const juce::String& message, runtime::Scheduler& scheduler);
+    static void showToast(juce::Component* context, const juce::String& message, ToastIcon icon);
+    static void showToast(juce::Component* context, const juce::String& message, runtime::Scheduler& scheduler,
+                          ToastIcon icon = ToastIcon::connectionIssue);
 };
 
 }  // namespace kelvanto

@@ -4,6 +4,8 @@
 #include "utils/styles/text_theme.h"
 #include "utils/styles/theme.h"
 
+#include <cmath>
+
 namespace kelvanto {
 namespace {
 
@@ -34,12 +36,20 @@ void ProfileWidget::setTrailingComponent(juce::Component* component, int height)
     resized();
 }
 
+float ProfileWidget::titleWidth(float contentWidth) const
+{
+    return juce::jmin(contentWidth, std::ceil(rowStyle().font().getStringWidthFloat(title_)));
+}
+
+// The trailing content takes everything right of the title and its gap, so a long address shows
+// whole wherever the row has room for it.
 juce::Rectangle<int> ProfileWidget::trailingArea() const
 {
     auto content = getLocalBounds().reduced(horizontalInset, 0);
     if (chevron_)
         content.removeFromRight(chevronWidth + chevronGap);
-    return content.withTrimmedLeft(content.getWidth() / 2);
+    const int title = static_cast<int>(titleWidth(static_cast<float>(content.getWidth())));
+    return content.withTrimmedLeft(juce::jmin(content.getWidth(), title + titleGap));
 }
 
 void ProfileWidget::resized()
@@ -67,8 +77,9 @@ void ProfileWidget::paint(juce::Graphics& g)
         g.drawImage(bundle.getImage(chevronKey, scale), chevron, juce::RectanglePlacement::centred);
         content.removeFromRight(static_cast<float>(chevronGap));
     }
-    const auto titleWidth = content.getWidth() / 2.0f;
-    drawStyledLine(g, title_, rowStyle(), content.removeFromLeft(titleWidth), juce::Justification::centredLeft);
+    const auto title = titleWidth(content.getWidth());
+    drawStyledLine(g, title_, rowStyle(), content.removeFromLeft(title), juce::Justification::centredLeft);
+    content.removeFromLeft(juce::jmin(content.getWidth(), static_cast<float>(titleGap)));
     if (trailingComponent_ == nullptr)
         drawStyledLine(g, trailingText_, rowStyle(), content, juce::Justification::centredRight);
 }

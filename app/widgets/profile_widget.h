@@ -18,6 +18,7 @@ public:
     static constexpr int chevronWidth = 7;
     static constexpr int chevronHeight = 12;
     static constexpr int chevronGap = 8;
+    static constexpr int titleGap = 16;  // between the title and the trailing content
     static constexpr float pressedAlpha = 0.4f;
     static constexpr const char* chevronKey = "assets/images/general/disclosure-icon.png";
 
@@ -38,6 +39,9 @@ public:
     void mouseUp(const juce::MouseEvent& event) override;
 
 private:
+    // The title's own width (never more than the content's width).
+    float titleWidth(float contentWidth) const;
+
     juce::String title_;
     juce::String trailingText_;
     bool chevron_;

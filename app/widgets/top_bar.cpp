@@ -3,6 +3,8 @@
 #include "utils/styles/text_theme.h"
 #include "utils/styles/theme.h"
 
+#include <cmath>
+
 namespace kelvanto {
 
 juce::String topBarLabel(TopBarStyle style)
@@ -147,12 +149,19 @@ juce::Rectangle<float> TopBar::titleArea() const
 {
     if (!title_)
         return {};
-    // Centred on the bar, clear of the wider of the two items.
-    const auto row = getLocalBounds().withTrimmedTop(topInset).reduced(sideInset, 0);
-    const int leadingWidth = leading_ ? leading_->preferredWidth() : 0;
-    const int trailingWidth = trailing_ ? trailing_->preferredWidth() : 0;
-    const int clearance = juce::jmax(leadingWidth, trailingWidth) + (juce::jmax(leadingWidth, trailingWidth) > 0 ? 8 : 0);
-    return row.reduced(clearance, 0).toFloat();
+    // Centred on the bar, clear of the wider of the two items; a title too long for that moves
+    // off the centre into the room the narrower item leaves, and is cut only when the whole room
+    // between the items is too small.
+    const auto row = getLocalBounds().withTrimmedTop(topInset).reduced(sideInset, 0).toFloat();
+    const auto clearance = [](const std::unique_ptr<TopBarItem>& item) {
+        return item ? static_cast<float>(item->preferredWidth() + itemGap) : 0.0f;
+    };
+    const auto room = row.withTrimmedLeft(clearance(leading_)).withTrimmedRight(clearance(trailing_));
+    const float width = std::ceil(titleStyle().font().getStringWidthFloat(*title_));
+    if (width >= room.getWidth())
+        return room;
+    const float left = juce::jlimit(room.getX(), room.getRight() - width, row.getCentreX() - width / 2.0f);
+    return {left, row.getY(), width, row.getHeight()};
 }
 
 void TopBar::paint(juce::Graphics& g)

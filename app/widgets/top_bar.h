@@ -68,6 +68,7 @@ public:
     // Above the items on the desktop path (the macOS look); 0 on phones.
     static constexpr int topInset = 8;
     static constexpr int sideInset = 16;
+    static constexpr int itemGap = 8;  // between an item and the title
 
     TopBar(std::optional<juce::String> title, juce::Colour background);
 

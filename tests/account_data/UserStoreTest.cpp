@@ -271,7 +271,9 @@ TEST_F(SignOutResetTest, EmptiesTheAccountAndLoadsTheBuiltInKitEvenTwice)
     EXPECT_FALSE(reopened.containsKey("didConnectToDevices"));
 }
 
-TEST_F(SignOutResetTest, FailingReseedLeavesTheAccountAsItWas)
+// A reseed that fails rolls the tables back as one, and the failure is reported; the sign-in is
+// forgotten all the same, since no other step may keep the token set alive.
+TEST_F(SignOutResetTest, FailingReseedKeepsTheTablesButForgetsTheSignIn)
 {
     signIn();
     database->executeScript("CREATE TRIGGER refuse_samples BEFORE INSERT ON samples "
@@ -282,8 +284,8 @@ TEST_F(SignOutResetTest, FailingReseedLeavesTheAccountAsItWas)
 
     EXPECT_EQ(count("users"), 1);
     EXPECT_EQ(count("drum_kits"), 2);
-    EXPECT_TRUE(awaitResult(secureStore.containsKey(platform::tokenStringKey)));
-    EXPECT_TRUE(fake_host::calls().empty());
+    EXPECT_FALSE(awaitResult(secureStore.containsKey(platform::tokenStringKey)));
+    EXPECT_EQ(ApiClient::instance().tokenHeaders(), std::optional<HeaderMap>(HeaderMap{}));
 }
 
 // A start that finds no drum kit (a sign-in stopped after emptying the tables) signs the app out

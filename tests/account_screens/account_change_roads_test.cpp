@@ -233,13 +233,30 @@ TEST_F(AccountChangeRoad, AForgottenPasswordIsResetWithTheMailedCode)
     reset->repeatField().editor().setText("shorter");
     tap(reset->submitButton());
     EXPECT_EQ(reset->banner().state(), FormValidationState::wrongPassword);
-    reset->banner().setState(std::nullopt);
-    reset->repeatField().editor().setText("short");
+    reset->passwordField().editor().setText("shortest");
+    settle();
+    EXPECT_EQ(reset->banner().state(), FormValidationState::wrongPassword) << "still different";
+    reset->passwordField().editor().setText("short");
+    reset->repeatField().editor().setText(" short ");
+    settle();
+    EXPECT_FALSE(reset->banner().state().has_value()) << "the banner leaves once the two match";
     tap(reset->submitButton());
     EXPECT_EQ(reset->passwordField().errorMessage(), juce::String("Password needs to be 8 characters or more."));
     EXPECT_TRUE(service.requests().empty());
 
+    // "Doesn't contain your username": signed out, only the service knows it.
+    reset->passwordField().editor().setText("Dana-plays-1");
+    reset->repeatField().editor().setText("Dana-plays-1");
+    tap(reset->submitButton());
+    ASSERT_TRUE(drive([&] { return !reset->isBusy(); }));
+    EXPECT_EQ(reset->banner().state(), FormValidationState::passwordContainsUsername);
+    settle();
+    EXPECT_EQ(reset->banner().shownText(), "Password can't contain your username.");
+    EXPECT_EQ(flow.step(), ForgotPasswordStep::resetPassword);
+
     reset->passwordField().editor().setText(" brand-new-pass ");
+    settle();
+    EXPECT_FALSE(reset->banner().state().has_value()) << "an edit of the new password takes the verdict away";
     reset->repeatField().editor().setText("brand-new-pass");
     tap(reset->submitButton());
     ASSERT_TRUE(drive([&] { return flow.step() == ForgotPasswordStep::verifyEmail; }));
@@ -308,6 +325,22 @@ TEST_F(AccountChangeRoad, AProfileEditIsSentTrimmedAndShownAsTheServiceHoldsIt)
         settle();
         EXPECT_TRUE(profile.banner().shownText().contains(c.message)) << profile.banner().shownText();
     }
+    EXPECT_TRUE(service.requests().empty());
+
+    // The message leaves when its field changes, not when the other one does.
+    profile.nameField().editor().setText("Dana D");
+    settle();
+    EXPECT_TRUE(profile.banner().state().has_value());
+    profile.usernameField().editor().setText("dana_d");
+    settle();
+    EXPECT_FALSE(profile.banner().state().has_value());
+    profile.nameField().editor().setText("R2D2");
+    profile.nameDone();
+    settle();
+    EXPECT_EQ(profile.banner().state(), FormValidationState::nameInvalid) << "the edit before Done does not take it away";
+    profile.nameField().editor().setText("R2");
+    settle();
+    EXPECT_FALSE(profile.banner().state().has_value()) << "a new edit, a new check at Done";
     EXPECT_TRUE(service.requests().empty());
 
     // A valid edit replaces the banner and sends both changed values, trimmed, in one request.
@@ -591,6 +624,25 @@ TEST_F(AccountChangeRoad, ThePasswordChangesOnceTheCodeIsAccepted)
     }
     EXPECT_TRUE(service.requests().empty());
 
+    // The mismatch banner leaves as soon as the two match; the username rule is checked here.
+    form.oldPassword().field.editor().setText(ids::drummerPassword);
+    form.newPassword().field.editor().setText("my-DANA-pass");
+    form.repeatPassword().field.editor().setText("my-dana-pass");
+    tap(form.submitButton());
+    settle();
+    EXPECT_EQ(form.banner().state(), FormValidationState::wrongPassword);
+    form.repeatPassword().field.editor().setText("my-DANA-pass");
+    settle();
+    EXPECT_FALSE(form.banner().state().has_value()) << "the two match now";
+    tap(form.submitButton());
+    settle();
+    EXPECT_EQ(form.banner().state(), FormValidationState::passwordContainsUsername) << "the username is \"dana\"";
+    EXPECT_TRUE(service.requests().empty());
+    form.newPassword().field.editor().setText("new-password-1");
+    form.repeatPassword().field.editor().setText("new-password-1");
+    settle();
+    EXPECT_FALSE(form.banner().state().has_value());
+
     form.oldPassword().field.editor().setText("not-my-password");
     tap(form.submitButton());
     ASSERT_TRUE(drive([&] { return !form.isBusy(); }));
@@ -644,8 +696,13 @@ TEST_F(AccountChangeRoad, DeletionSignsOutOnlyOnceTheCodeIsAccepted)
 
     tap(form.submitButton());
     ASSERT_TRUE(settledOn<EditAccountVerifyScreen>());
+    fake_host::reset();
     enterCode(codeFormOn(dynamic_cast<EditAccountVerifyScreen&>(topPage()).content()), lastMailedCode());
     ASSERT_TRUE(settledOn<EditAccountCompleteScreen>());
+    int kitsSent = 0;
+    for (const auto& call : fake_host::calls())
+        kitsSent += call.name == "setupDrumKit" ? 1 : 0;
+    EXPECT_EQ(kitsSent, 1) << "the sign-out reset runs once: one built-in kit goes to the host";
     auto& complete = dynamic_cast<EditAccountCompleteScreen&>(topPage());
     EXPECT_EQ(complete.text(), "Your account is now removed from our database. To access all features, create a Kelvanto account.");
     ASSERT_EQ(complete.buttonCount(), 1u) << "no \"Log in\" after a deletion";

@@ -42,9 +42,23 @@ TEST_F(AccountRoad, ARefusedOrUnansweredSignInShowsItsMessageAndKeepsEverything)
     EXPECT_TRUE(service.requests().empty());
     EXPECT_EQ(form.passwordField().errorMessage(), juce::String("Password needs to be 8 characters or more."));
 
-    submit(form, "drummer@example.com", "wrong-password-1");
-    ASSERT_TRUE(drive([&] { return !form.isBusy(); }));
-    ASSERT_TRUE(form.banner().state().has_value()) << "the service's message shows";
+    struct Refusal {
+        const char* email;
+        const char* password;
+        FormValidationState shown;
+        const char* text;
+    };
+    for (const Refusal& refusal : {Refusal{"drummer@example.com", "wrong-password-1", FormValidationState::passwordInvalid,
+                                           "Incorrect password. Please try again."},
+                                    Refusal{"nobody@example.com", "whatever-pass-1", FormValidationState::emailMissing,
+                                           "Can't find an account with this email address."}}) {
+        SCOPED_TRACE(refusal.email);
+        submit(form, refusal.email, refusal.password);
+        ASSERT_TRUE(drive([&] { return !form.isBusy(); }));
+        EXPECT_EQ(form.banner().state(), refusal.shown) << "the service's message shows";
+        settle();
+        EXPECT_EQ(form.banner().shownText(), juce::String(refusal.text));
+    }
     EXPECT_TRUE(AccountFormPage::of(form)->closeAllowed());
     EXPECT_FALSE(root.get<UserModel>().user().has_value());
     EXPECT_TRUE(platform.preferences().getBool("didConnectToDevices").value_or(false)) << "a refused sign-in resets nothing";
@@ -212,6 +226,35 @@ TEST_F(AccountRoad, ATermsLinkOpensItsPageWithoutTickingTheBoxAndSaysSoWhenNothi
     EXPECT_FALSE(form.termsAccepted());
     EXPECT_EQ(KelvantoApp::linkNotOpenedMessage("mailto:help@example.com"),
               "The e-mail could not be written: no e-mail program answered.");
+}
+
+// A pasted megabyte stops at the field's limit, far beyond any real address, name or password, and
+// what goes to the service is no bigger than that.
+TEST_F(AccountRoad, PastedMegabytesStopAtTheFieldAndNeverReachTheService)
+{
+    const juce::String megabyte = juce::String::repeatedString("a", 1 << 20);
+    auto& form = openLogin();
+    auto& email = form.emailField().editor();
+    auto& password = form.passwordField().editor();
+    email.grabKeyboardFocus();
+    email.insertTextAtCaret(megabyte + "@example.com");  // what a paste does
+    password.insertTextAtCaret(megabyte);
+    EXPECT_EQ(email.getTotalNumChars(), KelvantoTextInputExtension::longestText(KelvantoTextInput::email));
+    EXPECT_EQ(password.getTotalNumChars(), KelvantoTextInputExtension::longestText(KelvantoTextInput::password));
+    tap(form.logInButton());
+    settle();
+    EXPECT_TRUE(service.requests().empty()) << "the cut address is no address";
+    EXPECT_EQ(form.emailField().errorMessage(), juce::String("Email address needs to be in the right format."));
+
+    email.selectAll();
+    email.insertTextAtCaret("drummer@example.com");
+    tap(form.logInButton());
+    ASSERT_TRUE(drive([&] { return !form.isBusy(); }));
+    ASSERT_EQ(service.requestsTo("POST", "/security/signin").size(), 1u);
+    const auto sent = service.requestsTo("POST", "/security/signin").front().json();
+    EXPECT_EQ(sent["password"].get<std::string>().size(),
+              static_cast<std::size_t>(KelvantoTextInputExtension::longestText(KelvantoTextInput::password)));
+    EXPECT_LT(sent.dump().size(), 1024u);
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include "services/api/security_api_service.h"
 #include "services/api/tokens.h"
 #include "services/database/sync_database_service.h"
+#include "services/platform/libsecret_secure_store.h"
+#include "services/platform/preference_store.h"
 #include "support/test_web_service.h"
 
 #include <gmock/gmock.h>
@@ -101,8 +103,8 @@ TEST_F(SecurityTest, ARefusedSignInWritesNothingAndResetsNothing)
         std::string expected;
     };
     const Case cases[] = {
-        {"wrong password", ids::drummerEmail, "not-the-password", "wrong-password"},
-        {"unknown account", "nobody@example.com", "whatever-1", "invalid-credentials"},
+        {"wrong password", ids::drummerEmail, "not-the-password", "password-invalid"},
+        {"unknown account", "nobody@example.com", "whatever-1", "email-missing"},
         {"not verified", ids::unverifiedEmail, ids::unverifiedPassword, "email-not-verified"},
     };
     for (const auto& testCase : cases) {
@@ -194,7 +196,7 @@ TEST_F(SecurityTest, AWrongCodeNeverSignsThePlayerOut)
     EXPECT_FALSE(codeStep.hasHeader("Authentication")) << "the code step is not signed in";
     EXPECT_TRUE(signedIn());
     EXPECT_EQ(tracker.starts, 1);
-    EXPECT_EQ(errorMessage(logIn(ids::drummerEmail, ids::drummerPassword)), "wrong-password") << "the password changed";
+    EXPECT_EQ(errorMessage(logIn(ids::drummerEmail, ids::drummerPassword)), "password-invalid") << "the password changed";
     awaitResult(logIn(ids::drummerEmail, "brand-new-pass"));
 }
 
@@ -213,7 +215,7 @@ TEST_F(SecurityTest, DeletionSignsOutOnlyOnceTheCodeIsAccepted)
     awaitResult(SecurityApiService::verifyCode(holders(), VerifyCodeRequest{vid, codeFor(vid)}, VerifyAccountType::deleteAccount));
     EXPECT_FALSE(signedIn());
     EXPECT_EQ(count("users"), 0);
-    EXPECT_EQ(errorMessage(logIn(ids::drummerEmail, ids::drummerPassword)), "invalid-credentials") << "the account is gone";
+    EXPECT_EQ(errorMessage(logIn(ids::drummerEmail, ids::drummerPassword)), "email-missing") << "the account is gone";
 }
 
 TEST_F(SecurityTest, ForgottenPasswordStoresNothingButStartsFreePlay)
@@ -260,6 +262,45 @@ TEST_F(SecurityTest, SigningOutNeedsTheServicesAnswer)
     EXPECT_EQ(count("drum_kits"), 1);
     EXPECT_FALSE(preferences->getBool("didConnectToDevices").has_value()) << "a sign-out forgets the preferences";
     EXPECT_THAT(hostCallNames(), ElementsAre("loadInstruments", "setupDrumKit", "setReverbDryWet"));
+}
+
+// A sign-out whose preferences cannot be written (a full disk; here a folder stands where the file
+// must go): the sign-in leaves the credential store and the web client's memory all the same, and
+// the sign-out ends as one. The desktop's store is the one a machine without a keyring has.
+TEST_F(SecurityTest, SigningOutWithUnwritablePreferencesLeavesNoTokenAnywhere)
+{
+    const std::filesystem::path root = folder.getFullPathName().toStdString();
+    const auto blockedFile = root / "blocked" / "preferences.json";
+    std::filesystem::create_directories(blockedFile.parent_path());
+    platform::PreferenceStore blockedPreferences(blockedFile);
+    platform::LibsecretSecureStore desktopStore(runtime::Milliseconds(1000), root / "void-credentials", false);
+    platform::PlatformServices blockedServices{blockedPreferences, desktopStore, connectivity, platform::AppDirectories::under(root)};
+    const platform::ScopedPlatformServices installedHere(blockedServices);
+
+    signInDirectly(ids::drummerEmail);
+    ASSERT_TRUE(awaitResult(desktopStore.read(platform::tokenStringKey)).has_value());
+    awaitResult(blockedPreferences.setBool("didConnectToDevices", true));
+    std::filesystem::remove(blockedFile);
+    std::filesystem::create_directories(blockedFile / "in-the-way");
+    ASSERT_NE(errorMessage(blockedPreferences.setBool("didConnectToDevices", true)), "the operation succeeded")
+        << "the preferences can no longer be written";
+    testing_support::CapturingLogger log;
+
+    awaitResult(SecurityApiService::logoutUser(userHolder, drumKitHolder));
+    EXPECT_EQ(awaitResult(desktopStore.read(platform::tokenStringKey)), std::nullopt) << "nothing in the credential store";
+    EXPECT_EQ(ApiClient::instance().tokenHeaders(), std::optional<HeaderMap>(HeaderMap{})) << "nothing in the web client's memory";
+    EXPECT_FALSE(userHolder.user.has_value());
+    EXPECT_EQ(count("drum_kits"), 1);
+    EXPECT_FALSE(blockedPreferences.getBool("didConnectToDevices").has_value()) << "forgotten in memory";
+    EXPECT_TRUE(log.anyLineContains("could not be saved")) << "the unwritten preferences are logged";
+    platform::LibsecretSecureStore nextStart(runtime::Milliseconds(1000), root / "void-credentials", false);
+    EXPECT_EQ(awaitResult(nextStart.read(platform::tokenStringKey)), std::nullopt) << "nor at the next start";
+
+    // The next request is not signed in.
+    service.clearLog();
+    (void)errorMessage(SecurityApiService::deleteAccount());
+    ASSERT_FALSE(service.requestsTo("POST", "/security/delete-account-step1").empty());
+    EXPECT_FALSE(service.requestsTo("POST", "/security/delete-account-step1").back().hasHeader("Authentication"));
 }
 
 TEST_F(SecurityTest, NoPasswordOrTokenReachesTheLog)

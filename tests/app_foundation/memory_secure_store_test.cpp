@@ -1,12 +1,15 @@
 // The secure store contract against the in-memory store, and the desktop store when no Secret
 // Service answers: it keeps secrets in memory, says so once, and never logs a secret.
 #include "capturing_logger.h"
+#include "temporary_folder.h"
 #include "secure_store_contract.h"
 #include "services/platform/libsecret_secure_store.h"
 
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -91,6 +94,32 @@ TEST(SecretServiceAbsentTest, NoSessionBusMeansMemoryFromTheStartWithoutAsking)
     awaitOnMessageThread(store.write(platform::tokenStringKey, "token"));
     EXPECT_EQ(awaitOnMessageThread(store.read(platform::tokenStringKey)), "token");
     runtimeFolder.deleteRecursively();
+}
+
+// A removal that reached no Secret Service is recorded in the configuration folder; that record is
+// private like every other file there, whatever the umask and whatever mode an older copy had.
+TEST(SecretServiceAbsentTest, TheRecordOfVoidCredentialsIsPrivate)
+{
+    testing_support::TemporaryFolder folder;
+    const auto voidKeysFile = folder.path() / "void-credentials";
+    { std::ofstream older(voidKeysFile); older << "older-key\n"; }
+    std::filesystem::permissions(voidKeysFile, std::filesystem::perms(0644));
+    const mode_t savedMask = ::umask(022);
+
+    platform::LibsecretSecureStore store(runtime::Milliseconds(10000), voidKeysFile, false);
+    awaitOnMessageThread(store.write(platform::tokenStringKey, "token-set"));
+    awaitOnMessageThread(store.remove(platform::tokenStringKey));
+    ::umask(savedMask);
+
+    struct stat status {};
+    ASSERT_EQ(::stat(voidKeysFile.c_str(), &status), 0) << "the failed removal is recorded";
+    EXPECT_EQ(status.st_mode & 0777, 0600u);
+    std::ifstream in(voidKeysFile);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text.find("token-set"), std::string::npos) << "the record names keys, never secrets";
+    EXPECT_NE(text.find(platform::tokenStringKey), std::string::npos);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), std::filesystem::directory_iterator()), 1)
+        << "no temporary file is left beside it";
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // The page scaffold's bar: which items it shows with which labels, and what they do.
 #include "navigation_fixture.h"
 
+#include "utils/styles/theme.h"
 #include "widgets/page_scaffold.h"
+#include "widgets/top_bar.h"
 
 namespace kelvanto {
 
@@ -87,6 +89,26 @@ TEST_F(PageScaffoldTest, TheBarSitsEightPointsBelowTheTopAndTheContentBelowIt)
     EXPECT_GE(trailing.getWidth(), 44);
     // The title stays clear of the items.
     EXPECT_GE(scaffold.topBar()->titleArea().getX(), static_cast<float>(trailing.getWidth() + 16));
+}
+
+// A title too long for the room centred between the items moves off the centre into the room the
+// other side leaves, rather than being cut; a short one stays centred.
+TEST_F(PageScaffoldTest, ALongTitleUsesTheRoomBesideTheItemsBeforeItIsCut)
+{
+    for (const juce::String title : {"Change Email Address", "Change Password", "Profile"}) {
+        SCOPED_TRACE(title);
+        TopBar bar(title, Theme::pageBackground);
+        bar.setBounds(0, 0, 375, TopBar::totalHeight());
+        bar.setLeading(std::make_unique<BackControl>([] {}));
+        const auto area = bar.titleArea();
+        const float width = TopBar::titleStyle().font().getStringWidthFloat(title);
+        EXPECT_GE(area.getWidth(), width) << "the whole title shows";
+        EXPECT_GE(area.getX(), static_cast<float>(bar.leading()->getRight())) << "clear of the back control";
+        EXPECT_LE(area.getRight(), 375.0f - TopBar::sideInset);
+        if (width < 375.0f - 2.0f * static_cast<float>(bar.leading()->getRight() + 8)) {
+            EXPECT_NEAR(area.getCentreX(), 375.0f / 2.0f, 1.0f) << "a title that fits stays centred";
+        }
+    }
 }
 
 TEST_F(PageScaffoldTest, ALeadingItemWithoutCallbackClosesThePageOnlyWhenItCanGoBack)

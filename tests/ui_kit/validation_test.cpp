@@ -65,6 +65,47 @@ TEST(Validation, ValidatorTable)
     }
 }
 
+// Names are written in every script: letters are letters, whatever their alphabet; digits of any
+// script, symbols and pictographs are still refused.
+TEST(Validation, NamesOfEveryScript)
+{
+    const struct {
+        const char* script;
+        const char* name;
+        std::optional<S> result;
+    } cases[] = {
+        {"Cyrillic", "\xd0\x90\xd0\xbd\xd0\xbd\xd0\xb0 \xd0\x9f\xd0\xb5\xd1\x82\xd1\x80\xd0\xbe\xd0\xb2\xd0\xb0", std::nullopt},
+        {"Greek", "\xce\x9d\xce\xb9\xce\xba\xcf\x8c\xce\xbb\xce\xb1\xce\xbf\xcf\x82", std::nullopt},
+        {"Han", "\xe5\xbc\xa0\xe4\xbc\x9f", std::nullopt},
+        {"Kana", "\xe3\x81\x95\xe3\x81\x8f\xe3\x82\x89 \xe3\x83\xa6\xe3\x82\xad", std::nullopt},
+        {"Hangul", "\xea\xb9\x80\xeb\xaf\xbc\xec\xa4\x80", std::nullopt},
+        {"Arabic", "\xd8\xb9\xd9\x84\xd9\x8a", std::nullopt},
+        {"Hebrew", "\xd7\x93\xd7\x95\xd7\x93", std::nullopt},
+        {"Devanagari with vowel signs", "\xe0\xa4\xaa\xe0\xa5\x8d\xe0\xa4\xb0\xe0\xa4\xbf\xe0\xa4\xaf\xe0\xa4\xbe", std::nullopt},
+        {"Thai", "\xe0\xb8\xaa\xe0\xb8\xa1\xe0\xb8\x8a\xe0\xb8\xb2\xe0\xb8\xa2", std::nullopt},
+        {"Latin beyond the listed accents", "Dvo\xc5\x99\xc3\xa1k \xc8\x98tefan", std::nullopt},
+        {"a decomposed accent", "Jose\xcc\x81", std::nullopt},
+        {"Cyrillic with a hyphen and apostrophe", "\xd0\x90\xd0\xbd\xd0\xbd\xd0\xb0-\xd0\x9c\xd0\xb0'\xd1\x80\xd0\xb8\xd1\x8f", std::nullopt},
+        {"a joiner in a Persian name", "\xd9\x85\xd9\x87\xe2\x80\x8c\xd8\xb3\xd8\xa7", std::nullopt},
+        {"an accent with nothing under it", "\xcc\x81Jose", S::nameInvalid},
+        {"a direction override", "Kim \xe2\x80\xae\xd0\xaf", S::nameInvalid},
+        {"an Arabic-Indic digit", "\xd8\xb9\xd9\x84\xd9\x8a \xd9\xa3", S::nameInvalid},
+        {"a Devanagari digit", "\xe0\xa4\xaa \xe0\xa5\xa8", S::nameInvalid},
+        {"a full-width digit", "\xe5\xbc\xa0\xef\xbc\x91", S::nameInvalid},
+        {"an ASCII digit in Greek", "\xce\x9d\xce\xb9\xce\xba\xce\xbf 2", S::nameInvalid},
+        {"a CJK full stop", "\xe5\xbc\xa0\xe3\x80\x82", S::nameInvalid},
+        {"a symbol", "Kim \xe2\x82\xac", S::nameInvalid},
+        {"an at sign", "Kim@home", S::nameInvalid},
+        {"an underscore", "Kim_Lee", S::nameInvalid},
+        {"51 Cyrillic letters", nullptr, S::nameTooLong},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        const juce::String name = c.name != nullptr ? utf8(c.name) : juce::String::repeatedString(utf8("\xd0\xaf"), 51);
+        EXPECT_EQ(KelvantoTextInputExtension::validator(K::name, name), c.result);
+    }
+}
+
 TEST(Validation, LengthsCountUtf16CodeUnits)
 {
     // 19 letters and one character outside the basic plane: 21 code units.

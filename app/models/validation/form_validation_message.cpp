@@ -35,6 +35,7 @@ juce::String userMessage(FormValidationState state)
     case S::acceptTermsMissing: return "Please accept our Terms of Use and Privacy Policy.";
     case S::passwordsDoNotMatch: return "Passwords don't match.";
     case S::codeResent: return "Verification code sent. Please check your email.";
+    case S::passwordContainsUsername: return "Password can't contain your username.";
     case S::networkIssue: return "Can't reach the server, please try again later.";
     case S::issuerInvalid:
     case S::audienceInvalid:

@@ -2,12 +2,21 @@
 
 #include "models/validation/form_validation_message.h"
 
+#include <clocale>
+#include <cwctype>
+#include <locale.h>
+#include <wchar.h>
+#include <wctype.h>
+
 namespace kelvanto {
 namespace {
 
 constexpr int maximumNameLength = 50;
 constexpr int maximumUsernameLength = 20;
 constexpr int minimumPasswordLength = 8;
+// An address is at most 64 + 1 + 255 characters; names and passwords get room to spare.
+constexpr int longestEmail = 320;
+constexpr int longestNameOrPassword = 256;
 
 // The white space that the pattern's "\s" stands for.
 bool isPatternSpace(juce::juce_wchar c)
@@ -44,9 +53,83 @@ const juce::String& extraNameCharacters()
     return characters;
 }
 
-bool isNameCharacter(juce::juce_wchar c)
+// The C library's Unicode character classes, read through a UTF-8 locale of their own so that the
+// process's locale (often "C", which knows only ASCII) does not narrow them. Null when the system
+// has no such locale; names then fall back to the Latin letters listed above.
+locale_t unicodeClassesLocale()
 {
-    return isAsciiLetter(c) || extraNameCharacters().containsChar(c);
+    static const locale_t locale = [] {
+        for (const char* name : {"C.UTF-8", "C.utf8", "en_US.UTF-8"})
+            if (const locale_t found = ::newlocale(LC_CTYPE_MASK, name, locale_t(nullptr)))
+                return found;
+        return locale_t(nullptr);
+    }();
+    return locale;
+}
+
+// The first code point of every run of ten decimal digits (Unicode's Nd), beyond the mathematical
+// alphanumerics. The C library counts these digits of other scripts as letters; a name holds none.
+bool isDecimalDigitOfAnyScript(juce::juce_wchar c)
+{
+    static constexpr juce::juce_wchar zeros[] = {
+        0x0030,  0x0660,  0x06F0,  0x07C0,  0x0966,  0x09E6,  0x0A66,  0x0AE6,  0x0B66,  0x0BE6,  0x0C66,  0x0CE6,  0x0D66,
+        0x0DE6,  0x0E50,  0x0ED0,  0x0F20,  0x1040,  0x1090,  0x17E0,  0x1810,  0x1946,  0x19D0,  0x1A80,  0x1A90,  0x1B50,
+        0x1BB0,  0x1C40,  0x1C50,  0xA620,  0xA8D0,  0xA900,  0xA9D0,  0xA9F0,  0xAA50,  0xABF0,  0xFF10,  0x104A0, 0x10D30,
+        0x11066, 0x110F0, 0x11136, 0x111D0, 0x112F0, 0x11450, 0x114D0, 0x11650, 0x116C0, 0x11730, 0x118E0, 0x11950, 0x11C50,
+        0x11D50, 0x11DA0, 0x11F50, 0x16A60, 0x16AC0, 0x16B50, 0x1E140, 0x1E2F0, 0x1E4F0, 0x1E950, 0x1FBF0};
+    if (c >= 0x1D7CE && c <= 0x1D7FF)
+        return true;
+    for (const juce::juce_wchar zero : zeros)
+        if (c >= zero && c <= zero + 9)
+            return true;
+    return false;
+}
+
+// A letter of any script (Latin, Cyrillic, Greek, Han, Kana, Hangul, Arabic, Devanagari, ...).
+bool isLetterOfAnyScript(juce::juce_wchar c)
+{
+    if (c < 0x80 || isDecimalDigitOfAnyScript(c))
+        return false;
+    const locale_t locale = unicodeClassesLocale();
+    return locale != nullptr && ::iswalpha_l(static_cast<wint_t>(c), locale) != 0;
+}
+
+// A mark that joins the letter before it (an accent typed decomposed, a Devanagari virama, a
+// zero-width joiner): it takes no width of its own. Direction overrides, which could make a
+// name read as something else, are not among them.
+bool isJoiningMark(juce::juce_wchar c)
+{
+    if (c < 0x0300 || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) || c == 0x200E || c == 0x200F)
+        return false;
+    const locale_t locale = unicodeClassesLocale();
+    if (locale == nullptr)
+        return false;
+    const locale_t previous = ::uselocale(locale);
+    const int width = ::wcwidth(static_cast<wchar_t>(c));
+    ::uselocale(previous);
+    return width == 0;
+}
+
+bool isNameLetter(juce::juce_wchar c)
+{
+    return isAsciiLetter(c) || extraNameCharacters().containsChar(c) || isLetterOfAnyScript(c);
+}
+
+// Letters of any script with the punctuation a name may hold; a joining mark only after a letter
+// or another mark.
+bool isNameText(const juce::String& text)
+{
+    bool afterLetter = false;
+    for (auto p = text.getCharPointer(); !p.isEmpty(); ++p) {
+        const juce::juce_wchar c = *p;
+        if (isNameLetter(c)) {
+            afterLetter = isAsciiLetter(c) || !juce::String(" ,.'-").containsChar(c);
+            continue;
+        }
+        if (!afterLetter || !isJoiningMark(c))
+            return false;
+    }
+    return true;
 }
 
 bool isUsernameCharacter(juce::juce_wchar c)
@@ -142,6 +225,12 @@ bool isEmailAddress(const juce::String& text)
     return (isDottedLocalPart(local) || isQuotedLocalPart(local)) && (isAddressLiteral(domain) || isHostName(domain));
 }
 
+bool containsUsername(const juce::String& password, const juce::String& username)
+{
+    const auto name = trimWhiteSpace(username);
+    return name.isNotEmpty() && trimWhiteSpace(password).containsIgnoreCase(name);
+}
+
 }  // namespace text_rules
 
 namespace KelvantoTextInputExtension {
@@ -159,6 +248,11 @@ TextInputSettings settings(KelvantoTextInput kind)
     return {K::plainText, C::none, false};
 }
 
+int longestText(KelvantoTextInput kind)
+{
+    return kind == KelvantoTextInput::email ? longestEmail : longestNameOrPassword;
+}
+
 std::optional<FormValidationState> validator(KelvantoTextInput kind, const std::optional<juce::String>& value)
 {
     if (!value)
@@ -169,7 +263,7 @@ std::optional<FormValidationState> validator(KelvantoTextInput kind, const std::
     case KelvantoTextInput::email:
         if (text.isEmpty())
             return FormValidationState::emailEmpty;
-        if (!text_rules::isEmailAddress(text))
+        if (length > longestEmail || !text_rules::isEmailAddress(text))
             return FormValidationState::emailInvalid;
         break;
     case KelvantoTextInput::name:
@@ -177,7 +271,7 @@ std::optional<FormValidationState> validator(KelvantoTextInput kind, const std::
             return FormValidationState::nameMissing;
         if (length > maximumNameLength)
             return FormValidationState::nameTooLong;
-        if (!allCharacters(text, isNameCharacter))
+        if (!isNameText(text))
             return FormValidationState::nameInvalid;
         break;
     case KelvantoTextInput::username:

@@ -25,8 +25,14 @@ namespace KelvantoTextInputExtension {
 
 TextInputSettings settings(KelvantoTextInput kind);
 
+// The most text a field of the kind takes, in UTF-16 code units: beyond any real address, name
+// or password, so that a player never meets it, while a pasted megabyte never reaches a check or
+// a request.
+int longestText(KelvantoTextInput kind);
+
 // The result of the kind's local rule for the entered text (none: absent text), or none when the
-// text is acceptable. The text is trimmed first; lengths count UTF-16 code units.
+// text is acceptable. The text is trimmed first; lengths count UTF-16 code units. An e-mail address
+// longer than longestText() is not in the right format.
 std::optional<FormValidationState> validator(KelvantoTextInput kind, const std::optional<juce::String>& value);
 
 // The message for validator()'s result, or none when the text is acceptable.
@@ -41,6 +47,8 @@ juce::String trimWhiteSpace(const juce::String& text);
 int utf16Length(const juce::String& text);
 // The whole text is an e-mail address by the account forms' pattern; linear in the text's length.
 bool isEmailAddress(const juce::String& text);
+// Whether the password (trimmed) holds the username (trimmed, not empty) in any letter case.
+bool containsUsername(const juce::String& password, const juce::String& username);
 }  // namespace text_rules
 
 }  // namespace kelvanto

@@ -40,6 +40,7 @@ PasswordInput::PasswordInput(juce::String label, juce::String hint, TextInputAct
 
 SubmittingColumn::SubmittingColumn(juce::String submitTitle, std::function<void()> onSubmit)
     : banner_(ValidationState::error, [this] { setBanner(std::nullopt); }),
+      staleBanner_([this] { return banner_.state(); }, [this] { setBanner(std::nullopt); }),
       submit_(KelvantoButton::Options{std::move(submitTitle), KelvantoButtonStyle::primary, KelvantoButtonSize::regular, false,
                                       std::move(onSubmit)})
 {
@@ -59,6 +60,7 @@ void SubmittingColumn::setBusy(bool busy)
 void SubmittingColumn::setBanner(std::optional<FormValidationState> state)
 {
     banner_.setState(state);
+    staleBanner_.bannerChanged();
     heightChanged();
 }
 
@@ -84,6 +86,19 @@ void SubmittingColumn::finishRequest(std::exception_ptr failure)
 void SubmittingColumn::followHeightOf(KelvantoTextField& field)
 {
     field.onMessageChanged = [this] { heightChanged(); };
+}
+
+void SubmittingColumn::watchNewPassword(KelvantoTextField& password, KelvantoTextField& repeat)
+{
+    const auto matching = [&password, &repeat] {
+        return text_rules::trimWhiteSpace(password.text()) == text_rules::trimWhiteSpace(repeat.text());
+    };
+    staleBanner_.watch(password.editor(), [matching](FormValidationState state, bool edited) {
+        return (state == FormValidationState::passwordContainsUsername && edited) || (state == FormValidationState::wrongPassword && matching());
+    });
+    staleBanner_.watch(repeat.editor(), [matching](FormValidationState state, bool) {
+        return state == FormValidationState::wrongPassword && matching();
+    });
 }
 
 ColumnItem SubmittingColumn::submitItem(int gapAbove) const

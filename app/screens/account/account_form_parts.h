@@ -6,6 +6,7 @@
 #include "runtime/Task.h"
 #include "screens/account/account_form_page.h"
 #include "screens/account/password_eye.h"
+#include "screens/account/stale_banner_watch.h"
 #include "screens/account/validation_widget.h"
 #include "widgets/kelvanto_button.h"
 #include "widgets/kelvanto_form.h"
@@ -71,6 +72,9 @@ protected:
     runtime::Task<bool> submitRequest(runtime::Task<void> request);
     // Lays the column out again whenever the field's message comes or goes.
     void followHeightOf(KelvantoTextField& field);
+    // A new password typed twice: "Password does not match." goes once the two hold the same
+    // text (trimmed), and a verdict on the new password goes when it is edited.
+    void watchNewPassword(KelvantoTextField& password, KelvantoTextField& repeat);
     // The column's submit button as a column item, `gapAbove` below the piece before it.
     ColumnItem submitItem(int gapAbove) const;
     ColumnItem bannerItem(int width, int gapAbove) const;
@@ -82,6 +86,7 @@ protected:
 
     KelvantoForm form_;
     ValidationWidget banner_;
+    StaleBannerWatch staleBanner_;
     KelvantoButton submit_;
     bool busy_ = false;
 };

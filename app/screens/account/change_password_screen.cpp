@@ -26,6 +26,7 @@ ChangePasswordForm::ChangePasswordForm(AccountContext context)
         followHeightOf(*field);
         addAndMakeVisible(*field);
     }
+    watchNewPassword(new_.field, repeat_.field);
 }
 
 runtime::Task<void> ChangePasswordForm::changePassword()
@@ -40,6 +41,10 @@ runtime::Task<void> ChangePasswordForm::changePassword()
     }
     if (!form_.validate() || busy_)
         co_return;
+    if (const auto& user = context_.user().user(); user && text_rules::containsUsername(newPassword, juce::String::fromUTF8(user->username.value_or("").c_str()))) {
+        setBanner(FormValidationState::passwordContainsUsername);
+        co_return;
+    }
     const auto vid = co_await submitRequest(SecurityApiService::verifyChangePassword(request));
     if (vid)
         static_cast<void>(

@@ -23,7 +23,10 @@ juce::Component* firstPageAfterClosingAbove(juce::Component& page)
 // After an accepted code (a free coroutine: its arguments live in its own frame).
 runtime::Task<void> changeVerified(juce::Component::SafePointer<juce::Component> page, AccountContext context, EditProfileType type)
 {
-    co_await UserDatabaseService::clearUserState(context.user(), context.drumKit());
+    // A deletion's code step has reset the account already (the account is gone on the web service
+    // whatever becomes of this page); the changes reset here.
+    if (type != EditProfileType::deleteAccount)
+        co_await UserDatabaseService::clearUserState(context.user(), context.drumKit());
     if (page == nullptr)
         co_return;
     if (auto* first = firstPageAfterClosingAbove(*page))

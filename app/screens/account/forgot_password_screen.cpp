@@ -86,6 +86,7 @@ ForgotPasswordResetScreen::ForgotPasswordResetScreen(std::string vid, std::funct
     addAndMakeVisible(text_);
     addAndMakeVisible(lengthBullet_);
     addAndMakeVisible(usernameBullet_);
+    watchNewPassword(password_.field, repeat_.field);
 }
 
 runtime::Task<void> ForgotPasswordResetScreen::savePassword()

@@ -20,10 +20,8 @@ void PasswordEye::toggle()
     obscured_ = !obscured_;
     setKey(obscured_ ? hiddenKey : shownKey);
     setTitle(obscured_ ? "Show password" : "Hide password");
-    if (field_ != nullptr) {
-        field_->editor().setPasswordCharacter(obscured_ ? juce::juce_wchar(0x2022) : juce::juce_wchar(0));
-        field_->editor().repaint();
-    }
+    if (field_ != nullptr)
+        field_->setObscured(obscured_);
 }
 
 }  // namespace kelvanto

@@ -49,11 +49,17 @@ void closeSheet(juce::Component::SafePointer<ProfilePictureSheet> sheet)
         Navigator::closeRouteHolding(*sheet);
 }
 
+// A failure to tell on the profile page: the network's, or the picture's own (no network icon).
+struct PictureToast {
+    juce::String message;
+    ToastIcon icon;
+};
+
 // A toast on the profile page (the sheet may be gone by then).
-void toastOn(juce::Component::SafePointer<juce::Component> page, const juce::String& message)
+void toastOn(juce::Component::SafePointer<juce::Component> page, const PictureToast& toast)
 {
     if (page != nullptr)
-        KelvantoToast::showToast(page.getComponent(), message);
+        KelvantoToast::showToast(page.getComponent(), toast.message, toast.icon);
 }
 
 // Converts and uploads; closes the busy dialog and the sheet whatever happens (free coroutines:
@@ -62,21 +68,22 @@ runtime::Task<void> computeImage(juce::File path, juce::Component::SafePointer<P
                                  juce::Component::SafePointer<ActivityIndicator> dialog,
                                  juce::Component::SafePointer<juce::Component> page, AccountContext context)
 {
-    std::optional<juce::String> toast;
+    std::optional<PictureToast> toast;
     try {
         const auto prepared = co_await image_manipulation::fixOrientationAsync(path);
         if (!prepared.jpeg) {
-            toast = ProfilePictureSheet::refusalMessage(prepared.refusal);
+            toast = PictureToast{ProfilePictureSheet::refusalMessage(prepared.refusal), ToastIcon::alert};
         } else {
             const auto& jpeg = *prepared.jpeg;
             co_await UserApiService::uploadPhoto(context.user(), &context.drumKit(), context.notes(),
                                                  std::string(static_cast<const char*>(jpeg.getData()), jpeg.getSize()));
         }
     } catch (const ErrorResponse& error) {
-        toast = ProfilePictureSheet::uploadFailureMessage(error.message());
+        const auto message = ProfilePictureSheet::uploadFailureMessage(error.message());
+        toast = PictureToast{message, message == ProfilePictureSheet::uploadOfflineMessage ? ToastIcon::connectionIssue : ToastIcon::alert};
     } catch (...) {
         // The file could not be read (gone, no permission).
-        toast = ProfilePictureSheet::unreadablePhotoMessage;
+        toast = PictureToast{ProfilePictureSheet::unreadablePhotoMessage, ToastIcon::alert};
     }
     if (dialog != nullptr)
         dialog->close();

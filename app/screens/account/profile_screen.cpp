@@ -95,8 +95,11 @@ ProfileColumn::ProfileColumn(AccountContext context, NetworkImageCache* pictureC
                      analytics::AnalyticsController::instance().deleteAccountTapped();
                      openPage(std::make_unique<DeleteAccountScreen>(context_));
                  }),
-      logOut_([this] { static_cast<void>(logOut()); })
+      logOut_([this] { static_cast<void>(logOut()); }),
+      staleBanner_([this] { return banner_.state(); }, [this] { setBanner(std::nullopt); })
 {
+    staleBanner_.watch(nameField_.editor(), [this](FormValidationState, bool edited) { return edited && bannerField_ != &usernameField_; });
+    staleBanner_.watch(usernameField_.editor(), [this](FormValidationState, bool edited) { return edited && bannerField_ != &nameField_; });
     banner_.onHeightChanged = [this] { heightChanged(); };
     hiddenPassword_ = std::make_unique<PasswordDots>();
     passwordRow_.setTrailingComponent(hiddenPassword_.get(), 12);
@@ -142,6 +145,7 @@ void ProfileColumn::userModelChanged()
 void ProfileColumn::setBanner(std::optional<FormValidationState> state)
 {
     banner_.setState(state);
+    staleBanner_.bannerChanged();
     heightChanged();
 }
 
@@ -177,6 +181,7 @@ void ProfileColumn::nameDone()
 {
     lastDoneName_ = nameField_.text();
     nameField_.editor().giveAwayKeyboardFocus();
+    bannerField_ = &nameField_;
     setBanner(KelvantoTextInputExtension::validator(KelvantoTextInput::name, nameField_.text()));
     analytics::AnalyticsController::instance().nameChanged();
     if (shownUser_)
@@ -188,6 +193,7 @@ void ProfileColumn::usernameDone()
     lastDoneUsername_ = usernameField_.text();
     usernameField_.editor().giveAwayKeyboardFocus();
     analytics::AnalyticsController::instance().usernameChanged();
+    bannerField_ = &usernameField_;
     setBanner(KelvantoTextInputExtension::validator(KelvantoTextInput::username, usernameField_.text()));
     if (shownUser_)
         userChanged(*shownUser_);
@@ -218,8 +224,10 @@ runtime::Task<void> ProfileColumn::sendUpdate(UpdateUserRequest request)
         failure = std::current_exception();
     }
     busy_ = false;
-    if (failure)
+    if (failure) {
+        bannerField_ = nullptr;
         setBanner(bannerStateOf(failure));
+    }
     if (pendingEdit_) {
         pendingEdit_ = false;
         if (shownUser_)

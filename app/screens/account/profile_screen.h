@@ -16,6 +16,7 @@
 #include "screens/account/account_form_page.h"
 #include "screens/account/inline_edit_mark.h"
 #include "screens/account/profile_picture_widget.h"
+#include "screens/account/stale_banner_watch.h"
 #include "screens/account/validation_widget.h"
 #include "widgets/activity_spinner.h"
 #include "widgets/kelvanto_text_field.h"
@@ -98,6 +99,10 @@ private:
     ProfileWidget deleteRow_;
     AccountButton logOut_;
     runtime::Subscription userListening_;
+    // The field whose check the banner shows (none: the service's answer, about both fields); an
+    // edit of that field takes the banner away.
+    const KelvantoTextField* bannerField_ = nullptr;
+    StaleBannerWatch staleBanner_;
 };
 
 class ProfileScreen : public AccountFormPage {

@@ -56,6 +56,8 @@ public:
     // Reads the stored token set into tokenHeaders(): {} when signed out, else {"Authentication":
     // access token}. A stored set that does not parse fails and leaves tokenHeaders() as it was.
     runtime::Task<void> getTokenHeaders();
+    // Signed out in memory at once: tokenHeaders() becomes {} without reading the store.
+    void forgetTokenHeaders() { tokenHeaders_ = HeaderMap{}; }
     // Absent until getTokenHeaders first ran.
     const std::optional<HeaderMap>& tokenHeaders() const { return tokenHeaders_; }
     // The token headers for loading `url` (a cover picture): only when the URL is on the web

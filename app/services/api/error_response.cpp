@@ -19,7 +19,7 @@ ErrorResponse errorResponseFromJson(const Json& body)
 std::optional<FormValidationState> formValidationStateOf(std::string_view message)
 {
     using State = FormValidationState;
-    static constexpr std::array<std::pair<std::string_view, State>, 36> table{{
+    static constexpr std::array<std::pair<std::string_view, State>, 37> table{{
         {"form-missing-fields", State::formMissingFields},
         {"email-missing", State::emailMissing},
         {"password-invalid", State::passwordInvalid},
@@ -56,6 +56,7 @@ std::optional<FormValidationState> formValidationStateOf(std::string_view messag
         {"invalid-feedback", State::invalidFeedback},
         {"invalid-app-version", State::invalidAppVersion},
         {"network-issue", State::networkIssue},
+        {"password-contains-username", State::passwordContainsUsername},
     }};
     for (const auto& [text, state] : table)
         if (text == message)

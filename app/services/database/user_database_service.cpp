@@ -14,7 +14,11 @@
 #include "services/kelvanto_interop.h"
 #include "services/platform/platform_services.h"
 
+#include "runtime/Log.h"
+
 #include <juce_core/juce_core.h>
+
+#include <exception>
 
 namespace kelvanto {
 
@@ -139,26 +143,58 @@ runtime::Task<bool> UserDatabaseService::updateUserDrumKit(UserHolder& userHolde
 
 runtime::Task<void> UserDatabaseService::clearUserState(UserHolder& userHolder, DrumKitHolder& drumKitHolder, bool keepPreferences)
 {
-    // Emptied and reseeded together, so that a failing seed cannot leave the app without a kit.
-    auto& database = local_store::database();
-    runInTransaction(database, TransactionKind::immediate, [&] {
-        DatabaseHandler::deleteTablesNow(database);
-        DatabaseHandler::seedDatabaseNow(database);
-    });
-    // The queued requests belong to the account that made them; the next one must not send them.
-    SyncDatabaseService::clearQueue();
-    // So do the pictures it was shown (its profile pictures among them), in memory and on disk.
-    NetworkImageCache::forgetAccountPictures();
-
+    // The sign-in goes first and depends on no other step: a full disk under the preferences or a
+    // busy database must not leave the token set in the keyring or in the web client's memory.
+    // Every later step runs even when an earlier one failed; the first failure passes on at the end.
     auto& services = platform::platformServices();
-    if (!keepPreferences)
-        co_await services.preferences.clear();
-    co_await services.secureStore.remove(platform::tokenStringKey);
-
+    ApiClient::instance().forgetTokenHeaders();
+    std::exception_ptr failure;
+    const auto keepFirst = [&failure] {
+        if (!failure)
+            failure = std::current_exception();
+    };
+    try {
+        co_await services.secureStore.remove(platform::tokenStringKey);
+    } catch (...) {
+        keepFirst();
+    }
+    try {
+        // Emptied and reseeded together, so that a failing seed cannot leave the app without a kit.
+        auto& database = local_store::database();
+        runInTransaction(database, TransactionKind::immediate, [&] {
+            DatabaseHandler::deleteTablesNow(database);
+            DatabaseHandler::seedDatabaseNow(database);
+        });
+        // The queued requests belong to the account that made them; the next one must not send them.
+        SyncDatabaseService::clearQueue();
+    } catch (...) {
+        keepFirst();
+    }
+    try {
+        // So do the pictures it was shown (its profile pictures among them), in memory and on disk.
+        NetworkImageCache::forgetAccountPictures();
+    } catch (...) {
+        keepFirst();
+    }
+    if (!keepPreferences) {
+        // Forgotten in memory at once; a file that cannot be written now is written with the next
+        // change of a preference. The player is signed out all the same, so this is no failure of
+        // the reset.
+        try {
+            co_await services.preferences.clear();
+        } catch (const std::exception& e) {
+            log::warning(juce::String("sign-out: ") + e.what());
+        }
+    }
     userHolder.clear();
-    co_await drumKitHolder.updateData();
-    co_await ApiClient::instance().getTokenHeaders();
-    co_await loadSelectedDrumKitIntoHost(false);
+    try {
+        co_await drumKitHolder.updateData();
+        co_await loadSelectedDrumKitIntoHost(false);
+    } catch (...) {
+        keepFirst();
+    }
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 runtime::Task<void> UserDatabaseService::loadSelectedDrumKitIntoHost(bool adjustedJazzKit)

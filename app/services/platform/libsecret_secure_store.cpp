@@ -1,6 +1,7 @@
 #include "services/platform/libsecret_secure_store.h"
 
 #include "runtime/SessionBus.h"
+#include "services/platform/private_file.h"
 #include "runtime/Log.h"
 
 #include <juce_core/juce_core.h>
@@ -169,30 +170,26 @@ std::set<std::string> readVoidKeys(const std::optional<std::filesystem::path>& f
     return keys;
 }
 
-// Replaces the file as a whole (a temporary file renamed over it), or removes it when no key is
-// void. A failure is logged: the key stays void for this run all the same.
+// Replaces the file as a whole (private to its owner, like every file of the configuration folder),
+// or removes it when no key is void. A failure is logged: the key stays void for this run all the same.
 void writeVoidKeys(const std::filesystem::path& file, const std::set<std::string>& keys)
 {
-    std::error_code error;
     if (keys.empty()) {
+        std::error_code error;
         std::filesystem::remove(file, error);
-    } else {
-        std::filesystem::path temporary = file;
-        temporary += ".new";
-        {
-            std::ofstream out(temporary, std::ios::trunc);
-            for (const auto& key : keys)
-                out << key << '\n';
-            out.flush();
-            if (!out)
-                error = std::make_error_code(std::errc::io_error);
-        }
-        if (!error)
-            std::filesystem::rename(temporary, file, error);
+        if (error)
+            juce::Logger::writeToLog("secure credential store: the list of void credentials " + juce::String(file.string()) +
+                                     " could not be removed: " + error.message());
+        return;
     }
-    if (error)
-        juce::Logger::writeToLog("secure credential store: the list of void credentials " + juce::String(file.string()) +
-                                 " could not be written: " + error.message());
+    std::string text;
+    for (const auto& key : keys)
+        text += key + '\n';
+    try {
+        writePrivateFile(file, text, "the list of void credentials");
+    } catch (const runtime::Error& e) {
+        juce::Logger::writeToLog(juce::String("secure credential store: ") + e.what());
+    }
 }
 
 // Lets the next operation of the store go when the current one ends, however it ends.

@@ -1,4 +1,5 @@
 #include "services/platform/preference_store.h"
+#include "services/platform/private_file.h"
 #include "runtime/Log.h"
 
 #include "runtime/BoundedJson.h"
@@ -21,12 +22,6 @@ namespace {
 // The document: {"settings": {key: value}, "deviceNames": {device id: name}}.
 constexpr const char* settingsMember = "settings";
 constexpr const char* deviceNamesMember = "deviceNames";
-
-runtime::Error writeError(const std::filesystem::path& file, const std::string& step)
-{
-    return runtime::Error(runtime::ErrorKind::file,
-                          "the preferences could not be saved to " + file.string() + " (" + step + ": " + std::strerror(errno) + ")");
-}
 
 const nlohmann::json* lookup(const nlohmann::json& object, std::string_view key)
 {
@@ -196,51 +191,7 @@ void PreferenceStore::writeFile() const
                                  2, ' ', false, nlohmann::json::error_handler_t::replace) +
                              "\n";
 
-    // Write a new file beside the old one, make it durable, then rename it over the old one: the
-    // store on disk is always either the old document or the new one, never a torn mix.
-    std::filesystem::path temporary = file_;
-    temporary += ".XXXXXX";
-    std::string pattern = temporary.string();
-    const int descriptor = ::mkstemp(pattern.data());  // mode 0600: preferences are private
-    if (descriptor < 0)
-        throw writeError(file_, "creating a temporary file");
-
-    auto failAndClean = [&](const char* step) {
-        const int saved = errno;
-        ::close(descriptor);
-        ::unlink(pattern.c_str());
-        errno = saved;
-        throw writeError(file_, step);
-    };
-    const char* data = text.data();
-    size_t remaining = text.size();
-    while (remaining > 0) {
-        const ssize_t written = ::write(descriptor, data, remaining);
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            failAndClean("writing");
-        }
-        data += written;
-        remaining -= static_cast<size_t>(written);
-    }
-    if (::fsync(descriptor) != 0)
-        failAndClean("flushing to disk");
-    if (::close(descriptor) != 0) {
-        ::unlink(pattern.c_str());
-        throw writeError(file_, "closing");
-    }
-    if (::rename(pattern.c_str(), file_.c_str()) != 0) {
-        const int saved = errno;
-        ::unlink(pattern.c_str());
-        errno = saved;
-        throw writeError(file_, "replacing the old file");
-    }
-    // Make the rename itself durable.
-    if (const int directory = ::open(file_.parent_path().c_str(), O_RDONLY | O_DIRECTORY); directory >= 0) {
-        ::fsync(directory);
-        ::close(directory);
-    }
+    writePrivateFile(file_, text, "the preferences");
 }
 
 }  // namespace kelvanto::platform

@@ -2,6 +2,8 @@
 #include "support/test_web_service.h"
 #include "web_service/route_groups.h"
 
+#include <cctype>
+
 namespace kelvanto::testing {
 
 namespace {
@@ -19,6 +21,19 @@ bool looksLikeEmail(const std::string& email)
 {
     const auto at = email.find('@');
     return at != std::string::npos && at > 0 && email.find('.', at) != std::string::npos;
+}
+
+// The account's password rule: no username inside it, in any letter case.
+bool containsUsername(const std::string& password, const ServiceUser* user)
+{
+    if (user == nullptr || user->username.empty())
+        return false;
+    const auto lower = [](std::string text) {
+        for (auto& c : text)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return text;
+    };
+    return lower(password).find(lower(user->username)) != std::string::npos;
 }
 
 ServiceAnswer vidAnswer(const std::string& vid) { return ServiceAnswer::json(Json{{"vid", vid}}); }
@@ -47,9 +62,9 @@ void addMailStep(TestWebService& service, const std::string& path, const std::st
     service.route("POST", path, Access::open, [flow](ServiceRequest& request) {
         const auto email = textField(request.body(), "email");
         if (!email)
-            return ServiceAnswer::error(400, "email-missing");
+            return ServiceAnswer::error(400, "form-missing-fields");
         if (request.content.findUser(*email) == nullptr)
-            return ServiceAnswer::error(400, "email-invalid");
+            return ServiceAnswer::error(400, "email-missing");
         return vidAnswer(request.content.startVerification(Verification{flow, *email, {}}));
     });
 }
@@ -78,10 +93,11 @@ void addSecurityRoutes(TestWebService& service)
         if (!email || !password)
             return ServiceAnswer::error(400, "form-missing-fields");
         ServiceUser* user = request.content.findUser(*email);
+        // The codes of the web service: an address without an account, a password that is not its own.
         if (user == nullptr)
-            return ServiceAnswer::error(400, "invalid-credentials");
+            return ServiceAnswer::error(400, "email-missing");
         if (user->password != *password)
-            return ServiceAnswer::error(400, "wrong-password");
+            return ServiceAnswer::error(400, "password-invalid");
         if (!user->verified)
             return ServiceAnswer::error(400, "email-not-verified");
         return ServiceAnswer::json(request.content.issueTokens(*email));
@@ -136,6 +152,8 @@ void addSecurityRoutes(TestWebService& service)
             return ServiceAnswer::error(400, "id-invalid");
         if (password->size() < shortestPassword)
             return ServiceAnswer::error(400, "password-short");
+        if (containsUsername(*password, request.content.findUser(verification->second.email)))
+            return ServiceAnswer::error(400, "password-contains-username");
         verification->second.newPassword = *password;
         return ServiceAnswer::empty(200);
     });
@@ -196,6 +214,8 @@ void addSecurityRoutes(TestWebService& service)
             return ServiceAnswer::error(400, "password-invalid");
         if (newPassword->size() < shortestPassword)
             return ServiceAnswer::error(400, "password-short");
+        if (containsUsername(*newPassword, request.user))
+            return ServiceAnswer::error(400, "password-contains-username");
         return vidAnswer(
             request.content.startVerification(Verification{"change-password", request.user->email, {}, std::nullopt, *newPassword}));
     });

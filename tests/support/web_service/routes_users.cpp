@@ -10,6 +10,16 @@ constexpr std::size_t longestName = 50;
 constexpr std::size_t longestUsername = 30;
 constexpr std::size_t largestPicture = 1024 * 1024;
 
+// A text's length as the app counts it: UTF-16 code units (a UTF-8 lead byte opens one character,
+// a four-byte one a pair).
+std::size_t utf16Length(const std::string& text)
+{
+    std::size_t length = 0;
+    for (const unsigned char byte : text)
+        length += (byte & 0xC0) == 0x80 ? 0 : (byte >= 0xF0 ? 2 : 1);
+    return length;
+}
+
 ServiceAnswer userAnswer(const ServiceUser& user) { return ServiceAnswer::json(user.toUserResponse()); }
 
 // Drops the account's uploaded picture, if any.
@@ -37,7 +47,7 @@ void addUserRoutes(TestWebService& service)
         if (name.is_string()) {
             if (name.get<std::string>().empty())
                 return ServiceAnswer::error(400, "name-missing");
-            if (name.get<std::string>().size() > longestName)
+            if (utf16Length(name.get<std::string>()) > longestName)
                 return ServiceAnswer::error(400, "name-too-long");
         }
         if (username.is_string()) {
