@@ -163,22 +163,32 @@ void NoteHighwayClock::durationChanged()
         if (run_ == Run::forward && duration != forwardDuration_)
             runForward(valueAt(now), now);  // the rate changes from here on
         forwardDuration_ = duration;
+        // The reported position as of now: run on from the moment it was heard, so that a report
+        // that waited for the message thread sets the clock where the audio is, not where it was.
         double target = duration_.currentTime() - countInOffset();
-        if (const auto loop = playingLoop(); loop.has_value() && run_ == Run::forward) {
-            // The clock wrapped at the loop's end a moment before the host did: the report from
-            // just before the end belongs behind the loop's start, not back at its end.
+        if (duration > 0.0)
+            target += (now - reportMoment(now)) * total / duration;
+        const auto loop = playingLoop();
+        if (loop.has_value() && run_ == Run::forward) {
+            // The clock and the report on two passes of the loop: the clock wrapped at the loop's
+            // end a moment before the host did (a report from just before the end belongs behind
+            // the loop's start), or the report, run on to now, went past the end that the clock
+            // has wrapped at already.
             const double clockTime = highwayTimeAt(valueAt(now));
             const double length = loop->end - loop->start;
-            if (loop->start <= target && target < loop->end && clockTime < loop->end && target - clockTime > length / 2.0)
+            if (target >= loop->start && target - clockTime > length / 2.0)
                 target -= length;
         }
-        if (const auto loop = playingLoop(); !loop.has_value() || target < loop->end - 3.0 * highway_.hitWindow())
+        if (!loop.has_value() || target < loop->end - 3.0 * highway_.hitWindow())
             passBegunEarly_ = false;  // pulled back into the pass: the clock's own wrap closes it
         if (highwayTime_ != target || std::isnan(highwayTime_) || std::isnan(target)) {
-            highwayTime_ = target;
-            repaint();
             const double fraction = total == 0.0 ? 0.0 : std::min(target / total, 1.0);
             runForward(std::isnan(fraction) ? 0.0 : std::max(fraction, 0.0), now);
+            if (loop.has_value() && target >= loop->end)
+                followLoop(now);  // the audio has wrapped since the report: the clock wraps too
+            else
+                highwayTime_ = target;
+            repaint();
         }
         return;
     }
@@ -190,6 +200,18 @@ void NoteHighwayClock::durationChanged()
         const double target = total == 0.0 ? 0.0 : std::clamp(duration_.currentTime() / total, 0.0, 1.0);
         glideTo(std::isnan(target) ? 0.0 : target, now);
     }
+}
+
+double NoteHighwayClock::reportMoment(double now) const
+{
+    if (const auto& heardAt = duration_.heardAt();
+        heardAt.has_value() && *heardAt <= now + longestReportLeadMilliseconds && now - *heardAt <= longestReportDelayMilliseconds)
+        return *heardAt;
+    // A report of no moment during the count-in describes the count-in's current beat, which
+    // fell due on the scheduler's clock a whole number of beats after its start.
+    if (const auto& tick = duration_.countdownTick(); tick.has_value() && countInRunning_)
+        return std::min(now, countInStart_ + static_cast<double>(*tick * countInPeriod.count()));
+    return now;
 }
 
 void NoteHighwayClock::playbackChanged()

@@ -1,7 +1,8 @@
 #pragma once
 // NoteHighwayClock: the note highway's song time and what it sets off. The clock runs smoothly
 // between the host's position reports (one every 200 ms while playing) at the chosen tempo's
-// rate and is pulled back onto every report; it wraps at a looped section's end itself, as the
+// rate and is set onto every report, run on from the moment the report says its position was
+// heard (or from its arrival, for a report that says none); it wraps at a looped section's end itself, as the
 // host does, rather than running past it until the next report. It runs the four-second count-in,
 // judges every new stroke at the highway time of the moment the MIDI input received it (or of its
 // arrival, when the stroke carries no such time), declares missed notes on every frame, and has
@@ -57,6 +58,10 @@ public:
     static constexpr double glideMillisecondsPerSong = 4000.0;
     // A stroke received longer ago than this (or stamped on another clock) is judged at arrival.
     static constexpr double longestStrokeDelayMilliseconds = 2000.0;
+    // A position report heard longer ago than this, or further ahead, is taken as heard at its
+    // arrival (a moment on another clock).
+    static constexpr double longestReportDelayMilliseconds = 2000.0;
+    static constexpr double longestReportLeadMilliseconds = 500.0;
 
 private:
     enum class Run { stopped, forward, glide };
@@ -83,6 +88,9 @@ private:
     void beginNextPass(const Loop& loop);
     void declareMissed(const std::vector<Midi>& notes, double highwayTime);
 
+    // The moment the last reported position was heard, on the wall clock: the report's own
+    // moment, or during the count-in its current beat's, or else now (its arrival).
+    double reportMoment(double nowMilliseconds) const;
     // Seconds the highway runs behind the song during the count-in (0 outside it).
     double countInOffset() const;
     // The highway time for a clock position: the count-in offset applies while it leaves the
