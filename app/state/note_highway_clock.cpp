@@ -157,6 +157,12 @@ void NoteHighwayClock::durationChanged()
         barsForTotal_ = total;
     }
     const PlaybackType state = playback_.state();
+    // Once a report says its own moment, or the song has moved on from where it started (a
+    // report of the same place later is a loop's or a seek's), the play's start dates no report.
+    if (playStart_.has_value()
+        && (duration_.heardAt().has_value() || duration_.isSeeking() || state == PlaybackType::paused
+            || (state == PlaybackType::playing && !(std::abs(duration_.currentTime() - playStart_->position) < playStartPositionTolerance))))
+        playStart_.reset();
     if (state == PlaybackType::countdown || state == PlaybackType::playing) {
         // The song length is read at every report: it may arrive after the highway was created.
         const double duration = std::trunc(total * 1000.0 * highway_.songBpm() / highway_.currentBpm());
@@ -208,9 +214,13 @@ double NoteHighwayClock::reportMoment(double now) const
         heardAt.has_value() && *heardAt <= now + longestReportLeadMilliseconds && now - *heardAt <= longestReportDelayMilliseconds)
         return *heardAt;
     // A report of no moment during the count-in describes the count-in's current beat, which
-    // fell due on the scheduler's clock a whole number of beats after its start.
+    // fell due on the scheduler's clock a whole number of beats after its start; the host's
+    // report at play, made before its track is heard, the count-in's end.
     if (const auto& tick = duration_.countdownTick(); tick.has_value() && countInRunning_)
         return std::min(now, countInStart_ + static_cast<double>(*tick * countInPeriod.count()));
+    if (playStart_.has_value() && playback_.state() == PlaybackType::playing
+        && std::abs(duration_.currentTime() - playStart_->position) < playStartPositionTolerance)
+        return std::min(now, playStart_->at);
     return now;
 }
 
@@ -219,6 +229,8 @@ void NoteHighwayClock::playbackChanged()
     const PlaybackType state = playback_.state();
     if (state != PlaybackType::playing)
         passBegunEarly_ = false;
+    if (state == PlaybackType::paused)
+        playStart_.reset();
     if (state == PlaybackType::countdown && !countInRunning_) {
         countInRunning_ = true;
         countInStart_ = scheduler_.nowMilliseconds();
@@ -262,6 +274,7 @@ void NoteHighwayClock::onCountInTick(int tick)
         return;
     }
     countInRunning_ = false;
+    playStart_ = PlayStart{duration_.currentTime(), countInStart_ + static_cast<double>(tick * countInPeriod.count())};
     duration_.updateCountdown(std::nullopt);
     playback_.startPlaying();
 }

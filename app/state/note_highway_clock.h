@@ -119,6 +119,16 @@ private:
     double runLength_ = 0.0;       // milliseconds of the glide
     double forwardDuration_ = 0.0; // milliseconds for the whole song at the chosen tempo
 
+    // Where and when (scheduler milliseconds) the count-in ended and the song was to play on,
+    // until a report says its own moment.
+    struct PlayStart {
+        double position;
+        double at;
+    };
+    std::optional<PlayStart> playStart_;
+    // A report within this of the play's start position is the host's report at play.
+    static constexpr double playStartPositionTolerance = 0.001;
+
     bool countInRunning_ = false;
     double countInStart_ = 0.0;  // scheduler milliseconds at tick 0; every tick is due from it
     double barsForTotal_ = 0.0;  // the song length the bar lines were computed for

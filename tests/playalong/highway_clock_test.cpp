@@ -402,7 +402,8 @@ TEST(HighwayClock, EveryLoopPassCountsWhatThePlayerPlayedInItAndTheLoopsFirstNot
         const double passMilliseconds = 4000.0;
         for (int passes = 1; passes <= 3; ++passes) {
             const auto wrapAt = 4000 + static_cast<long long>((8.0 - c.startAt) * 1000.0 + (passes - 1) * passMilliseconds);
-            rig.run(wrapAt + 50 - rig.elapsed);
+            // Once the stroke at the wrap has reached the app.
+            rig.run(wrapAt + 50 + c.replyDelay.value_or(runtime::Milliseconds(0)).count() - rig.elapsed);
             EXPECT_EQ(rig.count(TimingAccuracy::perfect), 6 * passes + 1 - firstPassShort) << c.engine << ", pass " << passes;
             EXPECT_EQ(rig.count(TimingAccuracy::early), passes) << c.engine << ", pass " << passes;
             EXPECT_EQ(rig.count(TimingAccuracy::missed), 2 * passes) << c.engine << ", pass " << passes;

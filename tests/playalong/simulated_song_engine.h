@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <utility>
 
 namespace kelvanto::testing {
 
@@ -134,10 +135,13 @@ public:
             strokes.erase(strokes.begin());
             strike(stroke.note, stroke.velocity, stroke.songTime);
         }
-        if (++millisecondsSinceReport_ >= 200 || position >= total) {
+        // Like the program, once more as soon as a started or moved track is heard; every 200 ms.
+        const bool firstHeard = std::exchange(heardReportDue_, false);
+        const bool timed = ++millisecondsSinceReport_ >= 200 || position >= total;
+        if (timed)
             millisecondsSinceReport_ = 0;
+        if (firstHeard || timed)
             report(true);
-        }
     }
 
     void playSong() override
@@ -147,6 +151,7 @@ public:
             playing = true;
             startedThisMillisecond_ = true;
             millisecondsSinceReport_ = 0;
+            heardReportDue_ = true;
             report();
         });
     }
@@ -160,6 +165,7 @@ public:
         RecordingSongHost::setSongPosition(seconds);
         run([this, seconds] {
             position = seconds;
+            heardReportDue_ = playing;
             report();
         });
     }
@@ -169,6 +175,7 @@ public:
         run([this, start, duration] {
             sectionStart = start;
             sectionDuration = duration;
+            heardReportDue_ = playing;
             report();
         });
     }
@@ -191,6 +198,7 @@ private:
     runtime::Milliseconds messageDelay_{0};
     int millisecondsSinceReport_ = 0;
     bool startedThisMillisecond_ = false;
+    bool heardReportDue_ = false;
 };
 
 }  // namespace kelvanto::testing
