@@ -270,6 +270,11 @@ void JudgeStrokesOnTheBeat(benchmark::State& state)
             if (notes.lastNote()->receivedAt.has_value())
                 receipts.emplace_back(notes.lastNote()->time * 1000.0, *notes.lastNote()->receivedAt);
         });
+        // Where the engine's audio thread says the song is heard places the notes for the striker.
+        auto following = duration.addListener([&] {
+            if (duration.heardAt().has_value())
+                timeline.heard(duration.currentTime(), *duration.heardAt());
+        });
         bench::OnsetStriker striker(
             bench::clickLevel / 2, [&](double heardAt) { return timeline.noteHeardAt(heardAt); },
             [&](size_t note) { sensor.strike(drumNotes[note].note, strokeVelocity); });
@@ -301,6 +306,7 @@ void JudgeStrokesOnTheBeat(benchmark::State& state)
         striker.stop();
         judging.reset();
         receiving.reset();
+        following.reset();
 
         // Each judgement (a hit that is not a miss) belongs to the stroke played nearest the
         // moment its MIDI message was delivered.

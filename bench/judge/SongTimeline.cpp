@@ -13,6 +13,8 @@ SongTimeline::SongTimeline(std::vector<double> noteStarts, double window)
 
 void SongTimeline::playCommanded(double at, double songSeconds) { zeroAt_.store(at - songSeconds * 1000.0); }
 
+void SongTimeline::heard(double songSeconds, double at) { zeroAt_.store(at - songSeconds * 1000.0); }
+
 std::optional<size_t> SongTimeline::noteHeardAt(double heardAt)
 {
     const double zeroAt = zeroAt_.load();
@@ -25,7 +27,6 @@ std::optional<size_t> SongTimeline::noteHeardAt(double heardAt)
         nearest = after - 1;
     if (std::abs(*nearest - songTime) > window_)
         return std::nullopt;
-    zeroAt_.store(heardAt - *nearest * 1000.0);
     return static_cast<size_t>(nearest - starts_.begin());
 }
 
