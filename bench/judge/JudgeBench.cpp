@@ -34,6 +34,8 @@
 #include "support/SimulatedSensor.h"
 #include "support/TestSong.h"
 #include "support/kit_holder_set.h"
+#include "background_load.h"
+#include "percentile.h"
 
 #include <benchmark/benchmark.h>
 
@@ -82,41 +84,8 @@ private:
     void logMessage(const juce::String&) override {}
 };
 
-double percentile(std::vector<double> values, double share)
-{
-    if (values.empty())
-        return std::nan("");
-    std::sort(values.begin(), values.end());
-    const auto index = static_cast<size_t>(std::ceil(share * static_cast<double>(values.size()))) - 1;
-    return values[std::min(index, values.size() - 1)];
-}
-
-// Threads that keep cores busy until the load is destroyed.
-class BackgroundLoad {
-public:
-    explicit BackgroundLoad(unsigned threads)
-    {
-        for (unsigned i = 0; i < threads; ++i)
-            workers_.emplace_back([this] {
-                double x = 1.0;
-                while (!stop_.load(std::memory_order_relaxed))
-                    x = std::sqrt(x + 1.0);
-                sink_.store(x, std::memory_order_relaxed);
-            });
-    }
-    ~BackgroundLoad()
-    {
-        stop_ = true;
-        for (auto& worker : workers_)
-            worker.join();
-    }
-    size_t threads() const { return workers_.size(); }
-
-private:
-    std::atomic<bool> stop_{false};
-    std::atomic<double> sink_{0.0};
-    std::vector<std::thread> workers_;
-};
+using bench::BackgroundLoad;
+using bench::percentile;
 
 // Paints the screen 60 times a second on the message thread, as the window's repaints would,
 // with the software renderer into a window-sized picture; keeps each paint's duration.
