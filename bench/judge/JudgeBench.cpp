@@ -130,8 +130,11 @@ constexpr double medianLatencyGoalMs = 2.0;
 // Fewer strokes measured than this share of the notes is no measurement.
 constexpr double measuredShareForAVerdict = 0.5;
 // A stroke's judgement carries the moment its MIDI message was delivered; the stroke it belongs
-// to is the one played nearest that moment, no further than this.
-constexpr double strokeMatchMs = 50.0;
+// to is the last one played before that moment, no longer than this before it (strokes are a
+// beat, 250 ms, apart).
+constexpr double strokeMatchMs = 200.0;
+// How long after a dropout the clock may stand off the audio: until the next position report.
+constexpr double dropoutShadowMs = 250.0;
 
 void JudgeStrokesOnTheBeat(benchmark::State& state)
 {
@@ -277,8 +280,8 @@ void JudgeStrokesOnTheBeat(benchmark::State& state)
         receiving.reset();
         following.reset();
 
-        // Each judgement (a hit that is not a miss) belongs to the stroke played nearest the
-        // moment its MIDI message was delivered.
+        // Each judgement (a hit that is not a miss) belongs to the last stroke played before its
+        // MIDI message was delivered.
         const auto& strokes = striker.strokes();
         std::vector<std::optional<size_t>> hitOfStroke(strokes.size());
         int judgementsOfNoStroke = 0;
@@ -287,23 +290,38 @@ void JudgeStrokesOnTheBeat(benchmark::State& state)
             if (hit.accuracy == TimingAccuracy::missed || !hit.noteTime.has_value())
                 continue;
             const double deliveredAt = *hit.noteTime * 1000.0;
-            std::optional<size_t> nearest;
-            for (size_t k = 0; k < strokes.size(); ++k)
-                if (std::abs(strokes[k].at - deliveredAt) <= strokeMatchMs
-                    && (!nearest || std::abs(strokes[k].at - deliveredAt) < std::abs(strokes[*nearest].at - deliveredAt)))
-                    nearest = k;
-            if (!nearest || hitOfStroke[*nearest].has_value()) {
+            const auto after = std::upper_bound(strokes.begin(), strokes.end(), deliveredAt + 1.0,
+                                                [](double at, const bench::OnsetStriker::Stroke& stroke) { return at < stroke.at; });
+            if (after == strokes.begin()) {
                 ++judgementsOfNoStroke;
                 continue;
             }
-            hitOfStroke[*nearest] = h;
+            const auto stroke = static_cast<size_t>(after - strokes.begin()) - 1;
+            if (hitOfStroke[stroke].has_value() || deliveredAt - strokes[stroke].at > strokeMatchMs) {
+                ++judgementsOfNoStroke;
+                continue;
+            }
+            hitOfStroke[stroke] = h;
         }
 
-        std::vector<double> offsets, absolute, latencies, clockErrors, absoluteClockErrors;
-        int perfect = 0, within7_8 = 0, judged = 0, lost = 0;
+        // A dropout holds the audio back while the highway clock runs on until the engine's next
+        // position report (200 ms later at most): a stroke on a click heard in that stretch
+        // measures the audio device, not the judging, and is counted apart.
+        const auto dropouts = striker.dropoutTimes();
+        const auto afterADropout = [&](double struckAt) {
+            return std::any_of(dropouts.begin(), dropouts.end(),
+                               [&](double at) { return at >= struckAt - dropoutShadowMs && at <= struckAt + 5.0; });
+        };
+        std::vector<double> offsets, absolute, latencies, clockErrors, absoluteClockErrors, absoluteNearDropouts;
+        int perfect = 0, within7_8 = 0, judged = 0, lost = 0, nearDropouts = 0;
         for (size_t k = 0; k < strokes.size(); ++k) {
             if (!hitOfStroke[k]) {
                 ++lost;
+                continue;
+            }
+            if (afterADropout(strokes[k].at)) {
+                ++nearDropouts;
+                absoluteNearDropouts.push_back(std::abs((highway.noteHits()[*hitOfStroke[k]].hitTime - drumNotes[strokes[k].note].start) * 1000.0));
                 continue;
             }
             const NoteHit& hit = highway.noteHits()[*hitOfStroke[k]];
@@ -343,10 +361,13 @@ void JudgeStrokesOnTheBeat(benchmark::State& state)
         const auto verdict = [](bool met) { return met ? "met" : "NOT MET"; };
         std::printf("\njudge, %s: %d notes at %.0f bpm (perfect window +/- %.2f ms), MP3 delay %d samples\n", title, songNotes, songBpm,
                     1000.0 * highway.hitWindow(), track.codecDelaySamples);
-        std::printf("  clicks heard %d, strokes played %zu, strokes judged %d\n", striker.onsetsHeard(), strokes.size(), judged);
+        std::printf("  clicks heard %d, strokes played %zu\n", striker.onsetsHeard(), strokes.size());
         std::printf("  apart: notes not struck (click not heard) %zu, sounds paired with no note %d, strokes never judged %d,\n"
-                    "         judgements of no stroke %d, dropouts (JACK xruns) %d\n",
-                    drumNotes.size() - strokes.size(), striker.unpairedSounds(), lost, judgementsOfNoStroke, striker.dropouts());
+                    "         judgements of no stroke %d, dropouts (JACK xruns) %d,\n"
+                    "         strokes within %.0f ms after a dropout %d (their p99 |offset| %.3f ms)\n",
+                    drumNotes.size() - strokes.size(), striker.unpairedSounds(), lost, judgementsOfNoStroke, striker.dropouts(),
+                    dropoutShadowMs, nearDropouts, percentile(absoluteNearDropouts, 0.99));
+        std::printf("  measured: %d strokes judged clear of dropouts\n", judged);
         std::printf("  judged offset, median (signed)   %8.3f ms\n", figures.medianOffset);
         std::printf("  judged offset, p99 |offset|      %8.3f ms   goal <= %.0f ms        %s\n", figures.p99Offset, p99OffsetGoalMs,
                     verdict(figures.p99Offset <= p99OffsetGoalMs));

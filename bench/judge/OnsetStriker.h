@@ -8,6 +8,7 @@
 
 #include "support/JackOnsetEar.h"
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <optional>
@@ -41,6 +42,14 @@ public:
     int unpairedSounds() const { return unpaired_; }
     int onsetsHeard() const { return ear_.onsetsHeard(); }
     int dropouts() const { return ear_.dropouts(); }
+    // When the dropouts were reported (monotonic ms); the first JackOnsetEar::capacity of them.
+    std::vector<double> dropoutTimes() const
+    {
+        std::vector<double> times;
+        for (int i = 0; i < std::min<int>(ear_.dropouts(), static_cast<int>(testing::JackOnsetEar::capacity)); ++i)
+            times.push_back(ear_.dropoutAt(i));
+        return times;
+    }
 
 private:
     void strikeLoop();

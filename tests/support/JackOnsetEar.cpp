@@ -76,7 +76,11 @@ int JackOnsetEar::process(jack_nframes_t frames, void* self)
 
 int JackOnsetEar::xrun(void* self)
 {
-    static_cast<JackOnsetEar*>(self)->xruns_.fetch_add(1, std::memory_order_acq_rel);
+    auto& ear = *static_cast<JackOnsetEar*>(self);
+    const int index = ear.xruns_.load(std::memory_order_relaxed);
+    if (static_cast<size_t>(index) < ear.xrunTimes_.size())
+        ear.xrunTimes_[static_cast<size_t>(index)] = monotonicMilliseconds();
+    ear.xruns_.store(index + 1, std::memory_order_release);
     return 0;
 }
 

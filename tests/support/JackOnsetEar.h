@@ -39,8 +39,10 @@ public:
     void stop();
 
     int onsetsHeard() const { return count_.load(std::memory_order_acquire); }
-    // Cycles the server reported late (xruns: audio dropped) since start().
+    // Cycles the server reported late (xruns: audio dropped) since start(), and when each was
+    // reported (monotonic ms), for index below dropouts() (the first `capacity` of them).
     int dropouts() const { return xruns_.load(std::memory_order_acquire); }
+    double dropoutAt(int index) const { return xrunTimes_[static_cast<size_t>(index)]; }
     // Monotonic milliseconds of the index-th onset, for index below onsetsHeard().
     double onsetAt(int index) const { return onsets_[static_cast<size_t>(index)]; }
 
@@ -56,6 +58,7 @@ private:
     jack_port_t* input_ = nullptr;
     std::array<double, capacity> onsets_ {};
     std::atomic<int> count_ { 0 };
+    std::array<double, capacity> xrunTimes_ {};
     std::atomic<int> xruns_ { 0 };
     long long samplesSinceOnset_ = 1'000'000'000;
 };
