@@ -140,13 +140,19 @@ void StrokeToSound(benchmark::State& state)
         return;
     }
 
-    // The program's engine, started afresh on this server, with a simulated sensor on the
-    // virtual MIDI backend and the app library's port.
-    auto backend = std::make_shared<VirtualMidiBackend>();
-    MidiDeviceHandler::setInstanceBackend(backend);
-    testing::SimulatedSensor::Identity identity;
-    identity.helloConstant = SensorProtocolSettings::handshakeConstant();
-    testing::SimulatedSensor sensor(*backend, "ZQ1 Right", identity);
+    // The program's engine, started afresh on this server, with the app library's port. The
+    // MIDI device handler lives as long as the process, and with it its virtual MIDI backend and
+    // the simulated sensor on it (left to the process's end, as the handler is).
+    static const auto backend = [] {
+        auto made = std::make_shared<VirtualMidiBackend>();
+        MidiDeviceHandler::setInstanceBackend(made);
+        return made;
+    }();
+    static testing::SimulatedSensor& sensor = [] () -> testing::SimulatedSensor& {
+        testing::SimulatedSensor::Identity identity;
+        identity.helloConstant = SensorProtocolSettings::handshakeConstant();
+        return *new testing::SimulatedSensor(*backend, "ZQ1 Right", identity);
+    }();
     AppPort app;
     const testing::EndsEngine endsEngine;
     static const bool scriptApiReady = InitializeScriptApi(const_cast<KelvantoScriptApiData*>(KelvantoScriptApiGetData())) == 0;
