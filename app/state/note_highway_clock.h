@@ -2,11 +2,11 @@
 // NoteHighwayClock: the note highway's song time and what it sets off. The clock runs smoothly
 // between the host's position reports (one every 200 ms while playing) at the chosen tempo's
 // rate and is set onto every report, run on from the moment the report says its position was
-// heard (or from its arrival, for a report that says none); it wraps at a looped section's end itself, as the
-// host does, rather than running past it until the next report. It runs the four-second count-in,
-// judges every new stroke at the highway time of the moment the MIDI input received it (or of its
-// arrival, when the stroke carries no such time), declares missed notes on every frame, and has
-// the summary built once when a performance ends. It draws nothing: the highway's painter reads
+// heard (or from its arrival, for a report that says none); it wraps at a looped section's end
+// itself, as the host does, rather than running past it until the next report. It runs the
+// four-second count-in, judges every new stroke at the highway time of the moment the MIDI input
+// received it (or of its arrival, when the stroke carries no such time), declares missed notes on
+// every frame, and has the summary built once when a performance ends. It draws nothing: the highway's painter reads
 // highwayTime() on each frame.
 
 #include "state/duration_model.h"

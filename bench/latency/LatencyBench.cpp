@@ -49,10 +49,12 @@ constexpr int snare = 38;
 constexpr int strokesPerRun = 60;
 // Strokes this far apart (plus a random part of a block, so that they fall anywhere in it): the
 // snare has died away below the listener's threshold before the next.
-constexpr double strokeSpacingMs = 450.0;
+constexpr double strokeSpacingMs = 500.0;
 // The first output sample at or above this level is the sound's first; the engine outputs exact
 // silence between strokes.
 constexpr float soundThreshold = 0.01f;
+// A sound's own tail is not heard as a new sound within this.
+constexpr double refractorySeconds = 0.3;
 // A sound heard later than this after its stroke is another's; the stroke counts as lost.
 constexpr double longestLatencyMs = 100.0;
 constexpr unsigned loadThreads = 4;
@@ -82,13 +84,14 @@ struct RunFigures {
     std::vector<double> latencies;  // ms, of the strokes heard
     int lost = 0;
     int dropouts = 0;
+    int sounds = 0;  // sounds the listener heard start: one a stroke, unless a tail rose again
 };
 
 // Strikes the snare `strokesPerRun` times on the sensor, each on a thread of its own timing as a
 // MIDI input would, and pairs every stroke with the first sound heard after it.
 RunFigures strikeAndListen(testing::SimulatedSensor& sensor, double blockMs)
 {
-    testing::JackOnsetEar ear(soundThreshold, 0.2);
+    testing::JackOnsetEar ear(soundThreshold, refractorySeconds);
     RunFigures figures;
     if (const auto error = ear.start("latency-ear"); !error.empty()) {
         std::printf("  cannot listen: %s\n", error.c_str());
@@ -126,6 +129,7 @@ RunFigures strikeAndListen(testing::SimulatedSensor& sensor, double blockMs)
             figures.latencies.push_back(*heard - at);
     }
     figures.dropouts = ear.dropouts();
+    figures.sounds = ear.onsetsHeard();
     return figures;
 }
 
@@ -193,9 +197,9 @@ void StrokeToSound(benchmark::State& state)
     const double goalMs = blockMs + goalMarginMs;
     std::printf("\nlatency, %d Hz, %d-frame blocks (%.3f ms a block): note-on from the sensor to the first sample of its snare\n", rate,
                 block, blockMs);
-    std::printf("  %-26s %9s %9s %9s   %8s %8s %8s   %5s %5s %8s\n", "", "median", "p99", "worst", "median", "p99", "worst", "lost",
-                "drops", "goals");
-    std::printf("  %-26s %9s %9s %9s   %8s %8s %8s\n", "", "ms", "ms", "ms", "blocks", "blocks", "blocks");
+    std::printf("  %-18s %9s %9s %9s   %8s %8s %8s   %6s %5s %5s %8s\n", "", "median", "p99", "worst", "median", "p99", "worst", "sounds",
+                "lost", "drops", "goals");
+    std::printf("  %-18s %9s %9s %9s   %8s %8s %8s\n", "", "ms", "ms", "ms", "blocks", "blocks", "blocks");
     bool allMet = true;
     for (const auto& [name, figures] : {std::pair{"quiet", &quiet}, std::pair{"four busy threads", &loaded}}) {
         const double median = percentile(figures->latencies, 0.5);
@@ -204,8 +208,8 @@ void StrokeToSound(benchmark::State& state)
         const bool dropoutsMet = block > 128 || figures->dropouts == 0;
         const bool met = !figures->latencies.empty() && p99 <= goalMs && figures->lost == 0 && dropoutsMet;
         allMet = allMet && met;
-        std::printf("  %-26s %9.3f %9.3f %9.3f   %8.2f %8.2f %8.2f   %5d %5d %8s\n", name, median, p99, worst, median / blockMs, p99 / blockMs,
-                    worst / blockMs, figures->lost, figures->dropouts, met ? "met" : "NOT MET");
+        std::printf("  %-18s %9.3f %9.3f %9.3f   %8.2f %8.2f %8.2f   %6d %5d %5d %8s\n", name, median, p99, worst, median / blockMs,
+                    p99 / blockMs, worst / blockMs, figures->sounds, figures->lost, figures->dropouts, met ? "met" : "NOT MET");
         const std::string prefix = std::string(name == std::string("quiet") ? "" : "loaded_");
         state.counters[prefix + "median_ms"] = median;
         state.counters[prefix + "p99_ms"] = p99;

@@ -17,7 +17,7 @@ public:
     virtual void sentAllMidi() = 0;
     virtual void addMidiData(int index, double start, double duration, int note, int velocity) = 0;
     virtual void musicTimeUpdated(double position, double total, double sectionPosition, double sectionDuration,
-                          std::optional<double> heardAt) = 0;
+                                  std::optional<double> heardAt) = 0;
     virtual void startSendingTimeSignatures() = 0;
     virtual void addedTimeSignature(const TimeSignatureEvent& event) = 0;
     virtual void timeSignaturesSent() = 0;

@@ -371,8 +371,9 @@ void MusicHandler::sendSongPositionNowAndWhenHeard()
 
 // While the song plays, the position is that of the audio sounding at the moment of the report,
 // not the track's read position, which runs up to a block ahead of it, and the report carries the
-// moment it is heard: the app runs its clock on from that pair, however late the report reaches it. Once the song has reached its end, the report carries the duration as the position
-// and the reports stop until the next play; the players keep running, silent, until paused.
+// moment it is heard: the app runs its clock on from that pair, however late the report reaches
+// it. Once the song has reached its end, the report carries the duration as the position and the
+// reports stop until the next play; the players keep running, silent, until paused.
 void MusicHandler::sendSongPosition()
 {
     double position, total, sectionPosition, sectionDuration;
