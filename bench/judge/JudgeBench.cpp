@@ -56,6 +56,11 @@ constexpr double songBpm = 240.0;
 constexpr int songNotes = 240;
 constexpr double leadInBeats = 8.0;
 constexpr uint8_t strokeVelocity = 100;
+// Each note's stroke has a velocity of its own among twenty (all of one loudness class, which
+// judging does not read), so that its judgement names the stroke it belongs to among the strokes
+// of the last five seconds, however late its MIDI message was delivered.
+constexpr uint8_t velocityOfNote(size_t note) { return static_cast<uint8_t>(90 + note % 20); }
+constexpr double velocityNamesAStrokeForMs = 4000.0;
 
 // The song's commands go to the program's exported functions, as the app sends them; the shell's
 // song menu is not part of this run.
@@ -129,10 +134,8 @@ constexpr double perfectGoalPercent = 99.0;
 constexpr double medianLatencyGoalMs = 2.0;
 // Fewer strokes measured than this share of the notes is no measurement.
 constexpr double measuredShareForAVerdict = 0.5;
-// A stroke's judgement carries the moment its MIDI message was delivered; the stroke it belongs
-// to is the last one played before that moment, no longer than this before it (strokes are a
-// beat, 250 ms, apart).
-constexpr double strokeMatchMs = 200.0;
+// A stroke played later than this after its click measures the machine, not the judging.
+constexpr double strikerSlackMs = 1.0;
 // How long after a dropout the clock may stand off the audio: until the next position report.
 constexpr double dropoutShadowMs = 250.0;
 
@@ -249,7 +252,7 @@ void JudgeStrokesOnTheBeat(benchmark::State& state)
         });
         bench::OnsetStriker striker(
             bench::clickLevel / 2, [&](double heardAt) { return timeline.noteHeardAt(heardAt); },
-            [&](size_t note) { sensor.strike(drumNotes[note].note, strokeVelocity); });
+            [&](size_t note) { sensor.strike(drumNotes[note].note, velocityOfNote(note)); });
         if (const auto error = striker.start(); !error.empty()) {
             state.SkipWithError(error.c_str());
             return std::nullopt;
@@ -280,28 +283,25 @@ void JudgeStrokesOnTheBeat(benchmark::State& state)
         receiving.reset();
         following.reset();
 
-        // Each judgement (a hit that is not a miss) belongs to the last stroke played before its
-        // MIDI message was delivered.
+        // Each judgement (a hit that is not a miss) belongs to the last stroke of its velocity
+        // played before its MIDI message was delivered.
         const auto& strokes = striker.strokes();
         std::vector<std::optional<size_t>> hitOfStroke(strokes.size());
         int judgementsOfNoStroke = 0;
         for (size_t h = 0; h < highway.noteHits().size(); ++h) {
             const NoteHit& hit = highway.noteHits()[h];
-            if (hit.accuracy == TimingAccuracy::missed || !hit.noteTime.has_value())
+            if (hit.accuracy == TimingAccuracy::missed || !hit.noteTime.has_value() || !hit.velocity.has_value())
                 continue;
             const double deliveredAt = *hit.noteTime * 1000.0;
-            const auto after = std::upper_bound(strokes.begin(), strokes.end(), deliveredAt + 1.0,
-                                                [](double at, const bench::OnsetStriker::Stroke& stroke) { return at < stroke.at; });
-            if (after == strokes.begin()) {
+            std::optional<size_t> stroke;
+            for (size_t k = 0; k < strokes.size() && strokes[k].at <= deliveredAt + 1.0; ++k)
+                if (velocityOfNote(strokes[k].note) == *hit.velocity && deliveredAt - strokes[k].at <= velocityNamesAStrokeForMs)
+                    stroke = k;
+            if (!stroke || hitOfStroke[*stroke].has_value()) {
                 ++judgementsOfNoStroke;
                 continue;
             }
-            const auto stroke = static_cast<size_t>(after - strokes.begin()) - 1;
-            if (hitOfStroke[stroke].has_value() || deliveredAt - strokes[stroke].at > strokeMatchMs) {
-                ++judgementsOfNoStroke;
-                continue;
-            }
-            hitOfStroke[stroke] = h;
+            hitOfStroke[*stroke] = h;
         }
 
         // A dropout holds the audio back while the highway clock runs on until the engine's next
@@ -313,10 +313,14 @@ void JudgeStrokesOnTheBeat(benchmark::State& state)
                                [&](double at) { return at >= struckAt - dropoutShadowMs && at <= struckAt + 5.0; });
         };
         std::vector<double> offsets, absolute, latencies, clockErrors, absoluteClockErrors, absoluteNearDropouts;
-        int perfect = 0, within7_8 = 0, judged = 0, lost = 0, nearDropouts = 0;
+        int perfect = 0, within7_8 = 0, judged = 0, lost = 0, nearDropouts = 0, playedLate = 0;
         for (size_t k = 0; k < strokes.size(); ++k) {
             if (!hitOfStroke[k]) {
                 ++lost;
+                continue;
+            }
+            if (strokes[k].at - strokes[k].heardAt > strikerSlackMs) {
+                ++playedLate;
                 continue;
             }
             if (afterADropout(strokes[k].at)) {
@@ -367,7 +371,9 @@ void JudgeStrokesOnTheBeat(benchmark::State& state)
                     "         strokes within %.0f ms after a dropout %d (their p99 |offset| %.3f ms)\n",
                     drumNotes.size() - strokes.size(), striker.unpairedSounds(), lost, judgementsOfNoStroke, striker.dropouts(),
                     dropoutShadowMs, nearDropouts, percentile(absoluteNearDropouts, 0.99));
-        std::printf("  measured: %d strokes judged clear of dropouts\n", judged);
+        std::printf("         strokes the striker played more than %.0f ms after their click (the machine kept it waiting) %d\n",
+                    strikerSlackMs, playedLate);
+        std::printf("  measured: %d strokes judged, played on time, clear of dropouts\n", judged);
         std::printf("  judged offset, median (signed)   %8.3f ms\n", figures.medianOffset);
         std::printf("  judged offset, p99 |offset|      %8.3f ms   goal <= %.0f ms        %s\n", figures.p99Offset, p99OffsetGoalMs,
                     verdict(figures.p99Offset <= p99OffsetGoalMs));

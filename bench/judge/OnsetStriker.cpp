@@ -48,7 +48,7 @@ void OnsetStriker::strikeLoop()
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         while (running_ && monotonicMilliseconds() < at) {
         }
-        strokes_.push_back({*note, monotonicMilliseconds()});
+        strokes_.push_back({*note, monotonicMilliseconds(), at});
         strike_(*note);
     }
 }
