@@ -481,6 +481,25 @@ TEST(HighwayClock, ReportsThatCarryTheirMomentKeepTheClockOnTheTrackHoweverLateT
     }
 }
 
+// The count-in runs on its own beats' times, however late the engine's reports of where the song
+// stands reach the app, and the report at play, made before the track is heard, is dated by the
+// count-in's end: the highway neither stalls nor jumps back as they arrive.
+TEST(HighwayClock, TheCountInAndThePlayAfterItKeepTheirTimesWhenReportsArriveLate)
+{
+    for (const int delay : {30, 120}) {
+        Rig rig(alternatingKickSnare(16), 20.0);
+        rig.replyLikeTheProgram(runtime::Milliseconds(delay));
+        rig.engine.stampReports = [&rig] { return rig.scheduler.nowMilliseconds(); };
+        rig.showHighway();
+        const std::vector<std::pair<long long, double>> timeline = {{10, -3.99}, {500, -3.5},   {1000, -3.0}, {3999, -0.001},
+                                                                    {4010, 0.01}, {4100, 0.1}, {4500, 0.5},  {6000, 2.0}};
+        for (const auto& [at, expected] : timeline) {
+            rig.run(at - rig.elapsed);
+            EXPECT_NEAR(rig.clock->highwayTimeNow(), expected, 0.0015) << delay << " ms late, at " << at << " ms";
+        }
+    }
+}
+
 // A report that says nothing of its moment, or names one on another clock, sets the clock where
 // it says at its arrival, as before.
 TEST(HighwayClock, AReportWithoutAUsableMomentSetsTheClockWhereItSaysWhenItArrives)
