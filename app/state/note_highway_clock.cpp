@@ -169,11 +169,14 @@ void NoteHighwayClock::durationChanged()
         if (run_ == Run::forward && duration != forwardDuration_)
             runForward(valueAt(now), now);  // the rate changes from here on
         forwardDuration_ = duration;
-        // The reported position as of now: run on from the moment it was heard, so that a report
-        // that waited for the message thread sets the clock where the audio is, not where it was.
-        double target = duration_.currentTime() - countInOffset();
+        // The clock runs on from the moment the reported position was heard, so that a report
+        // that waited for the message thread sets it where the audio is, not where it was;
+        // `target` is where that puts it now.
+        const double moment = reportMoment(now);
+        double reported = duration_.currentTime() - countInOffset();
+        double target = reported;
         if (duration > 0.0)
-            target += (now - reportMoment(now)) * total / duration;
+            target += (now - moment) * total / duration;
         const auto loop = playingLoop();
         if (loop.has_value() && run_ == Run::forward) {
             // The clock and the report on two passes of the loop: the clock wrapped at the loop's
@@ -182,18 +185,22 @@ void NoteHighwayClock::durationChanged()
             // has wrapped at already.
             const double clockTime = highwayTimeAt(valueAt(now));
             const double length = loop->end - loop->start;
-            if (target >= loop->start && target - clockTime > length / 2.0)
+            if (target >= loop->start && target - clockTime > length / 2.0) {
                 target -= length;
+                reported -= length;
+            }
         }
         if (!loop.has_value() || target < loop->end - 3.0 * highway_.hitWindow())
             passBegunEarly_ = false;  // pulled back into the pass: the clock's own wrap closes it
         if (highwayTime_ != target || std::isnan(highwayTime_) || std::isnan(target)) {
-            const double fraction = total == 0.0 ? 0.0 : std::min(target / total, 1.0);
-            runForward(std::isnan(fraction) ? 0.0 : std::max(fraction, 0.0), now);
+            // Before the song's start (the count-in) the clock stands at 0 and the count-in's
+            // offset makes the time negative: from the report's moment, it runs on from there.
+            const double fraction = total == 0.0 ? 0.0 : std::min(reported / total, 1.0);
+            runForward(std::isnan(fraction) ? 0.0 : std::max(fraction, 0.0), std::isnan(reported) ? now : moment);
             if (loop.has_value() && target >= loop->end)
                 followLoop(now);  // the audio has wrapped since the report: the clock wraps too
             else
-                highwayTime_ = target;
+                highwayTime_ = std::isnan(target) ? target : highwayTimeAt(valueAt(now));
             repaint();
         }
         return;
