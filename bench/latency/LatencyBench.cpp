@@ -50,8 +50,9 @@ constexpr int strokesPerRun = 60;
 // Strokes this far apart (plus a random part of a block, so that they fall anywhere in it): the
 // snare has died away below the listener's threshold before the next.
 constexpr double strokeSpacingMs = 500.0;
-// The first output sample at or above this level is the sound's first; the engine outputs exact
-// silence between strokes.
+// The first output sample at or above this level is taken as the sound's first. The snare's own
+// attack reaches it some 1.5 ms into the sample, which the figures include; a lower level would
+// hear the snare's tail rise again before the next stroke.
 constexpr float soundThreshold = 0.01f;
 // A sound's own tail is not heard as a new sound within this.
 constexpr double refractorySeconds = 0.3;
