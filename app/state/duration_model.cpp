@@ -30,8 +30,13 @@ void DurationModel::timeUpdated(const std::vector<double>& values, NoteHighwayMo
     }
     currentTime_ = position;
     totalTime_ = total;
-    if (mode_ == NoteHighwayMode::practice && position >= total)
+    heardAt_.reset();
+    if (values.size() > 4 && std::isfinite(values[4]))
+        heardAt_ = values[4];
+    if (mode_ == NoteHighwayMode::practice && position >= total) {
         currentTime_ = 0.0;
+        heardAt_.reset();
+    }
     isSeeking_ = false;
     notifyListeners();
 }
@@ -40,6 +45,7 @@ void DurationModel::updateProgress(double seconds)
 {
     const double jump = std::abs(currentTime_ - seconds);
     currentTime_ = seconds;
+    heardAt_.reset();
     isSeeking_ = true;
     host_.setSongPosition(seconds);
     if (warmUpAfterLongSeeks_ && jump > warmUpJumpSeconds) {
@@ -54,6 +60,7 @@ void DurationModel::updateProgress(double seconds)
 void DurationModel::reset()
 {
     currentTime_ = 0.0;
+    heardAt_.reset();
     isSeeking_ = false;
     sectionStart_.reset();
     sectionDuration_.reset();

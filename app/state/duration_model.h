@@ -26,12 +26,17 @@ public:
     double totalTime() const { return totalTime_; }
     const std::optional<double>& sectionStart() const { return sectionStart_; }
     const std::optional<double>& sectionDuration() const { return sectionDuration_; }
+    // When the host heard the reported position, in milliseconds of the monotonic clock (the
+    // scheduler's, the strokes'): the report's fifth value. None when the report had none (nothing
+    // sounded, or a host that does not say) and after a seek of the player's.
+    const std::optional<double>& heardAt() const { return heardAt_; }
     bool isSeeking() const { return isSeeking_; }
     // 0 to 4 during the count-in, none outside it.
     const std::optional<int>& countdownTick() const { return countdownTick_; }
 
-    // [position, total, section start, section duration]. A loop that jumped back lets the pass's
-    // notes be played again on the given highway holder.
+    // [position, total, section start, section duration, optionally the moment the position was
+    // heard]. A loop that jumped back lets the pass's notes be played again on the given highway
+    // holder.
     void timeUpdated(const std::vector<double>& values, NoteHighwayModelMessages* highway) override;
     // Seeks the host; after a jump of more than 30 s the players warm up, when the platform needs it.
     void updateProgress(double seconds);
@@ -57,6 +62,7 @@ private:
     double totalTime_ = 0.0;
     std::optional<double> sectionStart_;
     std::optional<double> sectionDuration_;
+    std::optional<double> heardAt_;
     bool isSeeking_ = false;
     std::optional<int> countdownTick_;
     AliveToken alive_;

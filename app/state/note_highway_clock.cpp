@@ -157,28 +157,51 @@ void NoteHighwayClock::durationChanged()
         barsForTotal_ = total;
     }
     const PlaybackType state = playback_.state();
+    // Once a report says its own moment, or the song has moved on from where it started (a
+    // report of the same place later is a loop's or a seek's), the play's start dates no report.
+    if (playStart_.has_value()
+        && (duration_.heardAt().has_value() || duration_.isSeeking() || state == PlaybackType::paused
+            || (state == PlaybackType::playing && !(std::abs(duration_.currentTime() - playStart_->position) < playStartPositionTolerance))))
+        playStart_.reset();
     if (state == PlaybackType::countdown || state == PlaybackType::playing) {
         // The song length is read at every report: it may arrive after the highway was created.
         const double duration = std::trunc(total * 1000.0 * highway_.songBpm() / highway_.currentBpm());
         if (run_ == Run::forward && duration != forwardDuration_)
             runForward(valueAt(now), now);  // the rate changes from here on
         forwardDuration_ = duration;
-        double target = duration_.currentTime() - countInOffset();
-        if (const auto loop = playingLoop(); loop.has_value() && run_ == Run::forward) {
-            // The clock wrapped at the loop's end a moment before the host did: the report from
-            // just before the end belongs behind the loop's start, not back at its end.
+        // The clock runs on from the moment the reported position was heard, so that a report
+        // that waited for the message thread sets it where the audio is, not where it was;
+        // `target` is where that puts it now.
+        const double moment = reportMoment(now);
+        double reported = duration_.currentTime() - countInOffset();
+        double target = reported;
+        if (duration > 0.0)
+            target += (now - moment) * total / duration;
+        const auto loop = playingLoop();
+        if (loop.has_value() && run_ == Run::forward) {
+            // The clock and the report on two passes of the loop: the clock wrapped at the loop's
+            // end a moment before the host did (a report from just before the end belongs behind
+            // the loop's start), or the report, run on to now, went past the end that the clock
+            // has wrapped at already.
             const double clockTime = highwayTimeAt(valueAt(now));
             const double length = loop->end - loop->start;
-            if (loop->start <= target && target < loop->end && clockTime < loop->end && target - clockTime > length / 2.0)
+            if (target >= loop->start && target - clockTime > length / 2.0) {
                 target -= length;
+                reported -= length;
+            }
         }
-        if (const auto loop = playingLoop(); !loop.has_value() || target < loop->end - 3.0 * highway_.hitWindow())
+        if (!loop.has_value() || target < loop->end - 3.0 * highway_.hitWindow())
             passBegunEarly_ = false;  // pulled back into the pass: the clock's own wrap closes it
         if (highwayTime_ != target || std::isnan(highwayTime_) || std::isnan(target)) {
-            highwayTime_ = target;
+            // Before the song's start (the count-in) the clock stands at 0 and the count-in's
+            // offset makes the time negative: from the report's moment, it runs on from there.
+            const double fraction = total == 0.0 ? 0.0 : std::min(reported / total, 1.0);
+            runForward(std::isnan(fraction) ? 0.0 : std::max(fraction, 0.0), std::isnan(reported) ? now : moment);
+            if (loop.has_value() && target >= loop->end)
+                followLoop(now);  // the audio has wrapped since the report: the clock wraps too
+            else
+                highwayTime_ = std::isnan(target) ? target : highwayTimeAt(valueAt(now));
             repaint();
-            const double fraction = total == 0.0 ? 0.0 : std::min(target / total, 1.0);
-            runForward(std::isnan(fraction) ? 0.0 : std::max(fraction, 0.0), now);
         }
         return;
     }
@@ -192,11 +215,29 @@ void NoteHighwayClock::durationChanged()
     }
 }
 
+double NoteHighwayClock::reportMoment(double now) const
+{
+    if (const auto& heardAt = duration_.heardAt();
+        heardAt.has_value() && *heardAt <= now + longestReportLeadMilliseconds && now - *heardAt <= longestReportDelayMilliseconds)
+        return *heardAt;
+    // A report of no moment during the count-in describes the count-in's current beat, which
+    // fell due on the scheduler's clock a whole number of beats after its start; the host's
+    // report at play, made before its track is heard, the count-in's end.
+    if (const auto& tick = duration_.countdownTick(); tick.has_value() && countInRunning_)
+        return std::min(now, countInStart_ + static_cast<double>(*tick * countInPeriod.count()));
+    if (playStart_.has_value() && playback_.state() == PlaybackType::playing
+        && std::abs(duration_.currentTime() - playStart_->position) < playStartPositionTolerance)
+        return std::min(now, playStart_->at);
+    return now;
+}
+
 void NoteHighwayClock::playbackChanged()
 {
     const PlaybackType state = playback_.state();
     if (state != PlaybackType::playing)
         passBegunEarly_ = false;
+    if (state == PlaybackType::paused)
+        playStart_.reset();
     if (state == PlaybackType::countdown && !countInRunning_) {
         countInRunning_ = true;
         countInStart_ = scheduler_.nowMilliseconds();
@@ -240,6 +281,7 @@ void NoteHighwayClock::onCountInTick(int tick)
         return;
     }
     countInRunning_ = false;
+    playStart_ = PlayStart{duration_.currentTime(), countInStart_ + static_cast<double>(tick * countInPeriod.count())};
     duration_.updateCountdown(std::nullopt);
     playback_.startPlaying();
 }

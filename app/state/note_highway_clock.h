@@ -1,11 +1,12 @@
 #pragma once
 // NoteHighwayClock: the note highway's song time and what it sets off. The clock runs smoothly
 // between the host's position reports (one every 200 ms while playing) at the chosen tempo's
-// rate and is pulled back onto every report; it wraps at a looped section's end itself, as the
-// host does, rather than running past it until the next report. It runs the four-second count-in,
-// judges every new stroke at the highway time of the moment the MIDI input received it (or of its
-// arrival, when the stroke carries no such time), declares missed notes on every frame, and has
-// the summary built once when a performance ends. It draws nothing: the highway's painter reads
+// rate and is set onto every report, run on from the moment the report says its position was
+// heard (or from its arrival, for a report that says none); it wraps at a looped section's end
+// itself, as the host does, rather than running past it until the next report. It runs the
+// four-second count-in, judges every new stroke at the highway time of the moment the MIDI input
+// received it (or of its arrival, when the stroke carries no such time), declares missed notes on
+// every frame, and has the summary built once when a performance ends. It draws nothing: the highway's painter reads
 // highwayTime() on each frame.
 
 #include "state/duration_model.h"
@@ -57,6 +58,10 @@ public:
     static constexpr double glideMillisecondsPerSong = 4000.0;
     // A stroke received longer ago than this (or stamped on another clock) is judged at arrival.
     static constexpr double longestStrokeDelayMilliseconds = 2000.0;
+    // A position report heard longer ago than this, or further ahead, is taken as heard at its
+    // arrival (a moment on another clock).
+    static constexpr double longestReportDelayMilliseconds = 2000.0;
+    static constexpr double longestReportLeadMilliseconds = 500.0;
 
 private:
     enum class Run { stopped, forward, glide };
@@ -83,6 +88,9 @@ private:
     void beginNextPass(const Loop& loop);
     void declareMissed(const std::vector<Midi>& notes, double highwayTime);
 
+    // The moment the last reported position was heard, on the wall clock: the report's own
+    // moment, or during the count-in its current beat's, or else now (its arrival).
+    double reportMoment(double nowMilliseconds) const;
     // Seconds the highway runs behind the song during the count-in (0 outside it).
     double countInOffset() const;
     // The highway time for a clock position: the count-in offset applies while it leaves the
@@ -110,6 +118,16 @@ private:
     double runStart_ = 0.0;        // wall milliseconds
     double runLength_ = 0.0;       // milliseconds of the glide
     double forwardDuration_ = 0.0; // milliseconds for the whole song at the chosen tempo
+
+    // Where and when (scheduler milliseconds) the count-in ended and the song was to play on,
+    // until a report says its own moment.
+    struct PlayStart {
+        double position;
+        double at;
+    };
+    std::optional<PlayStart> playStart_;
+    // A report within this of the play's start position is the host's report at play.
+    static constexpr double playStartPositionTolerance = 0.001;
 
     bool countInRunning_ = false;
     double countInStart_ = 0.0;  // scheduler milliseconds at tick 0; every tick is due from it

@@ -4,7 +4,10 @@
 
 namespace kelvanto::bench {
 
-OnsetStriker::OnsetStriker(float threshold, std::function<void(size_t)> strike) : ear_(threshold), strike_(std::move(strike)) {}
+OnsetStriker::OnsetStriker(float threshold, std::function<std::optional<size_t>(double)> noteHeardAt, std::function<void(size_t)> strike)
+    : ear_(threshold), noteHeardAt_(std::move(noteHeardAt)), strike_(std::move(strike))
+{
+}
 
 OnsetStriker::~OnsetStriker() { stop(); }
 
@@ -31,15 +34,22 @@ void OnsetStriker::strikeLoop()
             std::this_thread::sleep_for(std::chrono::microseconds(100));
             continue;
         }
-        const double at = ear_.onsetAt(next);
+        const double at = ear_.onsetAt(next++);
+        const auto note = noteHeardAt_(at);
+        if (!note.has_value() || (*note < struck_.size() && struck_[*note])) {
+            ++unpaired_;
+            continue;
+        }
+        if (*note >= struck_.size())
+            struck_.resize(*note + 1, false);
+        struck_[*note] = true;
         // Sleep most of the way, then spin: a stroke leaves within a few microseconds of its moment.
         while (running_ && monotonicMilliseconds() < at - 1.0)
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         while (running_ && monotonicMilliseconds() < at) {
         }
-        strikeTimes_.push_back(monotonicMilliseconds());
-        strike_(static_cast<size_t>(next));
-        ++next;
+        strokes_.push_back({*note, monotonicMilliseconds(), at});
+        strike_(*note);
     }
 }
 

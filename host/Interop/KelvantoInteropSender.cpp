@@ -98,9 +98,15 @@ void KelvantoInteropSender::addMidiData(int index, double start, double duration
 
 void KelvantoInteropSender::sentAllMidi() { post("sentAllMidi"); }
 
-void KelvantoInteropSender::musicTimeUpdated(double position, double total, double sectionPosition, double sectionDuration)
+// The moment the position is heard goes as a fifth value, only when there is one: a reader of
+// the four values of old reads them as before.
+void KelvantoInteropSender::musicTimeUpdated(double position, double total, double sectionPosition, double sectionDuration,
+                                             std::optional<double> heardAt)
 {
-    post("musicTimeUpdated", {position, total, sectionPosition, sectionDuration});
+    if (heardAt.has_value())
+        post("musicTimeUpdated", {position, total, sectionPosition, sectionDuration, *heardAt});
+    else
+        post("musicTimeUpdated", {position, total, sectionPosition, sectionDuration});
 }
 
 void KelvantoInteropSender::startSendingTimeSignatures() { post("startSendingTimeSignatures"); }

@@ -33,7 +33,8 @@ public:
     void startSendingMidi() override;
     void addMidiData(int index, double start, double duration, int note, int velocity) override;
     void sentAllMidi() override;
-    void musicTimeUpdated(double position, double total, double sectionPosition, double sectionDuration) override;
+    void musicTimeUpdated(double position, double total, double sectionPosition, double sectionDuration,
+                          std::optional<double> heardAt) override;
     void startSendingTimeSignatures() override;
     void addedTimeSignature(const TimeSignatureEvent& event) override;
     void timeSignaturesSent() override;

@@ -286,7 +286,8 @@ void UserActionHandler::sentAllMidi()
     forEachListener([](UserActionHandlerListener& l) { l.sentAllMidi(); });
 }
 
-void UserActionHandler::musicTimeUpdated(double position, double total, double sectionPosition, double sectionDuration)
+void UserActionHandler::musicTimeUpdated(double position, double total, double sectionPosition, double sectionDuration,
+                                         std::optional<double> heardAt)
 {
-    forEachListener([&](UserActionHandlerListener& l) { l.musicTimeUpdated(position, total, sectionPosition, sectionDuration); });
+    forEachListener([&](UserActionHandlerListener& l) { l.musicTimeUpdated(position, total, sectionPosition, sectionDuration, heardAt); });
 }

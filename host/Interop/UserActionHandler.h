@@ -70,7 +70,8 @@ public:
     void sentAllMidi() override;
 
     // MusicHandler::Listener: the song position.
-    void musicTimeUpdated(double position, double total, double sectionPosition, double sectionDuration) override;
+    void musicTimeUpdated(double position, double total, double sectionPosition, double sectionDuration,
+                          std::optional<double> heardAt) override;
 
     KelvantoSynth& getSynth() { return *synth; }
 

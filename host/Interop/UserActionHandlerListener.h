@@ -4,6 +4,8 @@
 
 #include "Music/MidiHandler.h"
 
+#include <optional>
+
 using TimeSignatureEvent = MidiHandler::TimeSignatureEvent;
 
 class UserActionHandlerListener {
@@ -14,7 +16,8 @@ public:
     virtual void sendBpmTempo(double bpm) = 0;
     virtual void sentAllMidi() = 0;
     virtual void addMidiData(int index, double start, double duration, int note, int velocity) = 0;
-    virtual void musicTimeUpdated(double position, double total, double sectionPosition, double sectionDuration) = 0;
+    virtual void musicTimeUpdated(double position, double total, double sectionPosition, double sectionDuration,
+                                  std::optional<double> heardAt) = 0;
     virtual void startSendingTimeSignatures() = 0;
     virtual void addedTimeSignature(const TimeSignatureEvent& event) = 0;
     virtual void timeSignaturesSent() = 0;

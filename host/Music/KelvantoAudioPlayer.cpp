@@ -171,6 +171,13 @@ double KelvantoAudioPlayer::getSoundingPosition() const
     return getCurrentPosition();
 }
 
+KelvantoAudioPlayer::HeardPosition KelvantoAudioPlayer::getHeardPosition() const
+{
+    if (const auto heard = soundingBlock_.heardAt(SoundingBlock::monotonicNanos()))
+        return { heard->position, static_cast<double>(heard->atNanos) * 1.0e-6 };
+    return { getCurrentPosition(), std::nullopt };
+}
+
 double KelvantoAudioPlayer::getTotalDuration() const
 {
     return static_cast<double>(getTotalLength()) / trackRate_;

@@ -69,6 +69,14 @@ public:
     // since the last block) it is the current position. Takes no lock while the track plays;
     // not for the audio thread.
     double getSoundingPosition() const;
+    // The sounding position with the moment it is heard, in milliseconds of the monotonic clock
+    // (the one MIDI input and the app's scheduler read): the moment the audio thread's last block
+    // puts it at. Without a block that sounds, the current position and no moment.
+    struct HeardPosition {
+        double seconds = 0.0;
+        std::optional<double> heardAtMilliseconds;
+    };
+    HeardPosition getHeardPosition() const;
     // Whether the device plays a block of the track since the last change of the transport.
     bool isSounding() const { return soundingBlock_.isSounding(); }
     double getTotalDuration() const;

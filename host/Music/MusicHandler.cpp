@@ -370,17 +370,21 @@ void MusicHandler::sendSongPositionNowAndWhenHeard()
 }
 
 // While the song plays, the position is that of the audio sounding at the moment of the report,
-// not the track's read position, which runs up to a block ahead of it: the app sets its clock by
-// the report. Once the song has reached its end, the report carries the duration as the position
-// and the reports stop until the next play; the players keep running, silent, until paused.
+// not the track's read position, which runs up to a block ahead of it, and the report carries the
+// moment it is heard: the app runs its clock on from that pair, however late the report reaches
+// it. Once the song has reached its end, the report carries the duration as the position and the
+// reports stop until the next play; the players keep running, silent, until paused.
 void MusicHandler::sendSongPosition()
 {
     double position, total, sectionPosition, sectionDuration;
+    std::optional<double> heardAt;
     {
         const juce::ScopedLock lock(playerLock_);
         if (instrumental_ == nullptr)
             return;
-        position = instrumental_->getSoundingPosition();
+        const auto heard = instrumental_->getHeardPosition();
+        position = heard.seconds;
+        heardAt = heard.heardAtMilliseconds;
         total = instrumental_->getTotalDuration();
         sectionPosition = instrumental_->getSectionPosition();
         sectionDuration = instrumental_->getSectionDuration();
@@ -388,8 +392,11 @@ void MusicHandler::sendSongPosition()
     if (listeners_.isEmpty())
         return;
     const bool ended = !(position < total);
+    // The end is not a moment of the audio: the duration is reported without one.
+    if (ended)
+        heardAt.reset();
     listeners_.call([&](Listener& listener) {
-        listener.musicTimeUpdated(ended ? total : position, total, sectionPosition, sectionDuration);
+        listener.musicTimeUpdated(ended ? total : position, total, sectionPosition, sectionDuration, heardAt);
     });
     if (ended)
         stopTimer();

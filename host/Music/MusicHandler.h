@@ -13,6 +13,7 @@
 #include <juce_events/juce_events.h>
 
 #include <memory>
+#include <optional>
 
 class MusicHandler : public juce::ReferenceCountedObject, public juce::Thread, public juce::Timer {
 public:
@@ -27,8 +28,12 @@ public:
         virtual ~Listener() = default;
         // Seconds: the instrumental track's position (while it plays, that of the audio sounding
         // at the moment of the report) and duration, and its section's start and duration (both
-        // 0 without a section). At the end, the position is the duration.
-        virtual void musicTimeUpdated(double position, double total, double sectionPosition, double sectionDuration) = 0;
+        // 0 without a section). At the end, the position is the duration. `heardAt`: while the
+        // track sounds, the moment the reported position is heard, in milliseconds of the
+        // monotonic clock, stamped from the audio thread's last block; none when nothing sounds
+        // (stopped, paused, or started or moved and not heard yet).
+        virtual void musicTimeUpdated(double position, double total, double sectionPosition, double sectionDuration,
+                                      std::optional<double> heardAt) = 0;
     };
 
     static constexpr int positionReportIntervalMs = 200;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <thread>
 
 std::int64_t SoundingBlock::monotonicNanos()
@@ -37,6 +38,13 @@ void SoundingBlock::clear()
 
 std::optional<double> SoundingBlock::positionAt(std::int64_t nanos) const
 {
+    if (const auto heard = heardAt(nanos))
+        return heard->position;
+    return std::nullopt;
+}
+
+std::optional<SoundingBlock::Heard> SoundingBlock::heardAt(std::int64_t nanos) const
+{
     Block block;
     bool sounding = false;
     for (;;) {
@@ -60,10 +68,15 @@ std::optional<double> SoundingBlock::positionAt(std::int64_t nanos) const
     if (!sounding)
         return std::nullopt;
 
+    if (!(block.framesPerSecond > 0.0))
+        return Heard { block.trackStart, block.startedAtNanos };
     const double elapsedFrames = static_cast<double>(nanos - block.startedAtNanos) * 1.0e-9 * block.framesPerSecond;
     const double played = std::clamp(elapsedFrames, 0.0, static_cast<double>(block.frames));
     double position = block.trackStart + played * block.trackSecondsPerFrame;
     if (block.loopEnd > block.loopStart && position >= block.loopEnd)
         position -= block.loopEnd - block.loopStart;
-    return position;
+    const auto at = played == elapsedFrames
+                        ? nanos
+                        : block.startedAtNanos + static_cast<std::int64_t>(std::llround(played / block.framesPerSecond * 1.0e9));
+    return Heard { position, at };
 }

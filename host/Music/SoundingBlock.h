@@ -32,9 +32,18 @@ public:
 
     bool isSounding() const { return sounding_.load(std::memory_order_acquire); }
 
+    // A track time and the monotonic moment it plays.
+    struct Heard {
+        double position = 0.0;
+        std::int64_t atNanos = 0;
+    };
+
     // The track time playing at `nanos`: the block's start plus the device samples played since,
     // held within the block (the next block is not known yet). None when no block sounds.
     std::optional<double> positionAt(std::int64_t nanos) const;
+    // The same, with the moment that track time plays: `nanos`, or the end of the block when the
+    // next block is late (the time was held there), so that the pair is exact either way.
+    std::optional<Heard> heardAt(std::int64_t nanos) const;
 
 private:
     std::atomic<std::uint64_t> sequence_ { 0 };

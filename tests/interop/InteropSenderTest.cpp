@@ -67,7 +67,8 @@ TEST_F(InteropSender, EachEventBecomesItsMessageWithExactValueKinds)
     sender.timeSignaturesSent();
     sender.sendBpmTempo(120.0);
     sender.sentAllMidi();
-    sender.musicTimeUpdated(1.0, 180.0, 10.0, 20.0);
+    sender.musicTimeUpdated(1.0, 180.0, 10.0, 20.0, std::nullopt);  // nothing sounds: the four values of old
+    sender.musicTimeUpdated(2.0, 180.0, 10.0, 20.0, 7000.25);       // heard: its moment follows
     juce::Array<AndroidBluetoothMidiDevice> phoneDevices;
     phoneDevices.add({"Pad", "11:22", 1});
     phoneDevices.add({"Stick", "33:44", 9});
@@ -89,6 +90,7 @@ TEST_F(InteropSender, EachEventBecomesItsMessageWithExactValueKinds)
         {t("sendBpmTempo"), d(120.0)},
         {t("sentAllMidi")},
         {t("musicTimeUpdated"), d(1.0), d(180.0), d(10.0), d(20.0)},
+        {t("musicTimeUpdated"), d(2.0), d(180.0), d(10.0), d(20.0), d(7000.25)},
         {t("androidDeviceListUpdated"), i(2), t("Pad"), t("11:22"), t("connected")},
         {t("androidDeviceListUpdated"), i(2), t("Stick"), t("33:44"), t("")},
     };

@@ -8,6 +8,7 @@
 #include "support/JackDummyServer.h"
 #include "support/JackOnsetEar.h"
 #include "support/MessagePump.h"
+#include "support/sanitizer_slowdown.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include <atomic>
 #include <cmath>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -29,18 +31,24 @@ using kelvanto::testing::pumpMessagesUntil;
 
 struct Report {
     double position, total, sectionPosition, sectionDuration;
+    std::optional<double> heardAt;  // the report's own stamp
     juce::String thread;
-    double at;  // monotonic milliseconds
+    double at;           // monotonic milliseconds
+    double schedulerAt;  // the same moment on the clock the app's scheduler reads
 };
 
 class RecordingListener : public MusicHandler::Listener {
 public:
-    void musicTimeUpdated(double position, double total, double sectionPosition, double sectionDuration) override
+    void musicTimeUpdated(double position, double total, double sectionPosition, double sectionDuration,
+                          std::optional<double> heardAt) override
     {
+        const double at = monotonicMilliseconds();
+        // The app's scheduler reads JUCE's high-resolution counter (JuceScheduler::nowMilliseconds).
+        const double schedulerAt = juce::Time::getMillisecondCounterHiRes();
         auto* thread = juce::Thread::getCurrentThread();
         const std::lock_guard lock(mutex_);
-        reports_.push_back({ position, total, sectionPosition, sectionDuration,
-                             thread != nullptr ? thread->getThreadName() : "message thread", monotonicMilliseconds() });
+        reports_.push_back({ position, total, sectionPosition, sectionDuration, heardAt,
+                             thread != nullptr ? thread->getThreadName() : "message thread", at, schedulerAt });
     }
     std::vector<Report> reports() const
     {
@@ -190,6 +198,18 @@ TEST_F(SongPlayback, ReportsTheAdvancingPositionEvery200MsWhilePlaying)
         EXPECT_NEAR(reports[index].position - reports[index - 1].position, 0.2, 0.15) << index;
     EXPECT_NEAR(reports.back().position, 1.0, 0.2);
 
+    // The load's report and the one at play come before anything is heard: they carry no moment.
+    // Every later one carries the moment its position is heard, on the clock the app's scheduler
+    // reads, at or just before the report. (How close that moment is to the sound is measured by
+    // ReportedPosition below, with an ear on the device.)
+    EXPECT_FALSE(reports[0].heardAt.has_value());
+    EXPECT_FALSE(reports[1].heardAt.has_value());
+    for (size_t index = 2; index < reports.size(); ++index) {
+        ASSERT_TRUE(reports[index].heardAt.has_value()) << index;
+        EXPECT_LE(*reports[index].heardAt, reports[index].schedulerAt) << index;
+        EXPECT_GT(*reports[index].heardAt, reports[index].schedulerAt - kelvanto::testing::generousMs(30)) << index;
+    }
+
     // Paused: the position stays and no report comes.
     const auto stoppedAt = handler.getSongPosition();
     const auto count = listener.count();
@@ -197,10 +217,11 @@ TEST_F(SongPlayback, ReportsTheAdvancingPositionEvery200MsWhilePlaying)
     EXPECT_EQ(listener.count(), count);
     EXPECT_EQ(handler.getSongPosition(), stoppedAt);
 
-    // A move while paused is reported once.
+    // A move while paused is reported once, with no moment: nothing is heard.
     handler.setSongPosition(2.0);
     EXPECT_EQ(listener.count(), count + 1);
     EXPECT_DOUBLE_EQ(listener.last().position, 2.0);
+    EXPECT_FALSE(listener.last().heardAt.has_value());
 }
 
 TEST_F(SongPlayback, TheLastReportAtTheEndCarriesTheDurationAndNoneFollows)
@@ -223,11 +244,16 @@ TEST_F(SongPlayback, ASectionLoopsWhilePlayingUntilRemoved)
     EXPECT_EQ(listener.last().sectionPosition, 0.5);
     EXPECT_EQ(listener.last().sectionDuration, 0.5);
     pumpMessagesFor(1500);
+    // The reports made while the loop is heard carry their moments too (the moment of a time
+    // folded at the loop's end is checked with the sounding block's own tests).
+    int stamped = 0;
     for (const auto& report : listener.reports())
         if (report.sectionDuration != 0.0) {
             EXPECT_GE(report.position, 0.5);
             EXPECT_LT(report.position, 1.0);
+            stamped += report.heardAt.has_value() ? 1 : 0;
         }
+    EXPECT_GE(stamped, 5);
 
     handler.setSongSection(0.0, 0.0);
     EXPECT_EQ(listener.last().sectionDuration, 0.0);
@@ -450,10 +476,10 @@ TEST_P(ReportedPosition, SetsAClockThatRunsWithWhatIsHeard)
     std::vector<double> lateness;
     for (int click = 0; click < heard; ++click) {
         const auto lastBefore = std::find_if(reports.rbegin(), reports.rend(), [&](const Report& report) {
-            return report.thread == "message thread" && report.at <= ear.onsetAt(click);
+            return report.heardAt.has_value() && *report.heardAt <= ear.onsetAt(click);
         });
         ASSERT_NE(lastBefore, reports.rend()) << "no report before click " << click;
-        const double clockSays = lastBefore->at
+        const double clockSays = *lastBefore->heardAt
                                + (static_cast<double>(clicks[static_cast<size_t>(click)]) / trackRate - lastBefore->position) * 1000.0 / c.speed;
         lateness.push_back(ear.onsetAt(click) - clockSays);
     }
@@ -462,9 +488,12 @@ TEST_P(ReportedPosition, SetsAClockThatRunsWithWhatIsHeard)
     // A click whose moment the busy machine delayed may stray; the middle half may not.
     std::sort(lateness.begin(), lateness.end());
     const size_t count = lateness.size();
-    EXPECT_LE(std::abs(lateness[count / 2]), 1.0) << print;
-    EXPECT_GE(lateness[count / 4], -1.5) << print;
-    EXPECT_LE(lateness[3 * count / 4], 1.5) << print;
+    // The thread sanitizer's build enters each audio callback later after the JACK cycle begins
+    // than a plain build, and every moment stamped there moves with it; its bounds are wider.
+    const double spread = kelvanto::testing::tooSlowForRealTime ? 3.0 : 1.5;
+    EXPECT_LE(std::abs(lateness[count / 2]), spread - 0.5) << print;
+    EXPECT_GE(lateness[count / 4], -spread) << print;
+    EXPECT_LE(lateness[3 * count / 4], spread) << print;
 }
 
 INSTANTIATE_TEST_SUITE_P(DevicesAndSpeeds, ReportedPosition,

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
 #include <set>
 
@@ -372,14 +374,23 @@ TEST(HighwayClock, EveryLoopPassCountsWhatThePlayerPlayedInItAndTheLoopsFirstNot
         const char* engine;
         double startAt;
         std::optional<runtime::Milliseconds> replyDelay;  // none: the engine answers at once
+        bool stampedReports = false;
     };
     // Late: reports and strokes reach the app 5 ms after the engine sent them, the strokes
-    // stamped when they were played; that run starts inside the loop, after its first note.
-    const Case cases[] = {{"at once", 4.0, std::nullopt}, {"later", 4.0, runtime::Milliseconds(0)}, {"5 ms late", 4.198, runtime::Milliseconds(5)}};
+    // stamped when they were played; that run starts inside the loop, after its first note. The
+    // last two runs' reports also carry the moment their position was heard, and reach the app
+    // as late as a busy message thread lets them, across the wrap.
+    const Case cases[] = {{"at once", 4.0, std::nullopt},
+                          {"later", 4.0, runtime::Milliseconds(0)},
+                          {"5 ms late", 4.198, runtime::Milliseconds(5)},
+                          {"30 ms late, reports stamped", 4.198, runtime::Milliseconds(30), true},
+                          {"120 ms late, reports stamped", 4.0, runtime::Milliseconds(120), true}};
     for (const Case& c : cases) {
         Rig rig(song, 20.0, NoteHighwayMode::practice, c.startAt);
         if (c.replyDelay)
             rig.replyLikeTheProgram(*c.replyDelay);
+        if (c.stampedReports)
+            rig.engine.stampReports = [&rig] { return rig.scheduler.nowMilliseconds(); };
         rig.highway.changeMidiSection(rig.highway.getMidiSections()[1]);
         rig.scheduler.runUntilIdle();
         for (const auto& stroke : pass)
@@ -391,7 +402,8 @@ TEST(HighwayClock, EveryLoopPassCountsWhatThePlayerPlayedInItAndTheLoopsFirstNot
         const double passMilliseconds = 4000.0;
         for (int passes = 1; passes <= 3; ++passes) {
             const auto wrapAt = 4000 + static_cast<long long>((8.0 - c.startAt) * 1000.0 + (passes - 1) * passMilliseconds);
-            rig.run(wrapAt + 50 - rig.elapsed);
+            // Once the stroke at the wrap has reached the app.
+            rig.run(wrapAt + 50 + c.replyDelay.value_or(runtime::Milliseconds(0)).count() - rig.elapsed);
             EXPECT_EQ(rig.count(TimingAccuracy::perfect), 6 * passes + 1 - firstPassShort) << c.engine << ", pass " << passes;
             EXPECT_EQ(rig.count(TimingAccuracy::early), passes) << c.engine << ", pass " << passes;
             EXPECT_EQ(rig.count(TimingAccuracy::missed), 2 * passes) << c.engine << ", pass " << passes;
@@ -404,6 +416,110 @@ TEST(HighwayClock, EveryLoopPassCountsWhatThePlayerPlayedInItAndTheLoopsFirstNot
         }
         EXPECT_EQ(rig.highway.noteHits().back().midi->start, 4.0) << c.engine << ": the loop's first note, at the wrap";
         EXPECT_EQ(rig.highway.noteHits().back().accuracy, TimingAccuracy::perfect) << c.engine;
+    }
+}
+
+// The largest distance of the clock from the track, in milliseconds, over the next stretch of
+// real time; within a looped section, along the loop.
+double worstClockError(Rig& rig, long long milliseconds)
+{
+    double worst = 0.0;
+    for (long long i = 0; i < milliseconds; ++i) {
+        rig.run(1);
+        double error = rig.clock->highwayTimeNow() - rig.engine.position;
+        if (rig.engine.sectionDuration > 0.0)
+            error = std::remainder(error, rig.engine.sectionDuration);
+        worst = std::max(worst, std::abs(error) * 1000.0);
+    }
+    return worst;
+}
+
+// Each timed report carries the moment its position was heard, and the clock runs on from that
+// moment: reports that wait for a busy message thread, by the same or by changing amounts, or
+// that arrive before their moment, keep the clock within a millisecond of the track while it
+// plays, after a pause and resume and while a section loops.
+TEST(HighwayClock, ReportsThatCarryTheirMomentKeepTheClockOnTheTrackHoweverLateTheyArrive)
+{
+    struct Case {
+        const char* name;
+        std::vector<int> delays;  // milliseconds each report takes to arrive, by turns
+        double lead;              // milliseconds from the report to its moment
+    };
+    const Case cases[] = {{"5 ms late", {5}, 0.0},
+                          {"30 ms late", {30}, 0.0},
+                          {"120 ms late", {120}, 0.0},
+                          {"5, 30 and 120 ms late by turns", {5, 30, 120}, 0.0},
+                          {"3 ms early", {0}, 3.0},
+                          {"early and late by turns", {120, 0, 30}, 3.0}};
+    for (const Case& c : cases) {
+        Rig rig(alternatingKickSnare(80), 45.0, NoteHighwayMode::practice);
+        rig.replyLikeTheProgram();
+        rig.engine.stampReports = [&rig] { return rig.scheduler.nowMilliseconds(); };
+        rig.engine.reportLeadMilliseconds = c.lead;
+        size_t sent = 0;
+        rig.engine.reportDelay = [&c, &sent] { return runtime::Milliseconds(c.delays[sent++ % c.delays.size()]); };
+        rig.showHighway();
+        // The count-in, then the first report made while the track is heard reaches the app.
+        rig.run(4000 + 400);
+        EXPECT_LE(worstClockError(rig, 6000), 1.0) << c.name;
+
+        rig.toggle();  // pause
+        rig.run(700);
+        rig.toggle();  // resume: a count-in, then on from there
+        rig.run(4000 + 400);
+        ASSERT_EQ(rig.playback.state(), PlaybackType::playing) << c.name;
+        EXPECT_LE(worstClockError(rig, 6000), 1.0) << c.name << ", after the resume";
+
+        // The section from 16 s to 20 s loops, chosen while the song plays before it: the song
+        // plays into it and wraps twice.
+        ASSERT_LT(rig.engine.position, 15.0) << c.name;
+        rig.highway.changeMidiSection(rig.highway.getMidiSections()[4]);
+        rig.run(400);
+        ASSERT_EQ(rig.engine.sectionStart, 16.0) << c.name;
+        EXPECT_LE(worstClockError(rig, 12000), 1.0) << c.name << ", looping";
+        EXPECT_GE(rig.engine.position, 16.0) << c.name;
+    }
+}
+
+// The count-in runs on its own beats' times, however late the engine's reports of where the song
+// stands reach the app, and the report at play, made before the track is heard, is dated by the
+// count-in's end: the highway neither stalls nor jumps back as they arrive.
+TEST(HighwayClock, TheCountInAndThePlayAfterItKeepTheirTimesWhenReportsArriveLate)
+{
+    for (const int delay : {30, 120}) {
+        Rig rig(alternatingKickSnare(16), 20.0);
+        rig.replyLikeTheProgram(runtime::Milliseconds(delay));
+        rig.engine.stampReports = [&rig] { return rig.scheduler.nowMilliseconds(); };
+        rig.showHighway();
+        const std::vector<std::pair<long long, double>> timeline = {{10, -3.99}, {500, -3.5},   {1000, -3.0}, {3999, -0.001},
+                                                                    {4010, 0.01}, {4100, 0.1}, {4500, 0.5},  {6000, 2.0}};
+        for (const auto& [at, expected] : timeline) {
+            rig.run(at - rig.elapsed);
+            EXPECT_NEAR(rig.clock->highwayTimeNow(), expected, 0.0015) << delay << " ms late, at " << at << " ms";
+        }
+    }
+}
+
+// A report that says nothing of its moment, or names one on another clock, sets the clock where
+// it says at its arrival, as before.
+TEST(HighwayClock, AReportWithoutAUsableMomentSetsTheClockWhereItSaysWhenItArrives)
+{
+    struct Case {
+        const char* name;
+        std::optional<double> momentFromSending;  // milliseconds; none: no moment
+    };
+    for (const Case& c : {Case{"no moment", std::nullopt}, Case{"a moment on another clock", -1.0e9}, Case{"a moment far ahead", 5000.0}}) {
+        Rig rig(alternatingKickSnare(40), 22.0);
+        rig.replyLikeTheProgram(runtime::Milliseconds(30));
+        if (c.momentFromSending)
+            rig.engine.stampReports = [&rig, &c] { return rig.scheduler.nowMilliseconds() + *c.momentFromSending; };
+        rig.showHighway();
+        rig.run(4000 + 1000);
+        const double before = rig.duration.currentTime();
+        while (rig.duration.currentTime() == before)
+            rig.run(1);
+        EXPECT_NEAR(rig.clock->highwayTimeNow(), rig.duration.currentTime(), 1e-9) << c.name;
+        EXPECT_NEAR(rig.engine.position - rig.clock->highwayTimeNow(), 0.030, 1e-6) << c.name << ": 30 ms behind the track";
     }
 }
 

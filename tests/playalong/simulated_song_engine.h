@@ -3,7 +3,8 @@
 // a virtual audio track whose position moves at the playback speed, and sends what the host sends
 // through the app's real dispatcher: the song's data, a position report on every play, seek and
 // section change and every 200 ms while playing (the position stops at the end), and scripted
-// strokes as "handleNoteOn" when the track reaches them. Time passes in steps of one millisecond:
+// strokes as "handleNoteOn" when the track reaches them; the timed reports can carry the moment
+// their position is heard, as the program's do. Time passes in steps of one millisecond:
 // the test moves the manual clock on, then calls advanceOneMillisecond().
 //
 // By default it answers at once, inside the command's call. With replyLater() it behaves like the
@@ -21,6 +22,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <utility>
 
 namespace kelvanto::testing {
 
@@ -40,6 +42,15 @@ public:
     std::vector<ScriptedStroke> strokesEachPass;
     // When set, each stroke carries the moment its MIDI input received it (the wall clock now).
     std::function<double()> stampStrokes;
+    // When set, each report made while the track is heard (the timed ones: a report at a play,
+    // seek or section change comes before the device plays the new position) carries the moment
+    // its position is heard, on this wall clock: now plus `reportLeadMilliseconds`, the position
+    // moved on by as much. A lead above 0 makes a report that arrives before its moment.
+    std::function<double()> stampReports;
+    double reportLeadMilliseconds = 0.0;
+    // When set, how long each report takes to reach the app (instead of the common delay), so
+    // that reports can be late by different amounts.
+    std::function<runtime::Milliseconds()> reportDelay;
     int reportCount = 0;
 
     // Commands run as posted tasks; messages reach the app `messageDelay` after they were sent.
@@ -49,12 +60,14 @@ public:
         messageDelay_ = messageDelay;
     }
 
-    void send(const runtime::PortMessage& message)
+    void send(const runtime::PortMessage& message) { sendAfter(message, messageDelay_); }
+
+    void sendAfter(const runtime::PortMessage& message, runtime::Milliseconds delay)
     {
         if (scheduler_ == nullptr)
             routeNativeMessage(message, references, &root);
-        else if (messageDelay_.count() > 0)
-            scheduler_->postAfter(messageDelay_, [this, message] { routeNativeMessage(message, references, &root); });
+        else if (delay.count() > 0)
+            scheduler_->postAfter(delay, [this, message] { routeNativeMessage(message, references, &root); });
         else
             scheduler_->post([this, message] { routeNativeMessage(message, references, &root); });
     }
@@ -72,12 +85,22 @@ public:
         report();
     }
 
-    void report()
+    void report(bool heard = false)
     {
         using runtime::PortValue;
         ++reportCount;
-        send({PortValue(std::string("musicTimeUpdated")), PortValue(std::min(position, total)), PortValue(total), PortValue(sectionStart),
-              PortValue(sectionDuration)});
+        const bool stamped = heard && stampReports && position < total;
+        double reported = std::min(position, total);
+        if (stamped) {
+            reported = std::min(position + reportLeadMilliseconds * 0.001 * speed, total);
+            if (sectionDuration > 0.0 && reported >= sectionStart + sectionDuration)
+                reported -= sectionDuration;
+        }
+        runtime::PortMessage message{PortValue(std::string("musicTimeUpdated")), PortValue(reported), PortValue(total),
+                                     PortValue(sectionStart), PortValue(sectionDuration)};
+        if (stamped)
+            message.push_back(PortValue(stampReports() + reportLeadMilliseconds));
+        sendAfter(message, reportDelay ? reportDelay() : messageDelay_);
     }
 
     void strike(int note, double velocity, double time = 0.0)
@@ -112,10 +135,13 @@ public:
             strokes.erase(strokes.begin());
             strike(stroke.note, stroke.velocity, stroke.songTime);
         }
-        if (++millisecondsSinceReport_ >= 200 || position >= total) {
+        // Like the program, once more as soon as a started or moved track is heard; every 200 ms.
+        const bool firstHeard = std::exchange(heardReportDue_, false);
+        const bool timed = ++millisecondsSinceReport_ >= 200 || position >= total;
+        if (timed)
             millisecondsSinceReport_ = 0;
-            report();
-        }
+        if (firstHeard || timed)
+            report(true);
     }
 
     void playSong() override
@@ -125,6 +151,7 @@ public:
             playing = true;
             startedThisMillisecond_ = true;
             millisecondsSinceReport_ = 0;
+            heardReportDue_ = true;
             report();
         });
     }
@@ -138,6 +165,7 @@ public:
         RecordingSongHost::setSongPosition(seconds);
         run([this, seconds] {
             position = seconds;
+            heardReportDue_ = playing;
             report();
         });
     }
@@ -147,6 +175,7 @@ public:
         run([this, start, duration] {
             sectionStart = start;
             sectionDuration = duration;
+            heardReportDue_ = playing;
             report();
         });
     }
@@ -169,6 +198,7 @@ private:
     runtime::Milliseconds messageDelay_{0};
     int millisecondsSinceReport_ = 0;
     bool startedThisMillisecond_ = false;
+    bool heardReportDue_ = false;
 };
 
 }  // namespace kelvanto::testing

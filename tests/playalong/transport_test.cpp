@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace kelvanto;
 using namespace kelvanto::testing;
 using namespace std::chrono_literals;
@@ -214,6 +216,27 @@ TEST_F(Transport, ALoopThatJumpsBackLetsItsNotesBePlayedAgain)
     EXPECT_EQ(duration.sectionDuration(), 1.5);
     duration.timeUpdated({0.7, 200.0, 0.0, 0.0}, highway.get());
     EXPECT_FALSE(duration.sectionStart().has_value());
+}
+
+// A report's fifth value is the moment its position was heard; a report without one (or with one
+// that is not a number), a practice run's end that shows the start, and the player's own seek
+// leave no moment.
+TEST_F(Transport, AReportKeepsTheMomentItsPositionWasHeardUntilAReportOrSeekWithoutOne)
+{
+    DurationModel duration(NoteHighwayMode::practice, host, scheduler);
+    duration.timeUpdated({12.0, 200.0, 0.0, 0.0, 5000.25}, nullptr);
+    EXPECT_EQ(duration.heardAt(), 5000.25);
+    EXPECT_EQ(duration.currentTime(), 12.0);
+    duration.timeUpdated({12.2, 200.0, 0.0, 0.0}, nullptr);
+    EXPECT_FALSE(duration.heardAt().has_value());
+    duration.timeUpdated({12.4, 200.0, 0.0, 0.0, std::nan("")}, nullptr);
+    EXPECT_FALSE(duration.heardAt().has_value());
+    duration.timeUpdated({200.0, 200.0, 0.0, 0.0, 9000.0}, nullptr);
+    EXPECT_EQ(duration.currentTime(), 0.0);
+    EXPECT_FALSE(duration.heardAt().has_value());
+    duration.timeUpdated({13.0, 200.0, 0.0, 0.0, 9100.0}, nullptr);
+    duration.updateProgress(40.0);
+    EXPECT_FALSE(duration.heardAt().has_value());
 }
 
 TEST_F(Transport, TimesShowWithinTheLoop)

@@ -41,6 +41,7 @@ std::string JackOnsetEar::start(const char* clientName)
     sampleRate_ = jack_get_sample_rate(client_);
     input_ = jack_port_register(client_, "in", JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
     jack_set_process_callback(client_, &JackOnsetEar::process, this);
+    jack_set_xrun_callback(client_, &JackOnsetEar::xrun, this);
     if (input_ == nullptr || jack_activate(client_) != 0)
         return "cannot activate the JACK client";
 
@@ -70,6 +71,16 @@ void JackOnsetEar::stop()
 int JackOnsetEar::process(jack_nframes_t frames, void* self)
 {
     static_cast<JackOnsetEar*>(self)->listen(frames);
+    return 0;
+}
+
+int JackOnsetEar::xrun(void* self)
+{
+    auto& ear = *static_cast<JackOnsetEar*>(self);
+    const int index = ear.xruns_.load(std::memory_order_relaxed);
+    if (static_cast<size_t>(index) < ear.xrunTimes_.size())
+        ear.xrunTimes_[static_cast<size_t>(index)] = monotonicMilliseconds();
+    ear.xruns_.store(index + 1, std::memory_order_release);
     return 0;
 }
 

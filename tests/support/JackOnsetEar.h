@@ -39,11 +39,16 @@ public:
     void stop();
 
     int onsetsHeard() const { return count_.load(std::memory_order_acquire); }
+    // Cycles the server reported late (xruns: audio dropped) since start(), and when each was
+    // reported (monotonic ms), for index below dropouts() (the first `capacity` of them).
+    int dropouts() const { return xruns_.load(std::memory_order_acquire); }
+    double dropoutAt(int index) const { return xrunTimes_[static_cast<size_t>(index)]; }
     // Monotonic milliseconds of the index-th onset, for index below onsetsHeard().
     double onsetAt(int index) const { return onsets_[static_cast<size_t>(index)]; }
 
 private:
     static int process(jack_nframes_t frames, void* self);
+    static int xrun(void* self);
     void listen(jack_nframes_t frames);
 
     float threshold_;
@@ -53,6 +58,8 @@ private:
     jack_port_t* input_ = nullptr;
     std::array<double, capacity> onsets_ {};
     std::atomic<int> count_ { 0 };
+    std::array<double, capacity> xrunTimes_ {};
+    std::atomic<int> xruns_ { 0 };
     long long samplesSinceOnset_ = 1'000'000'000;
 };
 
