@@ -5,6 +5,7 @@
 // are read from the song the service serves, never assumed. Time is the message thread's own.
 #include "shell/window_manager_atoms.h"
 #include "support/XWindowInput.h"
+#include "support/open_road_chapter.h"
 #include "support/sanitizer_slowdown.h"
 #include "support/signed_in_engine_test.h"
 
@@ -119,7 +120,6 @@ protected:
         pumpMessagesFor(300);
         input.focus(app->getPeer() != nullptr ? app->getPeer()->getNativeHandle() : nullptr);
         pumpMessagesFor(200);
-        findLevel();
     }
 
     void TearDown() override
@@ -135,23 +135,6 @@ protected:
         resultsPageFactory() = makeResultsScreen;
         lookAndFeel.reset();
         SignedInEngineTest::TearDown();
-    }
-
-    // The first chapter of the service's first course, as its course page lists it (the song
-    // start downloads the chapter's levels; the song's length and notes come from the files).
-    void findLevel()
-    {
-        course.id = 1;
-        course.title = "First Beats";
-        chapter.id = 11;
-        chapter.courseId = course.id;
-        chapter.level = 1;
-        chapter.title = "Quarter Notes";
-        chapter.songTitle = "Open Road";
-        chapter.artist = "The Test Band";
-        chapter.bpm = 90.0;
-        chapter.timeSignatures = "4/4";
-        chapter.hasVocals = 1;
     }
 
     // Starts the level as the level page does and shows its play-along over the whole window.
@@ -239,8 +222,8 @@ protected:
     std::optional<ScopedAppLookAndFeel> lookAndFeel;
     platform::AppLifecycle lifecycle;
     std::unique_ptr<KelvantoApp> app;
-    Course course;
-    Chapter chapter;
+    Course course = firstBeatsCourse();
+    Chapter chapter = openRoad();
 };
 
 // Close, then Escape, Cancel or Exit on "Exit Practice", in three runs one after another: the song
