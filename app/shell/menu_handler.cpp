@@ -122,7 +122,10 @@ runtime::Task<void> MenuHandler::stop(NoteHighwayModel& highway, PlaybackModel& 
         playback->reset();
     };
     try {
-        co_await actions_.showExitPracticeDialog(std::move(onExit));
+        // Awaited on its own: no temporary of the call stays in this coroutine's frame while it
+        // waits (g++ would destroy such a temporary's storage a second time on resuming).
+        auto closed = actions_.showExitPracticeDialog(std::move(onExit));
+        co_await closed;
     } catch (const std::exception& error) {
         juce::Logger::writeToLog(juce::String("the exit-practice dialog failed: ") + error.what());
     }

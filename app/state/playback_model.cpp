@@ -68,6 +68,8 @@ void PlaybackModel::timeUpdated(const std::vector<double>& values)
         return;
     state_ = PlaybackType::paused;
     host_.pauseSong();
+    // The program's menu offers "Resume" from now on, as after any other pause.
+    host_.pausedSong();
     if (mode_ == NoteHighwayMode::performance) {
         isFinished_ = true;
         notifyListeners();

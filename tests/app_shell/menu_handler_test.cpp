@@ -299,7 +299,7 @@ TEST(MenuCommands, RestartAfterAFinishedPerformanceRunsANewRunThatEndsAndIsSumme
     world.playback->startPlaying();
     world.journal.clear();
     world.playback->timeUpdated({60.0, 60.0});
-    EXPECT_EQ(world.outcome(), "pauseSong => paused") << "the new run ends at the song's end";
+    EXPECT_EQ(world.outcome(), "pauseSong, pausedSong => paused") << "the new run ends at the song's end, and the menu offers Resume";
     EXPECT_TRUE(world.playback->isFinished());
     EXPECT_TRUE(world.highway->summary().has_value());
 }

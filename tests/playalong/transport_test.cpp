@@ -45,10 +45,11 @@ TEST_F(Transport, APerformanceEndsOnceWhenAReportReachesTheTotal)
     EXPECT_TRUE(model->isFinished());
     EXPECT_EQ(model->state(), PlaybackType::paused);
     model->timeUpdated({200.0, 200.0, 0.0, 0.0});
-    EXPECT_EQ(host.calls, std::vector<std::string>{"pauseSong"});
+    // The program's song menu hears of the pause too: it offers "Resume" from now on.
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"pauseSong", "pausedSong"}));
     EXPECT_EQ(notifications, 1);
     scheduler.advance(1s);
-    EXPECT_EQ(host.calls.size(), 1u) << "no rewind in performance";
+    EXPECT_EQ(host.calls.size(), 2u) << "no rewind in performance";
 }
 
 TEST_F(Transport, PracticeRewinds50msAfterTheEndAndShowsTheStart)
@@ -66,9 +67,9 @@ TEST_F(Transport, PracticeRewinds50msAfterTheEndAndShowsTheStart)
     EXPECT_FALSE(model->isFinished());
     EXPECT_EQ(notifications, 0);
     scheduler.advance(49ms);
-    EXPECT_EQ(host.calls, std::vector<std::string>{"pauseSong"});
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"pauseSong", "pausedSong"})) << "the song menu says Resume, not Pause";
     scheduler.advance(1ms);
-    EXPECT_EQ(host.calls, (std::vector<std::string>{"pauseSong", "setSongPosition 0"}));
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"pauseSong", "pausedSong", "setSongPosition 0"}));
     EXPECT_EQ(notifications, 1);
 }
 

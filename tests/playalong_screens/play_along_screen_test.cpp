@@ -2,6 +2,7 @@
 // flag, back refusal), the results once per performance after the upload, the pause dialog (one
 // for two notifications, the song menu's play closing only it, Quit after a slow upload, Restart's
 // order), the left pane, the transport, the counters and the song menu's sheets.
+#include "support/find_button.h"
 #include "support/mouse_events.h"
 #include "support/play_along_world.h"
 
@@ -13,10 +14,13 @@
 #include "screens/playalong/scoring_widget.h"
 #include "screens/playalong/play_along_app_views.h"
 #include "services/native_messaging.h"
+#include "widgets/dialogs/confirmation_dialogs.h"
+#include "widgets/dialogs/dialog_route.h"
 #include "widgets/dialogs/pause_dialog.h"
 #include "widgets/highway/note_highway_area.h"
 #include "widgets/navigation/page_routes.h"
 #include "widgets/page_scaffold.h"
+#include "widgets/scrubbers/song_scrubber_widget.h"
 #include "widgets/top_bar.h"
 
 #include "runtime/Curves.h"
@@ -175,6 +179,27 @@ TEST_F(PlayAlongScreenTest, TwoPausedNotificationsOpenOneDialogAndTheMenusPlayCl
     EXPECT_TRUE(screenShown());
 }
 
+TEST_F(PlayAlongScreenTest, EscapeOnThePauseDialogResumesLikeItsResumeButton)
+{
+    world.run(4100);
+    world.playback->pausePressed();
+    world.run(400);
+    ASSERT_TRUE(bottom().isPauseDialogOpen());
+    const auto mark = world.host.calls.size();
+
+    // Twice, as an impatient player would: one count-in.
+    root.keyPressed(juce::KeyPress(juce::KeyPress::escapeKey));
+    root.keyPressed(juce::KeyPress(juce::KeyPress::escapeKey));
+    world.run(400);
+    EXPECT_EQ(world.playback->state(), PlaybackType::countdown) << "the song counts in again";
+    EXPECT_FALSE(bottom().isPauseDialogOpen());
+    EXPECT_EQ(root.routeCount(), 2u) << "the dialog has gone and the play-along stays";
+    const auto calls = callsSince(mark);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "resumedSong"), 1);
+    world.run(4100);
+    EXPECT_EQ(world.playback->state(), PlaybackType::playing);
+}
+
 TEST_F(PlayAlongScreenTest, AFinishedPerformanceOpensNoDialogAndIgnoresTheMenusToggle)
 {
     world.run(4100);
@@ -324,6 +349,79 @@ TEST_F(PracticeScreenTest, ExitingPracticeClosesTheSessionThenResetsTheRun)
     EXPECT_TRUE(world.highway->noteHits().empty());
     EXPECT_EQ(world.duration->currentTime(), 0.0);
     EXPECT_EQ(world.playback->state(), PlaybackType::paused);
+}
+
+TEST_F(PracticeScreenTest, CloseStopsTheSongAndEscapeOrCancelKeepThePracticeRoundAfterRound)
+{
+    world.run(4100);
+    ASSERT_EQ(world.playback->state(), PlaybackType::playing);
+    for (int round = 1; round <= 3; ++round) {
+        for (const bool escape : {true, false}) {
+            SCOPED_TRACE(std::to_string(round) + (escape ? " Escape" : " Cancel"));
+            const auto mark = world.host.calls.size();
+            auto closing = screen->leftWidget().closePressed();
+            world.run(400);
+            auto* route = dynamic_cast<DialogRoute*>(root.topRoute());
+            ASSERT_NE(route, nullptr);
+            ASSERT_NE(dynamic_cast<ExitPracticeDialog*>(&route->content()), nullptr);
+            EXPECT_EQ(world.playback->state(), PlaybackType::paused) << "nothing plays on behind the question";
+            if (round == 1 && escape) {
+                const auto calls = callsSince(mark);
+                EXPECT_EQ(std::count(calls.begin(), calls.end(), "pauseSong"), 1);
+            }
+
+            if (escape) {
+                root.keyPressed(juce::KeyPress(juce::KeyPress::escapeKey));
+            } else {
+                auto* cancel = findButton(route->content(), "Cancel");
+                ASSERT_NE(cancel, nullptr);
+                cancel->options().onPressed();
+            }
+            // The dialog's page goes after its exit; what it held must go with it exactly once.
+            world.run(600);
+            EXPECT_TRUE(closing.isDone());
+            EXPECT_TRUE(screenShown());
+            EXPECT_EQ(root.routeCount(), 2u);
+            world.playback->playPressed(*world.highway);
+            world.run(4100);
+        }
+    }
+}
+
+TEST_F(PracticeScreenTest, TheScrubberKeepsItsHeightThroughAShortWindowAndMakesRoomForTheSectionStrip)
+{
+    auto& scrubber = dynamic_cast<SongScrubberWidget&>(bottom().scrubber());
+    const int sliderHeight = scrubber.preferredHeight();
+    ASSERT_EQ(scrubber.getHeight(), sliderHeight);
+
+    // A window too short for the panel, for a moment: once it is tall again, so is the scrubber.
+    root.setBounds(0, 0, 831, 200);
+    world.run(100);
+    root.setBounds(0, 0, 831, 751);
+    world.run(400);
+    EXPECT_EQ(scrubber.getHeight(), sliderHeight);
+    EXPECT_TRUE(bottom().getLocalBounds().contains(scrubber.getBounds()));
+
+    world.run(4100);
+    world.playback->pausePressed();
+    world.run(400);
+    auto& loop = *bottom().controls().loopButton();
+    EXPECT_EQ(loop.key(), PlaybackControls::loopKey);
+    world.playback->loopPressed();
+    world.run(400);
+    EXPECT_EQ(loop.key(), PlaybackControls::selectedLoopKey) << "the loop button shows the strip is open";
+    ASSERT_NE(scrubber.strip(), nullptr);
+    EXPECT_EQ(scrubber.getHeight(), scrubber.preferredHeight());
+    EXPECT_EQ(scrubber.getHeight(), sliderHeight + SongScrubberWidget::stripBarHeight - SongScrubberWidget::sliderBarHeight);
+    EXPECT_EQ(scrubber.strip()->getHeight(), SongScrubberWidget::stripBarHeight);
+    EXPECT_TRUE(scrubber.getLocalBounds().contains(scrubber.strip()->getBounds()));
+    EXPECT_TRUE(bottom().getLocalBounds().contains(scrubber.getBounds())) << "the strip and the time row below it are in view";
+    EXPECT_TRUE(bottom().getLocalBounds().contains(bottom().controls().getBounds()));
+
+    world.playback->loopPressed();
+    world.run(400);
+    EXPECT_EQ(loop.key(), PlaybackControls::loopKey);
+    EXPECT_EQ(scrubber.getHeight(), sliderHeight);
 }
 
 // ---- the song menu ----

@@ -5,6 +5,7 @@
 // highway brings it to the hit line. The results page arrives once, and the play session is
 // uploaded once with one perfect sample per note played. A picture of the window mid-song is
 // written for a look. Time is the message thread's own, as in the program.
+#include "support/open_road_chapter.h"
 #include "support/sanitizer_slowdown.h"
 #include "support/signed_in_engine_test.h"
 
@@ -34,23 +35,6 @@
 
 namespace kelvanto::testing {
 namespace {
-
-// Chapter 11 of course 1 on the service: 96 bpm (its Basic level 72), with vocals; its Basic level
-// strikes kick and snare on every beat, and its song and tracks last a minute.
-Chapter openRoad()
-{
-    Chapter chapter;
-    chapter.id = 11;
-    chapter.courseId = 1;
-    chapter.level = 1;
-    chapter.title = "Quarter Notes";
-    chapter.songTitle = "Open Road";
-    chapter.artist = "The Test Band";
-    chapter.bpm = 96.0;
-    chapter.timeSignatures = "4/4";
-    chapter.hasVocals = 1;
-    return chapter;
-}
 
 using PlayAlongRoad = SignedInEngineTest;
 

@@ -45,6 +45,7 @@ HighwayBottomWidget::HighwayBottomWidget(PlayAlongHolders holders, Actions actio
     addAndMakeVisible(*kitArea_);
 
     scrubber_ = playAlongBars().scrubber(holders_.highway, holders_.playback, holders_.duration);
+    scrubberHeight_ = scrubber_->getHeight();
     addAndMakeVisible(*scrubber_);
 
     controls_ = std::make_unique<PlaybackControls>(holders_.highway, holders_.playback,
@@ -75,7 +76,7 @@ HighwayBottomWidget::~HighwayBottomWidget()
 
 int HighwayBottomWidget::preferredHeight() const
 {
-    return static_cast<int>(std::ceil(kitAreaHeight + static_cast<float>(scrubber_->getHeight()) + controlsGap + controls_->rowHeight() + bottomGap));
+    return static_cast<int>(std::ceil(kitAreaHeight + static_cast<float>(scrubberHeight_) + controlsGap + controls_->rowHeight() + bottomGap));
 }
 
 void HighwayBottomWidget::playbackChanged()
@@ -134,11 +135,28 @@ runtime::Task<void> HighwayBottomWidget::quit()
         actions_.closePlayAlong();
 }
 
+void HighwayBottomWidget::childBoundsChanged(juce::Component* child)
+{
+    // The scrubber changes its own height as its bar grows into the section strip and back; the
+    // bounds this panel's own layout gives it are no such change.
+    if (child != scrubber_.get() || layingOut_ || scrubber_->getHeight() == scrubberHeight_)
+        return;
+    scrubberHeight_ = scrubber_->getHeight();
+    resized();
+    if (onHeightChanged)
+        onHeightChanged();
+}
+
 void HighwayBottomWidget::resized()
 {
+    const juce::ScopedValueSetter<bool> layingOut(layingOut_, true);
     auto area = getLocalBounds();
     kitArea_->setBounds(area.removeFromTop(static_cast<int>(std::round(kitAreaHeight))));
-    scrubber_->setBounds(area.removeFromTop(scrubber_->getHeight()));
+    // Always the scrubber's own height, even while the panel is cut shorter for a moment (a small
+    // window, a page on its way in): a height taken from cut bounds would stay and hide the
+    // scrubber, its times and its pause button for good.
+    scrubber_->setBounds(area.getX(), area.getY(), area.getWidth(), scrubberHeight_);
+    area.removeFromTop(scrubberHeight_);
     area.removeFromTop(static_cast<int>(controlsGap));
     controls_->setBounds(area.removeFromTop(static_cast<int>(std::ceil(controls_->rowHeight()))));
 }

@@ -54,6 +54,7 @@ public:
     runtime::Task<void> quit();
 
     void resized() override;
+    void childBoundsChanged(juce::Component* child) override;
 
 private:
     void playbackChanged();
@@ -67,6 +68,9 @@ private:
     DrumKitWidget* kit_ = nullptr;
     std::unique_ptr<juce::Component> scrubber_;
     std::unique_ptr<PlaybackControls> controls_;
+    // The scrubber's own height, whatever bounds the layout last had room for.
+    int scrubberHeight_ = 0;
+    bool layingOut_ = false;
     bool pauseDialogOpen_ = false;
     juce::Component::SafePointer<DialogContent> pauseDialog_;
     runtime::Subscription playbackListener_;

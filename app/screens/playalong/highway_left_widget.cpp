@@ -194,13 +194,25 @@ void HighwayLeftWidget::exitAction()
 
 runtime::Task<void> HighwayLeftWidget::closePressed()
 {
+    // The song stands still while the player decides: host and highway stop at the same place.
+    if (holders_.playback.state() != PlaybackType::paused) {
+        holders_.playback.pausePressed();
+        holders_.duration.updateProgress(holders_.duration.currentTime());
+    }
     auto exited = std::make_shared<bool>(false);
     juce::Component::SafePointer<HighwayLeftWidget> self(this);
-    co_await showKelvantoDialog(*this, std::make_unique<ExitPracticeDialog>([self, exited] {
+    // The dialog and its callback are made before the wait, and the wait is awaited on its own:
+    // a temporary of the awaiting expression would live in this coroutine's frame until it
+    // resumes, and g++ then frees the callback's storage that the dialog already owns (a double
+    // free once the dialog goes).
+    std::function<void()> onExit = [self, exited] {
         *exited = true;
         if (self != nullptr)
             self->exitAction();
-    }));
+    };
+    auto dialog = std::make_unique<ExitPracticeDialog>(std::move(onExit));
+    auto closed = showKelvantoDialog(*this, std::move(dialog));
+    co_await closed;
     if (*exited && actions_.closePlayAlong)
         actions_.closePlayAlong();
 }
@@ -208,10 +220,13 @@ runtime::Task<void> HighwayLeftWidget::closePressed()
 runtime::Task<void> HighwayLeftWidget::resetScorePressed()
 {
     juce::Component::SafePointer<HighwayLeftWidget> self(this);
-    co_await showKelvantoDialog(*this, std::make_unique<ResetProgressDialog>([self] {
+    std::function<void()> onReset = [self] {
         if (self != nullptr)
             self->holders_.highway.reset();
-    }));
+    };
+    auto dialog = std::make_unique<ResetProgressDialog>(std::move(onReset));
+    auto closed = showKelvantoDialog(*this, std::move(dialog));
+    co_await closed;
 }
 
 void HighwayLeftWidget::resized() { scaffold_->setBounds(getLocalBounds()); }

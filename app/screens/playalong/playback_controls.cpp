@@ -44,7 +44,8 @@ void PlaybackControls::update()
 {
     if (metronome_ != nullptr) {
         metronome_->setKey(playback_.isMetronomeMuted() ? metronomeKey : selectedMetronomeKey);
-        loop_->setKey(highway_.selectedSection() ? selectedLoopKey : loopKey);
+        // On while the section strip is open or a section loops.
+        loop_->setKey(playback_.sectionView() || highway_.selectedSection() ? selectedLoopKey : loopKey);
     }
     const double target = unfolded() ? playButton : foldedHeight;
     if (target != heightTarget_) {

@@ -37,6 +37,9 @@ public:
     juce::Colour background() const;
     // Busy and notice dialogs take no close by back navigation or by a tap outside.
     bool refusesDismissal() const { return frameStyle_ == DialogFrameStyle::busy; }
+    // What a close by back navigation (Escape, a tap outside) does instead of closing, for a
+    // dialog that must not simply vanish; empty when such a close just closes the dialog.
+    const std::function<void()>& dismissAction() const { return dismissAction_; }
     // Distance between the dialog and the screen edges.
     virtual juce::BorderSize<int> screenInsets() const;
 
@@ -77,6 +80,7 @@ protected:
     void setMargins(juce::BorderSize<int> margins) { margins_ = margins; }
     void setMaximumWidth(std::optional<int> width) { maximumWidth_ = width; }
     void setFixedSize(std::optional<juce::Rectangle<int>> size) { fixedSize_ = size; }
+    void setDismissAction(std::function<void()> action) { dismissAction_ = std::move(action); }
 
 private:
     friend class DialogRoute;
@@ -88,6 +92,7 @@ private:
     juce::BorderSize<int> margins_{16};
     std::optional<int> maximumWidth_;
     std::optional<juce::Rectangle<int>> fixedSize_;
+    std::function<void()> dismissAction_;
     std::vector<Item> items_;
     std::vector<std::unique_ptr<juce::Component>> owned_;
     Route* route_ = nullptr;

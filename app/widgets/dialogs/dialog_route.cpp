@@ -65,6 +65,11 @@ DialogRoute::DialogRoute(std::unique_ptr<DialogContent> content, bool barrierDis
     shown.route_ = this;
     if (shown.refusesDismissal())
         setPopGuard([] { return false; });
+    else if (shown.dismissAction())
+        setPopGuard([&shown] {
+            shown.dismissAction()();
+            return false;
+        });
 }
 
 DialogContent& DialogRoute::content() const

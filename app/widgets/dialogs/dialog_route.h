@@ -1,7 +1,8 @@
 #pragma once
 // DialogRoute: shows a dialog centred over its navigator, above a barrier of black at 54 %. A tap
 // on the barrier closes the dialog unless the caller turned that off; busy and notice dialogs
-// refuse every close (barrier, Escape) but their caller's.
+// refuse every close (barrier, Escape) but their caller's; a dialog with a dismiss action runs it
+// on such a close instead of closing.
 
 #include "widgets/dialogs/dialog_content.h"
 #include "widgets/navigation/route.h"

@@ -49,6 +49,15 @@ PauseDialog::PauseDialog(MetronomeVolumeControl& playback, std::function<void()>
                                }),
                        buttonSpacing, true);
 
+    // Escape is the way back into the song, as Resume is; the dialog never just vanishes and leaves
+    // the song paused with no way on but the menu. Repeated presses resume once.
+    setDismissAction([this] {
+        if (dismissed_)
+            return;
+        dismissed_ = true;
+        afterPressDelay([this] { if (onResume_) onResume_(); });
+    });
+
     // Every change of the holder redraws the row.
     playbackListener_ = playback_.addPlaybackListener([this] { metronomeRow_->setFields(metronomeFields()); });
 }

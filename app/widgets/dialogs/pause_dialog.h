@@ -2,7 +2,7 @@
 // PauseDialog: the pause dialog of a performance: "PAUSED", the metronome volume row bound to the
 // running song's playback holder (redrawn on every change of it), and "Resume", "Restart" and
 // "Quit". A press waits 100 ms and then acts only if the dialog is still there; the callbacks
-// close the dialog themselves.
+// close the dialog themselves. Escape acts as "Resume".
 
 #include "widgets/dialogs/dialog_content.h"
 #include "widgets/volume_row_widget.h"
@@ -58,6 +58,7 @@ private:
     KelvantoButton* resume_ = nullptr;
     KelvantoButton* restart_ = nullptr;
     KelvantoButton* quit_ = nullptr;
+    bool dismissed_ = false;
     runtime::Subscription playbackListener_;
 };
 

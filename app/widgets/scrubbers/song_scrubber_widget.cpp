@@ -127,7 +127,13 @@ SongScrubberWidget::SongScrubberWidget(ScrubberHolders holders, runtime::Schedul
         repaint();
     };
     labelTick_ = labelAnimation_.addListener(relayout);
-    barTick_ = barAnimation_.addListener(relayout);
+    // The row grows with the section strip and shrinks with the slider: its owner lays out around
+    // the new height (childBoundsChanged), so the strip and the time row below it stay in view.
+    barTick_ = barAnimation_.addListener([this, relayout] {
+        if (getWidth() > 0 && getHeight() != preferredHeight())
+            setSize(getWidth(), preferredHeight());
+        relayout();
+    });
     pauseTick_ = pauseAnimation_.addListener(relayout);
     playbackListener_ = holders_.playback.addListener([this] { playbackChanged(); });
     durationListener_ = holders_.duration.addListener([this] { rebuild(); });
