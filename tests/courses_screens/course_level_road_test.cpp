@@ -4,6 +4,7 @@
 // simulated sensor strikes every note, the results page arrives once, and leaving it presents the
 // reward once: the chapter's rods then grow on the map from the web service's count. Time is the
 // message thread's own, as in the program.
+#include "support/results_stand_in_page.h"
 #include "support/signed_in_engine_test.h"
 
 #include "screens/courses/chapter_item_widget.h"
@@ -51,7 +52,7 @@ TEST_F(CourseLevelRoad, ALevelStartedFromThePopoverIsPlayedJudgedAndRewardedOnce
     resultsPageFactory() = [&](const NoteHighwaySummary& summary, ResultsPageActions actions) {
         ++resultsPages;
         resultsActions = actions;
-        auto page = makeStandInResultsPage(summary, std::move(actions));
+        auto page = testing_support::makeStandInResultsPage(summary, std::move(actions));
         resultsPage = page.get();
         return page;
     };
@@ -141,7 +142,7 @@ TEST_F(CourseLevelRoad, ALevelStartedFromThePopoverIsPlayedJudgedAndRewardedOnce
     const auto songSessions = std::count_if(sessions.begin(), sessions.end(), [](const auto& s) { return s.value("playMode", "") != "FreePlay"; });
     EXPECT_EQ(songSessions, 1) << "the play session is uploaded once";
 
-    resultsPageFactory() = makeStandInResultsPage;
+    resultsPageFactory() = testing_support::makeStandInResultsPage;
     window.popToFirst();
     pumpMessagesFor(200);
 }
