@@ -46,6 +46,9 @@ ClickOnsetProbe::ClickOnsetProbe(KelvantoSynth& sampler, std::function<double()>
     : sampler_(sampler), songPosition_(std::move(songPosition))
 {
     onsets_.resize(4096);
+    // Nothing has sounded through the probe before its first block: a click on that block's first
+    // sample (the song's first beat, when the song starts with the device's next block) counts.
+    silentRun_ = silenceBeforeClick;
 }
 
 bool ClickOnsetProbe::loadClicks(KelvantoSynth& sampler)
