@@ -12,5 +12,7 @@ function(kelvanto_add_benchmark)
     cmake_parse_arguments(ARG "" "NAME" "SOURCES;LIBS" ${ARGN})
     add_executable(${ARG_NAME} ${ARG_SOURCES})
     target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LIBS} benchmark::benchmark)
+    # What the benchmark programs share: frame timing, the list of goals (bench/support).
+    target_include_directories(${ARG_NAME} PRIVATE ${CMAKE_SOURCE_DIR}/bench/support)
     kelvanto_warnings(${ARG_NAME})
 endfunction()

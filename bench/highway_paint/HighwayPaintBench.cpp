@@ -1,11 +1,12 @@
 // Repaints the note highway area in software, the way the window repaints it at 831 x 751 (the
 // area right of the left pane is 455 x 751), frame after frame while a 2,000-note song at 240 bpm
 // scrolls by with a flash running in every lane, one of them a perfect hit's burst (struck again
-// whenever its flash ends). Prints the median and 99th percentile per frame beside the goals:
-// at display scale 1 a median of at most 3 ms and a p99 of at most 6 ms, at scale 2 a median of at
-// most 8 ms.
+// whenever its flash ends). Prints the median and 99th percentile per frame, and after the run the
+// goals beside them (goals.h): at display scale 1 a median of at most 3 ms and a p99 of at most
+// 6 ms, at scale 2 a median of at most 8 ms.
 #include "highway_scene_world.h"
 #include "frame_times.h"
+#include "goals.h"
 
 #include "utils/styles/kelvanto_look_and_feel.h"
 
@@ -22,6 +23,13 @@ constexpr int areaWidth = 831 - 376;
 constexpr int areaHeight = 751;
 constexpr double bpm = 240.0;
 constexpr int songNotes = 2000;
+
+using kelvanto::bench::Bound;
+using kelvanto::bench::Goal;
+const Goal medianAt1{"median frame at display scale 1", Bound::atMost, 3.0, "ms"};
+const Goal p99At1{"99th percentile frame at display scale 1", Bound::atMost, 6.0, "ms"};
+const Goal medianAt2{"median frame at display scale 2", Bound::atMost, 8.0, "ms"};
+[[maybe_unused]] const bool goalsDeclared = (kelvanto::bench::goals().declare({medianAt1, p99At1, medianAt2}), true);
 
 // Sixteenth notes at 240 bpm over all eight lanes: hi-hats, kick and snare with toms and cymbals
 // between, all dynamics, chords included.
@@ -42,7 +50,7 @@ std::vector<SongNote> denseSong()
 // Struck in turn, so that the flash of every lane but the snare's runs.
 const int otherLaneNotes[7] = {49, 42, 36, 50, 45, 41, 51};
 
-void paintHighway(benchmark::State& state, double displayScale, double goalMedianMs, double goalP99Ms)
+void paintHighway(benchmark::State& state, double displayScale, const Goal& median, const Goal* p99)
 {
     kelvanto::ScopedAppLookAndFeel lookAndFeel;
     HighwayWorld world(denseSong(), bpm, 1.0 + songNotes * 60.0 / bpm / 4.0);
@@ -80,13 +88,15 @@ void paintHighway(benchmark::State& state, double displayScale, double goalMedia
         frameTimes.time(state, paintFrame);
     }
     frameTimes.report(state);
-    state.counters["goal_median_ms"] = goalMedianMs;
-    if (goalP99Ms > 0.0)
-        state.counters["goal_p99_ms"] = goalP99Ms;
+    if (frameTimes.empty())
+        return;
+    kelvanto::bench::goals().measured(median, frameTimes.medianMilliseconds());
+    if (p99 != nullptr)
+        kelvanto::bench::goals().measured(*p99, frameTimes.p99Milliseconds());
 }
 
-void highwayAtScale1(benchmark::State& state) { paintHighway(state, 1.0, 3.0, 6.0); }
-void highwayAtScale2(benchmark::State& state) { paintHighway(state, 2.0, 8.0, 0.0); }
+void highwayAtScale1(benchmark::State& state) { paintHighway(state, 1.0, medianAt1, &p99At1); }
+void highwayAtScale2(benchmark::State& state) { paintHighway(state, 2.0, medianAt2, nullptr); }
 
 }  // namespace
 

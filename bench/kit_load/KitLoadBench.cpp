@@ -9,6 +9,7 @@
 
 #include <FLAC/stream_decoder.h>
 #include <benchmark/benchmark.h>
+#include "goals.h"
 #include <juce_events/juce_events.h>
 
 #include <condition_variable>
@@ -242,6 +243,9 @@ public:
     std::map<std::string, double> milliseconds;
 };
 
+const kelvanto::bench::Goal loaderGoal{"the sample loader's time for the \"Standard\" kit over plain libFLAC decoding",
+                                       kelvanto::bench::Bound::atMost, 1.5, "times"};
+
 long residentKilobytes()
 {
     std::ifstream status("/proc/self/status");
@@ -256,6 +260,7 @@ long residentKilobytes()
 int main(int argc, char** argv)
 {
     juce::ScopedJuceInitialiser_GUI juce;
+    kelvanto::bench::goals().declare({loaderGoal});
     benchmark::Initialize(&argc, argv);
 
     // Memory first, before the timed runs have grown the allocator's pools.
@@ -276,9 +281,12 @@ int main(int argc, char** argv)
 
     const double loader = reporter.milliseconds["BM_SampleLoaderLoadsStandardKit"];
     const double plain = reporter.milliseconds["BM_LibFlacDecodesStandardKit"];
-    if (loader > 0 && plain > 0)
-        std::printf("\n\"Standard\" kit (%zu samples): SampleLoader %.1f ms, libFLAC alone %.1f ms, ratio %.2f (goal: at most 1.5)\n",
-                    standardKit().size(), loader, plain, loader / plain);
+    if (loader > 0 && plain > 0) {
+        std::printf("\n\"Standard\" kit (%zu samples): SampleLoader %.1f ms, libFLAC alone %.1f ms\n", standardKit().size(), loader,
+                    plain);
+        kelvanto::bench::goals().measured(loaderGoal, loader / plain);
+    }
     benchmark::Shutdown();
+    kelvanto::bench::goals().print();
     return 0;
 }

@@ -4,7 +4,8 @@
 // app library's port delivers them on the message thread to its dispatcher, which routes them to
 // a song holder. Goal: at least 200,000 messages per second.
 // Command: one exported command call (playNote) after set-up, as the app library makes it.
-// Goal: under 5 microseconds.
+// Goal: at most 5 microseconds.
+// The goals are printed beside the figures after the run (goals.h).
 
 #include "Interop/HostStartup.h"
 #include "Interop/KelvantoInteropSender.h"
@@ -13,15 +14,29 @@
 #include "runtime/ScriptApi.h"
 #include "services/native_messaging.h"
 
+#include "goals.h"
+
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>
 
+#include <chrono>
 #include <thread>
 
 extern "C" void playNote(int32_t);
 extern "C" void SetScriptApiMessagePort(int64_t);
 
 namespace {
+
+using kelvanto::bench::Bound;
+using kelvanto::bench::Goal;
+const Goal messageRateGoal{"messages from the loader thread to the dispatcher", Bound::atLeast, 200000.0, "per second"};
+const Goal commandCallGoal{"one exported command call", Bound::atMost, 5.0, "microseconds"};
+[[maybe_unused]] const bool goalsDeclared = (kelvanto::bench::goals().declare({messageRateGoal, commandCallGoal}), true);
+
+double secondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
 
 struct CountingHighway final : kelvanto::NoteHighwayModelMessages {
     int64_t added = 0;
@@ -52,16 +67,24 @@ void BM_MessagesFromLoaderThreadToDispatcher(benchmark::State& state)
     ScriptApiBinding::setMessagePort(port.number());
     KelvantoInteropSender sender;
 
+    double seconds = 0.0;
+    int64_t delivered = 0;
     for (auto _ : state) {
         const int64_t target = highway.added + messagesPerRun;
+        const auto start = std::chrono::steady_clock::now();
         std::thread loader([&] {
             for (int64_t i = 0; i < messagesPerRun; ++i)
                 sender.addMidiData(static_cast<int>(i), 0.5 * i, 0.1, 38, 90);
         });
         pumpUntil([&] { return highway.added >= target; });
+        seconds += secondsSince(start);
+        delivered += messagesPerRun;
         loader.join();
     }
     state.SetItemsProcessed(state.iterations() * messagesPerRun);
+    // Counted only once every message has reached the holder.
+    if (seconds > 0.0 && highway.added == delivered)
+        kelvanto::bench::goals().measured(messageRateGoal, static_cast<double>(delivered) / seconds);
     ScriptApiBinding::resetForTesting();
 }
 BENCHMARK(BM_MessagesFromLoaderThreadToDispatcher)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -112,16 +135,24 @@ void BM_ExportedCommandCall(benchmark::State& state)
 
     constexpr int callsPerBatch = 1000;
     int64_t calls = 0;
+    double callSeconds = 0.0;
+    auto batchStart = std::chrono::steady_clock::now();
     for (auto _ : state) {
         playNote(38);
         if (++calls % callsPerBatch == 0) {
             // Run the queued commands outside the measured time, so the queue stays short.
+            callSeconds += secondsSince(batchStart);
             state.PauseTiming();
             pumpUntil([&] { return engine->played == calls; });
             state.ResumeTiming();
+            batchStart = std::chrono::steady_clock::now();
         }
     }
+    callSeconds += secondsSince(batchStart);
     pumpUntil([&] { return engine->played == calls; });
+    // Counted only once every call has reached the engine.
+    if (calls > 0)
+        kelvanto::bench::goals().measured(commandCallGoal, callSeconds / static_cast<double>(calls) * 1e6);
     HostStartup::resetForTesting();
 }
 BENCHMARK(BM_ExportedCommandCall);

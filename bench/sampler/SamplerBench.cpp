@@ -1,9 +1,13 @@
 // sampler_bench: renders one dense drum groove (a standard MIDI file written here) through
 // KelvantoSynth with a kit of decoded FLAC samples, and the same notes through libfluidsynth with
 // the General MIDI sound font, at the same rate and block size, and prints seconds of audio
-// rendered per second of CPU for each and their ratio.
+// rendered per second of CPU for each and their ratio; then the same groove on a 48 kHz device,
+// and the one-off preparation of the kit for that rate. Goals, printed beside the figures: at least
+// 50 s of audio per CPU second, faster than libfluidsynth, and at 48 kHz at most 1.5 times the
+// cost of 44.1 kHz.
 #include "DrumGroove.h"
 #include "FluidDrums.h"
+#include "goals.h"
 
 #include "Synth/KelvantoSynth.h"
 
@@ -20,8 +24,13 @@ namespace {
 
 constexpr double sampleRate = 44100.0;
 constexpr double commonDeviceRate = 48000.0;  // what many Linux devices run at; the sounds are resampled
+
+using kelvanto::bench::Bound;
+using kelvanto::bench::Goal;
+const Goal realTimeGoal{"KelvantoSynth at 44.1 kHz", Bound::atLeast, 50.0, "s of audio per CPU second"};
+const Goal againstFluidGoal{"KelvantoSynth's speed over libfluidsynth's", Bound::above, 1.0, "times"};
 // A 48 kHz device renders 9 % more frames; everything beyond that should stay small.
-constexpr double maximum48kHzCostRatio = 1.5;
+const Goal deviceRateGoal{"CPU per second of audio at 48 kHz over the same at 44.1 kHz", Bound::atMost, 1.5, "times"};
 constexpr int blockSize = 256;
 constexpr int bars = 48;
 constexpr double tailSeconds = 4.0;  // rendered after the last stroke so that every sample ends
@@ -245,23 +254,20 @@ void printSummary()
                     name.c_str(), f.realtimeFactor(), f.averageVoices(), f.peakVoices);
     std::printf("(KelvantoSynth: %d stereo voices; libfluidsynth: %d mono voices, two per stereo drum sample)\n",
                 KelvantoSynth::voiceCount, 2 * KelvantoSynth::voiceCount);
+    // Every goal is given only a figure that was measured; an unmeasured one fails the verdict.
+    auto& goals = kelvanto::bench::goals();
     const auto ours = figures.find("KelvantoSynth");
     const auto theirs = figures.find("libfluidsynth");
-    if (ours != figures.end() && theirs != figures.end() && theirs->second.realtimeFactor() > 0.0) {
-        const double ratio = ours->second.realtimeFactor() / theirs->second.realtimeFactor();
-        std::printf("Ratio KelvantoSynth / libfluidsynth: %.2f\n", ratio);
-        std::printf("Goals: at least 50x real time: %s; faster than libfluidsynth: %s\n",
-                    ours->second.realtimeFactor() >= 50.0 ? "met" : "NOT met", ratio > 1.0 ? "met" : "NOT met");
-    }
     const auto at48kHz = figures.find("KelvantoSynth at 48 kHz");
-    if (ours != figures.end() && at48kHz != figures.end() && at48kHz->second.realtimeFactor() > 0.0) {
-        // CPU per second of audio at 48 kHz over the same at 44.1 kHz.
-        const double costRatio = ours->second.realtimeFactor() / at48kHz->second.realtimeFactor();
-        std::printf("48 kHz device: %.1f s of audio per CPU second against %.1f at 44.1 kHz, %.2f times the cost "
-                    "(goal: at most %.1f times): %s\n",
-                    at48kHz->second.realtimeFactor(), ours->second.realtimeFactor(), costRatio,
-                    maximum48kHzCostRatio, costRatio <= maximum48kHzCostRatio ? "met" : "NOT met");
-    }
+    const auto measured = [&](auto found) { return found != figures.end() && found->second.realtimeFactor() > 0.0; };
+    if (measured(ours))
+        goals.measured(realTimeGoal, ours->second.realtimeFactor());
+    if (measured(ours) && measured(theirs))
+        goals.measured(againstFluidGoal, ours->second.realtimeFactor() / theirs->second.realtimeFactor());
+    // CPU per second of audio at 48 kHz over the same at 44.1 kHz.
+    if (measured(ours) && measured(at48kHz))
+        goals.measured(deviceRateGoal, ours->second.realtimeFactor() / at48kHz->second.realtimeFactor());
+    goals.print();
 }
 
 }  // namespace
@@ -269,6 +275,7 @@ void printSummary()
 int main(int argc, char** argv)
 {
     juce::ScopedJuceInitialiser_GUI juce;
+    kelvanto::bench::goals().declare({realTimeGoal, againstFluidGoal, deviceRateGoal});
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

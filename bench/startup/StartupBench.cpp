@@ -6,15 +6,21 @@
 //   and its resident memory there (goal 200 MB, without the audio server's shared memory) with a
 //   breakdown: samples, pictures, fonts, the program's files, libraries and the rest;
 // - ConnectionAnimation: the share of one core while the connection screen's animation runs
-//   (goal 5 %);
+//   (goal 5 %); the screen is opened with a click, and the figure counts only when the display's
+//   picture changed with the click and keeps changing from frame to frame before and after the
+//   measurement;
 // - QuitToExit: from the window closing to the process's end (goal 0.5 s).
-// Times come from the program's log, whose lines carry the time to the millisecond.
+// Times come from the program's log, whose lines carry the time to the millisecond. The goals are
+// printed beside the figures after the run (goals.h); a figure that was not measured fails its goal.
 #include "support/JackDummyServer.h"
+
+#include "goals.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
 #include <cerrno>
@@ -24,17 +30,27 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <algorithm>
 #include <optional>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 extern char** environ;
 
 namespace {
 
 using namespace std::chrono_literals;
+using kelvanto::bench::Bound;
+using kelvanto::bench::Goal;
+
+const Goal kitLoadedGoal{"start to the built-in kit loaded (mean)", Bound::atMost, 1.5, "s"};
+const Goal idleGoal{"CPU idle on Free Play, share of one core", Bound::atMost, 1.0, "%"};
+const Goal memoryGoal{"resident memory idle, without the audio server's shared memory", Bound::atMost, 200.0, "MB"};
+const Goal animationGoal{"CPU with the connection screen's animation running, share of one core", Bound::atMost, 5.0, "%"};
+const Goal exitGoal{"window closed to the end of the process (mean)", Bound::atMost, 0.5, "s"};
 
 constexpr const char* firstFrameLine = "first frame of the app painted";
 constexpr const char* kitLoadedLine = "the host has loaded the drum kit";
@@ -286,6 +302,53 @@ bool clickAt(int x, int y)
     return available;
 }
 
+// The whole display's picture, one 32-bit value per pixel; empty when it cannot be read.
+std::vector<unsigned long> grabDisplay()
+{
+    std::vector<unsigned long> pixels;
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr)
+        return pixels;
+    const Window root = DefaultRootWindow(display);
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(display, root, &attributes);
+    if (XImage* image = XGetImage(display, root, 0, 0, static_cast<unsigned>(attributes.width),
+                                  static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap)) {
+        pixels.reserve(static_cast<size_t>(attributes.width) * static_cast<size_t>(attributes.height));
+        for (int y = 0; y < attributes.height; ++y)
+            for (int x = 0; x < attributes.width; ++x)
+                pixels.push_back(XGetPixel(image, x, y));
+        XDestroyImage(image);
+    }
+    XCloseDisplay(display);
+    return pixels;
+}
+
+size_t differentPixels(const std::vector<unsigned long>& a, const std::vector<unsigned long>& b)
+{
+    if (a.size() != b.size() || a.empty())
+        return std::max(a.size(), b.size());
+    size_t different = 0;
+    for (size_t i = 0; i < a.size(); ++i)
+        different += a[i] != b[i] ? 1 : 0;
+    return different;
+}
+
+// Whether the display's picture changes over the next second: a few pictures 150 ms apart, each
+// compared with the first.
+bool pictureKeepsChanging()
+{
+    const auto first = grabDisplay();
+    if (first.empty())
+        return false;
+    for (int i = 0; i < 6; ++i) {
+        std::this_thread::sleep_for(150ms);
+        if (differentPixels(first, grabDisplay()) > 0)
+            return true;
+    }
+    return false;
+}
+
 void BM_StartToPlayable(benchmark::State& state)
 {
     Setting setting;
@@ -316,6 +379,7 @@ void BM_StartToPlayable(benchmark::State& state)
         state.counters["kit_loaded_s"] = kitLoadedTotal / runs;
         state.counters["slowest_kit_loaded_s"] = slowestKit;
         state.counters["goal_s"] = 1.5;
+        kelvanto::bench::goals().measured(kitLoadedGoal, kitLoadedTotal / runs);
     }
 }
 
@@ -361,6 +425,7 @@ void BM_IdleOnFreePlay(benchmark::State& state)
         percent = program->cpuPercentOver(10s);
     state.counters["idle_cpu_percent"] = percent;
     state.counters["idle_goal_percent"] = 1.0;
+    kelvanto::bench::goals().measured(idleGoal, percent);
 
     // Resident memory as the system shows it. A JACK server's shared segment is mapped into every
     // client (and locked there when the limits allow): it is the server's memory, shown apart, and
@@ -385,10 +450,11 @@ void BM_IdleOnFreePlay(benchmark::State& state)
     state.counters["program_files_MB"] = programFiles;
     state.counters["libraries_MB"] = libraries;
     state.counters["rest_MB"] = own - samples - held.pictures - held.typefaces - fontFiles - programFiles - libraries;
-    std::printf("Idle memory: %.1f MB resident; without the audio server's shared %.1f MB: %.1f MB (goal: at most "
-                "200 MB: %s) = samples %.1f + pictures %.1f + fonts %.1f + program files %.1f + libraries %.1f + the "
-                "rest %.1f\n",
-                resident, audioServer, own, own <= 200.0 ? "met" : "not met", samples, held.pictures,
+    if (resident > 0.0)
+        kelvanto::bench::goals().measured(memoryGoal, own);
+    std::printf("Idle memory: %.1f MB resident; without the audio server's shared %.1f MB: %.1f MB = samples %.1f + "
+                "pictures %.1f + fonts %.1f + program files %.1f + libraries %.1f + the rest %.1f\n",
+                resident, audioServer, own, samples, held.pictures,
                 held.typefaces + fontFiles, programFiles, libraries,
                 own - samples - held.pictures - held.typefaces - fontFiles - programFiles - libraries);
 }
@@ -399,6 +465,13 @@ void BM_ConnectionAnimation(benchmark::State& state)
     if (!settled.start(state))
         return;
     const auto& program = settled.program;
+    // Free Play idle: its picture, and whether anything on it moves by itself.
+    const auto idlePicture = grabDisplay();
+    if (idlePicture.empty()) {
+        state.SkipWithError("the display's picture cannot be read");
+        return;
+    }
+    const bool idleMoves = pictureKeepsChanging();
     // The connection card on the Free Play pane; the window is centred on the 1280 x 1024 display.
     const int x = (1280 - 831) / 2 + 563, y = (1024 - 751) / 2 + 102;
     if (!clickAt(x, y)) {
@@ -406,11 +479,26 @@ void BM_ConnectionAnimation(benchmark::State& state)
         return;
     }
     std::this_thread::sleep_for(2s);  // the screen slides in
+    // The click opened something (the picture changed), and what it shows moves on its own. Where
+    // Free Play itself moved, a changing picture proves nothing.
+    const size_t changedByTheClick = differentPixels(idlePicture, grabDisplay());
+    const bool opened = changedByTheClick > 10000;
+    const bool animatedBefore = !idleMoves && pictureKeepsChanging();
     double percent = 0.0;
     for (auto _ : state)
         percent = program->cpuPercentOver(10s);
+    const bool animatedAfter = !idleMoves && pictureKeepsChanging();
+    std::printf("Connection screen: %zu pixels changed by the click; Free Play idle %s; the picture %s before the "
+                "measurement and %s after it\n",
+                changedByTheClick, idleMoves ? "MOVED by itself" : "stood still", animatedBefore ? "moved" : "stood STILL",
+                animatedAfter ? "moved" : "stood STILL");
+    if (!opened || !animatedBefore || !animatedAfter) {
+        state.SkipWithError("the connection screen's animation was not seen running: the figure is not counted");
+        return;
+    }
     state.counters["animation_cpu_percent"] = percent;
     state.counters["animation_goal_percent"] = 5.0;
+    kelvanto::bench::goals().measured(animationGoal, percent);
 }
 
 void BM_QuitToExit(benchmark::State& state)
@@ -439,6 +527,7 @@ void BM_QuitToExit(benchmark::State& state)
     state.counters["window_closed_to_exit_s"] = total / runs;
     state.counters["slowest_s"] = slowest;
     state.counters["goal_s"] = 0.5;
+    kelvanto::bench::goals().measured(exitGoal, total / runs);
 }
 
 BENCHMARK(BM_StartToPlayable)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
@@ -451,8 +540,10 @@ BENCHMARK(BM_QuitToExit)->UseManualTime()->Iterations(3)->Unit(benchmark::kMilli
 int main(int argc, char** argv)
 {
     juce::ScopedJuceInitialiser_GUI juce;
+    kelvanto::bench::goals().declare({kitLoadedGoal, idleGoal, memoryGoal, animationGoal, exitGoal});
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    kelvanto::bench::goals().print();
     return 0;
 }

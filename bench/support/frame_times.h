@@ -38,6 +38,11 @@ public:
         state.counters["cpu_p99_ms"] = percentile(cpuMilliseconds_, 0.99);
     }
 
+    // The wall time per frame, once frames were timed.
+    bool empty() const { return milliseconds_.empty(); }
+    double medianMilliseconds() { return percentile(milliseconds_, 0.5); }
+    double p99Milliseconds() { return percentile(milliseconds_, 0.99); }
+
 private:
     static double threadCpuMilliseconds()
     {

@@ -1,12 +1,14 @@
 // Repaints the free play pane's kit picture in software, the way the window repaints it at
 // 831 x 751, while a stroke's pop runs: at scale 1 and at the largest free play scale (750/455).
-// The goal is a median of at most 4 ms per frame.
+// The goal is a median of at most 4 ms per frame, printed beside the figures after the run (goals.h).
 #include "support/kit_holder_set.h"
 
 #include "runtime/ManualScheduler.h"
 #include "utils/styles/kelvanto_look_and_feel.h"
 #include "utils/styles/theme.h"
 #include "widgets/drum_kit/drum_kit_loading_widget.h"
+
+#include "goals.h"
 
 #include <benchmark/benchmark.h>
 
@@ -19,6 +21,10 @@ namespace {
 constexpr int windowWidth = 831;
 constexpr int windowHeight = 751;
 constexpr double goalMs = 4.0;
+const kelvanto::bench::Goal kitAtScale1{"free play kit picture with a pop, median frame at scale 1", kelvanto::bench::Bound::atMost, goalMs, "ms"};
+const kelvanto::bench::Goal kitAtLargestScale{"free play kit picture with a pop, median frame at the largest scale",
+                                              kelvanto::bench::Bound::atMost, goalMs, "ms"};
+[[maybe_unused]] const bool kitGoalsDeclared = (kelvanto::bench::goals().declare({kitAtScale1, kitAtLargestScale}), true);
 
 // The window: the page background with the loading view (the kit picture and its title) centred.
 class FreePlayKit : public juce::Component {
@@ -40,7 +46,7 @@ private:
     kelvanto::DrumKitLoadingWidget loading_;
 };
 
-void repaintKitWithPop(benchmark::State& state, double scale)
+void repaintKitWithPop(benchmark::State& state, double scale, const kelvanto::bench::Goal& goal)
 {
     kelvanto::runtime::ManualScheduler clock;
     kelvanto::runtime::ScopedTaskScheduler useClock(clock);
@@ -72,14 +78,17 @@ void repaintKitWithPop(benchmark::State& state, double scale)
         state.SetIterationTime(seconds);
         frameTimesMs.push_back(seconds * 1000.0);
     }
+    if (frameTimesMs.empty())
+        return;
     std::sort(frameTimesMs.begin(), frameTimesMs.end());
     state.counters["median_ms"] = frameTimesMs[frameTimesMs.size() / 2];
+    kelvanto::bench::goals().measured(goal, frameTimesMs[frameTimesMs.size() / 2]);
     state.counters["p99_ms"] = frameTimesMs[std::min(frameTimesMs.size() - 1, frameTimesMs.size() * 99 / 100)];
     state.counters["goal_ms"] = goalMs;
 }
 
-void kitPictureAtScale1(benchmark::State& state) { repaintKitWithPop(state, 1.0); }
-void kitPictureAtLargestScale(benchmark::State& state) { repaintKitWithPop(state, 750.0 / 455.0); }
+void kitPictureAtScale1(benchmark::State& state) { repaintKitWithPop(state, 1.0, kitAtScale1); }
+void kitPictureAtLargestScale(benchmark::State& state) { repaintKitWithPop(state, 750.0 / 455.0, kitAtLargestScale); }
 
 }  // namespace
 

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
 using namespace kelvanto;
@@ -119,15 +121,30 @@ TEST(RouteTableMonitor, PollsReadTheTablesOnlyAfterAReportedChange)
     EXPECT_EQ(changes, std::vector<Connectivity>{Connectivity::connected});
 }
 
-// The kernel watch opens on this machine and reports nothing while the routes stay put.
-TEST(RouteTableMonitor, TheKernelWatchStartsAndStaysQuietWhileNothingChanges)
+std::string readWhole(const char* path)
 {
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The kernel watch opens on this machine and reports nothing while the routes stay put; the
+// monitor built on it knows the state the kernel's own tables describe.
+TEST(RouteTableMonitor, TheKernelWatchOpensAndStaysQuietWhileNothingChanges)
+{
+    const auto watch = RouteTableConnectivityMonitor::watchKernelRoutes();
+    if (!watch)
+        GTEST_SKIP() << "the kernel refuses a netlink route socket here; the monitor reads the tables at every poll";
+    static_cast<void>(watch());  // whatever changed since it opened
+    EXPECT_FALSE(watch()) << "a report while nothing changed";
+
     runtime::ManualScheduler scheduler;
     runtime::ScopedTaskScheduler installed(scheduler);
     RouteTableConnectivityMonitor monitor;
-    const auto before = monitor.lastKnown();
+    const auto described = RouteTableConnectivityMonitor::fromRouteTables(readWhole(RouteTableConnectivityMonitor::kernelIpv4Routes),
+                                                                          readWhole(RouteTableConnectivityMonitor::kernelIpv6Routes));
+    EXPECT_EQ(monitor.lastKnown(), described);
     scheduler.advance(RouteTableConnectivityMonitor::pollInterval * 2);
-    EXPECT_EQ(monitor.lastKnown(), before);
+    EXPECT_EQ(monitor.lastKnown(), described);
 }
 
 }  // namespace

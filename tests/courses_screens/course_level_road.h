@@ -50,7 +50,7 @@ protected:
 
     void TearDown() override
     {
-        resultsPageFactory() = makeStandInResultsPage;
+        resultsPageFactory() = makeResultsScreen;
         if (window != nullptr)
             window->popToFirst();
         pumpMessagesFor(200);

@@ -1,5 +1,4 @@
 // The beat rings: progress, opacity and roll of each ring through a beat; ring 6 never shows.
-#include "runtime/Curves.h"
 #include "widgets/highway/note_highway_ring.h"
 
 #include <gtest/gtest.h>
@@ -13,23 +12,24 @@ struct RingCase {
     bool visible;
     double progress;
     int alpha;
+    double offset;  // canvas units
 };
 
-TEST(NoteHighwayRing, ProgressAndOpacityThroughABeat)
+TEST(NoteHighwayRing, ProgressOpacityAndRollThroughABeat)
 {
-    using runtime::Curves;
-    const auto fadingIn = [](double p) { return static_cast<int>(Curves::easeIn.transform(p) / 0.5 * 255.0); };
+    // At 120 bpm in the 18th beat; rings roll 250.5 units (a beat spacing) per beat from 388.
     const RingCase cases[] = {
-        {0, 0.0, true, 1.0, 102},                                  // a beat begins: the resting opacity
-        {0, 0.01, true, 1.002, 125},                               // just after: about 127, then fading
-        {0, 0.5, true, 1.1, 63},                                   // half the beat: half of 127
-        {0, 0.99, true, 1.198, 1},
-        {3, 0.5, true, 0.5, 102},
-        {4, 0.5, true, 0.3, fadingIn(0.3)},                        // still fading in
-        {5, 0.0, false, 0.0, 0},                                   // p = 0: not shown
-        {5, 0.01, true, 0.002, fadingIn(0.002)},                   // first drawn just after the beat
-        {6, 0.0, false, -0.2, 0},
-        {6, 0.99, false, -0.002, 0},                               // ring 6 never shows
+        {0, 0.0, true, 1.0, 102, 388.0},       // a beat begins: the resting opacity
+        {0, 0.01, true, 1.002, 125, 385.495},  // just after: about 127, then fading
+        {0, 0.5, true, 1.1, 63, 262.75},       // half the beat: half of 127
+        {0, 0.99, true, 1.198, 1, 140.005},
+        {3, 0.5, true, 0.5, 102, 1014.25},
+        {4, 0.0, true, 0.2, 31, 1390.0},       // fading in: easeIn(0.2) = 0.0623 of the way to 0.5
+        {4, 0.5, true, 0.3, 66, 1264.75},      // easeIn(0.3) = 0.1296
+        {5, 0.0, false, 0.0, 0, 0.0},          // p = 0: not shown
+        {5, 0.01, true, 0.002, 0, 1637.995},   // first drawn just after the beat, still transparent
+        {6, 0.0, false, -0.2, 0, 0.0},
+        {6, 0.99, false, -0.002, 0, 0.0},      // ring 6 never shows
     };
     constexpr double bpm = 120.0;  // a beat is half a second
     for (const auto& c : cases) {
@@ -40,7 +40,7 @@ TEST(NoteHighwayRing, ProgressAndOpacityThroughABeat)
         EXPECT_NEAR(ring.progress, c.progress, 1e-6);
         if (c.visible) {
             EXPECT_EQ(ring.alpha, c.alpha);
-            EXPECT_NEAR(ring.offset, 250.5 * (c.ring - c.beatFraction) + 388.0, 1e-6) << "one beat spacing per beat";
+            EXPECT_NEAR(ring.offset, c.offset, 1e-6);
         }
     }
 }
@@ -54,11 +54,21 @@ TEST(NoteHighwayRing, CountInTimesUseTheFractionWithinTheBeat)
         EXPECT_FALSE(NoteHighwayRing::at(6, time, 120.0).visible);
 }
 
-TEST(NoteHighwayRing, StandsStillWhileTheTimeDoes)
+TEST(NoteHighwayRing, EachRingTakesThePlaceOfTheOneAheadAsTheBeatTurns)
 {
-    const auto a = NoteHighwayRing::at(1, 3.3, 96.0), b = NoteHighwayRing::at(1, 3.3, 96.0);
-    EXPECT_EQ(a.alpha, b.alpha);
-    EXPECT_EQ(a.offset, b.offset);
+    // The rings roll on without a jump: just before a beat, ring i is where ring i - 1 is on it,
+    // as far on. (Not as opaque: the fade-in ends at 0.43 where the resting opacity is 0.4.)
+    constexpr double bpm = 96.0;
+    const double onTheBeat = 9.0 * 60.0 / bpm, justBefore = onTheBeat - 1e-7;
+    for (int index = 1; index < NoteHighwayRing::count; ++index) {
+        SCOPED_TRACE(testing::Message() << "ring " << index);
+        const auto before = NoteHighwayRing::at(index, justBefore, bpm);
+        const auto on = NoteHighwayRing::at(index - 1, onTheBeat, bpm);
+        EXPECT_EQ(before.visible, on.visible);
+        EXPECT_NEAR(before.progress, on.progress, 1e-6);
+        if (on.visible)
+            EXPECT_NEAR(before.offset, on.offset, 1e-3);
+    }
 }
 
 }  // namespace

@@ -20,16 +20,21 @@ using kelvanto::runtime::PortMessage;
 
 // The names of the posted messages and when they were posted, taken at the posting call itself
 // (on the poster's thread), so the reader's pauses show without the message thread's delivery.
+// The song positions of the time reports are kept too.
 struct PostLog {
     std::mutex lock;
     std::vector<std::pair<std::string, juce::uint32>> posted;
+    std::vector<double> reportedPositions;
 };
 PostLog postLog;
 
 int32_t recordPost(int64_t, const KelvantoPortMessage* message)
 {
     const std::lock_guard guard(postLog.lock);
-    postLog.posted.emplace_back(message->values[0].text, juce::Time::getMillisecondCounter());
+    const std::string name = message->values[0].text;
+    postLog.posted.emplace_back(name, juce::Time::getMillisecondCounter());
+    if (name == "musicTimeUpdated" && message->count > 1 && message->values[1].kind == KelvantoPortValueDouble)
+        postLog.reportedPositions.push_back(message->values[1].doubleValue);
     return 1;
 }
 
@@ -48,6 +53,7 @@ protected:
         {
             const std::lock_guard guard(postLog.lock);
             postLog.posted.clear();
+            postLog.reportedPositions.clear();
         }
         engine = std::make_unique<UserActionHandler>();
     }
@@ -63,6 +69,12 @@ protected:
     {
         const std::lock_guard guard(postLog.lock);
         return postLog.posted;
+    }
+
+    static std::vector<double> reportedPositions()
+    {
+        const std::lock_guard guard(postLog.lock);
+        return postLog.reportedPositions;
     }
 
     std::unique_ptr<UserActionHandler> engine;
@@ -95,6 +107,7 @@ TEST_F(EngineOwner, MetronomeVolumeSetsBothClickNotesAndStoppingTheSongSilencesT
 
 TEST_F(EngineOwner, SongCommandsWithoutASongAreIgnored)
 {
+    engine->setVolume(2, 0.7);
     engine->playSong();
     engine->warmup();
     engine->setSongPosition(12.0);
@@ -103,8 +116,20 @@ TEST_F(EngineOwner, SongCommandsWithoutASongAreIgnored)
     engine->pauseSong();
     engine->endWarmup();
     engine->pauseSong();
-    kelvanto::testing::pumpMessagesFor(50);
-    SUCCEED();
+    kelvanto::testing::pumpMessagesFor(300);
+    EXPECT_TRUE(reportedPositions().empty()) << "no song time is reported without a song";
+    EXPECT_FLOAT_EQ(engine->getSynth().getGainLevel(75), 0.7f) << "the metronome's level is kept";
+
+    // A song loaded afterwards plays from its start: the position asked for before it is not kept.
+    const auto song = kelvanto::testing::encodeMp3(kelvanto::testing::makeTone(3.0, 44100.0), 44100.0);
+    engine->loadMusicFiles({}, song);
+    // It loads on a thread of its own; until then a play does nothing.
+    ASSERT_TRUE(kelvanto::testing::pumpMessagesUntil([&] {
+        engine->playSong();
+        return !reportedPositions().empty();
+    }));
+    EXPECT_LT(reportedPositions().front(), 1.0);
+    engine->stopSong();
 }
 
 TEST_F(EngineOwner, MidiFileReachesTheAppInTheOrderOfTheSongRoad)

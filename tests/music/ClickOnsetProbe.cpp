@@ -46,6 +46,9 @@ ClickOnsetProbe::ClickOnsetProbe(KelvantoSynth& sampler, std::function<double()>
     : sampler_(sampler), songPosition_(std::move(songPosition))
 {
     onsets_.resize(4096);
+    // Nothing has sounded through the probe before its first block: a click on that block's first
+    // sample (the song's first beat, when the song starts with the device's next block) counts.
+    silentRun_ = silenceBeforeClick;
 }
 
 bool ClickOnsetProbe::loadClicks(KelvantoSynth& sampler)
@@ -96,6 +99,7 @@ void ClickOnsetProbe::audioDeviceIOCallbackWithContext(const float* const* input
     }
     lastBlockSize_ = numSamples;
     renderedFrames_ += numSamples;
+    framesRendered_.store(renderedFrames_);
 }
 
 // Which click started sounding: the one whose first frames these are.
@@ -147,6 +151,39 @@ ClickOnsetProbe::Distances ClickOnsetProbe::distancesToBeats(double beatSeconds,
     }
     result.mean = result.perClick.empty() ? 0.0 : total / static_cast<double>(result.perClick.size());
     return result;
+}
+
+ClickOnsetProbe::BeatCount ClickOnsetProbe::countBeats(double beatSeconds, double sampleRate, double speed) const
+{
+    BeatCount count;
+    const juce::int64 start = trackStart_.load();
+    if (start < 0)
+        return count;
+    const double beatSamples = beatSeconds / speed * sampleRate;
+    // A click is found once its first frames have sounded; a beat closer to the end than that
+    // (with a generous allowance for the click's lead-in) cannot be checked.
+    const double checkable = static_cast<double>(framesRendered_.load() - start) - 4.0 * recognisedFrames - 1024.0;
+    if (checkable < 0.0)
+        return count;
+    count.beats = static_cast<int>(std::floor(checkable / beatSamples)) + 1;
+    std::vector<int> clicksOnBeat(static_cast<size_t>(count.beats), 0);
+    for (int i = 0; i < onsetCount_.load(); ++i) {
+        const double inTrack = static_cast<double>(onsets_[static_cast<size_t>(i)] - start);
+        const auto beat = static_cast<juce::int64>(std::llround(inTrack / beatSamples));
+        if (beat < 0) {
+            ++count.clicks;
+            ++count.extra;
+        } else if (beat < count.beats) {
+            ++count.clicks;
+            if (++clicksOnBeat[static_cast<size_t>(beat)] > 1)
+                ++count.extra;
+        }
+    }
+    for (size_t beat = 0; beat < clicksOnBeat.size(); ++beat)
+        if (clicksOnBeat[beat] == 0)
+            count.missingBeats.push_back(static_cast<int>(beat));
+    count.missing = static_cast<int>(count.missingBeats.size());
+    return count;
 }
 
 void playSongThroughProbe(juce::AudioDeviceManager& devices, MusicHandler& handler, ClickOnsetProbe& probe,

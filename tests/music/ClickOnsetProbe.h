@@ -36,6 +36,19 @@ public:
     Distances distancesToBeats(double beatSeconds, double sampleRate, double speed = 1.0) const;
     int clicksFound() const { return onsetCount_.load(); }
 
+    // The clicks found set against the beats the track has played (from its start to the last
+    // block rendered, less the frames a click needs to be recognised): beats without a click, and
+    // clicks beyond one per beat (a second click nearest the same beat, or one before the start).
+    // Clicks nearest a beat too close to the end to be checked are counted in neither.
+    struct BeatCount {
+        int beats = 0;    // beats played and checkable
+        int clicks = 0;   // clicks nearest those beats, or before the track's start
+        int missing = 0;  // beats with no click
+        int extra = 0;    // clicks beyond one per beat
+        std::vector<int> missingBeats;  // their numbers, from 0 at the track's start
+    };
+    BeatCount countBeats(double beatSeconds, double sampleRate, double speed = 1.0) const;
+
     void audioDeviceIOCallbackWithContext(const float* const* inputs, int numInputs, float* const* outputs,
                                           int numOutputs, int numSamples,
                                           const juce::AudioIODeviceCallbackContext& context) override;
@@ -61,6 +74,7 @@ private:
     std::atomic<int> onsetCount_ { 0 };
     std::atomic<juce::int64> trackStart_ { -1 };
     juce::int64 renderedFrames_ = 0;
+    std::atomic<juce::int64> framesRendered_ { 0 };  // renderedFrames_ for other threads
     int lastBlockSize_ = 0;
     int silentRun_ = 0;
     // The click being recognised: where it started sounding and its frames so far.

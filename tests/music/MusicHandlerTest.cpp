@@ -382,8 +382,9 @@ protected:
     juce::AudioDeviceManager devices;
 };
 
-// Each click of the metronome starts on the output sample where the track plays its beat, heard
-// through the drum sampler on the device, at the engine's rate and another, and at another speed.
+// Each click of the metronome starts on the output sample where the track plays its beat, and every
+// beat played has its one click, heard through the drum sampler on the device, at the engine's
+// rate and another, and at another speed.
 class ClickTiming : public SongOnDevice {};
 
 TEST_P(ClickTiming, EveryClickStartsOnItsBeatsSample)
@@ -404,13 +405,21 @@ TEST_P(ClickTiming, EveryClickStartsOnItsBeatsSample)
 
     kelvanto::testing::ClickOnsetProbe probe(sampler, [&handler] { return handler.getSongPosition(); });
     kelvanto::testing::playSongThroughProbe(devices, handler, probe, [&] {
-        pumpMessagesUntil([&] { return probe.clicksFound() >= 10; }, 10000);
+        // One click more than checked below, so that the tenth beat is well inside what was heard.
+        pumpMessagesUntil([&] { return probe.clicksFound() >= 11; }, 10000);
     });
     devices.closeAudioDevice();
 
     const auto distances = probe.distancesToBeats(60.0 / bpm, c.deviceRate, c.speed);
     ASSERT_GE(distances.perClick.size(), 10u);
     EXPECT_LE(distances.largest, 2.0) << ::testing::PrintToString(distances.perClick);
+    // One click for every beat played: none dropped, none doubled.
+    const auto beats = probe.countBeats(60.0 / bpm, c.deviceRate, c.speed);
+    EXPECT_GE(beats.beats, 10);
+    EXPECT_EQ(beats.missing, 0) << "beats without their click: " << ::testing::PrintToString(beats.missingBeats)
+                                << "; clicks: " << ::testing::PrintToString(distances.perClick);
+    EXPECT_EQ(beats.extra, 0);
+    EXPECT_EQ(beats.clicks, beats.beats);
     handler.stopSong();
 }
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 using namespace kelvanto;
 using namespace std::chrono_literals;
 using kelvanto::runtime::PortValue;
@@ -90,10 +92,24 @@ TEST_F(HoverFixture, IsHoverMapsPadsThroughTheSelectedKit)
 TEST(HoverModelLifetime, PendingDebounceDoesNothingAfterTheHolderIsGone)
 {
     runtime::ManualScheduler scheduler;
-    auto model = std::make_unique<HoverModel>(scheduler);
+    // The next holder takes the same place in memory, so a debounce that outlived its holder
+    // would land on it.
+    std::optional<HoverModel> model;
+    model.emplace(scheduler);
     model->handleHoverStateChanged(hover("A", 1));
     model.reset();
-    EXPECT_NO_THROW(scheduler.advance(200ms));
+
+    scheduler.advance(100ms);
+    model.emplace(scheduler);
+    int notifications = 0;
+    const auto subscription = model->addListener([&] { ++notifications; });
+    model->handleHoverStateChanged(hover("A", 1));
+    scheduler.advance(50ms);  // the gone holder's debounce falls due
+    EXPECT_TRUE(model->hoverStates().empty());
+    EXPECT_EQ(notifications, 0);
+    scheduler.advance(100ms);  // the new holder's own
+    EXPECT_EQ(model->hoverStates(), (std::map<std::string, int>{{"A", 1}}));
+    EXPECT_EQ(notifications, 1);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "support/find_button.h"
 #include "support/mouse_events.h"
 #include "support/play_along_world.h"
+#include "support/results_stand_in_page.h"
 
 #include "screens/app/app_menu_actions.h"
 #include "screens/app/navigator_keys.h"
@@ -54,7 +55,7 @@ protected:
     }
     ~PlayAlongScreenTest() override
     {
-        resultsPageFactory() = makeStandInResultsPage;
+        resultsPageFactory() = testing_support::makeStandInResultsPage;
         hostMessageReferences() = {};
     }
 
@@ -126,7 +127,7 @@ TEST_F(PlayAlongScreenTest, TheEndOfAPerformanceOpensTheResultsOnceAfterTheUploa
     int pagesMade = 0;
     resultsPageFactory() = [&](const NoteHighwaySummary& summary, ResultsPageActions actions) {
         ++pagesMade;
-        return makeStandInResultsPage(summary, std::move(actions));
+        return testing_support::makeStandInResultsPage(summary, std::move(actions));
     };
 
     // Through the count-in, then the song to its end.

@@ -33,41 +33,53 @@ std::vector<SummaryTimingAccuracyItem> timingItems(std::vector<int> counts)
     return items;
 }
 
-TEST(SummaryTimingGraph, BarsFollowTheLayoutForSixAndForFiveItems)
+TEST(SummaryTimingGraph, BarsSitSideBySideInsideTheirMarginsForSixAndForFiveItems)
 {
     const juce::Point<float> box{328.0f, 200.0f};
     struct Case {
         std::vector<int> counts;
         float margin;
-        bool fiveBars;
+        float barWidth;
+        std::vector<float> barLefts;
+        std::vector<float> countCentres;  // of the count labels above the bars
     };
-    for (const auto& c : {Case{{64, 235, 61, 48, 52, 16}, 16.0f, false}, Case{{235, 61, 48, 52, 16}, 24.0f, true}}) {
+    // In a 328-unit box six bars keep margins of 16 and are 40.33 wide, 50.83 apart; five bars keep
+    // margins of 24 and are narrower (34.5), 57.5 apart, moved right by a fifth of their width.
+    const Case cases[] = {
+        {{64, 235, 61, 48, 52, 16}, 16.0f, 40.3333f, {16.0f, 66.8333f, 117.6667f, 168.5f, 219.3333f, 270.1667f},
+         {35.6667f, 86.5f, 137.3333f, 188.1667f, 239.0f, 289.8333f}},
+        {{235, 61, 48, 52, 16}, 24.0f, 34.5f, {30.9f, 88.4f, 145.9f, 203.4f, 260.9f}, {48.0f, 105.5f, 163.0f, 220.5f, 278.0f}},
+    };
+    for (const auto& c : cases) {
         const SummaryTimingGraphPainter painter(timingItems(c.counts), 1.0);
         const auto bars = painter.geometry(box);
         ASSERT_EQ(bars.size(), c.counts.size());
-        const float n = static_cast<float>(c.counts.size());
-        const float usable = box.x - 2.0f * c.margin;
         for (size_t index = 0; index < bars.size(); ++index) {
             SCOPED_TRACE(::testing::Message() << c.counts.size() << " bars, bar " << index);
-            const float i = static_cast<float>(index);
-            const float width = (c.fiveBars ? 0.75f * usable / n : usable / n) - 1.5f * n;
-            const float baseLeft = i / n * usable + 1.5f * i + c.margin;
-            EXPECT_NEAR(bars[index].track.getWidth(), width, 1e-3);
-            // Five bars move right by a fifth of their width.
-            EXPECT_NEAR(bars[index].track.getX(), c.fiveBars ? baseLeft + width / n : baseLeft, 1e-3);
+            const auto& track = bars[index].track;
             const auto& count = bars[index].countLabel;
             const auto& name = bars[index].nameLabel;
+            EXPECT_NEAR(track.getWidth(), c.barWidth, 1e-3);
+            EXPECT_NEAR(track.getX(), c.barLefts[index], 1e-3);
+            EXPECT_NEAR(count.getCentreX(), c.countCentres[index], 1e-3);
+            // Inside the margins, and apart from the next bar.
+            EXPECT_GE(track.getX(), c.margin);
+            EXPECT_LE(track.getRight(), box.x - c.margin);
+            if (index + 1 < bars.size())
+                EXPECT_LT(track.getRight(), bars[index + 1].track.getX());
+            // The count on top, the name 32 above the bottom, the track between them 8 from each.
             EXPECT_EQ(count.getY(), 0.0f);
-            EXPECT_NEAR(count.getCentreX(), (i + 0.5f) / n * usable + 1.5f * i - n + 1.0f + c.margin, 1e-3);
             EXPECT_NEAR(name.getBottom(), box.y - 32.0f, 1e-3);
-            EXPECT_NEAR(bars[index].track.getY(), count.getHeight() + 8.0f, 1e-3);
-            EXPECT_NEAR(bars[index].track.getHeight(), box.y - count.getHeight() - name.getHeight() - 48.0f, 1e-3);
+            EXPECT_NEAR(track.getY() - count.getBottom(), 8.0f, 1e-3);
+            EXPECT_NEAR(name.getY() - track.getBottom(), 8.0f, 1e-3);
+            EXPECT_GT(count.getHeight(), 0.0f);
+            EXPECT_GT(name.getHeight(), 0.0f);
             // Label sizes are whole units.
             EXPECT_EQ(count.getWidth(), std::ceil(count.getWidth()));
             EXPECT_EQ(name.getHeight(), std::ceil(name.getHeight()));
         }
         // At rest the tallest bar fills three quarters of its track; the others in proportion.
-        const size_t tallest = c.fiveBars ? 0 : 1;
+        const size_t tallest = c.counts.size() == 5 ? 0 : 1;
         EXPECT_NEAR(bars[tallest].fillHeight, 0.75f * bars[tallest].track.getHeight(), 1e-3);
         EXPECT_NEAR(bars[tallest + 1].fillHeight, 0.75f * bars[tallest + 1].track.getHeight() * 61.0f / 235.0f, 1e-3);
     }
@@ -389,7 +401,8 @@ TEST(SummarySectionWidget, BodyMovesBetweenItsThreeHeightsAndTheSelectionSurvive
     ResultsFixture fixture;
     std::vector<Midi> practised;
     const auto summary = resultsSummary(0.7, "Basic");
-    SummarySectionWidget card(summary, [&](const Midi& section) { practised.push_back(section); }, {}, fixture.scheduler);
+    SummarySectionWidget card(summary, [&](const Midi& section) { practised.push_back(section); },
+                              testing_support::withResultsStandIns({}), fixture.scheduler);
     card.setBounds(0, 0, 328, card.heightForWidth(328));
     const int header = card.headerBounds().getHeight();
     auto settledHeight = [&] {

@@ -1,13 +1,14 @@
 #pragma once
 // The results of a performance on the manual clock: a made-up summary of a five-section song, the
-// results screen on a navigator over a course page, and a song start whose answer the test gives.
-// Shared by the results tests and their scenes.
+// results screen on a navigator over a course page (plain stand-ins for the views a test leaves
+// out), and a song start whose answer the test gives. Shared by the results tests and their scenes.
 
 #include "runtime/ManualScheduler.h"
 #include "runtime/Task.h"
 #include "screens/results/highway_summary_screen.h"
 #include "state/course_model.h"
 #include "support/mouse_events.h"
+#include "support/results_stand_in_views.h"
 #include "utils/images/animated_image_model.h"
 #include "widgets/navigation/navigator.h"
 #include "widgets/navigation/page_routes.h"
@@ -73,7 +74,7 @@ public:
                     pendingStart = runtime::Completer<std::unique_ptr<juce::Component>>();
                     return pendingStart.task();
                 },
-            .views = std::move(views),
+            .views = withResultsStandIns(std::move(views)),
             .animatedImages = &frames,
         };
     }

@@ -256,15 +256,35 @@ TEST(HighwaySummaryScreen, ScrolledToItsEndTheListShowsTheLastCardAboveTheSecond
 
 TEST(HighwaySummaryScreen, DelayedStepsDoNothingOnceTheScreenHasGone)
 {
-    ResultsFixture fixture;
-    auto& screen = fixture.open(resultsSummary(0.7, "Basic"));
-    screen.dynamicsCard().headerTapped();
-    tap(screen.secondButton());  // a restart being prepared
-    fixture.navigator.reset();
-    fixture.play(2000ms);
-    fixture.pendingStart.complete(std::make_unique<juce::Component>());
-    fixture.play(100ms);
-    SUCCEED();
+    // Closed while its navigator stays (the new screen must not be pushed there), or gone with
+    // the navigator.
+    for (const bool navigatorGoes : {false, true}) {
+        SCOPED_TRACE(navigatorGoes ? "gone with its navigator" : "closed");
+        ResultsFixture fixture;
+        auto& screen = fixture.open(resultsSummary(0.7, "Basic"));
+        const juce::Component::SafePointer<juce::Component> shown(&screen);
+        screen.dynamicsCard().headerTapped();
+        tap(screen.secondButton());  // a restart being prepared
+        ASSERT_EQ(fixture.starts.size(), 1u);
+        if (navigatorGoes)
+            fixture.navigator.reset();
+        else
+            Navigator::closeRouteHolding(screen);
+        fixture.play(2000ms);
+        ASSERT_EQ(shown.getComponent(), nullptr);
+
+        auto next = std::make_unique<juce::Component>();
+        const juce::Component::SafePointer<juce::Component> answer(next.get());
+        fixture.pendingStart.complete(std::move(next));
+        fixture.play(700ms);
+        // The restart's screen is shown nowhere and nothing else was started.
+        if (answer != nullptr) {
+            EXPECT_EQ(answer->getParentComponent(), nullptr);
+            if (fixture.navigator != nullptr)
+                EXPECT_EQ(fixture.navigator->routeHolding(*answer), nullptr);
+        }
+        EXPECT_EQ(fixture.starts.size(), 1u);
+    }
 }
 
 }  // namespace

@@ -140,7 +140,7 @@ Scene sectionsScene(const char* name, int sections, bool pick)
     return {name, cardSceneWidth, 260, [=] {
                 auto scene = std::make_unique<CardsScene>();
                 auto card = std::make_unique<SummarySectionWidget>(resultsSummary(0.7, "Basic", sections), [](const Midi&) {},
-                                                                   ResultsViewFactories{}, scene->fixture.scheduler);
+                                                                   testing_support::withResultsStandIns({}), scene->fixture.scheduler);
                 card->toggleExpanded();
                 if (pick)
                     card->selectionTapped(resultsSummary(0.7, "Basic", sections).transitions.front());

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace kelvanto {
 namespace {
 
@@ -12,6 +15,35 @@ using namespace std::chrono_literals;
 using Mode = RefreshIndicatorMode;
 
 constexpr double visible = 600.0;  // a sixth is 100
+
+// The manual clock, counting the frame listeners it was given that are not cancelled yet.
+class FrameCountingScheduler final : public runtime::Scheduler {
+public:
+    explicit FrameCountingScheduler(runtime::ManualScheduler& clock) : clock_(clock) {}
+
+    void post(runtime::Work work) override { clock_.post(std::move(work)); }
+    runtime::ScheduledWork postAfter(runtime::Milliseconds delay, runtime::Work work) override
+    {
+        return clock_.postAfter(delay, std::move(work));
+    }
+    runtime::ScheduledWork postAfterNextFrame(runtime::Work work) override { return clock_.postAfterNextFrame(std::move(work)); }
+    runtime::Milliseconds now() const override { return clock_.now(); }
+    runtime::ScheduledWork onEveryFrame(std::function<void(runtime::Milliseconds)> listener) override
+    {
+        listeners_.push_back(clock_.onEveryFrame(std::move(listener)));
+        return listeners_.back();
+    }
+
+    size_t frameListenersEver() const { return listeners_.size(); }
+    size_t frameListeners() const
+    {
+        return static_cast<size_t>(std::count_if(listeners_.begin(), listeners_.end(), [](const auto& l) { return !l.isCancelled(); }));
+    }
+
+private:
+    runtime::ManualScheduler& clock_;
+    std::vector<runtime::ScheduledWork> listeners_;
+};
 
 class RefreshTest : public ::testing::Test {
 protected:
@@ -23,7 +55,7 @@ protected:
                 pending.emplace();
                 return pending->task();
             },
-            clock);
+            frames);
     }
     void runFor(runtime::Milliseconds duration)
     {
@@ -40,6 +72,7 @@ protected:
     }
 
     runtime::ManualScheduler clock;
+    FrameCountingScheduler frames{clock};
     runtime::ScopedTaskScheduler scoped{clock};
     std::unique_ptr<RefreshIndicatorController> controller;
     std::optional<runtime::Completer<void>> pending;
@@ -132,15 +165,24 @@ TEST_F(RefreshTest, EasingAnArmedPullKeepsItButScrollingAwayCancels)
 
 TEST_F(RefreshTest, LeavingDuringARefreshChangesNothingWhenItCompletes)
 {
+    auto viewChanges = std::make_shared<int>(0);
+    controller->onChange = [viewChanges] { ++*viewChanges; };
     pull(120.0);
     controller->scrollEnded(ScrollAxis::down);
     runFor(170ms);
     ASSERT_EQ(controller->mode(), Mode::refresh);
+    ASSERT_GT(frames.frameListenersEver(), 0u) << "the pull's animations ran on the frames";
     controller.reset();
+    EXPECT_EQ(viewChanges.use_count(), 1) << "the view's callback went with the controller";
+    EXPECT_EQ(frames.frameListeners(), 0u);
+
+    // The refresh it started finishes: nothing wakes up, runs on the frames or waits for a time.
     pending->complete();
     clock.runUntilIdle();
     runFor(500ms);
-    SUCCEED();
+    EXPECT_EQ(refreshes, 1);
+    EXPECT_EQ(frames.frameListeners(), 0u);
+    EXPECT_EQ(clock.pendingDelayedCount(), 0u);
 }
 
 TEST_F(RefreshTest, MouseDragsOnTheListDriveThePull)

@@ -5,6 +5,9 @@
 #include "screens/courses/chapter_services.h"
 #include "screens/playalong/highway_presenter.h"
 #include "screens/playalong/play_along_screen.h"
+#include "screens/playalong/play_along_sheets.h"
+#include "screens/playalong_controls/metronome_settings_widget.h"
+#include "screens/playalong_controls/volume_settings_widget.h"
 #include "screens/results/highway_summary_screen.h"
 #include "services/api/api_client.h"
 #include "state/course_model.h"
@@ -142,7 +145,7 @@ std::unique_ptr<juce::Component> makeResultsScreen(const NoteHighwaySummary& sum
 {
     auto* root = runtime::AppScope::root();
     if (root == nullptr)
-        return makeStandInResultsPage(summary, std::move(actions));
+        return nullptr;  // no app: nothing to build the screen with (the caller logs that)
     HighwaySummaryScreen::Dependencies dependencies{root->get<CourseModel>(), runtime::taskScheduler(), startSongAgain};
     dependencies.animatedImages = root->find<AnimatedImageModel>();
     dependencies.views = appResultsViews();
@@ -193,6 +196,28 @@ PlayAlongBars appPlayAlongBars()
         scrubber->setSize(PlayAlongScreen::leftPaneWidth, scrubber->preferredHeight());
         return scrubber;
     };
+    return bars;
+}
+
+ResultsPageFactory& resultsPageFactory()
+{
+    static ResultsPageFactory factory = makeResultsScreen;
+    return factory;
+}
+
+PlayAlongSheets& playAlongSheets()
+{
+    static PlayAlongSheets sheets{
+        [](Navigator& leftPane, NoteHighwayModel& highway, PlaybackModel& playback) {
+            static_cast<void>(MetronomeSettingsWidget::show(leftPane, highway, playback));
+        },
+        [](Navigator& leftPane, PlaybackModel& playback) { static_cast<void>(VolumeSettingsWidget::show(leftPane, playback)); }};
+    return sheets;
+}
+
+PlayAlongBars& playAlongBars()
+{
+    static PlayAlongBars bars = appPlayAlongBars();
     return bars;
 }
 

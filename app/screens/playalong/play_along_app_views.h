@@ -13,7 +13,7 @@ namespace kelvanto {
 // player's kit).
 void whenScreenGoes(juce::Component& screen, std::function<void()> then);
 
-// The results screen; the plain stand-in page when no app is running.
+// The results screen; none when no app is running.
 std::unique_ptr<juce::Component> makeResultsScreen(const NoteHighwaySummary& summary, ResultsPageActions actions);
 
 // What the results screen shows of other areas: the grade bar and the chapter's drum head tile.

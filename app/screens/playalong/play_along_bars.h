@@ -1,8 +1,7 @@
 #pragma once
 // The two bars the play-along shows but does not build itself: the grade bar over the counters
 // (performance) and the song scrubber in the left pane's bottom panel: the app's own
-// (play_along_app_views.h) unless a test sets others. Plain bars stand in where those are not
-// wanted: a track filled to the live grade, and a progress line with the position and time left.
+// (play_along_app_views.h) unless a test sets others.
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -23,6 +22,5 @@ struct PlayAlongBars {
 };
 
 PlayAlongBars& playAlongBars();
-PlayAlongBars standInPlayAlongBars();
 
 }  // namespace kelvanto

@@ -1,8 +1,7 @@
 #pragma once
 // How the play-along opens its tempo and volume sheets in the left pane's navigator (the
 // transport's buttons and the song menu's commands), shown with showPlayAlongSheet
-// (play_along_sheet_route.h): the tempo and volume sheets unless a test sets others; plain titled
-// sheets with a "Close" item stand in for them where the real ones are not wanted.
+// (play_along_sheet_route.h): the tempo and volume sheets unless a test sets others.
 
 #include <functional>
 
@@ -19,6 +18,5 @@ struct PlayAlongSheets {
 
 // The sheets the play-along uses.
 PlayAlongSheets& playAlongSheets();
-PlayAlongSheets standInPlayAlongSheets();
 
 }  // namespace kelvanto

@@ -28,7 +28,4 @@ using ResultsPageFactory = std::function<std::unique_ptr<juce::Component>(const 
 // The factory the play-along uses.
 ResultsPageFactory& resultsPageFactory();
 
-// A plain results page: the song, the grade as a percentage, and "Continue" (leave).
-std::unique_ptr<juce::Component> makeStandInResultsPage(const NoteHighwaySummary& summary, ResultsPageActions actions);
-
 }  // namespace kelvanto

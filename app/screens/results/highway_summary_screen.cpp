@@ -29,7 +29,8 @@ int ceilToInt(float value) { return static_cast<int>(std::ceil(value)); }
 
 void HighwaySummaryScreen::GradeBar::paint(juce::Graphics& g)
 {
-    screen_.deps_.views.gradeBar(g, getLocalBounds().toFloat(), screen_.gradeBarValue(), screen_.level());
+    if (screen_.deps_.views.gradeBar)
+        screen_.deps_.views.gradeBar(g, getLocalBounds().toFloat(), screen_.gradeBarValue(), screen_.level());
 }
 
 void HighwaySummaryScreen::Fade::paint(juce::Graphics& g)
@@ -57,13 +58,14 @@ HighwaySummaryScreen::HighwaySummaryScreen(NoteHighwaySummary summary, Dependenc
                                       .onPressed = [this] { summary_.passed() ? (void)playSong(std::nullopt) : backToMenuPressed(); }}),
       scroll_(deps_.scheduler, scrollDuration)
 {
-    deps_.views = withStandIns(std::move(deps_.views));
     setOpaque(true);
 
     // The reward of the level.
     if (level() == ChapterLevel::challenging) {
-        drumHead_ = deps_.views.drumHead(summary_.chapter, summary_.passed());
-        addAndMakeVisible(*drumHead_);
+        if (deps_.views.drumHead)
+            drumHead_ = deps_.views.drumHead(summary_.chapter, summary_.passed());
+        if (drumHead_)
+            addAndMakeVisible(*drumHead_);
     } else {
         rods_ = std::make_unique<ChapterTensionRodsWidget>(summary_.tensionRods(), true, ChapterTensionRodsWidget::defaultInactiveColor,
                                                            rodWidth, rodHeight, deps_.animatedImages, deps_.scheduler);

@@ -1,7 +1,7 @@
 #pragma once
 // The views the results screen shows but other areas own: the drum head tile of the challenging
 // level, the grade bar, and the section track and strip of the section card. The screen is handed
-// a maker for each; a maker left empty gets a plain stand-in (results_stand_in_views.cpp).
+// a maker for each; where a maker is left empty that view is left out.
 
 #include "models/database/chapter.h"
 #include "models/database/chapter_level.h"
@@ -40,8 +40,5 @@ struct ResultsViewFactories {
                                                     runtime::Scheduler& scheduler)>
         sectionStrip;
 };
-
-// The makers with every empty one filled by its stand-in.
-ResultsViewFactories withStandIns(ResultsViewFactories factories);
 
 }  // namespace kelvanto

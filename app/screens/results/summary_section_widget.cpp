@@ -8,7 +8,7 @@ SummarySectionWidget::SummarySectionWidget(NoteHighwaySummary summary, std::func
                                            runtime::Scheduler& scheduler)
     : summary_(std::move(summary)),
       onPractice_(std::move(onPractice)),
-      views_(withStandIns(std::move(views))),
+      views_(std::move(views)),
       scheduler_(scheduler),
       header_("Song Section", true, sideInset),
       track_(summary_, views_),
@@ -71,7 +71,7 @@ void SummarySectionWidget::rebuild()
 {
     header_.setExpanded(expanded_);
     track_.setVisible(!expanded_);
-    if (expanded_ && !strip_) {
+    if (expanded_ && !strip_ && views_.sectionStrip) {
         strip_ = views_.sectionStrip(
             summary_,
             [safe = juce::Component::SafePointer(this)](const Midi& marker) {
@@ -79,7 +79,8 @@ void SummarySectionWidget::rebuild()
                     safe->selectionTapped(marker);
             },
             scheduler_);
-        body_.addAndMakeVisible(*strip_);
+        if (strip_)
+            body_.addAndMakeVisible(*strip_);
     } else if (!expanded_) {
         strip_.reset();
     }

@@ -60,7 +60,11 @@ private:
     class Track : public juce::Component {
     public:
         Track(const NoteHighwaySummary& summary, const ResultsViewFactories& views) : summary_(summary), views_(views) {}
-        void paint(juce::Graphics& g) override { views_.sectionTrack(g, getLocalBounds().toFloat(), summary_); }
+        void paint(juce::Graphics& g) override
+        {
+            if (views_.sectionTrack)
+                views_.sectionTrack(g, getLocalBounds().toFloat(), summary_);
+        }
 
     private:
         const NoteHighwaySummary& summary_;

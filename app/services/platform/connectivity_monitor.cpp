@@ -71,9 +71,11 @@ bool hasIpv6DefaultRoute(const std::string& table)
     return false;
 }
 
+}  // namespace
+
 // A netlink socket subscribed to the kernel's link and route changes. It is never read for its
 // content: any message (or a lost one) means "look again". Without netlink, always look.
-RouteTableConnectivityMonitor::ChangeSignal kernelRouteChanges()
+RouteTableConnectivityMonitor::ChangeSignal RouteTableConnectivityMonitor::watchKernelRoutes()
 {
     const int fd = ::socket(AF_NETLINK, SOCK_RAW | SOCK_CLOEXEC | SOCK_NONBLOCK, NETLINK_ROUTE);
     if (fd < 0)
@@ -107,8 +109,6 @@ RouteTableConnectivityMonitor::ChangeSignal kernelRouteChanges()
     };
 }
 
-}  // namespace
-
 runtime::Subscription ConnectivityMonitor::onChanged(std::function<void(Connectivity)> listener)
 {
     return changes_.addListener([this, listener = std::move(listener)] { listener(state_); });
@@ -124,7 +124,7 @@ void ConnectivityMonitor::update(Connectivity state)
 }
 
 RouteTableConnectivityMonitor::RouteTableConnectivityMonitor()
-    : RouteTableConnectivityMonitor("/proc/net/route", "/proc/net/ipv6_route", kernelRouteChanges())
+    : RouteTableConnectivityMonitor(kernelIpv4Routes, kernelIpv6Routes, watchKernelRoutes())
 {
 }
 

@@ -43,8 +43,14 @@ private:
 class RouteTableConnectivityMonitor final : public ConnectivityMonitor {
 public:
     static constexpr runtime::Milliseconds pollInterval{2000};
+    static constexpr const char* kernelIpv4Routes = "/proc/net/route";
+    static constexpr const char* kernelIpv6Routes = "/proc/net/ipv6_route";
     // Whether the routes may have changed since the last call; true when unsure.
     using ChangeSignal = std::function<bool()>;
+
+    // The kernel's reports of route and link changes; none where the kernel refuses them (the
+    // tables are then read at every poll).
+    static ChangeSignal watchKernelRoutes();
 
     // The kernel's route tables, watched through netlink.
     RouteTableConnectivityMonitor();

@@ -1,10 +1,10 @@
-#include "screens/results/results_view_factories.h"
+#include "support/results_stand_in_views.h"
 
 #include "utils/images/asset_bundle.h"
 #include "utils/styles/text_theme.h"
 #include "widgets/pressable.h"
 
-namespace kelvanto {
+namespace kelvanto::testing_support {
 namespace {
 
 // Stands in for the drum head tile: a rounded tile with a white border, gold when the drum head is
@@ -120,7 +120,7 @@ private:
 
 }  // namespace
 
-ResultsViewFactories withStandIns(ResultsViewFactories factories)
+ResultsViewFactories withResultsStandIns(ResultsViewFactories factories)
 {
     if (!factories.drumHead)
         factories.drumHead = [](const Chapter&, bool earned) { return std::make_unique<DrumHeadTileStandIn>(earned); };
@@ -135,4 +135,4 @@ ResultsViewFactories withStandIns(ResultsViewFactories factories)
     return factories;
 }
 
-}  // namespace kelvanto
+}  // namespace kelvanto::testing_support
