@@ -21,6 +21,7 @@ namespace {
 
 constexpr int startTimeoutMs = 10000;
 constexpr int stopTimeoutMs = 5000;
+constexpr int clientTimeoutMs = 5000;
 // How long a start waits for a place in libjack's table of running servers.
 constexpr int busyTableTimeoutMs = 120000;
 constexpr const char* jackDeviceType = "JACK";
@@ -130,7 +131,9 @@ bool JackDummyServer::startOnce()
     error_.clear();
     log_ = juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile(name_ + ".log");
 
-    const juce::StringArray arguments { "jackd", "-n", name_, "--no-realtime", "-d", "dummy",
+    // A client that a loaded machine keeps from answering in time (JACK's default is 500 ms) would
+    // be refused or thrown out, and the program under test would find no sound output.
+    const juce::StringArray arguments { "jackd", "-n", name_, "--no-realtime", "-t", juce::String(clientTimeoutMs), "-d", "dummy",
                                         "-r", juce::String(settings_.sampleRate),
                                         "-p", juce::String(settings_.blockSize) };
     std::vector<char*> argv;
