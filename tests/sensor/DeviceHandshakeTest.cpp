@@ -118,6 +118,8 @@ TEST_F(SensorLinkTest, TwoSensorsAndASilentKitAreToldApartByTheHandshake)
         const std::vector<uint8_t> helloFrame{0xF0, 0x66, 0x00, 0x16, 0x59, 0x62, 0x14, 0x00, 0xF7};
         EXPECT_EQ(kitRequests[0].frame, helloFrame);
     }
+    // The probe follows the state change on the device's own thread: it may still be on its way.
+    EXPECT_TRUE(pumpMessagesUntil([&] { return countLegacyProbes(*kit) > 0; }));
     EXPECT_EQ(countLegacyProbes(*kit), 1);
     EXPECT_EQ(countLegacyProbes(*left), 0);
 }
@@ -146,6 +148,7 @@ TEST_F(SensorLinkTest, LateSensorIsProbedAndStillBecomesReady)
 
     handler->connectAvailableDevices();
     ASSERT_TRUE(waitForState("ZQ1 Left-", MidiDeviceEntry::noHandshakeReply));
+    EXPECT_TRUE(pumpMessagesUntil([&] { return countLegacyProbes(*late) > 0; }));
     EXPECT_EQ(countLegacyProbes(*late), 1);
 
     ASSERT_TRUE(waitForState("ZQ1 Left-", MidiDeviceEntry::ready, 5000));
