@@ -133,7 +133,8 @@ bool JackDummyServer::startOnce()
 
     // A client that a loaded machine keeps from answering in time (JACK's default is 500 ms) would
     // be refused or thrown out, and the program under test would find no sound output.
-    const juce::StringArray arguments { "jackd", "-n", name_, "--no-realtime", "-t", juce::String(clientTimeoutMs), "-d", "dummy",
+    const juce::StringArray arguments { "jackd", "-n", name_, settings_.realtime ? "--realtime" : "--no-realtime",
+                                        "-t", juce::String(clientTimeoutMs), "-d", "dummy",
                                         "-r", juce::String(settings_.sampleRate),
                                         "-p", juce::String(settings_.blockSize) };
     std::vector<char*> argv;

@@ -27,6 +27,9 @@ public:
     struct Settings {
         int sampleRate = 44100;
         int blockSize = 256;
+        // The server and its clients' audio threads with real-time scheduling, where the machine
+        // allows it; off by default, as on a machine the tests share.
+        bool realtime = false;
     };
 
     JackDummyServer();
@@ -46,6 +49,9 @@ public:
     const juce::String& getError() const { return error_; }
     const juce::String& getServerName() const { return name_; }
     const Settings& getSettings() const { return settings_; }
+    // What the server writes (its complaints: clients that missed a cycle, among others); deleted
+    // when the server stops.
+    const juce::File& getLogFile() const { return log_; }
 
     // Opens `devices` on this server's playback ports with the given number of output channels
     // and no inputs. Returns an error text, empty on success.

@@ -1,5 +1,6 @@
 #include "support/JackOnsetEar.h"
 
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 
@@ -39,6 +40,12 @@ std::string JackOnsetEar::start(const char* clientName)
     if (client_ == nullptr)
         return "cannot open a JACK client (status " + std::to_string(static_cast<int>(status)) + ")";
     sampleRate_ = jack_get_sample_rate(client_);
+    if (recordingSeconds_ > 0.0) {
+        const auto frames = static_cast<size_t>(recordingSeconds_ * sampleRate_);
+        samples_.assign(frames, 0.0f);
+        // A block per cycle at the server's block size, and room for shorter ones.
+        blocks_.assign(2 * frames / std::max<jack_nframes_t>(1, jack_get_buffer_size(client_)) + 16, HeardBlock {});
+    }
     input_ = jack_port_register(client_, "in", JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
     jack_set_process_callback(client_, &JackOnsetEar::process, this);
     jack_set_xrun_callback(client_, &JackOnsetEar::xrun, this);
@@ -87,8 +94,10 @@ int JackOnsetEar::xrun(void* self)
 void JackOnsetEar::listen(jack_nframes_t frames)
 {
     // The nominal time of the block's first sample: now, less the time run since the cycle began.
-    const double cycleStart = monotonicMilliseconds() - 1000.0 * jack_frames_since_cycle_start(client_) / sampleRate_;
+    const double sinceCycleStart = 1000.0 * jack_frames_since_cycle_start(client_) / sampleRate_;
+    const double cycleStart = monotonicMilliseconds() - sinceCycleStart;
     const auto* samples = static_cast<const float*>(jack_port_get_buffer(input_, frames));
+    record(samples, frames, cycleStart, sinceCycleStart);
     const auto refractory = static_cast<long long>(refractorySeconds_ * sampleRate_);
     for (jack_nframes_t i = 0; i < frames; ++i, ++samplesSinceOnset_) {
         if (std::abs(sampleOfSharedBuffer(samples, i)) < threshold_ || samplesSinceOnset_ < refractory)
@@ -100,6 +109,18 @@ void JackOnsetEar::listen(jack_nframes_t frames)
         onsets_[static_cast<size_t>(index)] = cycleStart + 1000.0 * i / sampleRate_;
         count_.store(index + 1, std::memory_order_release);
     }
+}
+
+void JackOnsetEar::record(const float* samples, jack_nframes_t frames, double cycleStart, double reachedEarMs)
+{
+    const int block = recordedBlocks_.load(std::memory_order_relaxed);
+    if (static_cast<size_t>(block) >= blocks_.size() || static_cast<size_t>(recordedFrames_) + frames > samples_.size())
+        return;
+    for (jack_nframes_t i = 0; i < frames; ++i)
+        samples_[static_cast<size_t>(recordedFrames_) + i] = sampleOfSharedBuffer(samples, i);
+    blocks_[static_cast<size_t>(block)] = { recordedFrames_, static_cast<int>(frames), cycleStart, reachedEarMs };
+    recordedFrames_ += frames;
+    recordedBlocks_.store(block + 1, std::memory_order_release);
 }
 
 }  // namespace kelvanto::testing
