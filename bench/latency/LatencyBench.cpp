@@ -240,27 +240,11 @@ public:
     // The block being played at `ms`; -1 before the first.
     int blockAt(double ms) const
     {
-        int low = 0, high = blocks_;  // the first block played after `ms` lies in [low, high]
-        while (low < high) {
-            const int middle = (low + high) / 2;
-            if (ear_.recordedBlock(middle).playedAt <= ms)
-                low = middle + 1;
-            else
-                high = middle;
-        }
-        return low - 1;
+        return lastBlockWhere([ms](const testing::JackOnsetEar::HeardBlock& heard) { return heard.playedAt <= ms; });
     }
     int blockOfFrame(long long frame) const
     {
-        int low = 0, high = blocks_;
-        while (low < high) {
-            const int middle = (low + high) / 2;
-            if (ear_.recordedBlock(middle).firstFrame <= frame)
-                low = middle + 1;
-            else
-                high = middle;
-        }
-        return low - 1;
+        return lastBlockWhere([frame](const testing::JackOnsetEar::HeardBlock& heard) { return heard.firstFrame <= frame; });
     }
     // The frame played at `ms`, within the recording.
     long long frameAt(double ms) const
@@ -279,6 +263,21 @@ public:
     }
 
 private:
+    // The last block that `startedBy` holds for, which holds for every block before it; -1 when none.
+    template <typename StartedBy>
+    int lastBlockWhere(StartedBy startedBy) const
+    {
+        int low = 0, high = blocks_;
+        while (low < high) {
+            const int middle = (low + high) / 2;
+            if (startedBy(ear_.recordedBlock(middle)))
+                low = middle + 1;
+            else
+                high = middle;
+        }
+        return low - 1;
+    }
+
     const testing::JackOnsetEar& ear_;
     int blocks_;
 };
