@@ -43,27 +43,6 @@ public:
     int picks = 0;
 };
 
-// Every component of type T under `parent`, depth first.
-template <typename T>
-void collect(juce::Component& parent, std::vector<T*>& found)
-{
-    for (auto* child : parent.getChildren()) {
-        if (auto* match = dynamic_cast<T*>(child))
-            found.push_back(match);
-        collect(*child, found);
-    }
-}
-
-KelvantoButton* buttonTitled(juce::Component& parent, const juce::String& title)
-{
-    std::vector<KelvantoButton*> buttons;
-    collect(parent, buttons);
-    for (auto* button : buttons)
-        if (button->options().title == title)
-            return button;
-    return nullptr;
-}
-
 juce::File writeFile(const juce::File& folder, const juce::String& name, const juce::MemoryBlock& bytes)
 {
     auto file = folder.getChildFile(name);
@@ -244,19 +223,7 @@ TEST_F(AccountChangeRoad, AForgottenPasswordIsResetWithTheMailedCode)
     EXPECT_EQ(reset->passwordField().errorMessage(), juce::String("Password needs to be 8 characters or more."));
     EXPECT_TRUE(service.requests().empty());
 
-    // "Doesn't contain your username": signed out, only the service knows it.
-    reset->passwordField().editor().setText("Dana-plays-1");
-    reset->repeatField().editor().setText("Dana-plays-1");
-    tap(reset->submitButton());
-    ASSERT_TRUE(drive([&] { return !reset->isBusy(); }));
-    EXPECT_EQ(reset->banner().state(), FormValidationState::passwordContainsUsername);
-    settle();
-    EXPECT_EQ(reset->banner().shownText(), "Password can't contain your username.");
-    EXPECT_EQ(flow.step(), ForgotPasswordStep::resetPassword);
-
     reset->passwordField().editor().setText(" brand-new-pass ");
-    settle();
-    EXPECT_FALSE(reset->banner().state().has_value()) << "an edit of the new password takes the verdict away";
     reset->repeatField().editor().setText("brand-new-pass");
     tap(reset->submitButton());
     ASSERT_TRUE(drive([&] { return flow.step() == ForgotPasswordStep::verifyEmail; }));

@@ -56,7 +56,6 @@ std::optional<FormValidationState> formValidationStateOf(std::string_view messag
         {"invalid-feedback", State::invalidFeedback},
         {"invalid-app-version", State::invalidAppVersion},
         {"network-issue", State::networkIssue},
-        {"password-contains-username", State::passwordContainsUsername},
     }};
     for (const auto& [text, state] : table)
         if (text == message)
