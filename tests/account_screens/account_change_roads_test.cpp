@@ -165,12 +165,17 @@ protected:
 
     void enterCode(VerifyAccountWidget& form, const std::string& code) { form.codeBoxes().verifyCodeUpdated(1, juce::String(code)); }
 
-    std::vector<juce::String> toasts()
+    std::vector<KelvantoToastWidget*> toastWidgets()
     {
         std::vector<KelvantoToastWidget*> found;
         collect(*app, found);
+        return found;
+    }
+
+    std::vector<juce::String> toasts()
+    {
         std::vector<juce::String> messages;
-        for (auto* toast : found)
+        for (auto* toast : toastWidgets())
             messages.push_back(toast->message());
         return messages;
     }
@@ -496,6 +501,10 @@ TEST_F(AccountChangeRoad, HugePicturesAndFilesThatAreNoPictureAreRefusedAndNothi
         EXPECT_EQ(dynamic_cast<ProfilePictureSheet*>(&rootTop()), sheet);
         EXPECT_FALSE(sheet->isChoosing());
         EXPECT_EQ(toasts(), end.toasts);
+        for (auto* toast : toastWidgets()) {
+            EXPECT_TRUE(left().isParentOf(toast)) << "on the profile page, as every picture message, not across the window";
+            EXPECT_EQ(toast->icon(), ToastIcon::alert);
+        }
         ASSERT_TRUE(drive([&] { return toasts().empty(); }));
     }
     EXPECT_EQ(count("profile_picture_changed"), 0);

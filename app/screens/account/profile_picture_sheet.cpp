@@ -105,7 +105,7 @@ runtime::Task<void> pickAndUpload(juce::Component::SafePointer<ProfilePictureShe
     }
     if (!path->exists()) {
         sheet->choosingEnded();
-        KelvantoToast::showToast(sheet.getComponent(), ProfilePictureSheet::noPhotoMessage);
+        toastOn(page, PictureToast{ProfilePictureSheet::noPhotoMessage, ToastIcon::alert});
         co_return;
     }
     auto indicator = std::make_unique<ActivityIndicator>("Uploading photo");
@@ -119,8 +119,8 @@ runtime::Task<void> pickAndUpload(juce::Component::SafePointer<ProfilePictureShe
     analytics::AnalyticsController::instance().profilePictureChanged(ImageSource::gallery);
 }
 
-// Removes the picture; a failure is told on the profile page like the upload's, and the sheet
-// stays open for another try.
+// Removes the picture; a failure is told on the profile page like every picture message, and the
+// sheet stays open for another try.
 runtime::Task<void> removePicture(juce::Component::SafePointer<ProfilePictureSheet> sheet,
                                   juce::Component::SafePointer<juce::Component> page, AccountContext context)
 {
