@@ -1,8 +1,8 @@
 #pragma once
 // The results of checking an account form, shown as the form's banner. Most come from the web
-// service's error messages (see errorResponseState); emailInvalid, usernameEmpty and codeResent
-// are set only by the screens. passwordContainsUsername is set by the screens where the username is
-// known, and by the web service's "password-contains-username" where it is not (a forgotten password).
+// service's error messages (see errorResponseState); emailInvalid, usernameEmpty, codeResent and
+// passwordContainsUsername are set only by the screens, the last where the signed-in player's
+// username is known (a change of password; the web service has no message for it).
 
 namespace kelvanto {
 

@@ -1,5 +1,6 @@
 #include "shell/app_holders.h"
 
+#include "state/account_model.h"
 #include "state/activity_model.h"
 #include "state/bluetooth_devices_model.h"
 #include "state/course_model.h"
@@ -63,12 +64,13 @@ void registerRootHolders(runtime::AppScope& root, const AppHolders& holders)
     root.add(std::make_shared<AnimatedImageModel>());
     root.add(std::make_shared<HoverModel>(runtime::taskScheduler()));
     root.add(std::make_shared<PermissionModel>());
-    root.add(std::make_shared<OnboardingModel>());
-    root.add(std::make_shared<CourseModel>());
+    auto& onboarding = root.add(std::make_shared<OnboardingModel>());
+    auto& courses = root.add(std::make_shared<CourseModel>());
     root.add(std::make_shared<ActivityModel>(ActivityModel::Dependencies::withWebService(platform::systemWallClock(), runtime::taskScheduler())));
     root.add(holders.electronicDrumKitModel);
     root.add(holders.drumKitModel);
     root.add(holders.sensorsModel);
+    root.add(std::make_shared<AccountModel>(*holders.userModel, *holders.drumKitModel, holders.notesModel.get(), courses, &onboarding));
 }
 
 void routeHostMessagesToRoot()

@@ -28,8 +28,8 @@ void publishHolders(const AppHolders& holders);
 
 // Registers the app-wide holders at the root in their fixed order: the user holder, the tab, the
 // two Bluetooth, the stitching, the notes, the animated image, the hover, the permission, the onboarding, the
-// course, the electronic kit, the drum kit and the sensors holder. Those start-up did not build
-// are created here.
+// course, the electronic kit, the drum kit and the sensors holder, then the account's use cases
+// over them. Those start-up did not build are created here.
 void registerRootHolders(runtime::AppScope& root, const AppHolders& holders);
 
 // Lets the dispatcher reach the holders registered at the root while it is shown

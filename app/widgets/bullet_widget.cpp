@@ -9,12 +9,12 @@ namespace kelvanto {
 
 BulletWidget::BulletWidget(const juce::String& text) : text_(text, text_themes::textTheme.bodyText1) {}
 
-int BulletWidget::heightForWidth(int width)
+int BulletWidget::heightForWidth(int width) const
 {
-    text_.layout(std::max(1.0f, static_cast<float>(width) - dotSize - gap));
-    const auto height = static_cast<int>(std::ceil(text_.height()));
-    text_.layout(std::max(1.0f, static_cast<float>(getWidth()) - dotSize - gap));
-    return height;
+    // Laid out in a copy: the shown text keeps the layout of the row's own width.
+    auto measured = text_;
+    measured.layout(std::max(1.0f, static_cast<float>(width) - dotSize - gap));
+    return static_cast<int>(std::ceil(measured.height()));
 }
 
 void BulletWidget::resized()

@@ -16,7 +16,7 @@ public:
     explicit BulletWidget(const juce::String& text);
 
     // The height the row needs at `width` points.
-    int heightForWidth(int width);
+    int heightForWidth(int width) const;
 
     void resized() override;
     void paint(juce::Graphics& g) override;

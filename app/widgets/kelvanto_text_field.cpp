@@ -109,7 +109,7 @@ void KelvantoTextField::returnPressed()
     if (options_.textInputAction == TextInputAction::next)
         editor_.moveKeyboardFocusToSibling(true);
     else if (options_.textInputAction == TextInputAction::done)
-        editor_.giveAwayKeyboardFocus();
+        releaseFocusToHolder(editor_);
 }
 
 void KelvantoTextField::takeAutofocus()

@@ -16,4 +16,20 @@ bool passKeyToParents(juce::Component& from, const juce::KeyPress& key)
     return false;
 }
 
+void releaseFocusToHolder(juce::Component& from)
+{
+    if (!from.hasKeyboardFocus(true))
+        return;
+    for (auto* holder = from.getParentComponent(); holder != nullptr; holder = holder->getParentComponent()) {
+        if (!holder->getWantsKeyboardFocus() || !holder->isShowing())
+            continue;
+        holder->grabKeyboardFocus();
+        // A window without the desktop's focus takes none: the focus is then given away.
+        if (!from.hasKeyboardFocus(true))
+            return;
+        break;
+    }
+    from.giveAwayKeyboardFocus();
+}
+
 }  // namespace kelvanto

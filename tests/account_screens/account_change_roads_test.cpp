@@ -43,27 +43,6 @@ public:
     int picks = 0;
 };
 
-// Every component of type T under `parent`, depth first.
-template <typename T>
-void collect(juce::Component& parent, std::vector<T*>& found)
-{
-    for (auto* child : parent.getChildren()) {
-        if (auto* match = dynamic_cast<T*>(child))
-            found.push_back(match);
-        collect(*child, found);
-    }
-}
-
-KelvantoButton* buttonTitled(juce::Component& parent, const juce::String& title)
-{
-    std::vector<KelvantoButton*> buttons;
-    collect(parent, buttons);
-    for (auto* button : buttons)
-        if (button->options().title == title)
-            return button;
-    return nullptr;
-}
-
 juce::File writeFile(const juce::File& folder, const juce::String& name, const juce::MemoryBlock& bytes)
 {
     auto file = folder.getChildFile(name);
@@ -186,12 +165,17 @@ protected:
 
     void enterCode(VerifyAccountWidget& form, const std::string& code) { form.codeBoxes().verifyCodeUpdated(1, juce::String(code)); }
 
-    std::vector<juce::String> toasts()
+    std::vector<KelvantoToastWidget*> toastWidgets()
     {
         std::vector<KelvantoToastWidget*> found;
         collect(*app, found);
+        return found;
+    }
+
+    std::vector<juce::String> toasts()
+    {
         std::vector<juce::String> messages;
-        for (auto* toast : found)
+        for (auto* toast : toastWidgets())
             messages.push_back(toast->message());
         return messages;
     }
@@ -244,19 +228,7 @@ TEST_F(AccountChangeRoad, AForgottenPasswordIsResetWithTheMailedCode)
     EXPECT_EQ(reset->passwordField().errorMessage(), juce::String("Password needs to be 8 characters or more."));
     EXPECT_TRUE(service.requests().empty());
 
-    // "Doesn't contain your username": signed out, only the service knows it.
-    reset->passwordField().editor().setText("Dana-plays-1");
-    reset->repeatField().editor().setText("Dana-plays-1");
-    tap(reset->submitButton());
-    ASSERT_TRUE(drive([&] { return !reset->isBusy(); }));
-    EXPECT_EQ(reset->banner().state(), FormValidationState::passwordContainsUsername);
-    settle();
-    EXPECT_EQ(reset->banner().shownText(), "Password can't contain your username.");
-    EXPECT_EQ(flow.step(), ForgotPasswordStep::resetPassword);
-
     reset->passwordField().editor().setText(" brand-new-pass ");
-    settle();
-    EXPECT_FALSE(reset->banner().state().has_value()) << "an edit of the new password takes the verdict away";
     reset->repeatField().editor().setText("brand-new-pass");
     tap(reset->submitButton());
     ASSERT_TRUE(drive([&] { return flow.step() == ForgotPasswordStep::verifyEmail; }));
@@ -529,6 +501,10 @@ TEST_F(AccountChangeRoad, HugePicturesAndFilesThatAreNoPictureAreRefusedAndNothi
         EXPECT_EQ(dynamic_cast<ProfilePictureSheet*>(&rootTop()), sheet);
         EXPECT_FALSE(sheet->isChoosing());
         EXPECT_EQ(toasts(), end.toasts);
+        for (auto* toast : toastWidgets()) {
+            EXPECT_TRUE(left().isParentOf(toast)) << "on the profile page, as every picture message, not across the window";
+            EXPECT_EQ(toast->icon(), ToastIcon::alert);
+        }
         ASSERT_TRUE(drive([&] { return toasts().empty(); }));
     }
     EXPECT_EQ(count("profile_picture_changed"), 0);

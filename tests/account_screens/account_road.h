@@ -20,6 +20,7 @@
 #include "services/analytics/analytics_controller.h"
 #include "services/kelvanto_interop.h"
 #include "services/platform/url_launcher.h"
+#include "widgets/kelvanto_button.h"
 #include "widgets/kelvanto_toast.h"
 #include "shell/app_holders.h"
 #include "shell/app_startup.h"
@@ -58,6 +59,27 @@ T* findChild(juce::Component& parent)
         if (auto* found = findChild<T>(*child))
             return found;
     }
+    return nullptr;
+}
+
+// Every component of type T under `parent`, depth first.
+template <typename T>
+void collect(juce::Component& parent, std::vector<T*>& found)
+{
+    for (auto* child : parent.getChildren()) {
+        if (auto* match = dynamic_cast<T*>(child))
+            found.push_back(match);
+        collect(*child, found);
+    }
+}
+
+inline KelvantoButton* buttonTitled(juce::Component& parent, const juce::String& title)
+{
+    std::vector<KelvantoButton*> buttons;
+    collect(parent, buttons);
+    for (auto* button : buttons)
+        if (button->options().title == title)
+            return button;
     return nullptr;
 }
 

@@ -8,6 +8,7 @@
 #include "support/x_input.h"
 
 #include "screens/account/change_email_screen.h"
+#include "screens/account/change_password_screen.h"
 #include "screens/account/edit_account_verify_screen.h"
 #include "screens/account/forgot_password_screen.h"
 #include "screens/account/image_file_picker.h"
@@ -89,6 +90,25 @@ protected:
     }
 
     int requestsTo(const std::string& path) { return static_cast<int>(service.requestsTo("POST", path).size()); }
+
+    // From the forgotten password's first step, its field holding an address and the focus:
+    // Return, a new password typed twice with Return after each; the code step's form, once it
+    // shows (null if it does not).
+    VerifyAccountWidget* typeResetUpToTheCode(ForgotPasswordFlow& flow)
+    {
+        press("Return");
+        if (!drive([&] { return flow.resetStep() != nullptr; }))
+            return nullptr;
+        pause();
+        type("new-password-1");
+        press("Return");
+        type("new-password-1");
+        press("Return");
+        if (!drive([&] { return flow.codeStep() != nullptr && flow.codeStep()->codeForm() != nullptr; }))
+            return nullptr;
+        pause();
+        return flow.codeStep()->codeForm();
+    }
 
     static juce::Component* focused() { return juce::Component::getCurrentlyFocusedComponent(); }
 
@@ -202,16 +222,9 @@ TEST_F(AccountWindow, TheForgotPasswordStepsAreTypedWithoutAClick)
     ASSERT_NE(flow.emailStep(), nullptr);
     EXPECT_EQ(flow.emailStep()->emailField().text(), "drummer@example.com");
     // The e-mail field has the focus: Return sends it.
-    press("Return");
-    ASSERT_TRUE(drive([&] { return flow.resetStep() != nullptr; }));
-    pause();
-    type("new-password-1");
-    press("Return");
-    type("new-password-1");
-    press("Return");
-    ASSERT_TRUE(drive([&] { return flow.codeStep() != nullptr && flow.codeStep()->codeForm() != nullptr; }));
-    pause();
-    const auto code = service.verificationCode(flow.codeStep()->codeForm()->vid());
+    auto* codeForm = typeResetUpToTheCode(flow);
+    ASSERT_NE(codeForm, nullptr);
+    const auto code = service.verificationCode(codeForm->vid());
     ASSERT_TRUE(code.has_value());
     type(*code);
     EXPECT_NE(waitForTopPage<ForgotPasswordCompleteScreen>(), nullptr) << "the code typed without a click was accepted";
@@ -243,6 +256,126 @@ TEST_F(AccountWindow, AnAccountEditsCodePageIsTypedWithoutAClick)
     EXPECT_EQ(requestsTo("/security/change-email-step2"), 1);
     EXPECT_EQ(requestsTo("/security/change-email-step1"), 1) << "no second code was asked for";
     EXPECT_EQ(requestsTo("/security/resend-verification"), 0) << "nothing was resent";
+}
+
+// A field's Return that gives its focus up (the form's "done"), on input that sends nothing or is
+// refused, and then Escape: the page closes, as it does while a field has the focus.
+class EscapeAfterReturn : public AccountWindow {
+protected:
+    template <typename Page>
+    void escapeCloses(Page* page)
+    {
+        ASSERT_NE(page, nullptr);
+        pause();
+        EXPECT_NE(focused(), nullptr) << typeid(Page).name() << ": the page keeps the keyboard focus";
+        press("Escape");
+        EXPECT_TRUE(drive([&] { return !left().isShowingPage(*page) && !left().isAnimating(); }))
+            << typeid(Page).name() << " is left open";
+        pause();
+    }
+};
+
+TEST_F(EscapeAfterReturn, SignedOutPages)
+{
+    click(signedOutScreen()->logInButton());
+    auto* login = waitForTopPage<LoginScreen>();
+    ASSERT_NE(login, nullptr);
+    type("drummer@example.com");
+    press("Return");
+    type("short");
+    press("Return");
+    EXPECT_EQ(login->form().passwordField().errorMessage(), juce::String("Password needs to be 8 characters or more."));
+    escapeCloses(login);
+
+    click(signedOutScreen()->createAccountButton());
+    auto* create = waitForTopPage<CreateAccountScreen>();
+    ASSERT_NE(create, nullptr);
+    type("Jo Drummer");
+    press("Return");
+    type("jo@example.com");
+    press("Return");
+    type("a-long-password");
+    press("Return");
+    EXPECT_TRUE(create->form().termsError()) << "the terms are not accepted: nothing is sent";
+    escapeCloses(create);
+
+    // The forgotten password's first step, then its code step after a wrong code.
+    click(signedOutScreen()->logInButton());
+    login = waitForTopPage<LoginScreen>();
+    ASSERT_NE(login, nullptr);
+    click(login->form().forgotPasswordButton());
+    auto* forgot = waitForTopPage<ForgotPasswordScreen>();
+    ASSERT_NE(forgot, nullptr);
+    press("Return");
+    ASSERT_NE(forgot->flow().emailStep(), nullptr);
+    EXPECT_EQ(forgot->flow().emailStep()->emailField().errorMessage(), juce::String("Email can't be empty."));
+    escapeCloses(forgot);
+
+    click(login->form().forgotPasswordButton());
+    forgot = waitForTopPage<ForgotPasswordScreen>();
+    ASSERT_NE(forgot, nullptr);
+    type("drummer@example.com");
+    auto* codeForm = typeResetUpToTheCode(forgot->flow());
+    ASSERT_NE(codeForm, nullptr);
+    type(wrongCode(service.verificationCode(codeForm->vid()).value_or(""), '3'));
+    ASSERT_TRUE(drive([&] { return !codeForm->isVerifying() && codeForm->errorBanner().state().has_value(); }));
+    escapeCloses(forgot);
+    escapeCloses(login);
+}
+
+TEST_F(EscapeAfterReturn, SignedInPages)
+{
+    signIn("drummer@example.com", "correct-horse-1");
+    const auto openProfile = [&] {
+        static_cast<void>(KelvantoNavigator::push(topPage(), std::make_unique<ProfileScreen>(AccountContext{root})));
+        return waitForTopPage<ProfileScreen>();
+    };
+    auto* profile = openProfile();
+    ASSERT_NE(profile, nullptr);
+    click(profile->content().nameRow());
+    press("Return");
+    EXPECT_FALSE(profile->content().nameField().editor().hasKeyboardFocus(false)) << "Return is the field's \"done\"";
+    escapeCloses(profile);
+
+    profile = openProfile();
+    ASSERT_NE(profile, nullptr);
+    click(profile->content().emailRow());
+    auto* email = waitForTopPage<ChangeEmailScreen>();
+    ASSERT_NE(email, nullptr);
+    click(email->form().newField());
+    type("not-an-address");
+    press("Return");
+    EXPECT_EQ(email->form().newField().errorMessage(), juce::String("Email address needs to be in the right format."));
+    escapeCloses(email);
+
+    click(profile->content().passwordRow());
+    auto* password = waitForTopPage<ChangePasswordScreen>();
+    ASSERT_NE(password, nullptr);
+    type("correct-horse-1");
+    press("Return");
+    type("new-password-1");
+    press("Return");
+    type("new-password-2");
+    press("Return");
+    EXPECT_EQ(password->form().banner().state(), FormValidationState::wrongPassword);
+    escapeCloses(password);
+
+    // The code page of a change of address, after a wrong code.
+    click(profile->content().emailRow());
+    email = waitForTopPage<ChangeEmailScreen>();
+    ASSERT_NE(email, nullptr);
+    click(email->form().newField());
+    type("drummer2@example.com");
+    press("Return");
+    auto* verify = waitForTopPage<EditAccountVerifyScreen>();
+    ASSERT_NE(verify, nullptr);
+    pause();
+    auto& codeForm = *verify->content().codeForm();
+    type(wrongCode(service.verificationCode(codeForm.vid()).value_or(""), '4'));
+    ASSERT_TRUE(drive([&] { return !codeForm.isVerifying() && codeForm.errorBanner().state().has_value(); }));
+    escapeCloses(verify);
+    escapeCloses(email);
+    escapeCloses(profile);
 }
 
 // The profile page of a signed-in player, with its picture sheet open.
@@ -344,6 +477,34 @@ TEST_F(ProfileWindow, EscapeAndLeavingAFieldUndoOrSaveItsEditAndEscapeClosesTheF
     // Escape in a field without an edit is the page's: the profile closes.
     press("Escape");
     EXPECT_TRUE(drive([&] { return dynamic_cast<ProfileScreen*>(&topPage()) == nullptr && !left().isAnimating(); }));
+}
+
+TEST_F(ProfileWindow, AFailedRemovalIsToldOnTheProfilePageAndTheSheetStaysOpen)
+{
+    const auto picture = service.baseUrl() + "/pictures/dana-1.jpg";
+    service.withContent([&](ServiceContent& content) {
+        if (auto* user = content.findUser("drummer@example.com"))
+            user->profilePictureUrl = picture;
+    });
+    auto* sheet = openSheet();
+    ASSERT_NE(sheet, nullptr);
+    auto* remove = sheet->entryLabelled("Delete Current Photo");
+    ASSERT_NE(remove, nullptr);
+    service.scriptError("DELETE", "/users/self/profile", 500, "server-error");
+    click(*remove);
+    KelvantoButton* confirm = nullptr;
+    ASSERT_TRUE(drive([&] { return (confirm = buttonTitled(*app, "Delete")) != nullptr && !app->rootNavigator().isAnimating(); }));
+    pause();
+    click(*confirm);
+
+    KelvantoToastWidget* toast = nullptr;
+    ASSERT_TRUE(drive([&] { return (toast = findChild<KelvantoToastWidget>(*app)) != nullptr; }));
+    EXPECT_EQ(toast->message(), ProfilePictureSheet::editOfflineMessage);
+    EXPECT_EQ(toast->icon(), ToastIcon::alert);
+    EXPECT_TRUE(left().isParentOf(toast)) << "on the profile page, as the upload's failures are, not across the window";
+    EXPECT_EQ(toast->getWidth(), left().getWidth());
+    EXPECT_EQ(findChild<ProfilePictureSheet>(*app), sheet) << "the sheet stays open for another try";
+    EXPECT_EQ(service.requestsTo("DELETE", "/users/self/profile").size(), 1u);
 }
 
 // Hands over one path, as if the player had chosen it.

@@ -2,7 +2,7 @@
 // completion, the profile without and with a picture, the change of e-mail address, the change of
 // password with different new passwords, the deletion page and its completion, the sign-up
 // screen of the kit button, and the profile picture in motion: fading in over the placeholder, and
-// halfway on its way to the full-screen view.
+// halfway on its way to the full-screen view; names in Chinese, Greek and Cyrillic on the profile.
 #include "scene_registry.h"
 
 #include "runtime/AppScope.h"
@@ -129,6 +129,28 @@ const SceneRegistrar profileNoPicture({"profile-no-picture", 375, 751, [] {
 
 const SceneRegistrar profilePicture({"profile-picture", 375, 751, [] {
     return scene(storedUser(true), [](AccountContext context) { return std::make_unique<ProfileScreen>(context); });
+}});
+
+// Names in scripts the app's font lacks (drawn with a system font) and in one it has.
+User namedUser(const char* utf8Name)
+{
+    auto user = storedUser(false);
+    user.name = utf8Name;
+    return user;
+}
+
+const SceneRegistrar profileNameChinese({"profile-name-chinese", 375, 751, [] {
+    return scene(namedUser("\u738B\u5C0F\u660E"), [](AccountContext context) { return std::make_unique<ProfileScreen>(context); });
+}});
+
+const SceneRegistrar profileNameGreek({"profile-name-greek", 375, 751, [] {
+    return scene(namedUser("\u0393\u03B9\u03CE\u03C1\u03B3\u03BF\u03C2 \u0396\u03B1\u03C7\u03B1\u03C1\u03AF\u03BF\u03C5"),
+                 [](AccountContext context) { return std::make_unique<ProfileScreen>(context); });
+}});
+
+const SceneRegistrar profileNameCyrillic({"profile-name-cyrillic", 375, 751, [] {
+    return scene(namedUser("\u0415\u0432\u0433\u0435\u043D\u0438\u044F \u0418\u0432\u0430\u043D\u043E\u0432\u0430"),
+                 [](AccountContext context) { return std::make_unique<ProfileScreen>(context); });
 }});
 
 // The name edited in place and not saved yet: the row's dot and the dotted lines under the values.

@@ -40,6 +40,19 @@ TEST(AccountChangeScenes, TheStepMarkerSitsOnTheCurrentStepsCircle)
     EXPECT_GT(countPixels(first, {30, 240, 200, 20}, isDarkText), 30) << "the login form's address in the field";
 }
 
+TEST(AccountChangeScenes, NamesOfEveryScriptShowInTheProfilesNameField)
+{
+    // Drawn with a system font where the app's has no glyphs: ink of the name, right-aligned in
+    // its row, as the Latin name's.
+    for (const auto* name : {"profile-name-chinese", "profile-name-greek", "profile-name-cyrillic"}) {
+        SCOPED_TRACE(name);
+        const auto picture = renderNamedScene(name);
+        ASSERT_TRUE(picture.isValid());
+        EXPECT_GT(countPixels(picture, {230, 296, 115, 20}, isDarkText), 50) << "the name, in its row";
+        EXPECT_EQ(picture.getPixelAt(100, 285).getARGB(), 0xFFF8F8F8u) << "the name row";
+    }
+}
+
 TEST(AccountChangeScenes, TheProfileShowsThePlaceholderOrThePictureAndItsRows)
 {
     const auto without = renderNamedScene("profile-no-picture");

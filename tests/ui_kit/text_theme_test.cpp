@@ -114,6 +114,67 @@ TEST(TextTheme, TheLookAndFeelAnswersEveryFontRequestWithMontserratByWeight)
     }
 }
 
+// One character drawn alone in the app's font, black on transparent.
+juce::Image drawnAlone(juce::juce_wchar c)
+{
+    juce::Image image(juce::Image::ARGB, 80, 80, true);
+    juce::Graphics g(image);
+    g.setColour(juce::Colours::black);
+    g.setFont(fonts::montserrat(400, 40.0f));
+    g.drawSingleLineText(juce::String::charToString(c), 10, 60);
+    return image;
+}
+
+int inkOf(const juce::Image& image)
+{
+    int ink = 0;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            ink += image.getPixelAt(x, y).getAlpha() > 128 ? 1 : 0;
+    return ink;
+}
+
+bool sameImage(const juce::Image& a, const juce::Image& b)
+{
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            if (a.getPixelAt(x, y) != b.getPixelAt(x, y))
+                return false;
+    return true;
+}
+
+TEST(TextTheme, LettersTheEmbeddedFontLacksAreDrawnWithASystemFont)
+{
+    // Two letters of each script: each must leave ink, and its own shape (the embedded font's "no
+    // glyph" answer is the same for every letter it lacks).
+    const struct {
+        const char* script;
+        juce::juce_wchar first, second;
+    } cases[] = {
+        {"Chinese", 0x738B, 0x660E},  // wang, ming
+        {"Japanese", 0x3072, 0x30A8},  // hi, e
+        {"Korean", 0xBBFC, 0xC218},   // min, su
+        {"Greek", 0x03B3, 0x03B5},    // gamma, epsilon: not in the embedded font
+        {"Cyrillic", 0x0416, 0x042F},  // the embedded font's own
+        {"Latin", 'K', 0x00E9},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        const auto first = drawnAlone(c.first), second = drawnAlone(c.second);
+        EXPECT_GT(inkOf(first), 20);
+        EXPECT_GT(inkOf(second), 20);
+        EXPECT_FALSE(sameImage(first, second));
+        EXPECT_GT(fonts::montserrat(400, 20.0f).getStringWidthFloat(juce::String::charToString(c.first)), 5.0f);
+    }
+    // A name mixing the font's own letters and others is laid out as one line, left to right.
+    const auto name = juce::String::fromUTF8("Li çæ ÎÎ¹ÏÏÎ³Î¿Ï");
+    juce::GlyphArrangement glyphs;
+    glyphs.addLineOfText(fonts::montserrat(400, 20.0f), name, 0.0f, 0.0f);
+    ASSERT_EQ(glyphs.getNumGlyphs(), name.length());
+    for (int i = 1; i < glyphs.getNumGlyphs(); ++i)
+        EXPECT_GT(glyphs.getGlyph(i).getLeft(), glyphs.getGlyph(i - 1).getLeft()) << i;
+}
+
 TEST(TextTheme, StyledTextTakesTheLineHeightPerLine)
 {
     const auto& style = text_themes::textTheme.bodyText1;

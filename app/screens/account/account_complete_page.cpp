@@ -32,10 +32,9 @@ public:
 
     std::vector<ColumnItem> items(int width) const
     {
-        auto* self = const_cast<CompleteColumn*>(this);
         const int buttonHeight = static_cast<int>(KelvantoButton::heightFor(KelvantoButtonSize::regular));
-        std::vector<ColumnItem> result{{&self->checkmark_, CheckmarkAnimationWidget::side, 32},
-                                       {&self->text_, text_.heightForWidth(width - 2 * sideMargin), textGap}};
+        std::vector<ColumnItem> result{{&checkmark_, CheckmarkAnimationWidget::side, 32},
+                                       {&text_, text_.heightForWidth(width - 2 * sideMargin), textGap}};
         for (size_t i = 0; i < buttons_.size(); ++i)
             result.push_back({buttons_[i].get(), buttonHeight, i == 0 ? buttonsGap : buttonGap});
         return result;

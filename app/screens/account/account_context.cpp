@@ -1,9 +1,7 @@
 #include "screens/account/account_context.h"
 
-#include "state/course_model.h"
 #include "state/drum_kit_model.h"
 #include "state/notes_model.h"
-#include "state/onboarding_model.h"
 #include "state/user_model.h"
 
 namespace kelvanto {
@@ -11,15 +9,7 @@ namespace kelvanto {
 UserModel& AccountContext::user() const { return scope.get<UserModel>(); }
 DrumKitModel& AccountContext::drumKit() const { return scope.get<DrumKitModel>(); }
 NotesModel* AccountContext::notes() const { return scope.find<NotesModel>(); }
-CourseModel& AccountContext::courses() const { return scope.get<CourseModel>(); }
-OnboardingModel* AccountContext::onboarding() const { return scope.find<OnboardingModel>(); }
-
-AccountHolders AccountContext::holders() const
-{
-    auto* notesModel = notes();
-    return AccountHolders{user(), drumKit(), notesModel, courses(),
-                          notesModel != nullptr ? &notesModel->activityTrackingHandler() : nullptr};
-}
+AccountModel& AccountContext::account() const { return scope.get<AccountModel>(); }
 
 juce::String AccountContext::userEmail() const
 {
@@ -28,12 +18,6 @@ juce::String AccountContext::userEmail() const
         return {};
     const auto& stored = model->user();
     return stored && stored->email ? juce::String(*stored->email) : juce::String();
-}
-
-void AccountContext::finishAuthOnboarding() const
-{
-    if (auto* model = onboarding())
-        model->finishAuthOnboarding();
 }
 
 AccountContext AccountContext::ofApp()

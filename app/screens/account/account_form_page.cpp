@@ -84,7 +84,11 @@ void AccountColumn::stack(const std::vector<ColumnItem>& items)
         auto bounds = area.removeFromTop(item.height);
         if (item.width > 0)
             bounds = bounds.withWidth(item.width);
-        item.component->setBounds(bounds);
+        // The item is one of the column's own children, reached through the column.
+        auto* child = getChildComponent(getIndexOfChildComponent(item.component));
+        jassert(child != nullptr);
+        if (child != nullptr)
+            child->setBounds(bounds);
     }
 }
 

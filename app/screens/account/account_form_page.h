@@ -13,10 +13,10 @@
 
 namespace kelvanto {
 
-// One piece of a form's column: the component, its height at the column's width, the gap above
-// it, and its width (0: as wide as the column).
+// One piece of a form's column: the component (a child of the column), its height at the
+// column's width, the gap above it, and its width (0: as wide as the column).
 struct ColumnItem {
-    juce::Component* component;
+    const juce::Component* component;
     int height;
     int gapAbove;
     int width = 0;
@@ -34,7 +34,7 @@ public:
 protected:
     // The height of `items` stacked top to bottom, with a bottom gap of 32.
     static int stackedHeight(const std::vector<ColumnItem>& items);
-    // Places `items` top to bottom between the side margins, left-aligned.
+    // Places `items`, children of this column, top to bottom between the side margins, left-aligned.
     void stack(const std::vector<ColumnItem>& items);
 };
 

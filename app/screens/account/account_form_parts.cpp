@@ -38,8 +38,8 @@ PasswordInput::PasswordInput(juce::String label, juce::String hint, TextInputAct
     eye.attach(field);
 }
 
-SubmittingColumn::SubmittingColumn(juce::String submitTitle, std::function<void()> onSubmit)
-    : banner_(ValidationState::error, [this] { setBanner(std::nullopt); }),
+SubmittingColumn::SubmittingColumn(juce::String submitTitle, std::function<void()> onSubmit, std::function<void()> onLinkTap)
+    : banner_(ValidationState::error, [this] { setBanner(std::nullopt); }, std::move(onLinkTap)),
       staleBanner_([this] { return banner_.state(); }, [this] { setBanner(std::nullopt); }),
       submit_(KelvantoButton::Options{std::move(submitTitle), KelvantoButtonStyle::primary, KelvantoButtonSize::regular, false,
                                       std::move(onSubmit)})
@@ -55,6 +55,9 @@ void SubmittingColumn::setBusy(bool busy)
     auto options = submit_.options();
     options.loading = busy;
     submit_.setOptions(options);
+    if (!closableWhileBusy_)
+        if (auto* page = AccountFormPage::of(*this))
+            page->setCloseAllowed(!busy);
 }
 
 void SubmittingColumn::setBanner(std::optional<FormValidationState> state)
@@ -103,12 +106,12 @@ void SubmittingColumn::watchNewPassword(KelvantoTextField& password, KelvantoTex
 
 ColumnItem SubmittingColumn::submitItem(int gapAbove) const
 {
-    return {const_cast<KelvantoButton*>(&submit_), static_cast<int>(KelvantoButton::heightFor(KelvantoButtonSize::regular)), gapAbove};
+    return {&submit_, static_cast<int>(KelvantoButton::heightFor(KelvantoButtonSize::regular)), gapAbove};
 }
 
 ColumnItem SubmittingColumn::bannerItem(int width, int gapAbove) const
 {
-    return {const_cast<ValidationWidget*>(&banner_), banner_.heightForWidth(width - 2 * sideMargin), gapAbove};
+    return {&banner_, banner_.heightForWidth(width - 2 * sideMargin), gapAbove};
 }
 
 }  // namespace kelvanto

@@ -47,8 +47,9 @@ public:
     KelvantoForm& form() { return form_; }
 
 protected:
-    // `onSubmit` runs on a tap of the button (the owner starts its request there).
-    SubmittingColumn(juce::String submitTitle, std::function<void()> onSubmit);
+    // `onSubmit` runs on a tap of the button (the owner starts its request there); `onLinkTap` on
+    // a tap of the banner's "here" link, where the banner offers one.
+    SubmittingColumn(juce::String submitTitle, std::function<void()> onSubmit, std::function<void()> onLinkTap = {});
 
     void setBusy(bool busy);
     void setBanner(std::optional<FormValidationState> state);
@@ -83,12 +84,13 @@ private:
     void finishRequest(std::exception_ptr failure);
 
 protected:
-
     KelvantoForm form_;
     ValidationWidget banner_;
     StaleBannerWatch staleBanner_;
     KelvantoButton submit_;
     bool busy_ = false;
+    // Whether the player may close the page while the request runs.
+    bool closableWhileBusy_ = true;
 };
 
 }  // namespace kelvanto

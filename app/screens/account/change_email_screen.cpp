@@ -6,6 +6,7 @@
 #include "state/user_model.h"
 #include "utils/styles/text_theme.h"
 #include "utils/styles/theme.h"
+#include "widgets/key_forwarding.h"
 #include "widgets/navigation/kelvanto_navigator.h"
 
 namespace kelvanto {
@@ -23,7 +24,7 @@ ChangeEmailForm::ChangeEmailForm(AccountContext context)
           &form_),
       new_(accountFieldOptions(KelvantoTextInput::email, "New Email Address", "Your new email address", TextInputAction::done,
                                [this] {
-                                   new_.field.editor().giveAwayKeyboardFocus();
+                                   releaseFocusToHolder(new_.field.editor());
                                    static_cast<void>(changeEmail());
                                }),
            &form_)
@@ -54,11 +55,10 @@ runtime::Task<void> ChangeEmailForm::changeEmail()
 
 std::vector<ColumnItem> ChangeEmailForm::items(int width) const
 {
-    auto* self = const_cast<ChangeEmailForm*>(this);
-    return {{&self->text_, text_.heightForWidth(width - 2 * sideMargin), 16},
+    return {{&text_, text_.heightForWidth(width - 2 * sideMargin), 16},
             bannerItem(width, 16),
-            {&self->current_.field, current_.field.preferredHeight(), 8},
-            {&self->new_.field, new_.field.preferredHeight(), 8},
+            {&current_.field, current_.field.preferredHeight(), 8},
+            {&new_.field, new_.field.preferredHeight(), 8},
             submitItem(16)};
 }
 

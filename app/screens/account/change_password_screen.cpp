@@ -6,6 +6,7 @@
 #include "services/api/security_api_service.h"
 #include "utils/styles/text_theme.h"
 #include "utils/styles/theme.h"
+#include "widgets/key_forwarding.h"
 #include "widgets/navigation/kelvanto_navigator.h"
 
 namespace kelvanto {
@@ -17,7 +18,7 @@ ChangePasswordForm::ChangePasswordForm(AccountContext context)
       old_("Old Password", "Your old password", TextInputAction::next, &form_, {}, true),
       new_("New Password", "Your new password", TextInputAction::next, &form_),
       repeat_("Repeat New Password", "Repeat your new password", TextInputAction::done, &form_, [this] {
-          repeat_.field.editor().giveAwayKeyboardFocus();
+          releaseFocusToHolder(repeat_.field.editor());
           static_cast<void>(changePassword());
       })
 {
@@ -53,12 +54,11 @@ runtime::Task<void> ChangePasswordForm::changePassword()
 
 std::vector<ColumnItem> ChangePasswordForm::items(int width) const
 {
-    auto* self = const_cast<ChangePasswordForm*>(this);
-    return {{&self->text_, text_.heightForWidth(width - 2 * sideMargin), 16},
+    return {{&text_, text_.heightForWidth(width - 2 * sideMargin), 16},
             bannerItem(width, 16),
-            {&self->old_.field, old_.field.preferredHeight(), 8},
-            {&self->new_.field, new_.field.preferredHeight(), 8},
-            {&self->repeat_.field, repeat_.field.preferredHeight(), 8},
+            {&old_.field, old_.field.preferredHeight(), 8},
+            {&new_.field, new_.field.preferredHeight(), 8},
+            {&repeat_.field, repeat_.field.preferredHeight(), 8},
             submitItem(16)};
 }
 

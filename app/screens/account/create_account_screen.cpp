@@ -1,16 +1,12 @@
 #include "screens/account/create_account_screen.h"
 
 #include "models/validation/kelvanto_text_input.h"
-#include "screens/account/form_failure.h"
 #include "screens/account/verify_account_screen.h"
-#include "services/analytics/analytics_controller.h"
 #include "services/links/policy_url_launcher.h"
-#include "state/drum_kit_model.h"
-#include "state/notes_model.h"
-#include "state/user_model.h"
 #include "utils/images/asset_bundle.h"
 #include "utils/styles/text_theme.h"
 #include "utils/styles/theme.h"
+#include "widgets/key_forwarding.h"
 #include "widgets/navigation/kelvanto_navigator.h"
 
 namespace kelvanto {
@@ -68,7 +64,7 @@ CreateAccountForm::CreateAccountForm(AccountContext context)
                          options.textInputAction = TextInputAction::done;
                          options.onEditingComplete = [this] {
                              static_cast<void>(registerAccount());
-                             passwordField_.editor().giveAwayKeyboardFocus();
+                             releaseFocusToHolder(passwordField_.editor());
                          };
                          return options;
                      }(),
@@ -114,34 +110,15 @@ runtime::Task<void> CreateAccountForm::registerAccount()
     }
     if (!form_.validate() || !termsAccepted_ || busy_)
         co_return;
-    setBusy(true);
     const RegisterRequest request{email.toStdString(), password.toStdString(), name.toStdString()};
-    std::optional<std::string> vid;
-    std::exception_ptr failure;
-    try {
-        vid = co_await SecurityApiService::registerUser(context_.user(), context_.drumKit(), context_.notes(), request);
-        // An account the web service reports verified at once gets no code: it is signed in with
-        // the details just entered, so that it has its token set like any other.
-        if (!vid) {
-            const LoginRequest signIn{request.email, request.password};
-            co_await SecurityApiService::loginUser(context_.holders(), signIn);
-        }
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    setBusy(false);
-    if (failure) {
-        setBanner(bannerStateOf(failure));
+    const auto registered = co_await submitRequest(context_.account().registerAccount(request));
+    if (!registered)
         co_return;
-    }
-    setBanner(std::nullopt);
-    if (vid) {
+    // A verification id: the address is confirmed on the code page; none: signed in already.
+    if (const auto& vid = *registered)
         static_cast<void>(KelvantoNavigator::push(*this, std::make_unique<CreateAccountVerifyScreen>(context_, *vid)));
-        co_return;
-    }
-    context_.finishAuthOnboarding();
-    analytics::AnalyticsController::instance().accountCreated();
-    closeAccountPages(*this);
+    else
+        closeAccountPages(*this);
 }
 
 int CreateAccountForm::termsTextWidth(int width) const { return width - 2 * sideMargin - checkboxSize - checkboxGap; }
@@ -149,12 +126,11 @@ int CreateAccountForm::termsTextWidth(int width) const { return width - 2 * side
 std::vector<ColumnItem> CreateAccountForm::items(int width) const
 {
     const int termsHeight = juce::jmax(checkboxSize, termsText_.heightForWidth(termsTextWidth(width)));
-    auto* self = const_cast<CreateAccountForm*>(this);
     return {bannerItem(width, 16),
-            {&self->nameField_, nameField_.preferredHeight(), 8},
-            {&self->emailField_, emailField_.preferredHeight(), fieldGap},
-            {&self->passwordField_, passwordField_.preferredHeight(), fieldGap},
-            {&self->termsRow_, termsHeight + 8, 8},
+            {&nameField_, nameField_.preferredHeight(), 8},
+            {&emailField_, emailField_.preferredHeight(), fieldGap},
+            {&passwordField_, passwordField_.preferredHeight(), fieldGap},
+            {&termsRow_, termsHeight + 8, 8},
             submitItem(24)};
 }
 

@@ -30,8 +30,7 @@ runtime::Task<void> DeleteAccountForm::deleteAccount()
 
 std::vector<ColumnItem> DeleteAccountForm::items(int width) const
 {
-    auto* self = const_cast<DeleteAccountForm*>(this);
-    return {{&self->text_, text_.heightForWidth(width - 2 * sideMargin), 16}, bannerItem(width, 16), submitItem(16)};
+    return {{&text_, text_.heightForWidth(width - 2 * sideMargin), 16}, bannerItem(width, 16), submitItem(16)};
 }
 
 int DeleteAccountForm::heightForWidth(int width) const { return stackedHeight(items(width)); }

@@ -4,6 +4,7 @@
 #include "services/api/security_api_service.h"
 #include "utils/styles/text_theme.h"
 #include "utils/styles/theme.h"
+#include "widgets/key_forwarding.h"
 #include "widgets/navigation/kelvanto_navigator.h"
 
 namespace kelvanto {
@@ -26,7 +27,7 @@ ForgotPasswordEmailScreen::ForgotPasswordEmailScreen(juce::String email, std::fu
       email_(
           [this] {
               auto options = accountFieldOptions(KelvantoTextInput::email, "Email", "Email address", TextInputAction::done, [this] {
-                  email_.field.editor().giveAwayKeyboardFocus();
+                  releaseFocusToHolder(email_.field.editor());
                   static_cast<void>(sendEmail());
               });
               options.autofocus = true;
@@ -53,10 +54,9 @@ runtime::Task<void> ForgotPasswordEmailScreen::sendEmail()
 
 std::vector<ColumnItem> ForgotPasswordEmailScreen::items(int width) const
 {
-    auto* self = const_cast<ForgotPasswordEmailScreen*>(this);
-    return {{&self->text_, text_.heightForWidth(width - 2 * sideMargin), textGap},
+    return {{&text_, text_.heightForWidth(width - 2 * sideMargin), textGap},
             bannerItem(width, textGap),
-            {&self->email_.field, email_.field.preferredHeight(), fieldGap},
+            {&email_.field, email_.field.preferredHeight(), fieldGap},
             submitItem(16)};
 }
 
@@ -76,7 +76,7 @@ ForgotPasswordResetScreen::ForgotPasswordResetScreen(std::string vid, std::funct
       password_("New Password", "Your new password", TextInputAction::next, &form_, {}, true),
       repeat_("Repeat New Password", "Repeat your new password", TextInputAction::done, &form_, [this] {
           static_cast<void>(savePassword());
-          repeat_.field.editor().giveAwayKeyboardFocus();
+          releaseFocusToHolder(repeat_.field.editor());
       })
 {
     for (auto* field : {&password_.field, &repeat_.field}) {
@@ -107,14 +107,13 @@ runtime::Task<void> ForgotPasswordResetScreen::savePassword()
 
 std::vector<ColumnItem> ForgotPasswordResetScreen::items(int width) const
 {
-    auto* self = const_cast<ForgotPasswordResetScreen*>(this);
     const int inner = width - 2 * sideMargin;
-    return {{&self->text_, text_.heightForWidth(inner), textGap},
-            {&self->lengthBullet_, self->lengthBullet_.heightForWidth(inner), bulletGap},
-            {&self->usernameBullet_, self->usernameBullet_.heightForWidth(inner), bulletGap},
+    return {{&text_, text_.heightForWidth(inner), textGap},
+            {&lengthBullet_, lengthBullet_.heightForWidth(inner), bulletGap},
+            {&usernameBullet_, usernameBullet_.heightForWidth(inner), bulletGap},
             bannerItem(width, textGap),
-            {&self->password_.field, password_.field.preferredHeight(), fieldGap},
-            {&self->repeat_.field, repeat_.field.preferredHeight(), fieldGap},
+            {&password_.field, password_.field.preferredHeight(), fieldGap},
+            {&repeat_.field, repeat_.field.preferredHeight(), fieldGap},
             submitItem(16)};
 }
 

@@ -8,18 +8,14 @@
 #include "runtime/Task.h"
 #include "screens/account/account_context.h"
 #include "screens/account/account_form_page.h"
-#include "screens/account/password_eye.h"
-#include "screens/account/validation_widget.h"
-#include "widgets/kelvanto_button.h"
-#include "widgets/kelvanto_form.h"
-#include "widgets/kelvanto_text_field.h"
+#include "screens/account/account_form_parts.h"
 #include "widgets/text_button.h"
 
 #include <optional>
 
 namespace kelvanto {
 
-class LoginForm : public AccountColumn, public runtime::TaskOwner {
+class LoginForm : public SubmittingColumn {
 public:
     explicit LoginForm(AccountContext context);
     ~LoginForm() override;
@@ -28,34 +24,23 @@ public:
     void forgotPassword();
     void verifyLoginTapped();
 
-    bool isBusy() const { return busy_; }
     const std::optional<juce::String>& lastSubmittedEmail() const { return lastSubmittedEmail_; }
-    ValidationWidget& banner() { return banner_; }
-    KelvantoTextField& emailField() { return emailField_; }
-    KelvantoTextField& passwordField() { return passwordField_; }
-    PasswordEye& passwordEye() { return eye_; }
+    KelvantoTextField& emailField() { return email_.field; }
+    KelvantoTextField& passwordField() { return password_.field; }
+    PasswordEye& passwordEye() { return password_.eye; }
     TextButton& forgotPasswordButton() { return forgot_; }
-    KelvantoButton& logInButton() { return logInButton_; }
-    KelvantoForm& form() { return form_; }
+    KelvantoButton& logInButton() { return submit_; }
 
     int heightForWidth(int width) const override;
     void resized() override;
 
 private:
-    void setBusy(bool busy);
-    void setBanner(std::optional<FormValidationState> state);
     std::vector<ColumnItem> items(int width) const;
 
     AccountContext context_;
-    KelvantoForm form_;
-    ValidationWidget banner_;
-    juce::Value email_, password_;
-    PasswordEye eye_;
-    KelvantoTextField emailField_;
-    KelvantoTextField passwordField_;
+    TextInput email_;
+    PasswordInput password_;
     TextButton forgot_;
-    KelvantoButton logInButton_;
-    bool busy_ = false;
     std::optional<juce::String> lastSubmittedEmail_;
 };
 

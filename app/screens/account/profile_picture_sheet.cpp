@@ -105,7 +105,7 @@ runtime::Task<void> pickAndUpload(juce::Component::SafePointer<ProfilePictureShe
     }
     if (!path->exists()) {
         sheet->choosingEnded();
-        KelvantoToast::showToast(sheet.getComponent(), ProfilePictureSheet::noPhotoMessage);
+        toastOn(page, PictureToast{ProfilePictureSheet::noPhotoMessage, ToastIcon::alert});
         co_return;
     }
     auto indicator = std::make_unique<ActivityIndicator>("Uploading photo");
@@ -119,13 +119,15 @@ runtime::Task<void> pickAndUpload(juce::Component::SafePointer<ProfilePictureShe
     analytics::AnalyticsController::instance().profilePictureChanged(ImageSource::gallery);
 }
 
-runtime::Task<void> removePicture(juce::Component::SafePointer<ProfilePictureSheet> sheet, AccountContext context)
+// Removes the picture; a failure is told on the profile page like every picture message, and the
+// sheet stays open for another try.
+runtime::Task<void> removePicture(juce::Component::SafePointer<ProfilePictureSheet> sheet,
+                                  juce::Component::SafePointer<juce::Component> page, AccountContext context)
 {
     try {
         co_await UserApiService::removePhoto(context.user(), &context.drumKit(), context.notes());
     } catch (...) {
-        if (sheet != nullptr)
-            KelvantoToast::showToast(sheet.getComponent(), ProfilePictureSheet::editOfflineMessage);
+        toastOn(page, PictureToast{ProfilePictureSheet::editOfflineMessage, ToastIcon::alert});
         co_return;
     }
     analytics::AnalyticsController::instance().deletedProfilePicture();
@@ -189,8 +191,8 @@ void ProfilePictureSheet::deleteProfilePicture()
 {
     juce::Component::SafePointer<ProfilePictureSheet> self(this);
     auto context = context_;
-    static_cast<void>(showKelvantoDialog(*this, std::make_unique<DeleteConfirmationDialog>([self, context] {
-        static_cast<void>(removePicture(self, context));
+    static_cast<void>(showKelvantoDialog(*this, std::make_unique<DeleteConfirmationDialog>([self, page = profilePage_, context] {
+        static_cast<void>(removePicture(self, page, context));
     })));
 }
 

@@ -3,7 +3,8 @@
 // change the profile picture: "Delete Current Photo" (only with a picture) and "Choose Photo". A
 // tap outside (or Escape) closes it; a cancelled file chooser changes nothing. A chosen file is read and turned into an upright square JPEG off the
 // message thread while a busy dialog shows, then uploaded; pictures too large to decode safely and
-// files that are no picture are refused with a message and nothing is sent. The stored picture
+// files that are no picture are refused with a message and nothing is sent. Every message shows on
+// the profile page, with the alert icon unless it is the upload's offline one. The stored picture
 // changes only through the user the web service answers.
 
 #include "runtime/Task.h"

@@ -160,7 +160,7 @@ void ProfileColumn::undoEdit(KelvantoTextField& field)
 {
     if (shownUser_)
         field.editor().setText(textOf(&field == &nameField_ ? shownUser_->name : shownUser_->username), true);
-    field.editor().giveAwayKeyboardFocus();
+    releaseFocusToHolder(field.editor());
 }
 
 void ProfileColumn::textEditorFocusLost(juce::TextEditor& editor)
@@ -180,7 +180,7 @@ void ProfileColumn::textEditorFocusLost(juce::TextEditor& editor)
 void ProfileColumn::nameDone()
 {
     lastDoneName_ = nameField_.text();
-    nameField_.editor().giveAwayKeyboardFocus();
+    releaseFocusToHolder(nameField_.editor());
     bannerField_ = &nameField_;
     setBanner(KelvantoTextInputExtension::validator(KelvantoTextInput::name, nameField_.text()));
     analytics::AnalyticsController::instance().nameChanged();
@@ -191,7 +191,7 @@ void ProfileColumn::nameDone()
 void ProfileColumn::usernameDone()
 {
     lastDoneUsername_ = usernameField_.text();
-    usernameField_.editor().giveAwayKeyboardFocus();
+    releaseFocusToHolder(usernameField_.editor());
     analytics::AnalyticsController::instance().usernameChanged();
     bannerField_ = &usernameField_;
     setBanner(KelvantoTextInputExtension::validator(KelvantoTextInput::username, usernameField_.text()));
@@ -262,18 +262,17 @@ void ProfileColumn::openPage(std::unique_ptr<juce::Component> page)
 
 std::vector<ColumnItem> ProfileColumn::items(int width) const
 {
-    auto* self = const_cast<ProfileColumn*>(this);
     const int rowHeight = nameRow_.preferredHeight();
-    std::vector<ColumnItem> result{{&self->picture_, ProfilePictureWidget::side, 24},
-                                   {&self->changePicture_, 44, 8},
-                                   {&self->banner_, banner_.heightForWidth(width - 2 * sideMargin), 8},
-                                   {&self->nameRow_, rowHeight, 16},
-                                   {&self->usernameRow_, rowHeight, 8}};
+    std::vector<ColumnItem> result{{&picture_, ProfilePictureWidget::side, 24},
+                                   {&changePicture_, 44, 8},
+                                   {&banner_, banner_.heightForWidth(width - 2 * sideMargin), 8},
+                                   {&nameRow_, rowHeight, 16},
+                                   {&usernameRow_, rowHeight, 8}};
     if (emailRow_.isVisible())
-        result.push_back({&self->emailRow_, rowHeight, 8});
-    result.push_back({&self->passwordRow_, rowHeight, 8});
-    result.push_back({&self->deleteRow_, rowHeight, 8});
-    result.push_back({&self->logOut_, AccountButton::height, 24});
+        result.push_back({&emailRow_, rowHeight, 8});
+    result.push_back({&passwordRow_, rowHeight, 8});
+    result.push_back({&deleteRow_, rowHeight, 8});
+    result.push_back({&logOut_, AccountButton::height, 24});
     return result;
 }
 

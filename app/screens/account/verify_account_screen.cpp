@@ -2,12 +2,6 @@
 
 #include "models/validation/form_validation_message.h"
 #include "screens/account/form_failure.h"
-#include "services/analytics/analytics_controller.h"
-#include "services/api/user_api_service.h"
-#include "state/course_model.h"
-#include "state/drum_kit_model.h"
-#include "state/notes_model.h"
-#include "state/user_model.h"
 #include "utils/styles/text_theme.h"
 #include "utils/styles/theme.h"
 
@@ -15,24 +9,14 @@ namespace kelvanto {
 
 namespace {
 
-// What follows an accepted code (free coroutines: their arguments live in their own frames).
-runtime::Task<void> newAccountVerified(juce::Component::SafePointer<juce::Component> page, AccountContext context)
+// What follows an accepted code: the account's use case, then, like a successful login, every
+// account page closes (the login form under the page too, which would otherwise offer a sign-in
+// to a signed-in player). A free coroutine: its arguments live in its own frame.
+runtime::Task<void> closeAccountPagesAfter(runtime::Task<void> verified, juce::Component::SafePointer<juce::Component> page)
 {
-    co_await UserApiService::getUser(context.user(), &context.drumKit(), context.notes());
+    co_await std::move(verified);
     if (page != nullptr)
         closeAccountPages(*page);
-    context.finishAuthOnboarding();
-    analytics::AnalyticsController::instance().accountCreated();
-}
-
-// The code check signed the player in: like a successful login, every account page closes (the
-// login form under this page too, which would otherwise offer a sign-in to a signed-in player).
-runtime::Task<void> addressVerified(juce::Component::SafePointer<juce::Component> page, AccountContext context)
-{
-    co_await UserApiService::getUser(context.user(), &context.drumKit(), context.notes());
-    if (page != nullptr)
-        closeAccountPages(*page);
-    context.finishAuthOnboarding();
 }
 
 }  // namespace
@@ -62,7 +46,7 @@ CreateAccountVerifyScreen::CreateAccountVerifyScreen(AccountContext context, std
     : AccountFormPage(std::make_unique<VerifyColumn>(context), "verifyAccount", "Verify your account", Leading::back)
 {
     juce::Component::SafePointer<juce::Component> self(this);
-    content().showCodeForm(std::move(vid), [self, context] { return newAccountVerified(self, context); });
+    content().showCodeForm(std::move(vid), [self, context] { return closeAccountPagesAfter(context.account().newAccountVerified(), self); });
 }
 
 VerifyAccountScreen::Content::Content(AccountContext context, juce::String email)
@@ -91,7 +75,7 @@ runtime::Task<void> VerifyAccountScreen::Content::requestCode()
     }
     juce::Component::SafePointer<juce::Component> self(this);
     const auto context = context_;
-    showCodeForm(vid, [self, context] { return addressVerified(self, context); });
+    showCodeForm(vid, [self, context] { return closeAccountPagesAfter(context.account().addressVerified(), self); });
 }
 
 void VerifyAccountScreen::Content::resized()

@@ -131,8 +131,7 @@ runtime::Task<void> VerifyAccountWidget::verify()
     std::exception_ptr failure;
     try {
         const VerifyCodeRequest request{vid_, code_.toStdString()};
-        co_await SecurityApiService::verifyCode(context_.holders(), request, type_);
-        analytics::AnalyticsController::instance().emailVerified(type_);
+        co_await context_.account().verifyCode(request, type_);
         if (onVerified_)
             co_await onVerified_();
         verifying_ = false;

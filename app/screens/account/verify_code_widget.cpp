@@ -124,7 +124,7 @@ void VerifyCodeWidget::moveFocus(int position, vc::FocusMove move)
     case vc::FocusMove::drop:
         focusedBox_ = 0;
         if (auto* focused = juce::Component::getCurrentlyFocusedComponent(); focused != nullptr && isParentOf(focused))
-            focused->giveAwayKeyboardFocus();
+            releaseFocusToHolder(*focused);
         break;
     }
 }

@@ -1,6 +1,5 @@
 #include "services/api/error_response.h"
 
-#include <array>
 #include <utility>
 
 namespace kelvanto {
@@ -19,7 +18,8 @@ ErrorResponse errorResponseFromJson(const Json& body)
 std::optional<FormValidationState> formValidationStateOf(std::string_view message)
 {
     using State = FormValidationState;
-    static constexpr std::array<std::pair<std::string_view, State>, 37> table{{
+    // Sized by its entries: an entry left out leaves no empty message behind.
+    static constexpr std::pair<std::string_view, State> table[] = {
         {"form-missing-fields", State::formMissingFields},
         {"email-missing", State::emailMissing},
         {"password-invalid", State::passwordInvalid},
@@ -56,8 +56,7 @@ std::optional<FormValidationState> formValidationStateOf(std::string_view messag
         {"invalid-feedback", State::invalidFeedback},
         {"invalid-app-version", State::invalidAppVersion},
         {"network-issue", State::networkIssue},
-        {"password-contains-username", State::passwordContainsUsername},
-    }};
+    };
     for (const auto& [text, state] : table)
         if (text == message)
             return state;

@@ -1,13 +1,20 @@
 #include "utils/styles/app_fonts.h"
 
 #include "utils/images/embedded_files.h"
+#include "utils/styles/font_fallback.h"
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstring>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <stdexcept>
+#include <vector>
 
 namespace kelvanto::fonts {
 namespace {
@@ -77,6 +84,34 @@ float computeHeightPerEm()
     return static_cast<float>(ascender - descender) / static_cast<float>(unitsPerEm);
 }
 
+// The characters a font file has a glyph for, in order (read once through FreeType's character map).
+std::shared_ptr<const std::vector<FT_ULong>> charactersOf(const embedded::EmbeddedFile& file)
+{
+    auto characters = std::make_shared<std::vector<FT_ULong>>();
+    FT_Library library = nullptr;
+    if (FT_Init_FreeType(&library) != 0)
+        return characters;
+    FT_Face face = nullptr;
+    if (FT_New_Memory_Face(library, file.data, static_cast<FT_Long>(file.size), 0, &face) == 0) {
+        FT_UInt glyph = 0;
+        for (auto c = FT_Get_First_Char(face, &glyph); glyph != 0; c = FT_Get_Next_Char(face, c, &glyph))
+            characters->push_back(c);
+        FT_Done_Face(face);
+    }
+    FT_Done_FreeType(library);
+    std::sort(characters->begin(), characters->end());
+    return characters;
+}
+
+// The embedded face of `file`, drawing the characters it lacks with a system font.
+juce::Typeface::Ptr embeddedTypeface(const embedded::EmbeddedFile& file)
+{
+    auto characters = charactersOf(file);
+    return withSystemFallback(juce::Typeface::createSystemTypefaceFor(file.data, file.size), [characters](juce::juce_wchar c) {
+        return std::binary_search(characters->begin(), characters->end(), static_cast<FT_ULong>(c));
+    });
+}
+
 }  // namespace
 
 int embeddedWeight(int weight)
@@ -115,7 +150,7 @@ juce::Typeface::Ptr montserratTypeface(int weight)
         auto* created = new Typefaces();
         for (size_t i = 0; i < embeddedWeights.size(); ++i) {
             const auto& file = fontFile(embeddedWeights[i].fileName);
-            (*created)[i] = juce::Typeface::createSystemTypefaceFor(file.data, file.size);
+            (*created)[i] = embeddedTypeface(file);
             createdTypefaceBytes += file.size;
         }
         return created;

@@ -2,8 +2,6 @@
 #include "support/test_web_service.h"
 #include "web_service/route_groups.h"
 
-#include <cctype>
-
 namespace kelvanto::testing {
 
 namespace {
@@ -21,19 +19,6 @@ bool looksLikeEmail(const std::string& email)
 {
     const auto at = email.find('@');
     return at != std::string::npos && at > 0 && email.find('.', at) != std::string::npos;
-}
-
-// The account's password rule: no username inside it, in any letter case.
-bool containsUsername(const std::string& password, const ServiceUser* user)
-{
-    if (user == nullptr || user->username.empty())
-        return false;
-    const auto lower = [](std::string text) {
-        for (auto& c : text)
-            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        return text;
-    };
-    return lower(password).find(lower(user->username)) != std::string::npos;
 }
 
 ServiceAnswer vidAnswer(const std::string& vid) { return ServiceAnswer::json(Json{{"vid", vid}}); }
@@ -152,8 +137,6 @@ void addSecurityRoutes(TestWebService& service)
             return ServiceAnswer::error(400, "id-invalid");
         if (password->size() < shortestPassword)
             return ServiceAnswer::error(400, "password-short");
-        if (containsUsername(*password, request.content.findUser(verification->second.email)))
-            return ServiceAnswer::error(400, "password-contains-username");
         verification->second.newPassword = *password;
         return ServiceAnswer::empty(200);
     });
@@ -214,8 +197,6 @@ void addSecurityRoutes(TestWebService& service)
             return ServiceAnswer::error(400, "password-invalid");
         if (newPassword->size() < shortestPassword)
             return ServiceAnswer::error(400, "password-short");
-        if (containsUsername(*newPassword, request.user))
-            return ServiceAnswer::error(400, "password-contains-username");
         return vidAnswer(
             request.content.startVerification(Verification{"change-password", request.user->email, {}, std::nullopt, *newPassword}));
     });
