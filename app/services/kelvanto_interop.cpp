@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <tuple>
+#include <type_traits>
 
 namespace kelvanto::interop {
 namespace {
@@ -95,12 +97,14 @@ struct ExportCall<Export, void (*)(Parameters...)> {
             (release(values), ...);
     }
 
-    // Each value braced into its parameter: a value of another kind, or a narrowing one, does not
-    // compile, nor does a count that differs.
+    // The values must be of the export's parameter types exactly: another type or count does
+    // not compile, and nothing is converted on the way.
     template <typename... Values>
     static void callWith(Values... values)
     {
-        call(Parameters{values}...);
+        static_assert(std::is_same_v<std::tuple<Values...>, std::tuple<Parameters...>>,
+                      "the values differ from the export's parameters in runtime/HostContract.h");
+        call(values...);
     }
 };
 
