@@ -33,7 +33,8 @@ kelvanto_keep_out_of_batches(kelvanto_app_ui
     app/screens/electronic_drum_kit/device_detected_screen.cpp
     app/screens/playalong/highway_left_widget.cpp
     app/screens/playalong/score_item_widget.cpp
-    app/screens/playalong_controls/settings_sheet.cpp
+    app/screens/playalong_controls/settings_sheet.cpp)
+kelvanto_keep_out_of_batches(kelvanto_app_widgets
     app/widgets/assignment/drum_kit_item_assignment_widget.cpp
     app/widgets/connection/connection_button_widget.cpp
     app/widgets/drum_kit/drum_kit_loading_widget.cpp

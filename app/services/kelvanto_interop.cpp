@@ -2,6 +2,8 @@
 
 #include "services/native_messaging.h"
 
+#include "runtime/HostContract.h"
+
 #include <juce_core/juce_core.h>
 
 #include <dlfcn.h>
@@ -9,6 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <tuple>
+#include <type_traits>
 
 namespace kelvanto::interop {
 namespace {
@@ -54,10 +58,14 @@ HostHandle& host()
     return h;
 }
 
-template <typename Function>
-Function bind(const char* name)
+namespace functions = contract::functions;
+
+// The export's binding, with the type the contract gives it.
+template <typename Export>
+typename Export::Type bind()
 {
     HostHandle& h = host();
+    const char* name = Export::symbol;
     auto found = h.bound.find(name);
     if (found == h.bound.end()) {
         void* symbol = findHostSymbol(name);
@@ -65,7 +73,7 @@ Function bind(const char* name)
             juce::Logger::writeToLog(juce::String("host function missing: ") + name);
         found = h.bound.emplace(name, symbol).first;
     }
-    return reinterpret_cast<Function>(found->second);
+    return reinterpret_cast<typename Export::Type>(found->second);
 }
 
 // What was handed over for a call that cannot be made goes back to the heap.
@@ -74,14 +82,36 @@ void release(const uint8_t* bytes) { std::free(const_cast<uint8_t*>(bytes)); }
 template <typename Value>
 void release(Value) {}
 
-// Calls the host's export when it exists; a missing one does nothing.
-template <typename... Args>
-void call(const char* name, Args... args)
+// Calls the host's export when it exists; a missing one does nothing. The values are those of
+// the export's contract type.
+template <typename Export, typename Function = typename Export::Type>
+struct ExportCall;
+
+template <typename Export, typename... Parameters>
+struct ExportCall<Export, void (*)(Parameters...)> {
+    static void call(Parameters... values)
+    {
+        if (auto function = bind<Export>())
+            function(values...);
+        else
+            (release(values), ...);
+    }
+
+    // The values must be of the export's parameter types exactly: another type or count does
+    // not compile, and nothing is converted on the way.
+    template <typename... Values>
+    static void callWith(Values... values)
+    {
+        static_assert(std::is_same_v<std::tuple<Values...>, std::tuple<Parameters...>>,
+                      "the values differ from the export's parameters in runtime/HostContract.h");
+        call(values...);
+    }
+};
+
+template <typename Export, typename... Values>
+void call(Values... values)
 {
-    if (auto function = bind<void (*)(Args...)>(name))
-        function(args...);
-    else
-        (release(args), ...);
+    ExportCall<Export>::callWith(values...);
 }
 
 // A malloc'ed NUL-terminated copy that the host takes over.
@@ -125,31 +155,31 @@ void setSymbolLookupForTesting(SymbolLookup lookup, bool hostOpened)
 
 bool bluetoothPermissionsGranted()
 {
-    auto function = bind<int32_t (*)()>("bluetoothPermissionsGranted");
+    auto function = bind<functions::bluetoothPermissionsGranted>();
     return function != nullptr && function() == 1;
 }
 
 int32_t requestAndroidPermissions()
 {
-    auto function = bind<int32_t (*)()>("requestAndroidPermissions");
+    auto function = bind<functions::requestAndroidPermissions>();
     return function != nullptr ? function() : 0;
 }
 
 void requestSensors() { requestSensorsInJuce(); }
-void requestSensorsInJuce() { call("requestSensors"); }
-void stopRequestingDevices() { call("stopRequestingDevices"); }
-void performHandshake() { call("performHandshake"); }
-void setupDrumKit(const std::string& padsJson) { call("setupDrumKit", handOverText(padsJson)); }
+void requestSensorsInJuce() { call<functions::requestSensors>(); }
+void stopRequestingDevices() { call<functions::stopRequestingDevices>(); }
+void performHandshake() { call<functions::performHandshake>(); }
+void setupDrumKit(const std::string& padsJson) { call<functions::setupDrumKit>(handOverText(padsJson)); }
 
 void setupDrumKitWithDevice(const std::string& padsJson, const std::string& deviceId)
 {
     const char* pads = handOverText(padsJson);
     const char* device = handOverText(deviceId);
-    call("setupDrumKitWithDevice", pads, device);
+    call<functions::setupDrumKitWithDevice>(pads, device);
 }
 
-void setReverbDryWet(double wet) { call("setReverbDryWet", wet); }
-void sendMidiFile(const Bytes& data) { call("sendMidiFile", handOverBytes(data), byteCount(data)); }
+void setReverbDryWet(double wet) { call<functions::setReverbDryWet>(wet); }
+void sendMidiFile(const Bytes& data) { call<functions::sendMidiFile>(handOverBytes(data), byteCount(data)); }
 
 void sendMusicFiles(const std::optional<Bytes>& optionalTrack, const Bytes& mainTrack)
 {
@@ -157,29 +187,29 @@ void sendMusicFiles(const std::optional<Bytes>& optionalTrack, const Bytes& main
     const Bytes& optional = optionalTrack ? *optionalTrack : none;
     const uint8_t* optionalCopy = handOverBytes(optional);
     const uint8_t* mainCopy = handOverBytes(mainTrack);
-    call("sendMusicFiles", optionalCopy, byteCount(optional), mainCopy, byteCount(mainTrack));
+    call<functions::sendMusicFiles>(optionalCopy, byteCount(optional), mainCopy, byteCount(mainTrack));
 }
 
-void playSong() { call("playSong"); }
-void pauseSong() { call("pauseSong"); }
-void stopSong() { call("stopSong"); }
-void warmup() { call("warmup"); }
-void endWarmup() { call("endWarmup"); }
-void sendAssignmentStarted(int32_t note) { call("sendAssignmentStarted", note); }
-void sendAssignmentStopped() { call("sendAssignmentStopped"); }
-void sendDrumKitAssignment(const std::string& assignmentsJson) { call("sendDrumKitAssignment", handOverText(assignmentsJson)); }
-void setSongPosition(double seconds) { call("setSongPosition", seconds); }
-void setSongSection(double start, double duration) { call("setSongSection", start, duration); }
-void setVolume(int32_t type, double gain) { call("setVolume", type, gain); }
-void setPlaybackSpeed(double ratio) { call("setPlaybackSpeed", ratio); }
-void setSensorPlacement(bool isFoot, const std::string& deviceId) { call("setSensorPlacement", int32_t(isFoot ? 1 : 0), handOverText(deviceId)); }
-void prepareRecording() { call("prepareRecording"); }
-void startRecording() { call("startRecording"); }
-void stopRecording() { call("stopRecording"); }
-void playNote(int32_t note) { call("playNote", note); }
-void loadInstruments(const std::string& instrumentsJson) { call("loadInstruments", handOverText(instrumentsJson)); }
-void startBluetoothDiscovery() { call("startAndroidBluetoothDiscovery"); }
-void connectToBluetoothSensor(const std::string& id) { call("connectToAndroidBluetoothSensor", handOverText(id)); }
-void disconnectToBluetoothSensor(const std::string& id) { call("disconnectToAndroidBluetoothSensor", handOverText(id)); }
+void playSong() { call<functions::playSong>(); }
+void pauseSong() { call<functions::pauseSong>(); }
+void stopSong() { call<functions::stopSong>(); }
+void warmup() { call<functions::warmup>(); }
+void endWarmup() { call<functions::endWarmup>(); }
+void sendAssignmentStarted(int32_t note) { call<functions::sendAssignmentStarted>(note); }
+void sendAssignmentStopped() { call<functions::sendAssignmentStopped>(); }
+void sendDrumKitAssignment(const std::string& assignmentsJson) { call<functions::sendDrumKitAssignment>(handOverText(assignmentsJson)); }
+void setSongPosition(double seconds) { call<functions::setSongPosition>(seconds); }
+void setSongSection(double start, double duration) { call<functions::setSongSection>(start, duration); }
+void setVolume(contract::VolumeTrack track, double gain) { call<functions::setVolume>(static_cast<int32_t>(track), gain); }
+void setPlaybackSpeed(double ratio) { call<functions::setPlaybackSpeed>(ratio); }
+void setSensorPlacement(bool isFoot, const std::string& deviceId) { call<functions::setSensorPlacement>(int32_t(isFoot ? 1 : 0), handOverText(deviceId)); }
+void prepareRecording() { call<functions::prepareRecording>(); }
+void startRecording() { call<functions::startRecording>(); }
+void stopRecording() { call<functions::stopRecording>(); }
+void playNote(int32_t note) { call<functions::playNote>(note); }
+void loadInstruments(const std::string& instrumentsJson) { call<functions::loadInstruments>(handOverText(instrumentsJson)); }
+void startBluetoothDiscovery() { call<functions::startAndroidBluetoothDiscovery>(); }
+void connectToBluetoothSensor(const std::string& id) { call<functions::connectToAndroidBluetoothSensor>(handOverText(id)); }
+void disconnectToBluetoothSensor(const std::string& id) { call<functions::disconnectToAndroidBluetoothSensor>(handOverText(id)); }
 
 }  // namespace kelvanto::interop

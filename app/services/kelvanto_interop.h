@@ -4,6 +4,8 @@
 // copies and byte arrays as a copy plus a 32-bit length, both allocated here and handed over to
 // the host, which owns them from the call on. A function the host does not export is a no-op.
 
+#include "runtime/HostContract.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -45,7 +47,7 @@ void sendAssignmentStarted(int32_t note);
 void sendAssignmentStopped();
 void setSongPosition(double seconds);
 void setSongSection(double start, double duration);
-void setVolume(int32_t type, double gain);
+void setVolume(contract::VolumeTrack track, double gain);
 void setPlaybackSpeed(double ratio);
 void prepareRecording();
 void startRecording();

@@ -3,7 +3,9 @@
 
 #include "services/audio_output_notice.h"
 #include "services/kelvanto_interop.h"
+#include "services/port_payload_reader.h"
 
+#include "runtime/HostContract.h"
 #include "runtime/Ports.h"
 #include "runtime/ScriptApi.h"
 
@@ -26,23 +28,30 @@ std::function<void()>& methodChannelInstaller()
     return installer;
 }
 
-template <typename Value>
-const Value& valueAt(const PortPayload& payload, size_t index, const char* kind)
+namespace events = contract::events;
+
+// Whether the message's name is the event's.
+template <typename Event>
+bool is(const std::string& name)
 {
-    if (index >= payload.size())
-        throw std::invalid_argument("value " + std::to_string(index) + " is missing");
-    const auto* value = std::get_if<Value>(&payload[index]);
-    if (value == nullptr)
-        throw std::invalid_argument("value " + std::to_string(index) + " is not " + kind);
-    return *value;
+    return name == Event::id;
 }
 
+// The one value of a one-value event.
+template <typename Event>
+auto onlyValueOf(const PortPayload& payload)
+{
+    return std::get<0>(readEvent<Event>(payload));
+}
+
+// Every value, each a double: the position report's four, or five when the moment it is heard
+// comes with it.
 std::vector<double> allDoubles(const PortPayload& payload)
 {
     std::vector<double> values;
     values.reserve(payload.size());
     for (size_t i = 0; i < payload.size(); ++i)
-        values.push_back(valueAt<double>(payload, i, "a double"));
+        values.push_back(detail::portValueAt<double>(payload, i, std::string(events::musicTimeUpdated::id).c_str()));
     return values;
 }
 
@@ -57,11 +66,11 @@ void routeDeviceList(const std::string& name, const PortPayload& payload, HostMe
     SensorsModelMessages* sensors = refs.sensorsModel ? refs.sensorsModel : fromRoot(root, &RootHolders::sensorsModel);
     if (sensors == nullptr)
         return;
-    if (name == "handleAvailableMidiDevicesEmpty") {
+    if (is<events::handleAvailableMidiDevicesEmpty>(name)) {
         sensors->clearAll();
         return;
     }
-    if (name == "handleDevicesEmpty") {
+    if (is<events::handleDevicesEmpty>(name)) {
         sensors->cleared();
         return;
     }
@@ -81,7 +90,7 @@ void routeDeviceList(const std::string& name, const PortPayload& payload, HostMe
 
 void routeSongMessage(const std::string& name, const PortPayload& payload, HostMessageReferences& refs)
 {
-    if (name == "musicTimeUpdated") {
+    if (is<events::musicTimeUpdated>(name)) {
         if (refs.playbackModel == nullptr && refs.durationModel == nullptr)
             return;
         const auto values = allDoubles(payload);
@@ -94,20 +103,20 @@ void routeSongMessage(const std::string& name, const PortPayload& payload, HostM
     NoteHighwayModelMessages* highway = refs.noteHighwayModel;
     if (highway == nullptr)
         return;
-    if (name == "startSendingMidi")
+    if (is<events::startSendingMidi>(name))
         highway->startSendingMidi();
-    else if (name == "addMidiData")
+    else if (is<events::addMidiData>(name))
         highway->addMidiData(payload);
-    else if (name == "sentAllMidi")
+    else if (is<events::sentAllMidi>(name))
         highway->sentAllMidi();
-    else if (name == "startSendingTimeSignatures")
+    else if (is<events::startSendingTimeSignatures>(name))
         highway->startSendingTimeSignatures();
-    else if (name == "addedTimeSignature")
+    else if (is<events::addedTimeSignature>(name))
         highway->addTimeSignature(payload);
-    else if (name == "timeSignaturesSent")
+    else if (is<events::timeSignaturesSent>(name))
         highway->notifyObservers();
-    else if (name == "sendBpmTempo")
-        highway->sendBpmTempo(valueAt<double>(payload, 0, "a double"));
+    else if (is<events::sendBpmTempo>(name))
+        highway->sendBpmTempo(onlyValueOf<events::sendBpmTempo>(payload));
 }
 
 // Runs the routed operation when the root has the holder.
@@ -120,22 +129,23 @@ void withRootHolder(RootHolders* root, Holder* (RootHolders::*lookup)(), Operati
 
 void route(const std::string& name, const PortPayload& payload, HostMessageReferences& refs, RootHolders* root)
 {
-    if (name == "handleAvailableMidiDevicesUpdated" || name == "handleAvailableMidiDevicesEmpty" || name == "handleDevicesEmpty")
+    if (is<events::handleAvailableMidiDevicesUpdated>(name) || is<events::handleAvailableMidiDevicesEmpty>(name)
+        || is<events::handleDevicesEmpty>(name))
         routeDeviceList(name, payload, refs, root);
-    else if (name == "androidDeviceListUpdated")
+    else if (is<events::androidDeviceListUpdated>(name))
         withRootHolder(root, &RootHolders::bluetoothDevicesModel, [&](auto& h) { h.addAll(payload); });
-    else if (name == "handleNoteOn")
+    else if (is<events::handleNoteOn>(name))
         withRootHolder(root, &RootHolders::notesModel, [&](auto& h) { h.handleNoteOn(payload); });
-    else if (name == "handleHoverStateChanged")
+    else if (is<events::handleHoverStateChanged>(name))
         withRootHolder(root, &RootHolders::hoverModel, [&](auto& h) { h.handleHoverStateChanged(payload); });
-    else if (name == "stoppedAudioRecording")
-        withRootHolder(root, &RootHolders::stitchingModel, [&](auto& h) { h.addAudioFile(valueAt<std::string>(payload, 0, "a text")); });
-    else if (name == "permissionRequested")
-        withRootHolder(root, &RootHolders::permissionModel, [&](auto& h) { h.setPermissionGranted(valueAt<bool>(payload, 0, "a boolean")); });
-    else if (name == "handleAudioOutputUnavailable")
-        AudioOutputNotice::shared().reportUnavailable(valueAt<std::string>(payload, 0, "a text"));
-    else if (name == "handleDrumkitLoaded") {
-        const double progress = valueAt<double>(payload, 0, "a double");
+    else if (is<events::stoppedAudioRecording>(name))
+        withRootHolder(root, &RootHolders::stitchingModel, [&](auto& h) { h.addAudioFile(onlyValueOf<events::stoppedAudioRecording>(payload)); });
+    else if (is<events::permissionRequested>(name))
+        withRootHolder(root, &RootHolders::permissionModel, [&](auto& h) { h.setPermissionGranted(onlyValueOf<events::permissionRequested>(payload)); });
+    else if (is<events::handleAudioOutputUnavailable>(name))
+        AudioOutputNotice::shared().reportUnavailable(onlyValueOf<events::handleAudioOutputUnavailable>(payload));
+    else if (is<events::handleDrumkitLoaded>(name)) {
+        const double progress = onlyValueOf<events::handleDrumkitLoaded>(payload);
         if (progress >= 1.0)
             juce::Logger::writeToLog("the host has loaded the drum kit");
         withRootHolder(root, &RootHolders::drumKitModel, [&](auto& h) { h.drumKitLoaded(progress); });
@@ -200,10 +210,10 @@ void handleNativeMessage(const runtime::PortMessage& message)
 
 void initNativeMessaging()
 {
-    using InitializeScriptApiFunction = intptr_t (*)(void*);
-    using SetScriptApiMessagePortFunction = void (*)(int64_t);
+    using contract::functions::InitializeScriptApi;
+    using contract::functions::SetScriptApiMessagePort;
 
-    auto initialize = reinterpret_cast<InitializeScriptApiFunction>(interop::findHostSymbol("InitializeScriptApi"));
+    auto initialize = reinterpret_cast<InitializeScriptApi::Type>(interop::findHostSymbol(InitializeScriptApi::symbol));
     if (initialize == nullptr || initialize(const_cast<KelvantoScriptApiData*>(KelvantoScriptApiGetData())) != 0) {
         log::error("Failed to initialize Script API");
         return;
@@ -212,7 +222,7 @@ void initNativeMessaging()
 
     // The port stays open for the life of the process.
     static auto* port = new runtime::ReceivePort(handleNativeMessage);
-    if (auto setPort = reinterpret_cast<SetScriptApiMessagePortFunction>(interop::findHostSymbol("SetScriptApiMessagePort")))
+    if (auto setPort = reinterpret_cast<SetScriptApiMessagePort::Type>(interop::findHostSymbol(SetScriptApiMessagePort::symbol)))
         setPort(port->number());
 
     if (const auto& installer = methodChannelInstaller())

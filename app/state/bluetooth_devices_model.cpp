@@ -22,7 +22,7 @@ BluetoothDeviceConnectingState connectingStateFromText(const std::string& text)
 
 void BluetoothDevicesModel::addAll(const PortPayload& payload)
 {
-    const auto [count, name, id, state] = readPayload<int32_t, std::string, std::string, std::string>(payload, "androidDeviceListUpdated");
+    const auto [count, name, id, state] = readEvent<contract::events::androidDeviceListUpdated>(payload);
     pending_.push_back(BluetoothDevice{name, id, connectingStateFromText(state)});
     if (static_cast<int64_t>(pending_.size()) < count)
         return;

@@ -10,7 +10,7 @@ HoverModel::HoverModel(runtime::Scheduler& scheduler) : scheduler_(scheduler) {}
 
 void HoverModel::handleHoverStateChanged(const PortPayload& payload)
 {
-    const auto [deviceId, unread, padNumber] = readPayload<std::string, int32_t, int32_t>(payload, "handleHoverStateChanged");
+    const auto [deviceId, unread, padNumber] = readEvent<contract::events::handleHoverStateChanged>(payload);
     (void)unread;
     pendingHoverStates_[deviceId] = padNumber;
     scheduler_.postAfter(debounce, alive_.guard([this, deviceId, padNumber] {

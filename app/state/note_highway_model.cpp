@@ -59,7 +59,7 @@ void NoteHighwayModel::startSendingMidi()
 
 void NoteHighwayModel::addMidiData(const PortPayload& payload)
 {
-    const auto [hostId, start, duration, note, velocity] = readPayload<int32_t, double, double, int32_t, int32_t>(payload, "addMidiData");
+    const auto [hostId, start, duration, note, velocity] = readEvent<contract::events::addMidiData>(payload);
     (void)hostId;
     midis_.push_back(Midi{static_cast<int>(midis_.size()), start, duration, note, velocity});
     takenInPass_.push_back(false);
@@ -71,7 +71,7 @@ void NoteHighwayModel::startSendingTimeSignatures() { timeSignatures_.clear(); }
 
 void NoteHighwayModel::addTimeSignature(const PortPayload& payload)
 {
-    const auto [time, numerator, denominator] = readPayload<double, int32_t, int32_t>(payload, "addedTimeSignature");
+    const auto [time, numerator, denominator] = readEvent<contract::events::addedTimeSignature>(payload);
     (void)denominator;
     timeSignatures_.push_back(TimeSignature{time, numerator});
 }

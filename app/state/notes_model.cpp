@@ -6,11 +6,6 @@
 #include <algorithm>
 
 namespace kelvanto {
-namespace {
-// The stroke's receipt time follows the five values every host sends.
-constexpr size_t receivedAtIndex = 5;
-}  // namespace
-
 NotesModel::NotesModel(const platform::WallClock& clock) : activityTrackingHandler_(clock) {}
 
 void NotesModel::setLastNote(Note note)
@@ -22,11 +17,8 @@ void NotesModel::setLastNote(Note note)
 
 void NotesModel::handleNoteOn(const PortPayload& payload)
 {
-    auto [deviceId, channel, note, velocity, time] = readPayload<std::string, int32_t, int32_t, double, double>(payload, "handleNoteOn");
+    auto [deviceId, channel, note, velocity, time, receivedAt] = readEvent<contract::events::handleNoteOn>(payload);
     (void)channel;
-    std::optional<double> receivedAt;
-    if (payload.size() > receivedAtIndex)
-        receivedAt = std::get<0>(readPayloadFrom<double>(payload, receivedAtIndex, "handleNoteOn"));
 
     // The judge runs on this notification: nothing slower goes before it.
     setLastNote(Note{std::move(deviceId), note, velocity, time, receivedAt});

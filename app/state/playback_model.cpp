@@ -81,10 +81,24 @@ void PlaybackModel::timeUpdated(const std::vector<double>& values)
     }));
 }
 
+namespace {
+
+contract::VolumeTrack trackOf(VolumeType type)
+{
+    switch (type) {
+    case VolumeType::vocalTrack: return contract::VolumeTrack::vocals;
+    case VolumeType::instrumentalTrack: return contract::VolumeTrack::instrumentals;
+    case VolumeType::metronome: return contract::VolumeTrack::metronome;
+    }
+    return contract::VolumeTrack::metronome;
+}
+
+}  // namespace
+
 void PlaybackModel::sendGain(VolumeType type)
 {
     const size_t i = index(type);
-    host_.setVolume(static_cast<int32_t>(i), muted_[i] ? 0.0 : volumes_[i] * 2.0);
+    host_.setVolume(trackOf(type), muted_[i] ? 0.0 : volumes_[i] * 2.0);
 }
 
 void PlaybackModel::updateVolume(VolumeType type, double value)

@@ -9,7 +9,7 @@ void InteropSongHost::playSong() { interop::playSong(); }
 void InteropSongHost::pauseSong() { interop::pauseSong(); }
 void InteropSongHost::setSongPosition(double seconds) { interop::setSongPosition(seconds); }
 void InteropSongHost::setSongSection(double start, double duration) { interop::setSongSection(start, duration); }
-void InteropSongHost::setVolume(int32_t type, double gain) { interop::setVolume(type, gain); }
+void InteropSongHost::setVolume(contract::VolumeTrack track, double gain) { interop::setVolume(track, gain); }
 void InteropSongHost::setPlaybackSpeed(double ratio) { interop::setPlaybackSpeed(ratio); }
 void InteropSongHost::warmup() { interop::warmup(); }
 void InteropSongHost::endWarmup() { interop::endWarmup(); }

@@ -4,6 +4,8 @@
 // holders talk to the host only through this, so tests record the calls and a benchmark can
 // drive the engine directly.
 
+#include "runtime/HostContract.h"
+
 #include <cstdint>
 
 namespace kelvanto {
@@ -16,8 +18,8 @@ public:
     virtual void setSongPosition(double seconds) = 0;
     // 0 and 0 end the loop.
     virtual void setSongSection(double start, double duration) = 0;
-    // type: 0 vocal track, 1 instrumental track, 2 metronome; gain 0 to 2.
-    virtual void setVolume(int32_t type, double gain) = 0;
+    // gain 0 to 2.
+    virtual void setVolume(contract::VolumeTrack track, double gain) = 0;
     // 1 plays the file at its own tempo.
     virtual void setPlaybackSpeed(double ratio) = 0;
     virtual void warmup() = 0;
@@ -35,7 +37,7 @@ public:
     void pauseSong() override;
     void setSongPosition(double seconds) override;
     void setSongSection(double start, double duration) override;
-    void setVolume(int32_t type, double gain) override;
+    void setVolume(contract::VolumeTrack track, double gain) override;
     void setPlaybackSpeed(double ratio) override;
     void warmup() override;
     void endWarmup() override;

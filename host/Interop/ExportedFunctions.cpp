@@ -4,6 +4,7 @@
 
 #include "Interop/HostStartup.h"
 #include "Interop/ScriptApiBinding.h"
+#include "runtime/HostContract.h"
 
 #include <juce_events/juce_events.h>
 
@@ -11,6 +12,11 @@
 #include <cstdlib>
 
 #define KELVANTO_EXPORT extern "C" __attribute__((visibility("default")))
+
+// Each export declared from the shared list: a definition below with another type does not compile.
+#define KELVANTO_DECLARE_EXPORT(name, Result, ...) KELVANTO_EXPORT Result name(__VA_ARGS__);
+KELVANTO_HOST_FUNCTIONS(KELVANTO_DECLARE_EXPORT)
+#undef KELVANTO_DECLARE_EXPORT
 
 namespace {
 
@@ -161,3 +167,9 @@ KELVANTO_EXPORT int32_t requestAndroidPermissions()
 KELVANTO_EXPORT void startAndroidBluetoothDiscovery() {}
 KELVANTO_EXPORT void connectToAndroidBluetoothSensor(const char* id) { std::free(const_cast<char*>(id)); }
 KELVANTO_EXPORT void disconnectToAndroidBluetoothSensor(const char* id) { std::free(const_cast<char*>(id)); }
+
+// Every export of the list by address: one that is declared but never defined does not link.
+#define KELVANTO_EXPORT_ADDRESS(name, Result, ...) reinterpret_cast<const void*>(&::name),
+extern __attribute__((visibility("hidden"))) const void* const kelvantoHostExportAddresses[];
+const void* const kelvantoHostExportAddresses[] = {KELVANTO_HOST_FUNCTIONS(KELVANTO_EXPORT_ADDRESS)};
+#undef KELVANTO_EXPORT_ADDRESS

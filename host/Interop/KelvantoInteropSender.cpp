@@ -2,23 +2,52 @@
 
 #include "Interop/ScriptApiBinding.h"
 #include "Sensor/MidiDeviceEntry.h"
+#include "runtime/HostContract.h"
+
+#include <tuple>
 
 namespace {
 
 using kelvanto::runtime::PortMessage;
-using kelvanto::runtime::PortValue;
+namespace events = kelvanto::contract::events;
 
-PortValue text(const juce::String& value) { return PortValue(value.toStdString()); }
+std::string text(const juce::String& value) { return value.toStdString(); }
 
-void post(const char* name, std::initializer_list<PortValue> values = {})
+// A value that may be absent goes only when present (it is always an event's last).
+void append(PortMessage& message, const std::optional<double>& value)
 {
-    if (ScriptApiBinding::messagePort() == ScriptApiBinding::noPort)
-        return;
-    PortMessage message;
-    message.reserve(values.size() + 1);
-    message.emplace_back(std::string(name));
-    message.insert(message.end(), values.begin(), values.end());
-    ScriptApiBinding::post(message);
+    if (value.has_value())
+        message.emplace_back(*value);
+}
+
+template <typename Value>
+void append(PortMessage& message, Value value)
+{
+    message.emplace_back(std::move(value));
+}
+
+// Posts one event with the values its declaration lists, in that order and of those types.
+template <typename Event, typename Values = typename Event::Values>
+struct EventPost;
+
+template <typename Event, typename... Values>
+struct EventPost<Event, std::tuple<Values...>> {
+    static void post(Values... values)
+    {
+        if (ScriptApiBinding::messagePort() == ScriptApiBinding::noPort)
+            return;
+        PortMessage message;
+        message.reserve(sizeof...(Values) + 1);
+        message.emplace_back(std::string(Event::id));
+        (append(message, std::move(values)), ...);
+        ScriptApiBinding::post(message);
+    }
+};
+
+template <typename Event, typename... Arguments>
+void post(Arguments&&... arguments)
+{
+    EventPost<Event>::post(std::forward<Arguments>(arguments)...);
 }
 
 const char* connectionStatusText(int status)
@@ -35,7 +64,7 @@ const char* connectionStatusText(int status)
 
 }  // namespace
 
-void KelvantoInteropSender::handleDrumkitLoaded(double progress) { post("handleDrumkitLoaded", {progress}); }
+void KelvantoInteropSender::handleDrumkitLoaded(double progress) { post<events::handleDrumkitLoaded>(progress); }
 
 void KelvantoInteropSender::handleAvailableMidiDevicesUpdated(const juce::ReferenceCountedArray<MidiDeviceEntry>& devices)
 {
@@ -56,12 +85,12 @@ void KelvantoInteropSender::postDeviceList(std::vector<DeviceListRow> devices)
         return;
     const auto shown = DeviceListJson::filter(std::move(devices));
     if (shown.empty())
-        post("handleAvailableMidiDevicesEmpty");
+        post<events::handleAvailableMidiDevicesEmpty>();
     else
-        post("handleAvailableMidiDevicesUpdated", {text(DeviceListJson::write(shown))});
+        post<events::handleAvailableMidiDevicesUpdated>(text(DeviceListJson::write(shown)));
 }
 
-void KelvantoInteropSender::handleDevicesEmpty() { post("handleDevicesEmpty"); }
+void KelvantoInteropSender::handleDevicesEmpty() { post<events::handleDevicesEmpty>(); }
 
 void KelvantoInteropSender::handleHoverStateChanged(MidiDeviceEntry* device, int value, int pad)
 {
@@ -73,59 +102,55 @@ void KelvantoInteropSender::postHoverState(const juce::String& deviceAddress, in
 {
     if (deviceAddress.isEmpty())
         return;
-    post("handleHoverStateChanged", {text(deviceAddress), PortValue(int32_t(value)), PortValue(int32_t(pad))});
+    post<events::handleHoverStateChanged>(text(deviceAddress), value, pad);
 }
 
 void KelvantoInteropSender::handleNoteOn(const juce::String& deviceAddress, int channel, int note, float velocity, double time,
                                          double receivedAt)
 {
-    post("handleNoteOn", {text(deviceAddress), PortValue(int32_t(channel)), PortValue(int32_t(note)), PortValue(double(velocity)), PortValue(time),
-                          PortValue(receivedAt)});
+    post<events::handleNoteOn>(text(deviceAddress), channel, note, velocity, time, receivedAt);
 }
 
 // Controllers and log lines stay inside the host.
 void KelvantoInteropSender::handleControllerMessage(const juce::String&, int, int, int, double) {}
 void KelvantoInteropSender::handleLogMessage(const juce::String&) {}
 
-void KelvantoInteropSender::sendBpmTempo(double bpm) { post("sendBpmTempo", {bpm}); }
+void KelvantoInteropSender::sendBpmTempo(double bpm) { post<events::sendBpmTempo>(bpm); }
 
-void KelvantoInteropSender::startSendingMidi() { post("startSendingMidi"); }
+void KelvantoInteropSender::startSendingMidi() { post<events::startSendingMidi>(); }
 
 void KelvantoInteropSender::addMidiData(int index, double start, double duration, int note, int velocity)
 {
-    post("addMidiData", {PortValue(int32_t(index)), PortValue(start), PortValue(duration), PortValue(int32_t(note)), PortValue(int32_t(velocity))});
+    post<events::addMidiData>(index, start, duration, note, velocity);
 }
 
-void KelvantoInteropSender::sentAllMidi() { post("sentAllMidi"); }
+void KelvantoInteropSender::sentAllMidi() { post<events::sentAllMidi>(); }
 
 // The moment the position is heard goes as a fifth value, only when there is one: a reader of
 // the four values of old reads them as before.
 void KelvantoInteropSender::musicTimeUpdated(double position, double total, double sectionPosition, double sectionDuration,
                                              std::optional<double> heardAt)
 {
-    if (heardAt.has_value())
-        post("musicTimeUpdated", {position, total, sectionPosition, sectionDuration, *heardAt});
-    else
-        post("musicTimeUpdated", {position, total, sectionPosition, sectionDuration});
+    post<events::musicTimeUpdated>(position, total, sectionPosition, sectionDuration, heardAt);
 }
 
-void KelvantoInteropSender::startSendingTimeSignatures() { post("startSendingTimeSignatures"); }
+void KelvantoInteropSender::startSendingTimeSignatures() { post<events::startSendingTimeSignatures>(); }
 
 void KelvantoInteropSender::addedTimeSignature(const TimeSignatureEvent& event)
 {
-    post("addedTimeSignature", {PortValue(event.time), PortValue(int32_t(event.numerator)), PortValue(int32_t(event.denominator))});
+    post<events::addedTimeSignature>(event.time, event.numerator, event.denominator);
 }
 
-void KelvantoInteropSender::timeSignaturesSent() { post("timeSignaturesSent"); }
+void KelvantoInteropSender::timeSignaturesSent() { post<events::timeSignaturesSent>(); }
 
 void KelvantoInteropSender::androidDeviceListUpdated(const juce::Array<AndroidBluetoothMidiDevice>& devices)
 {
     for (const auto& device : devices)
-        post("androidDeviceListUpdated", {PortValue(int32_t(devices.size())), text(device.name), text(device.address), PortValue(std::string(connectionStatusText(device.connectionStatus)))});
+        post<events::androidDeviceListUpdated>(devices.size(), text(device.name), text(device.address), std::string(connectionStatusText(device.connectionStatus)));
 }
 
-void KelvantoInteropSender::stoppedAudioRecording(const juce::String& path) { post("stoppedAudioRecording", {text(path)}); }
+void KelvantoInteropSender::stoppedAudioRecording(const juce::String& path) { post<events::stoppedAudioRecording>(text(path)); }
 
-void KelvantoInteropSender::permissionRequested(bool granted) { post("permissionRequested", {PortValue(granted)}); }
+void KelvantoInteropSender::permissionRequested(bool granted) { post<events::permissionRequested>(granted); }
 
-void KelvantoInteropSender::audioOutputUnavailable(const juce::String& reason) { post("handleAudioOutputUnavailable", {text(reason)}); }
+void KelvantoInteropSender::audioOutputUnavailable(const juce::String& reason) { post<events::handleAudioOutputUnavailable>(text(reason)); }

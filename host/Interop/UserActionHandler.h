@@ -6,6 +6,7 @@
 
 #include "Configuration/DrumKitConfigurator.h"
 #include "Configuration/SampleLoader.h"
+#include "runtime/HostContract.h"
 #include "Interop/EngineCommands.h"
 #include "Interop/KelvantoInteropSender.h"
 #include "Interop/UserActionHandlerListener.h"
@@ -84,7 +85,7 @@ private:
 
     static constexpr int devicePollIntervalMs = 1000;
     static constexpr int timeSignaturePauseMs = 50;
-    static constexpr int metronomeVolumeType = 2;
+    static constexpr int metronomeVolumeType = static_cast<int>(kelvanto::contract::VolumeTrack::metronome);
 
     template <typename Call>
     void forEachListener(Call call);

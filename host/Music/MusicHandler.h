@@ -8,6 +8,7 @@
 #include "Music/LoaderQueue.h"
 #include "Music/Metronome.h"
 #include "Music/MidiHandler.h"
+#include "runtime/HostContract.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_events/juce_events.h>
@@ -39,8 +40,8 @@ public:
     static constexpr int positionReportIntervalMs = 200;
     // How often a started or moved track is looked at until the device plays it.
     static constexpr int soundCheckIntervalMs = 2;
-    static constexpr int vocalVolume = 0;
-    static constexpr int instrumentalVolume = 1;
+    static constexpr int vocalVolume = static_cast<int>(kelvanto::contract::VolumeTrack::vocals);
+    static constexpr int instrumentalVolume = static_cast<int>(kelvanto::contract::VolumeTrack::instrumentals);
 
     MusicHandler();
     ~MusicHandler() override;

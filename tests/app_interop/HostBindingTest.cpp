@@ -82,7 +82,7 @@ TEST_F(HostBinding, ByteArraysCrossWithTheirExactLength)
 
 TEST_F(HostBinding, NumbersKeepTheirTypesAndBooleansBecomeOneOrZero)
 {
-    interop::setVolume(2, 0.5);
+    interop::setVolume(kelvanto::contract::VolumeTrack::metronome, 0.5);
     interop::setSongSection(12.5, 4.25);
     interop::setSensorPlacement(true, "AA");
     interop::setSensorPlacement(false, "BB");
@@ -132,7 +132,7 @@ void callEveryBinding()
     interop::sendDrumKitAssignment("[]");
     interop::setSongPosition(1.0);
     interop::setSongSection(0, 0);
-    interop::setVolume(1, 1.0);
+    interop::setVolume(kelvanto::contract::VolumeTrack::instrumentals, 1.0);
     interop::setPlaybackSpeed(0.5);
     interop::setSensorPlacement(true, "AA");
     interop::prepareRecording();

@@ -12,6 +12,8 @@
 #include "screens/electronic_drum_kit/configure_electronic_drum_kit_screen.h"
 #include "widgets/navigation/page_routes.h"
 #include "support/mouse_events.h"
+#include "support/recording_connection_host.h"
+#include "state/bluetooth_devices_model.h"
 
 namespace kelvanto::testing {
 namespace {
@@ -175,6 +177,28 @@ TEST_F(ConnectionScreensTest, ConnectAsksTheProgramToOpenThePairingWindow)
         return !asked.empty();
     }));
     EXPECT_EQ(asked, std::vector<std::string>{"openMacMidiWindow"});
+}
+
+// The screen asks the program only through its connection host: the search on the way in, the
+// found-device lists routed to the app's holder, a handshake and a device poll at each list,
+// and the pairing window on Connect.
+TEST_F(ConnectionScreensTest, TheConnectionScreenReachesTheProgramThroughItsHost)
+{
+    RecordingConnectionHost program;
+    (void)present(&pane);
+    auto* connection = topScreen<BluetoothConnectionScreen>();
+    ASSERT_NE(connection, nullptr);
+    EXPECT_EQ(program.calls, (std::vector<std::string>{"startBluetoothDiscovery", "reportFoundDevicesTo"}));
+    EXPECT_EQ(program.foundDevices, &holders->bluetoothDevices());
+
+    program.calls.clear();
+    holders->bluetoothDevices().addAll({runtime::PortValue(int32_t(1)), runtime::PortValue(std::string("Pad")),
+                                        runtime::PortValue(std::string("11:22")), runtime::PortValue(std::string("connected"))});
+    EXPECT_EQ(program.calls, (std::vector<std::string>{"performHandshake", "requestSensors"}));
+
+    program.calls.clear();
+    connection->connect();
+    EXPECT_EQ(program.calls, std::vector<std::string>{"openPairingWindow"});
 }
 
 TEST_F(ConnectionScreensTest, NothingOpensWithoutTheCallersViewOrTheLeftPane)

@@ -164,6 +164,17 @@ TEST_F(FreePlayOfferTest, SignedInPlayerWithoutDevicesIsOfferedTheConnectionScre
     EXPECT_FALSE(connectionScreenShown());
 }
 
+// The card on the page opens the connection screens; the card itself knows no page.
+TEST_F(FreePlayOfferTest, TappingTheConnectionCardOpensTheConnectionScreens)
+{
+    auto pane = openPane();
+    runFor(600ms);
+    ASSERT_FALSE(connectionScreenShown());
+    tap(pane->connectionButton().card());
+    runFor(600ms);
+    EXPECT_TRUE(connectionScreenShown());
+}
+
 TEST_F(FreePlayOfferTest, SignedOutPlayerIsNotOffered)
 {
     auto pane = openPane();

@@ -17,7 +17,10 @@ public:
     void pauseSong() override { add("pauseSong"); }
     void setSongPosition(double seconds) override { add("setSongPosition " + number(seconds)); }
     void setSongSection(double start, double duration) override { add("setSongSection " + number(start) + " " + number(duration)); }
-    void setVolume(int32_t type, double gain) override { add("setVolume " + std::to_string(type) + " " + number(gain)); }
+    void setVolume(kelvanto::contract::VolumeTrack track, double gain) override
+    {
+        add("setVolume " + std::to_string(static_cast<int32_t>(track)) + " " + number(gain));
+    }
     void setPlaybackSpeed(double ratio) override { add("setPlaybackSpeed " + number(ratio)); }
     void warmup() override { add("warmup"); }
     void endWarmup() override { add("endWarmup"); }

@@ -23,7 +23,7 @@ public:
     void pauseSong() override {}
     void setSongPosition(double) override {}
     void setSongSection(double, double) override {}
-    void setVolume(int32_t, double) override {}
+    void setVolume(kelvanto::contract::VolumeTrack, double) override {}
     void setPlaybackSpeed(double) override {}
     void warmup() override {}
     void endWarmup() override {}

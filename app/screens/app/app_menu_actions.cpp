@@ -6,14 +6,14 @@
 #include "screens/app/navigator_keys.h"
 #include "screens/playalong/play_along_screen.h"
 #include "screens/playalong/play_along_sheets.h"
-#include "services/kelvanto_interop.h"
+#include "state/kit_host.h"
 #include "services/links/feedback_helper.h"
 #include "widgets/dialogs/confirmation_dialogs.h"
 #include "widgets/dialogs/dialog_route.h"
 
 namespace kelvanto {
 
-void AppMenuActions::playNote(int32_t midiNote) { interop::playNote(midiNote); }
+void AppMenuActions::playNote(int32_t midiNote) { kitHost().playNote(midiNote); }
 
 runtime::Task<void> AppMenuActions::openWebsite() { return FeedbackHelper::openWebsite(); }
 

@@ -2,9 +2,7 @@
 
 #include "state/bluetooth_devices_model.h"
 #include "screens/connection/device_list_screen.h"
-#include "services/kelvanto_interop.h"
-#include "services/kelvanto_method_channel.h"
-#include "services/native_messaging.h"
+#include "state/connection_host.h"
 #include "utils/styles/text_theme.h"
 #include "widgets/connection/no_sensors_animation_widget.h"
 #include "widgets/navigation/kelvanto_navigator.h"
@@ -104,10 +102,10 @@ BluetoothConnectionScreen::BluetoothConnectionScreen(juce::Component::SafePointe
     addAndMakeVisible(scaffold_);
     auto& bluetoothDevices = scope_.get<BluetoothDevicesModel>();
     // The phone hosts report found devices to this holder; the desktop host reports none.
-    hostMessageReferences().bluetoothDevicesModel = &bluetoothDevices;
+    connectionHost().reportFoundDevicesTo(bluetoothDevices);
     bluetoothDevicesListener_ = bluetoothDevices.addListener([] {
-        interop::performHandshake();
-        interop::requestSensors();
+        connectionHost().performHandshake();
+        connectionHost().requestSensors();
     });
 }
 
@@ -120,7 +118,7 @@ void BluetoothConnectionScreen::connect()
 {
     // The program opens the desktop's Bluetooth settings, or explains how to pair; its answer
     // is not needed, and a failure is only logged.
-    (void)kelvantoMethodChannel().openMacMidiWindow();
+    connectionHost().openPairingWindow();
 }
 
 void BluetoothConnectionScreen::continueToDeviceList()

@@ -6,7 +6,7 @@
 #include "screens/app/navigator_keys.h"
 #include "screens/connection/bluetooth_connection_screen.h"
 #include "screens/connection/device_list_screen.h"
-#include "services/kelvanto_interop.h"
+#include "state/connection_host.h"
 #include "services/platform/platform_services.h"
 #include "widgets/navigation/kelvanto_navigator.h"
 
@@ -33,7 +33,7 @@ runtime::Task<void> ConnectionScreenPresenter::showConnectionScreen(juce::Compon
     if (choice == ConnectionScreenChoice::none)
         co_return;
 
-    interop::startBluetoothDiscovery();
+    connectionHost().startBluetoothDiscovery();
     auto& scheduler = runtime::taskScheduler();
     std::unique_ptr<juce::Component> screen;
     if (choice == ConnectionScreenChoice::deviceList)

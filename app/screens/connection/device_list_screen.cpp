@@ -4,7 +4,7 @@
 #include "screens/connection/bluetooth_connection_screen.h"
 #include "screens/connection/device_connected_item.h"
 #include "services/database/drum_kit_database_service.h"
-#include "services/kelvanto_interop.h"
+#include "state/kit_host.h"
 #include "utils/styles/theme.h"
 #include "widgets/connection/no_sensors_animation_widget.h"
 #include "utils/styles/text_theme.h"
@@ -171,7 +171,7 @@ runtime::Task<void> DeviceListScreen::done()
 {
     juce::Component::SafePointer<DeviceListScreen> self(this);
     try {
-        interop::setupDrumKit(co_await DrumKitDatabaseService::getSelectedDrumKit());
+        kitHost().setupDrumKit(co_await DrumKitDatabaseService::getSelectedDrumKit());
     } catch (const std::exception& error) {
         juce::Logger::writeToLog(juce::String("the selected kit could not be read: ") + error.what());
         co_return;

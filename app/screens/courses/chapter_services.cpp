@@ -10,9 +10,9 @@
 #include "screens/courses/chapter_level_widget.h"
 #include "services/api/api_client.h"
 #include "services/database/courses_database_service.h"
-#include "services/kelvanto_method_channel.h"
 #include "state/drum_kit_model.h"
 #include "state/notes_model.h"
+#include "state/song_menu_host.h"
 #include "state/user_model.h"
 
 namespace kelvanto {
@@ -40,7 +40,7 @@ ChapterServices ChapterServices::forApp(StartSong startSong)
     ChapterServices services;
     services.startSong = std::move(startSong);
     services.rootNavigator = [] { return kelvanto_app::currentNavigator(kelvanto_app::applicationKey()); };
-    services.stopPlayingSong = [] { static_cast<void>(kelvantoMethodChannel().stopPlayingSong()); };
+    services.stopPlayingSong = [] { songMenuHost().stoppedSong(); };
     services.selectedPresetIndex = [] {
         auto* root = runtime::AppScope::root();
         auto* kits = root != nullptr ? root->find<DrumKitModel>() : nullptr;

@@ -4,7 +4,7 @@
 #include "screens/electronic_drum_kit/column_rows.h"
 #include "screens/electronic_drum_kit/exit_configuration_dialog.h"
 #include "screens/electronic_drum_kit/page_closing.h"
-#include "services/kelvanto_interop.h"
+#include "state/kit_host.h"
 #include "utils/platform/platform_utils.h"
 #include "utils/styles/text_theme.h"
 #include "utils/styles/theme.h"
@@ -309,7 +309,7 @@ runtime::Task<void> AssignmentFlowScreen::exitConfiguration()
         co_await back.task();
     }
     co_await runtime::afterNextFrame();
-    interop::sendAssignmentStopped();
+    kitHost().sendAssignmentStopped();
     page_closing::close(*this);
 }
 

@@ -63,6 +63,9 @@ FreePlayScreen::FreePlayScreen(runtime::AppScope& scope, runtime::Scheduler& sch
 {
     addAndMakeVisible(scaffold_);
     connectionButton_ = std::make_unique<ConnectionButtonWidget>(scope, scheduler);
+    connectionButton_->onOpenConnectionScreens = [this] {
+        (void)ConnectionScreenPresenter(scope_).showConnectionScreen(juce::Component::SafePointer<juce::Component>(connectionButton_.get()), false);
+    };
     body_->addAndMakeVisible(*connectionButton_);
 
     noteListener_ = notes_.addListener([this] { notesChanged(); });

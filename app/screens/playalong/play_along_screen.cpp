@@ -7,7 +7,7 @@
 #include "screens/playalong/play_along_sheets.h"
 #include "screens/playalong/results_page_factory.h"
 #include "screens/playalong/scoring_widget.h"
-#include "services/native_messaging.h"
+#include "state/song_starter.h"
 #include "state/course_model.h"
 #include "state/drum_kit_model.h"
 #include "state/duration_model.h"
@@ -118,8 +118,7 @@ PlayAlongScreen::~PlayAlongScreen()
         services_.sensors->playAlong = false;
     // A newer song's registration stays, and so does its playback: only this screen's song (or,
     // with none registered, whatever still plays) is cleared and stopped.
-    const bool ours = clearSongHolders(*holders_.highway);
-    if ((ours || hostMessageReferences().noteHighwayModel == nullptr) && services_.stopSong)
+    if (SongStarter::endRouting(*holders_.highway) && services_.stopSong)
         services_.stopSong();
     if (playAlongKey() == this)
         playAlongKey() = nullptr;

@@ -10,6 +10,7 @@
 #include "runtime/Task.h"
 #include "screens/playalong/play_along_holders.h"
 #include "state/note_highway_clock.h"
+#include "state/running_song.h"
 #include "widgets/navigation/navigator.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -24,13 +25,6 @@ class NoteHighwayArea;
 class ScoringWidget;
 class SensorsModel;
 
-// The song's three holders, as the song start creates them.
-struct SongHolders {
-    std::unique_ptr<NoteHighwayModel> highway;
-    std::unique_ptr<PlaybackModel> playback;
-    std::unique_ptr<DurationModel> duration;
-};
-
 class PlayAlongScreen : public juce::Component, public runtime::TaskOwner {
 public:
     static constexpr int leftPaneWidth = 375;
@@ -42,21 +36,8 @@ public:
     static inline const juce::Colour background{0xFFEFEFEF};
     static inline const juce::Colour dividerColour{0xFFC9C9C9};
 
-    // The app-wide holders and what the screen needs of the program.
-    struct Services {
-        NotesModel& notes;
-        CourseModel& courses;
-        DrumKitModel& drumKits;
-        HoverModel& hover;
-        SensorsModel* sensors = nullptr;
-        runtime::Scheduler& scheduler;
-        // The host command that ends the song's playback.
-        std::function<void()> stopSong;
-        // The monotonic clock strokes are stamped with; the scheduler's when empty.
-        NoteHighwayClock::WallClock wallClock = {};
-        // The upload of the run's play session with its rewards; CourseModel's when empty.
-        std::function<runtime::Task<void>(NoteHighwayModel& highway, std::optional<NoteHighwaySummary> summary)> calculateAchievements = {};
-    };
+    // The app-wide holders and program commands the screen keeps while the song runs.
+    using Services = RunningSongServices;
 
     PlayAlongScreen(SongHolders holders, Services services);
     ~PlayAlongScreen() override;

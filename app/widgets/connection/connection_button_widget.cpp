@@ -5,7 +5,6 @@
 #include "state/notes_model.h"
 #include "state/permission_model.h"
 #include "state/sensors_model.h"
-#include "screens/connection/connection_screen_presenter.h"
 #include "utils/images/asset_drawing.h"
 #include "utils/styles/text_theme.h"
 #include "utils/styles/theme.h"
@@ -104,14 +103,11 @@ public:
 };
 
 ConnectionButtonWidget::ConnectionButtonWidget(runtime::AppScope& scope, runtime::Scheduler& scheduler)
-    : scope_(scope), scheduler_(scheduler), sensors_(scope.get<SensorsModel>()), notes_(scope.get<NotesModel>()),
+    : scheduler_(scheduler), sensors_(scope.get<SensorsModel>()), notes_(scope.get<NotesModel>()),
       hover_(scope.get<HoverModel>()), permission_(scope.get<PermissionModel>()),
       bluetoothActivated_(scope.get<BluetoothActivatedModel>()), crossFade_(scheduler, crossFadeDuration),
       card_(std::make_unique<NotConnectedButton>(*this)), smallButton_(std::make_unique<ConnectedButton>())
 {
-    onOpenConnectionScreens = [this] {
-        (void)ConnectionScreenPresenter(scope_).showConnectionScreen(juce::Component::SafePointer<juce::Component>(this), false);
-    };
     card_->setOnTap([this] {
         if (!showSmallButton_)
             openConnectionScreens();

@@ -44,8 +44,8 @@ public:
     ConnectionButtonWidget(runtime::AppScope& scope, runtime::Scheduler& scheduler);
     ~ConnectionButtonWidget() override;
 
-    // What a tap on either button does; by default a new connection screen presenter opens the
-    // screens from this button.
+    // What a tap on either button does: the page that shows the button opens the connection
+    // screens from it.
     std::function<void()> onOpenConnectionScreens;
 
     bool showSmallButton() const { return showSmallButton_; }
@@ -70,7 +70,6 @@ private:
     void rebuild();
     void openConnectionScreens();
 
-    runtime::AppScope& scope_;
     runtime::Scheduler& scheduler_;
     SensorsModel& sensors_;
     NotesModel& notes_;

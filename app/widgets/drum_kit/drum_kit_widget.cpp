@@ -1,6 +1,6 @@
 #include "widgets/drum_kit/drum_kit_widget.h"
 
-#include "services/kelvanto_interop.h"
+#include "state/kit_host.h"
 #include "widgets/navigation/kelvanto_navigator.h"
 
 #include <algorithm>
@@ -274,7 +274,7 @@ runtime::Task<void> DrumKitWidget::checkNoteHit(juce::Point<float> canvasPoint)
         co_return;
     }
     holders_.notes.playNoteManually(holders_.drumKits.getPadId(item), static_cast<int>(item.midiNote));
-    interop::playNote(static_cast<int32_t>(item.midiNote));
+    kitHost().playNote(static_cast<int32_t>(item.midiNote));
 }
 
 runtime::Task<void> DrumKitWidget::assignPart(DrumKitItem item)

@@ -9,9 +9,9 @@
 #include "models/highway/midi.h"
 #include "runtime/Scheduler.h"
 #include "runtime/Task.h"
-#include "screens/playalong/play_along_screen.h"
 #include "services/songs/song_file_cache.h"
 #include "state/activity_tracking_handler.h"
+#include "state/running_song.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -31,7 +31,7 @@ class AppScope;
 struct SongStartServices {
     // The app-wide holders, the scheduler, the program's song stop and the session upload: what
     // the start needs and the screen it hands back keeps.
-    PlayAlongScreen::Services screen;
+    RunningSongServices screen;
     // The song's transport commands (the holders send them).
     SongHost& songHost;
 
@@ -66,8 +66,9 @@ struct SongStartServices {
     runtime::Milliseconds songDataTimeout{15000};
 
     // The running app's: the holders registered at `root`, the web service, the local database
-    // and the program's exports.
-    static SongStartServices forApp(runtime::AppScope& root);
+    // and the program's exports; toasts show through `showToast`.
+    using ShowToast = std::function<void(juce::Component* context, const juce::String& message)>;
+    static SongStartServices forApp(runtime::AppScope& root, ShowToast showToast);
 };
 
 }  // namespace kelvanto

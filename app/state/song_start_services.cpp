@@ -1,11 +1,10 @@
-#include "screens/playalong/song_start_services.h"
+#include "state/song_start_services.h"
 
 #include "runtime/AppScope.h"
 #include "services/api/courses_api_service.h"
 #include "services/audio_output_notice.h"
 #include "services/database/courses_database_service.h"
 #include "services/kelvanto_interop.h"
-#include "services/kelvanto_method_channel.h"
 #include "services/songs/song_api_service.h"
 #include "state/course_model.h"
 #include "state/drum_kit_model.h"
@@ -13,12 +12,12 @@
 #include "state/notes_model.h"
 #include "state/sensors_model.h"
 #include "state/song_host.h"
+#include "state/song_menu_host.h"
 #include "state/user_model.h"
-#include "widgets/kelvanto_toast.h"
 
 namespace kelvanto {
 
-SongStartServices SongStartServices::forApp(runtime::AppScope& root)
+SongStartServices SongStartServices::forApp(runtime::AppScope& root, ShowToast showToast)
 {
     auto& notes = root.get<NotesModel>();
     auto& drumKits = root.get<DrumKitModel>();
@@ -43,17 +42,14 @@ SongStartServices SongStartServices::forApp(runtime::AppScope& root)
         interop::sendMusicFiles(vocals, instrumentals);
     };
     services.sendMidiFile = [](const FileBytes& midi) { interop::sendMidiFile(midi); };
-    services.announceMode = [](NoteHighwayMode mode) {
-        auto& channel = kelvantoMethodChannel();
-        static_cast<void>(mode == NoteHighwayMode::performance ? channel.startPerformanceMode() : channel.startPracticeMode());
-    };
+    services.announceMode = [](NoteHighwayMode mode) { songMenuHost().startedSong(mode); };
     services.endFreePlay = [&notes]() -> runtime::Task<void> {
         co_await notes.activityTrackingHandler().endActivityTracking();
     };
     services.startSongTracking = [&notes](TrackingPlayMode mode, std::int64_t difficultyId, std::int64_t drumNotes) {
         notes.activityTrackingHandler().startSongActivityTracking(mode, difficultyId, drumNotes);
     };
-    services.showToast = [](juce::Component* context, const juce::String& message) { KelvantoToast::showToast(context, message); };
+    services.showToast = std::move(showToast);
     return services;
 }
 
