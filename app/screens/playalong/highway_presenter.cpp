@@ -144,7 +144,7 @@ runtime::Task<std::unique_ptr<PlayAlongScreen>> HighwayPresenter::startSong(juce
 
         if (section)
             holders.highway->changeMidiSection(*section);
-        services.screen.courses.currentLevel = difficulty->level();
+        services.screen.courses.selectLevel(difficulty->level());
         services.announceMode(mode);
 
         // The free play before is closed; an upload that fails keeps its session for a later
