@@ -108,10 +108,10 @@ protected:
     // Eight notes, every one struck on time and in its loudness class: grade 1.
     std::unique_ptr<NoteHighwayModel> perfectSong()
     {
-        std::vector<SongEvent> notes;
+        std::vector<SongEvent> songNotes;
         for (int beat = 0; beat < 8; ++beat)
-            notes.push_back({1.0 + beat * 0.5, beat % 2 == 0 ? 36 : 38});
-        auto song = makeHighway(host, notes);
+            songNotes.push_back({1.0 + beat * 0.5, beat % 2 == 0 ? 36 : 38});
+        auto song = makeHighway(host, songNotes);
         for (const auto& midi : std::vector<Midi>(song->midis()))
             song->checkIfNoteHit(Note{"AA:BB", midi.note, 96.0, midi.start}, midi.start + 0.005, nullptr);
         return song;

@@ -30,9 +30,9 @@ Chapter chapterOf(std::int64_t id, std::int64_t basic, std::int64_t moderate) { 
 runtime::Task<void> finished() { co_return; }
 
 struct Rewards {
-    std::optional<std::int64_t> rods;
+    std::optional<std::int64_t> rods{};
     bool head = false;
-    std::optional<std::int64_t> keys;
+    std::optional<std::int64_t> keys{};
     bool opened = false;
 };
 

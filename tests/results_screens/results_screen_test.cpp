@@ -280,8 +280,9 @@ TEST(HighwaySummaryScreen, DelayedStepsDoNothingOnceTheScreenHasGone)
         // The restart's screen is shown nowhere and nothing else was started.
         if (answer != nullptr) {
             EXPECT_EQ(answer->getParentComponent(), nullptr);
-            if (fixture.navigator != nullptr)
+            if (fixture.navigator != nullptr) {
                 EXPECT_EQ(fixture.navigator->routeHolding(*answer), nullptr);
+            }
         }
         EXPECT_EQ(fixture.starts.size(), 1u);
     }
