@@ -7,7 +7,7 @@
 
 #include "runtime/Task.h"
 #include "services/platform/secure_store.h"
-#include "support/MessagePump.h"
+#include "support/message_pump.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // manual clock driving delays and frames.
 #include "runtime/ManualScheduler.h"
 #include "runtime/Task.h"
-#include "support/MessagePump.h"
+#include "support/message_pump.h"
 
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
