@@ -7,6 +7,7 @@ add_library(kelvanto_benchmark_main STATIC ${CMAKE_SOURCE_DIR}/bench/support/Juc
 target_link_libraries(kelvanto_benchmark_main PUBLIC kelvanto_juce benchmark::benchmark)
 # What the benchmark programs share (frame timing).
 target_include_directories(kelvanto_benchmark_main PUBLIC ${CMAKE_SOURCE_DIR}/bench/support)
+kelvanto_warnings(kelvanto_benchmark_main)
 
 function(kelvanto_add_benchmark)
     cmake_parse_arguments(ARG "" "NAME" "SOURCES;LIBS" ${ARGN})

@@ -43,7 +43,7 @@ function(kelvanto_add_test)
     endif()
     # Tests render offscreen. With DISPLAY unset JUCE would attach to display :0, which may be a
     # private Xvfb server of another test that is about to exit (and take this test with it).
-    # A program in which some test was skipped and none failed exits with 77 (tests/support/TestMain.cpp),
+    # A program in which some test was skipped and none failed exits with 77 (tests/support/test_main.cpp),
     # which CTest shows as skipped rather than passed.
     set_tests_properties(${ARG_NAME} PROPERTIES LABELS "${ARG_LABEL}" TIMEOUT ${ARG_TIMEOUT}
         ENVIRONMENT "DISPLAY=:offscreen" SKIP_RETURN_CODE 77)

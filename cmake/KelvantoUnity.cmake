@@ -60,9 +60,9 @@ kelvanto_keep_out_of_batches(kelvanto_sample_renderer host/samples/RenderSamples
 if(KELVANTO_BUILD_TESTS)
     # Its main must stay an archive member of its own: programs with a main of their own (the
     # benchmarks) link the library's other files without it.
-    kelvanto_keep_out_of_batches(kelvanto_test_main tests/support/TestMain.cpp)
-    kelvanto_keep_out_of_batches(account_data_store_tests tests/account_data/UserStoreTest.cpp)
-    kelvanto_keep_out_of_batches(app_interop_tests tests/app_interop/NativeMessagingTest.cpp)
+    kelvanto_keep_out_of_batches(kelvanto_test_main tests/support/test_main.cpp)
+    kelvanto_keep_out_of_batches(account_data_store_tests tests/account_data/user_store_test.cpp)
+    kelvanto_keep_out_of_batches(app_interop_tests tests/app_interop/native_messaging_test.cpp)
     kelvanto_keep_out_of_batches(chapter_pages_test tests/courses_screens/chapter_popover_test.cpp)
     kelvanto_keep_out_of_batches(ekit_screens_test tests/ekit/assignment_views_test.cpp)
     kelvanto_keep_out_of_batches(free_play_tests
@@ -76,7 +76,7 @@ if(KELVANTO_BUILD_TESTS)
         tests/scenes/scenes_playalong.cpp
         tests/scenes/scenes_playalong_controls.cpp
         tests/scenes/scenes_results.cpp)
-    kelvanto_keep_out_of_batches(protocol_robustness_test host/Communication/Config/zq_protocol.cpp)
+    kelvanto_keep_out_of_batches(protocol_robustness_test host/Communication/SensorProtocol/zq_protocol.cpp)
     kelvanto_keep_out_of_batches(scenes_test
         tests/scenes/scenes_account_changes_probe_test.cpp
         tests/scenes/scenes_account_probe_test.cpp
@@ -88,10 +88,10 @@ if(KELVANTO_BUILD_TESTS)
         tests/scenes/scenes_kit_picture_probe_test.cpp
         tests/scenes/scenes_playalong_probe_test.cpp
         tests/scenes/scenes_results_probe_test.cpp)
-    kelvanto_keep_out_of_batches(sensor_link_tests tests/sensor/DeviceReconnectTest.cpp)
+    kelvanto_keep_out_of_batches(sensor_link_tests tests/sensor/device_reconnect_test.cpp)
     kelvanto_keep_out_of_batches(stores_tests
-        tests/stores/DrumKitStoreTest.cpp
-        tests/stores/LibraryStoreTest.cpp)
-    kelvanto_keep_out_of_batches(synth_tests tests/synth/SamplerVoiceTest.cpp tests/synth/CompactSampleTest.cpp)
+        tests/stores/drum_kit_store_test.cpp
+        tests/stores/library_store_test.cpp)
+    kelvanto_keep_out_of_batches(synth_tests tests/synth/sampler_voice_test.cpp tests/synth/compact_sample_test.cpp)
     kelvanto_keep_out_of_batches(webclient_tests tests/webclient/hostile_peer_test.cpp)
 endif()

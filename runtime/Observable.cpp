@@ -39,11 +39,11 @@ Subscription Observable::addListener(std::function<void()> listener)
     registry_->entries.push_back(entry);
     return Subscription([weakRegistry = std::weak_ptr<Registry>(registry_), weakEntry = std::weak_ptr<Registry::Entry>(entry)] {
         auto registry = weakRegistry.lock();
-        auto entry = weakEntry.lock();
-        if (!registry || !entry)
+        auto listenerEntry = weakEntry.lock();
+        if (!registry || !listenerEntry)
             return;
-        entry->removed = true;
-        std::erase(registry->entries, entry);
+        listenerEntry->removed = true;
+        std::erase(registry->entries, listenerEntry);
     });
 }
 

@@ -24,8 +24,8 @@ void ZoneNoteMap::put(AssignmentStepType step, int note)
     entries_.emplace_back(step, note);
 }
 
-AssignmentDrumKit::AssignmentDrumKit(DrumKitItem item, std::optional<DrumKitItem> standItem)
-    : item(std::move(item)), standItem(std::move(standItem))
+AssignmentDrumKit::AssignmentDrumKit(DrumKitItem drumItem, std::optional<DrumKitItem> stand)
+    : item(std::move(drumItem)), standItem(std::move(stand))
 {
     step = assignment_step::firstStep(kind());
 }
@@ -77,8 +77,13 @@ std::optional<std::string> standNameOf(std::optional<DrumKitItemType> part)
     case DrumKitItemType::ride: return "Ride Stand Placeholder";
     case DrumKitItemType::snare: return "Snare Stand Placeholder";
     case DrumKitItemType::crash1: return "Crash 1 Stand Placeholder";
-    default: return std::nullopt;
+    // The drums stand on the floor or hang from the kit.
+    case DrumKitItemType::kick:
+    case DrumKitItemType::hiTom:
+    case DrumKitItemType::lowTom:
+    case DrumKitItemType::lowFloorTom: break;
     }
+    return std::nullopt;
 }
 
 }  // namespace kelvanto

@@ -4,6 +4,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <utility>
+
 namespace kelvanto {
 
 void CourseModel::updateCourses(std::vector<Course> courses)
@@ -38,7 +40,7 @@ runtime::Task<void> CourseModel::calculateAchievements(NotesModel& notes, const 
 
 void CourseModel::recordRewards(const std::vector<TrackingSessionResponse>& rewards)
 {
-    const std::shared_ptr<Chapter> chapter = currentChapter;
+    const std::shared_ptr<Chapter> chapter = currentChapter_;
     if (!chapter)
         return;
     for (const auto& reward : rewards) {
@@ -64,32 +66,63 @@ void CourseModel::recordReward(const TrackingSessionResponse& reward, const Chap
 
 void CourseModel::earnedTensionRods(std::int64_t count)
 {
-    newTensionRods = count;
+    pendingRewards_.tensionRods = count;
     notifyListeners();
 }
 
 void CourseModel::earnedDrumKeys(std::int64_t count)
 {
-    newDrumKeys = count;
+    pendingRewards_.drumKeys = count;
     notifyListeners();
 }
 
 void CourseModel::earnedDrumHead()
 {
-    newDrumHead = true;
+    pendingRewards_.drumHead = true;
     notifyListeners();
 }
 
 void CourseModel::earnedChapter()
 {
-    newChapter = true;
+    pendingRewards_.chapterOpened = true;
     notifyListeners();
 }
 
 void CourseModel::songEnded()
 {
-    isSongEnded = true;
+    isSongEnded_ = true;
     notifyListeners();
+}
+
+bool CourseModel::takeSongEnded() { return std::exchange(isSongEnded_, false); }
+
+void CourseModel::selectChapter(std::shared_ptr<Chapter> chapter, std::optional<std::size_t> index)
+{
+    currentChapter_ = std::move(chapter);
+    currentChapterIndex_ = index;
+}
+
+void CourseModel::selectLevel(std::optional<ChapterLevel> level) { currentLevel_ = level; }
+
+std::optional<CourseModel::RewardsToPresent> CourseModel::beginRewardPresentation()
+{
+    if (!currentChapter_ || !currentChapterIndex_ || !currentLevel_)
+        return std::nullopt;
+    RewardsToPresent start{std::move(currentChapter_), *currentChapterIndex_, *currentLevel_, pendingRewards_};
+    currentChapter_.reset();
+    currentChapterIndex_.reset();
+    currentLevel_.reset();
+    return start;
+}
+
+void CourseModel::clearPendingReward(PendingReward reward)
+{
+    switch (reward) {
+    case PendingReward::tensionRods: pendingRewards_.tensionRods.reset(); break;
+    case PendingReward::drumHead: pendingRewards_.drumHead = false; break;
+    case PendingReward::drumKeys: pendingRewards_.drumKeys.reset(); break;
+    case PendingReward::chapterOpened: pendingRewards_.chapterOpened = false; break;
+    }
 }
 
 }  // namespace kelvanto

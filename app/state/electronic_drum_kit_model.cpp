@@ -32,9 +32,9 @@ std::optional<int> firstStoredNote(const std::vector<Assignment>& rows, Assignme
 
 }  // namespace
 
-runtime::Task<int> ElectronicDrumKitModel::setupDrumKits(const DrumKitModel& drumKitModel, std::string deviceId)
+runtime::Task<int> ElectronicDrumKitModel::setupDrumKits(const DrumKitModel& drumKitModel, std::string kitDeviceId)
 {
-    const auto rows = co_await AssignmentDatabaseService::fetchAssignments(deviceId);
+    const auto rows = co_await AssignmentDatabaseService::fetchAssignments(kitDeviceId);
     const auto& items = drumKitModel.drumKitItems();
 
     std::vector<std::shared_ptr<AssignmentDrumKit>> parts;
@@ -55,17 +55,17 @@ runtime::Task<int> ElectronicDrumKitModel::setupDrumKits(const DrumKitModel& dru
     }
     const int assigned = static_cast<int>(std::count_if(parts.begin(), parts.end(), [](const auto& part) { return part->isCompleted; }));
     // Decided when the read ends: a page opened meanwhile holds the parts for its kit.
-    if (openKits_.empty() || openKits_.back().deviceId == deviceId) {
+    if (openKits_.empty() || openKits_.back().deviceId == kitDeviceId) {
         parts_ = std::move(parts);
-        partsDeviceId_ = std::move(deviceId);
+        partsDeviceId_ = std::move(kitDeviceId);
     }
     co_return assigned;
 }
 
-runtime::Subscription ElectronicDrumKitModel::keepPartsFor(const DrumKitModel& drumKitModel, std::string deviceId)
+runtime::Subscription ElectronicDrumKitModel::keepPartsFor(const DrumKitModel& drumKitModel, std::string kitDeviceId)
 {
     const auto id = nextOpenKitId_++;
-    openKits_.push_back({id, &drumKitModel, std::move(deviceId)});
+    openKits_.push_back({id, &drumKitModel, std::move(kitDeviceId)});
     return runtime::Subscription([this, id, alive = std::weak_ptr<bool>(alive_)] {
         if (alive.lock())
             releaseOpenKit(id);

@@ -37,30 +37,30 @@ struct SongStartServices {
 
     // Whether the program has no sound output: a song would play silently and its clock, which
     // follows the output, would never move.
-    std::function<bool()> soundOutputMissing;
+    std::function<bool()> soundOutputMissing{};
 
-    std::function<runtime::Task<std::optional<Difficulty>>(std::int64_t chapterId, ChapterLevel level)> getChapterDifficulty;
+    std::function<runtime::Task<std::optional<Difficulty>>(std::int64_t chapterId, ChapterLevel level)> getChapterDifficulty{};
     // Downloads the chapter with its levels into the local tables.
-    std::function<runtime::Task<void>(std::int64_t courseId, std::int64_t chapterId)> downloadChapter;
+    std::function<runtime::Task<void>(std::int64_t courseId, std::int64_t chapterId)> downloadChapter{};
     // How many kit presets there are, and the change to one of them (loaded when it completes).
-    std::function<int()> kitCount;
-    std::function<runtime::Task<void>(int presetIndex, bool adjustedJazzKit)> setDrumKitPreset;
+    std::function<int()> kitCount{};
+    std::function<runtime::Task<void>(int presetIndex, bool adjustedJazzKit)> setDrumKitPreset{};
 
-    std::function<runtime::Task<FileBytes>(std::string chapterPath, int level)> getMidiFile;
-    std::function<runtime::Task<FileBytes>(std::string chapterPath)> getInstrumentalsFile;
-    std::function<runtime::Task<FileBytes>(std::string chapterPath)> getVocalsFile;
+    std::function<runtime::Task<FileBytes>(std::string chapterPath, int level)> getMidiFile{};
+    std::function<runtime::Task<FileBytes>(std::string chapterPath)> getInstrumentalsFile{};
+    std::function<runtime::Task<FileBytes>(std::string chapterPath)> getVocalsFile{};
 
     // The program's song commands.
-    std::function<void(const std::optional<FileBytes>& vocals, const FileBytes& instrumentals)> sendMusicFiles;
-    std::function<void(const FileBytes& midi)> sendMidiFile;
+    std::function<void(const std::optional<FileBytes>& vocals, const FileBytes& instrumentals)> sendMusicFiles{};
+    std::function<void(const FileBytes& midi)> sendMidiFile{};
     // Tells the program's shell the mode, for its song menu; nobody waits for the answer.
-    std::function<void(NoteHighwayMode mode)> announceMode;
+    std::function<void(NoteHighwayMode mode)> announceMode{};
 
     // Closes the free play that went before (uploading it when it has strokes).
-    std::function<runtime::Task<void>()> endFreePlay;
-    std::function<void(TrackingPlayMode mode, std::int64_t difficultyId, std::int64_t drumNotes)> startSongTracking;
+    std::function<runtime::Task<void>()> endFreePlay{};
+    std::function<void(TrackingPlayMode mode, std::int64_t difficultyId, std::int64_t drumNotes)> startSongTracking{};
 
-    std::function<void(juce::Component* context, const juce::String& message)> showToast;
+    std::function<void(juce::Component* context, const juce::String& message)> showToast{};
 
     // How long the program may take to stream the song back and report its length.
     runtime::Milliseconds songDataTimeout{15000};

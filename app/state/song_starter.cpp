@@ -132,7 +132,7 @@ runtime::Task<std::optional<SongHolders>> SongStarter::start(juce::Component& co
 
         if (section)
             holders.highway->changeMidiSection(*section);
-        services.screen.courses.currentLevel = difficulty->level();
+        services.screen.courses.selectLevel(difficulty->level());
         services.announceMode(mode);
 
         // The free play before is closed; an upload that fails keeps its session for a later

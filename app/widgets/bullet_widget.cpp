@@ -25,7 +25,7 @@ void BulletWidget::resized()
 void BulletWidget::paint(juce::Graphics& g)
 {
     const auto textHeight = text_.height();
-    g.setColour(Theme::bulletDot);
+    g.setColour(Theme::lineGrey);
     g.fillRoundedRectangle(0.0f, (textHeight - dotSize) / 2.0f, dotSize, dotSize, dotSize / 2.0f);
     text_.draw(g, {dotSize + gap, 0.0f});
 }

@@ -11,7 +11,7 @@ namespace kelvanto {
 namespace {
 
 constexpr float spinnerRadius = 10.0f;
-const juce::Colour disabledBackground{0xFFADADAD};
+const juce::Colour disabledBackground{Theme::neutralGrey};
 const juce::Colour cancelBorder{0xFFAFAFAF};
 const juce::Colour selectedGreen{0xFF00A21F};
 

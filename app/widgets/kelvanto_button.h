@@ -24,7 +24,7 @@ public:
         KelvantoButtonStyle style = KelvantoButtonStyle::primary;
         KelvantoButtonSize size = KelvantoButtonSize::regular;
         bool loading = false;
-        std::function<void()> onPressed;
+        std::function<void()> onPressed{};
         bool enabled = true;
     };
 

@@ -28,7 +28,7 @@ public:
         bool autofocus = false;
         bool enabled = true;
         bool obscureText = false;
-        std::function<void()> onEditingComplete;
+        std::function<void()> onEditingComplete{};
         juce::Component* secondary = nullptr;  // not owned; shown at the end inside the frame
         TextFieldStyle style = TextFieldStyle::regular;
         TextInputAction textInputAction = TextInputAction::none;

@@ -1,6 +1,6 @@
 #include "ClickTrack.h"
 
-#include "music/SongFixtures.h"
+#include "music/song_fixtures.h"
 
 #include <cmath>
 

@@ -6,7 +6,7 @@
 // click lost to a dropout costs that note only, never the pairing of the clicks after it. Strikes
 // run on a thread of their own, as a MIDI input would.
 
-#include "support/JackOnsetEar.h"
+#include "support/jack_onset_ear.h"
 
 #include <algorithm>
 #include <atomic>

@@ -8,9 +8,9 @@
 // beat).
 #include "Music/MusicHandler.h"
 #include "Synth/KelvantoSynth.h"
-#include "music/ClickOnsetProbe.h"
-#include "music/SongFixtures.h"
-#include "support/JackDummyServer.h"
+#include "music/click_onset_probe.h"
+#include "music/song_fixtures.h"
+#include "support/jack_dummy_server.h"
 
 #include "goals.h"
 

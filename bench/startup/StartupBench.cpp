@@ -12,7 +12,7 @@
 // - QuitToExit: from the window closing to the process's end (goal 0.5 s).
 // Times come from the program's log, whose lines carry the time to the millisecond. The goals are
 // printed beside the figures after the run (goals.h); a figure that was not measured fails its goal.
-#include "support/JackDummyServer.h"
+#include "support/jack_dummy_server.h"
 
 #include "goals.h"
 
@@ -121,7 +121,7 @@ private:
 // The time of a log line ("2026-12-17 09:20:01.123 text"), in milliseconds since the epoch.
 std::optional<juce::int64> lineTime(const juce::String& line)
 {
-    if (line.length() < 24 || !line.substring(0, 24).matchesWildcard("????-??-?? ??:??:??.??? ", false))
+    if (line.length() < 24 || !line.substring(0, 24).matchesWildcard("????" "-??" "-?? ??:??:??.??? ", false))
         return std::nullopt;
     const auto number = [&](int start, int length) { return line.substring(start, start + length).getIntValue(); };
     return juce::Time(number(0, 4), number(5, 2) - 1, number(8, 2), number(11, 2), number(14, 2), number(17, 2), number(20, 3), true).toMilliseconds();

@@ -76,6 +76,12 @@ bool ConfigRequest::isAnsweredBy(ConfigType pending, uint8_t replyId)
     case configLoad: return replyId == ZQ_COMM_ID_CONFIG_LOAD;
     case statusStatic: return replyId == ZQ_COMM_ID_STATUS_STATIC;
     case statusDynamic: return replyId == ZQ_COMM_ID_STATUS_DYNAMIC;
+    // Commands the device does not answer.
+    case noRequest:
+    case reset:
+    case enterDfu:
+    case debug: return false;
+    // A type taken from elsewhere may hold a number that no enumerator names.
     default: return false;
     }
 }
@@ -106,6 +112,8 @@ int ConfigRequest::sendCommand(SysexHandler* handler)
     case reset: return handler->sendReset();
     case enterDfu: return handler->sendEnterDFU();
     case debug: return handler->sendDebug(debugCode, debugValue);
+    // Nothing to send; a type taken from elsewhere may also hold a number that no enumerator names.
+    case noRequest:
     default:
         kelvanto::log::warning("ConfigRequest sendCommand unknown configType");
         return -1;

@@ -231,8 +231,8 @@ private:
 class SampleBuild
 {
 public:
-    explicit SampleBuild(Options options)
-        : options(std::move(options)), jobs(makeSampleJobs()), pool(this->options.soundFont, this->options.jobs)
+    explicit SampleBuild(Options buildOptions)
+        : options(std::move(buildOptions)), jobs(makeSampleJobs()), pool(options.soundFont, options.jobs)
     {
     }
 

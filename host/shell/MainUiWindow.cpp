@@ -16,8 +16,8 @@ MainUiWindow::MainUiWindow(const juce::String& title, std::function<void()> quit
     centreWithSize(defaultWidth, defaultHeight);
 
     setMenuBar(this);
-    if (auto* menuBar = getMenuBarComponent())
-        menuBar->setLookAndFeel(&menuLook);
+    if (auto* menuBarComponent = getMenuBarComponent())
+        menuBarComponent->setLookAndFeel(&menuLook);
 
     // The channel exists from here on; nothing is sent before the window is complete.
     channel = std::make_unique<ShellMethodChannel>(
@@ -34,8 +34,8 @@ MainUiWindow::MainUiWindow(const juce::String& title, std::function<void()> quit
 MainUiWindow::~MainUiWindow()
 {
     channel.reset();
-    if (auto* menuBar = getMenuBarComponent())
-        menuBar->setLookAndFeel(nullptr);
+    if (auto* menuBarComponent = getMenuBarComponent())
+        menuBarComponent->setLookAndFeel(nullptr);
     setMenuBar(nullptr);
 }
 

@@ -2,8 +2,8 @@
 // The account roads' fixture: the app started as the program starts it, on a real database file,
 // with the host's exports recorded and the web client pointed at the test web service over
 // loopback; its clock and frames move on while the service answers in real time.
-#include "support/FakeHostExports.h"
-#include "support/MessagePump.h"
+#include "support/fake_host_exports.h"
+#include "support/message_pump.h"
 #include "support/mouse_events.h"
 #include "support/temporary_platform.h"
 #include "support/with_web_service.h"

@@ -9,7 +9,7 @@
 
 #include "runtime/ManualScheduler.h"
 #include "runtime/Task.h"
-#include "support/MessagePump.h"
+#include "support/message_pump.h"
 #include "support/http_server_thread.h"
 #include "support/mouse_events.h"
 

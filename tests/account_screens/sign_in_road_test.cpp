@@ -141,9 +141,9 @@ TEST_F(AccountRoad, ANewAccountIsCreatedVerifiedAndSignedIn)
 
 TEST_F(AccountRoad, TheCodeBoxesTakeDigitsPastesAndBackspaceAndResendRunsOnce)
 {
-    auto mailed = SecurityApiService::verifyEmailAccount(VerifyAccountRequest{"new@example.com"}, VerifyAccountType::verifyEmail);
-    ASSERT_TRUE(drive([&] { return mailed.isDone(); }));
-    VerifyAccountWidget codeForm(AccountContext{root}, mailed.result(), VerifyAccountType::verifyEmail, nullptr);
+    auto mailing = SecurityApiService::verifyEmailAccount(VerifyAccountRequest{"new@example.com"}, VerifyAccountType::verifyEmail);
+    ASSERT_TRUE(drive([&] { return mailing.isDone(); }));
+    VerifyAccountWidget codeForm(AccountContext{root}, mailing.result(), VerifyAccountType::verifyEmail, nullptr);
     codeForm.setBounds(0, 0, 375, 600);
     auto& boxes = codeForm.codeBoxes();
     // The editor reports a change by a message, as when the player types or pastes.

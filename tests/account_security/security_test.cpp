@@ -1,6 +1,6 @@
 // Signing in, registering, the code flows and signing out, end to end against the test web
 // service on a real database file, with the host's exports and the analytics events recorded.
-#include "account_data/AccountWebServiceTest.h"
+#include "account_data/account_web_service_test.h"
 #include "app_foundation/capturing_logger.h"
 
 #include "services/analytics/analytics_client.h"

@@ -188,8 +188,8 @@ TEST_F(PreferenceStoreTest, WriteInterruptedByACrashLeavesTheOldFile)
             bool temporaryExists = false;
             std::error_code ignored;
             for (const auto& entry : std::filesystem::directory_iterator(folder.path(), ignored)) {
-                const auto size = std::filesystem::file_size(entry.path(), ignored);
-                temporaryExists |= entry.path().filename().string().starts_with("preferences.json.") && !ignored && size > 0;
+                const auto fileSize = std::filesystem::file_size(entry.path(), ignored);
+                temporaryExists |= entry.path().filename().string().starts_with("preferences.json.") && !ignored && fileSize > 0;
             }
             if (temporaryExists) {
                 ::kill(writer, SIGKILL);

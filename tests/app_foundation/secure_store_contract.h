@@ -7,7 +7,7 @@
 
 #include "runtime/Task.h"
 #include "services/platform/secure_store.h"
-#include "support/MessagePump.h"
+#include "support/message_pump.h"
 
 #include <gtest/gtest.h>
 
@@ -53,9 +53,9 @@ TYPED_TEST_SUITE_P(SecureStoreContract);
 
 TYPED_TEST_P(SecureStoreContract, WritesReadBackAndTheLastWriteWins)
 {
-    auto& store = *this->store;
-    EXPECT_EQ(awaitOnMessageThread(store.read(platform::tokenStringKey)), std::nullopt);
-    EXPECT_FALSE(awaitOnMessageThread(store.containsKey(platform::tokenStringKey)));
+    auto& contractStore = *this->store;
+    EXPECT_EQ(awaitOnMessageThread(contractStore.read(platform::tokenStringKey)), std::nullopt);
+    EXPECT_FALSE(awaitOnMessageThread(contractStore.containsKey(platform::tokenStringKey)));
 
     const std::string values[] = {
         R"({"refreshToken":"r-1","refreshTokenExpiration":"2030-01-01T00:00:00.000Z","accessToken":"a-1","accessTokenExpiration":"2030-01-01T00:00:00.000Z"})",
@@ -63,37 +63,37 @@ TYPED_TEST_P(SecureStoreContract, WritesReadBackAndTheLastWriteWins)
         "",
     };
     for (const std::string& value : values) {
-        awaitOnMessageThread(store.write(platform::tokenStringKey, value));
-        EXPECT_EQ(awaitOnMessageThread(store.read(platform::tokenStringKey)), value);
-        EXPECT_TRUE(awaitOnMessageThread(store.containsKey(platform::tokenStringKey)));
+        awaitOnMessageThread(contractStore.write(platform::tokenStringKey, value));
+        EXPECT_EQ(awaitOnMessageThread(contractStore.read(platform::tokenStringKey)), value);
+        EXPECT_TRUE(awaitOnMessageThread(contractStore.containsKey(platform::tokenStringKey)));
     }
 }
 
 TYPED_TEST_P(SecureStoreContract, RemovingForgetsOneKeyAndRemovingNothingSucceeds)
 {
-    auto& store = *this->store;
-    awaitOnMessageThread(store.write(platform::tokenStringKey, "token"));
-    awaitOnMessageThread(store.write("other", "kept"));
-    awaitOnMessageThread(store.remove(platform::tokenStringKey));
-    EXPECT_EQ(awaitOnMessageThread(store.read(platform::tokenStringKey)), std::nullopt);
-    EXPECT_EQ(awaitOnMessageThread(store.read("other")), "kept");
-    EXPECT_NO_THROW(awaitOnMessageThread(store.remove(platform::tokenStringKey)));
+    auto& contractStore = *this->store;
+    awaitOnMessageThread(contractStore.write(platform::tokenStringKey, "token"));
+    awaitOnMessageThread(contractStore.write("other", "kept"));
+    awaitOnMessageThread(contractStore.remove(platform::tokenStringKey));
+    EXPECT_EQ(awaitOnMessageThread(contractStore.read(platform::tokenStringKey)), std::nullopt);
+    EXPECT_EQ(awaitOnMessageThread(contractStore.read("other")), "kept");
+    EXPECT_NO_THROW(awaitOnMessageThread(contractStore.remove(platform::tokenStringKey)));
 }
 
 TYPED_TEST_P(SecureStoreContract, OperationsTakeEffectInCallOrderWithoutWaiting)
 {
-    auto& store = *this->store;
+    auto& contractStore = *this->store;
     std::vector<std::string> finished;
     std::vector<runtime::ScheduledWork> watching;
     auto watch = [&](const auto& task, std::string name) {
         watching.push_back(task.onDone([&finished, name](const auto&) { finished.push_back(name); }));
         return task;
     };
-    auto first = watch(store.write(platform::tokenStringKey, "first"), "write first");
-    auto second = watch(store.write(platform::tokenStringKey, "second"), "write second");
-    auto readSecond = watch(store.read(platform::tokenStringKey), "read");
-    auto removed = watch(store.remove(platform::tokenStringKey), "remove");
-    auto readNothing = watch(store.read(platform::tokenStringKey), "read again");
+    auto first = watch(contractStore.write(platform::tokenStringKey, "first"), "write first");
+    auto second = watch(contractStore.write(platform::tokenStringKey, "second"), "write second");
+    auto readSecond = watch(contractStore.read(platform::tokenStringKey), "read");
+    auto removed = watch(contractStore.remove(platform::tokenStringKey), "remove");
+    auto readNothing = watch(contractStore.read(platform::tokenStringKey), "read again");
 
     EXPECT_EQ(awaitOnMessageThread(readSecond), "second");
     EXPECT_EQ(awaitOnMessageThread(readNothing), std::nullopt);

@@ -2,7 +2,7 @@
 // manual clock driving delays and frames.
 #include "runtime/ManualScheduler.h"
 #include "runtime/Task.h"
-#include "support/MessagePump.h"
+#include "support/message_pump.h"
 
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
@@ -233,11 +233,11 @@ TEST_F(TaskTest, WaitersResumeInTheOrderTheyStartedWaitingAndCompletionsInOrder)
 
 TEST_F(TaskTest, ManualClockDrivesDelaysAndFramesWithoutSleeping)
 {
-    auto sequenceOfWaits = [](std::vector<std::string>& log) -> Task<void> {
+    auto sequenceOfWaits = [](std::vector<std::string>& steps) -> Task<void> {
         co_await delay(300ms);
-        log.push_back("after 300 ms");
+        steps.push_back("after 300 ms");
         co_await afterNextFrame();
-        log.push_back("after frame");
+        steps.push_back("after frame");
     };
     Task<void> task = sequenceOfWaits(log);
     scheduler.advance(299ms);

@@ -2,8 +2,8 @@
 // program's end of the method channel reaches the menu handler and the notes holder, and a device
 // report the program posts to the app's port reaches the published sensors holder. The targets are
 // looked up when the calls arrive, not when the handler was installed.
-#include "support/FakeHostExports.h"
-#include "support/MessagePump.h"
+#include "support/fake_host_exports.h"
+#include "support/message_pump.h"
 
 #include "ShellMethodChannel.h"
 

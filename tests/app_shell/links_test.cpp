@@ -10,7 +10,7 @@
 #include "services/links/tutorial_type.h"
 #include "services/platform/url_launcher.h"
 #include "shell/menu_handler.h"
-#include "support/MessagePump.h"
+#include "support/message_pump.h"
 
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>

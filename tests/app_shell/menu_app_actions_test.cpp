@@ -6,7 +6,7 @@
 // left pane; the drum keys reach the program's playNote.
 #include "root_world.h"
 #include "shell/window_manager_atoms.h"
-#include "support/FakeHostExports.h"
+#include "support/fake_host_exports.h"
 #include "support/find_button.h"
 #include "support/play_along_world.h"
 

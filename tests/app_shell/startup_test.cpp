@@ -2,8 +2,8 @@
 // order of the host calls, the device report that arrives while start-up waits or before the
 // holders are registered, the bounded wait, a failed version read and a database that cannot be
 // opened (also as the window shows it).
-#include "database/DatabaseTestSupport.h"
-#include "support/FakeHostExports.h"
+#include "database/database_test_support.h"
+#include "support/fake_host_exports.h"
 
 #include "state/drum_kit_model.h"
 #include "state/notes_model.h"

@@ -1,6 +1,6 @@
 // The real program on a virtual display: `Kelvanto --screenshot FILE --after MS` writes its window,
 // and the picture shows the two panes with the divider at 375 and the tab bar under the left pane.
-#include "support/JackDummyServer.h"
+#include "support/jack_dummy_server.h"
 #include "support/sanitizer_slowdown.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // Kit part and preset pictures: each part lies on the zone the assignment highlights and where a
 // press hits it, 1x and 3x share one outline, kits from the web service are drawn by kind.
-#include "support/KitHitAreas.h"
+#include "support/kit_hit_areas.h"
 #include "utils/images/asset_bundle.h"
 #include "utils/painters/kit_part_painter.h"
 #include "utils/painters/kit_preset_painter.h"

@@ -71,13 +71,13 @@ protected:
         model.recordRewards(rewards);
     }
 
-    Recorded recorded() const { return {model.newTensionRods, model.newDrumKeys, model.newDrumHead, model.newChapter}; }
-
-    void playChapter(std::size_t index)
+    Recorded recorded() const
     {
-        model.currentChapter = model.chapters()[index];
-        model.currentChapterIndex = index;
+        const auto& pending = model.pendingRewards();
+        return {pending.tensionRods, pending.drumKeys, pending.drumHead, pending.chapterOpened};
     }
+
+    void playChapter(std::size_t index) { model.selectChapter(model.chapters()[index], index); }
 
     CourseModel model;
     int notifications = 0;
@@ -108,9 +108,9 @@ TEST_F(CourseModelTest, RewardsOfTheCurrentChapterAreRecorded)
         {"all counts 0 record nothing", 0, {reward(10, "Basic", rodsType, 0), reward(10, "Moderate", "EarnedDrumHeads", 0)}, {}},
     };
     for (const Case& c : cases) {
-        model.newTensionRods.reset();
-        model.newDrumKeys.reset();
-        model.newDrumHead = model.newChapter = false;
+        using PendingReward = CourseModel::PendingReward;
+        for (const auto presented : {PendingReward::tensionRods, PendingReward::drumKeys, PendingReward::drumHead, PendingReward::chapterOpened})
+            model.clearPendingReward(presented);
         playChapter(c.playedIndex);
         endSong(c.rewards);
         EXPECT_EQ(recorded(), c.expected) << c.what;
@@ -131,7 +131,7 @@ TEST_F(CourseModelTest, TheCurrentChapterIsTheMapsOwnRecord)
 {
     playChapter(1);
     model.chapters()[1]->earnedBasicTensionRods = 4;
-    EXPECT_EQ(model.currentChapter->earnedBasicTensionRods, 4);
+    EXPECT_EQ(model.currentChapter()->earnedBasicTensionRods, 4);
 }
 
 TEST_F(CourseModelTest, UpdatesNotifyAndACatalogueOfOneIsACatalogue)
@@ -145,7 +145,7 @@ TEST_F(CourseModelTest, UpdatesNotifyAndACatalogueOfOneIsACatalogue)
     EXPECT_EQ(model.courses()[0].title, "Only course");
     model.updateChapters({});
     model.songEnded();
-    EXPECT_TRUE(model.isSongEnded);
+    EXPECT_TRUE(model.isSongEnded());
     EXPECT_EQ(notifications, 3);
 }
 

@@ -4,7 +4,7 @@
 #include "chapter_test_support.h"
 #include "screens/courses/course_detail_screen.h"
 #include "shell/window_manager_atoms.h"
-#include "support/MessagePump.h"
+#include "support/message_pump.h"
 #include "widgets/rewards/drum_keys_widget.h"
 
 #include <gtest/gtest.h>

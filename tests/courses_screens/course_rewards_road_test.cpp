@@ -74,7 +74,7 @@ protected:
         result.startSong = [this](juce::Component&, NoteHighwayMode mode, const Course&, const Chapter& chapter, ChapterLevel level) {
             starts.push_back(std::to_string(chapter.id) + " " + std::string(chapterLevelLabel(level))
                              + (mode == NoteHighwayMode::performance ? " performance" : " practice"));
-            model.currentLevel = level;
+            model.selectLevel(level);
             tracking.startSongActivityTracking(TrackingPlayMode::performance, basicLevelOfChapter11, highway->drumNoteCount());
             runtime::Completer<std::unique_ptr<juce::Component>> none;
             none.complete(nullptr);
@@ -108,10 +108,10 @@ protected:
     // Eight notes, every one struck on time and in its loudness class: grade 1.
     std::unique_ptr<NoteHighwayModel> perfectSong()
     {
-        std::vector<SongEvent> notes;
+        std::vector<SongEvent> songNotes;
         for (int beat = 0; beat < 8; ++beat)
-            notes.push_back({1.0 + beat * 0.5, beat % 2 == 0 ? 36 : 38});
-        auto song = makeHighway(host, notes);
+            songNotes.push_back({1.0 + beat * 0.5, beat % 2 == 0 ? 36 : 38});
+        auto song = makeHighway(host, songNotes);
         for (const auto& midi : std::vector<Midi>(song->midis()))
             song->checkIfNoteHit(Note{"AA:BB", midi.note, 96.0, midi.start}, midi.start + 0.005, nullptr);
         return song;
@@ -136,7 +136,7 @@ protected:
         std::vector<std::string> texts;
         for (int dialogs = 0; dialogs < 4; ++dialogs) {
             // A dialog, or the presentation's end (the chapter current again, the level no more).
-            if (!runFramesUntil([&] { return shownDialog() != nullptr || (!model.currentLevel && model.currentChapter && !page->isPopoverShown()); }))
+            if (!runFramesUntil([&] { return shownDialog() != nullptr || (!model.currentLevel() && model.currentChapter() && !page->isPopoverShown()); }))
                 break;
             auto* dialog = shownDialog();
             if (dialog == nullptr)
@@ -195,7 +195,7 @@ TEST_F(CourseRewardsRoadTest, APerfectBasicLevelEarnsFourRodsOnceAndTheSameRunAg
     ASSERT_TRUE(runFramesUntil([&] { return model.chapters()[chapterIndex()]->earnedBasicTensionRods == 4; }));
     EXPECT_EQ(page->items()[chapterIndex()]->drumHead().values().earnedRods, 4);
     EXPECT_EQ(page->headerCourse().earnedTensionRods, 4);
-    EXPECT_EQ(model.currentChapter->id, chapterId);
+    EXPECT_EQ(model.currentChapter()->id, chapterId);
 
     // The same level again, as well played: the best stands, nothing new to announce.
     EXPECT_EQ(playBasicLevel(), std::vector<std::string>{});

@@ -321,11 +321,11 @@ TEST_F(CoursePageTest, ChapterLocksFollowTheModerateRodsOfThePreviousChapter)
         EXPECT_EQ(page->items()[0]->pathValue(), moderate >= 3 ? 1.0 : 0.0);
 
         // A locked chapter ignores taps, from the page and from the pointer.
-        courses.currentChapter.reset();
+        courses.selectChapter(nullptr, courses.currentChapterIndex());
         page->chapterTapped(2);
         auto& item = *page->items()[2];
         item.mouseUp(testing::mouseEventAt(item, {200.0f, 60.0f}));
-        EXPECT_EQ(courses.currentChapter, nullptr);
+        EXPECT_EQ(courses.currentChapter(), nullptr);
         EXPECT_FALSE(page->isChapterTapRunning());
     }
 }
@@ -348,14 +348,14 @@ TEST_F(CoursePageTest, ChapterTapScrollsItToTheTopThenShowsItsPopoverOnce)
 {
     auto page = openPage({chapterOf(1, 4, 4), chapterOf(2, 4, 4), chapterOf(3)}, popoverHooks());
     page->chapterTapped(2);
-    EXPECT_EQ(courses.currentChapter, courses.chapters()[2]);
-    EXPECT_EQ(courses.currentChapterIndex, 2u);
+    EXPECT_EQ(courses.currentChapter(), courses.chapters()[2]);
+    EXPECT_EQ(courses.currentChapterIndex(), 2u);
     EXPECT_TRUE(page->hasExtraBottomSpace());
     EXPECT_TRUE(page->isChapterTapRunning());
     EXPECT_EQ(eventNames().back(), "chapter_tapped");
 
     page->chapterTapped(0);  // ignored while the first tap runs
-    EXPECT_EQ(courses.currentChapterIndex, 2u);
+    EXPECT_EQ(courses.currentChapterIndex(), 2u);
 
     runFor(100ms);
     EXPECT_FALSE(page->isPopoverShown());
@@ -397,7 +397,7 @@ TEST_F(CoursePageTest, LeavingACourseSongStartsTheRewardPresentation300msLater)
     hooks.drawAchievements = [&](CourseDetailScreen&, CourseModel&) { ++presentations; };
     auto page = openPage({chapterOf(1)}, hooks);
     courses.songEnded();
-    EXPECT_FALSE(courses.isSongEnded);
+    EXPECT_FALSE(courses.isSongEnded());
     runFor(290ms);
     EXPECT_EQ(presentations, 0);
     runFor(20ms);

@@ -2,7 +2,7 @@
 // pictures, where the request headers go, and deliveries to views that are gone. Hostile pictures,
 // the bounds and forgetting are in tests/pictures.
 #include "services/images/network_image_cache.h"
-#include "support/MessagePump.h"
+#include "support/message_pump.h"
 #include "support/web_service_test.h"
 #include "widgets/cover_art_image.h"
 

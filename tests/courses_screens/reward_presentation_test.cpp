@@ -30,9 +30,9 @@ Chapter chapterOf(std::int64_t id, std::int64_t basic, std::int64_t moderate) { 
 runtime::Task<void> finished() { co_return; }
 
 struct Rewards {
-    std::optional<std::int64_t> rods;
+    std::optional<std::int64_t> rods{};
     bool head = false;
-    std::optional<std::int64_t> keys;
+    std::optional<std::int64_t> keys{};
     bool opened = false;
 };
 
@@ -85,13 +85,16 @@ public:
     // them 300 ms later.
     void songEnded(std::size_t index, ChapterLevel level, Rewards rewards)
     {
-        model.currentChapter = model.chapters()[index];
-        model.currentChapterIndex = index;
-        model.currentLevel = level;
-        model.newTensionRods = rewards.rods;
-        model.newDrumHead = rewards.head;
-        model.newDrumKeys = rewards.keys;
-        model.newChapter = rewards.opened;
+        model.selectChapter(model.chapters()[index], index);
+        model.selectLevel(level);
+        if (rewards.rods)
+            model.earnedTensionRods(*rewards.rods);
+        if (rewards.head)
+            model.earnedDrumHead();
+        if (rewards.keys)
+            model.earnedDrumKeys(*rewards.keys);
+        if (rewards.opened)
+            model.earnedChapter();
         model.songEnded();
         runFor(300ms);
     }
@@ -185,14 +188,14 @@ TEST(RewardPresentation, DialogsComeInOrderWithTheirTextsAndTheRewardsAreCleared
         world.runFor(2500ms);
         // Every reward is cleared; the chapter stays current (as the record the map shows now),
         // the level does not.
-        EXPECT_FALSE(world.model.newTensionRods);
-        EXPECT_FALSE(world.model.newDrumHead);
-        EXPECT_FALSE(world.model.newDrumKeys);
-        EXPECT_FALSE(world.model.newChapter);
-        EXPECT_FALSE(world.model.currentLevel);
-        EXPECT_EQ(world.model.currentChapterIndex, c.index);
-        ASSERT_TRUE(world.model.currentChapter);
-        EXPECT_EQ(world.model.currentChapter, world.model.chapters()[c.index]);
+        EXPECT_FALSE(world.model.pendingRewards().tensionRods);
+        EXPECT_FALSE(world.model.pendingRewards().drumHead);
+        EXPECT_FALSE(world.model.pendingRewards().drumKeys);
+        EXPECT_FALSE(world.model.pendingRewards().chapterOpened);
+        EXPECT_FALSE(world.model.currentLevel());
+        EXPECT_EQ(world.model.currentChapterIndex(), c.index);
+        ASSERT_TRUE(world.model.currentChapter());
+        EXPECT_EQ(world.model.currentChapter(), world.model.chapters()[c.index]);
         EXPECT_EQ(world.refreshes, 1);
         EXPECT_EQ(world.reads, 1);
     }
@@ -250,21 +253,20 @@ TEST(RewardPresentation, NothingIsShownOrClearedWithoutACurrentChapterLevelIndex
         SCOPED_TRACE(static_cast<int>(missing));
         RewardWorld world;
         world.openPage({chapterOf(11, 1, 0)});
-        world.model.currentChapter = world.model.chapters()[0];
-        world.model.currentChapterIndex = 0;
-        world.model.currentLevel = ChapterLevel::basic;
-        world.model.newTensionRods = 3;
+        world.model.selectChapter(world.model.chapters()[0], 0);
+        world.model.selectLevel(ChapterLevel::basic);
+        world.model.earnedTensionRods(3);
         switch (missing) {
-        case Missing::chapter: world.model.currentChapter.reset(); break;
-        case Missing::level: world.model.currentLevel.reset(); break;
-        case Missing::index: world.model.currentChapterIndex.reset(); break;
+        case Missing::chapter: world.model.selectChapter(nullptr, 0); break;
+        case Missing::level: world.model.selectLevel(std::nullopt); break;
+        case Missing::index: world.model.selectChapter(world.model.chapters()[0], std::nullopt); break;
         case Missing::window: world.withRoot = false; break;
         }
         world.model.songEnded();
         world.runFor(300ms);
         EXPECT_TRUE(world.acceptDialogs().empty());
         world.runFor(4000ms);
-        EXPECT_EQ(world.model.newTensionRods, 3);
+        EXPECT_EQ(world.model.pendingRewards().tensionRods, 3);
         EXPECT_EQ(world.refreshes, 0);
         EXPECT_EQ(world.reads, 0);
     }
@@ -274,7 +276,7 @@ TEST(RewardPresentation, ARewardNamingAnotherChapterCreditsNothingHere)
 {
     RewardWorld world;
     world.openPage({chapterOf(11, 1, 0), chapterOf(12, 0, 0)});
-    world.model.currentChapter = world.model.chapters()[0];
+    world.model.selectChapter(world.model.chapters()[0], std::nullopt);
     TrackingSessionResponse other;
     other.chapterId = 12;
     other.difficulty = "Basic";
@@ -284,12 +286,12 @@ TEST(RewardPresentation, ARewardNamingAnotherChapterCreditsNothingHere)
     TrackingSessionResponse head = other;
     head.type = TrackingSessionResponse::drumHeadType;
     world.model.recordRewards({other, head});
-    EXPECT_FALSE(world.model.newTensionRods);
-    EXPECT_FALSE(world.model.newDrumKeys);
-    EXPECT_FALSE(world.model.newDrumHead);
+    EXPECT_FALSE(world.model.pendingRewards().tensionRods);
+    EXPECT_FALSE(world.model.pendingRewards().drumKeys);
+    EXPECT_FALSE(world.model.pendingRewards().drumHead);
 
-    world.model.currentChapterIndex = 0;
-    world.model.currentLevel = ChapterLevel::basic;
+    world.model.selectChapter(world.model.currentChapter(), 0);
+    world.model.selectLevel(ChapterLevel::basic);
     world.model.songEnded();
     world.runFor(300ms);
     EXPECT_TRUE(world.acceptDialogs().empty());

@@ -7,9 +7,9 @@
 #include "Interop/HostStartup.h"
 #include "Sensor/MidiDeviceHandler.h"
 #include "Sensor/VirtualMidiBackend.h"
-#include "support/JackDummyServer.h"
+#include "support/jack_dummy_server.h"
 #include "support/ends_engine.h"
-#include "support/MessagePump.h"
+#include "support/message_pump.h"
 #include "support/drum_kit_holder.h"
 #include "support/temporary_platform.h"
 #include "support/wav_peak.h"
@@ -105,9 +105,9 @@ protected:
         navigator->setInitialRoute(std::make_unique<CrossDissolveRoute>(std::make_unique<juce::Component>()));
         presenter = std::make_unique<DeviceDetectedPresenter>(ElectronicKitHolders{*drumKits, notes, *hover, ekit}, *navigator);
         presenter->setStillConnected([this](const std::string& id) { return sensors.getSensor(id) != nullptr; });
-        sensors.setNewDrumKitPresenter([this](const Sensor& kit) {
+        sensors.setNewDrumKitPresenter([this](const Sensor& offered) {
             ++offers;
-            return presenter->offer(kit);
+            return presenter->offer(offered);
         });
 
         MidiDeviceHandler::setInstanceBackend(backend);

@@ -3,7 +3,7 @@
 // database's built-in kit, with the preferences file, the host's exports recorded and a manual
 // clock driving frames and delays.
 
-#include "account_data/AccountTestSupport.h"
+#include "account_data/account_test_support.h"
 #include "support/drum_kit_holder.h"
 
 #include "state/drum_kit_model.h"
@@ -80,9 +80,9 @@ protected:
         throw std::out_of_range("no kit part named " + name);
     }
 
-    void storeAssignments(const ZoneNotes& notes)
+    void storeAssignments(const ZoneNotes& zoneNotes)
     {
-        auto stored = AssignmentDatabaseService::insertAssignments(notes, kitId);
+        auto stored = AssignmentDatabaseService::insertAssignments(zoneNotes, kitId);
         clock.runUntilIdle();
         stored.result();
     }

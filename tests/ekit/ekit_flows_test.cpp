@@ -330,7 +330,7 @@ INSTANTIATE_TEST_SUITE_P(BetweenContinueAndClose, AssignmentSave,
                                 SaveCase{"windowResized", Meanwhile::windowResized, "1 / 8 part assigned."},
                                 SaveCase{"sameKitReported", Meanwhile::sameKitReported, "1 / 8 part assigned."},
                                 SaveCase{"newKitReported", Meanwhile::newKitReported, "1 / 8 part assigned."}),
-                         [](const ::testing::TestParamInfo<SaveCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<SaveCase>& generated) { return std::string(generated.param.name); });
 
 class AssignmentPage : public EkitFlowTest {
 protected:

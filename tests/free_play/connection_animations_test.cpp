@@ -1,5 +1,5 @@
 // The searching animation's frame cycle and the hit meter's rise and fall, on the manual clock.
-#include "FreePlayTestSupport.h"
+#include "free_play_test_support.h"
 
 #include "utils/images/asset_drawing.h"
 #include "widgets/connection/no_sensors_animation_widget.h"

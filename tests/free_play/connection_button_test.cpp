@@ -1,6 +1,6 @@
 // The connection status button: its texts, the collapse a second after the first device, the
 // cross-fade, which button takes taps, and the device ids it hands to the notes and hover holders.
-#include "FreePlayTestSupport.h"
+#include "free_play_test_support.h"
 
 #include "widgets/connection/connection_button_widget.h"
 

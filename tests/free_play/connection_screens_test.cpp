@@ -1,6 +1,6 @@
 // The connection presenter's choice, the connection and device list screens on the left pane's
 // navigator (push, replace, close, the flag that keeps a second screen out), and the device rows.
-#include "FreePlayTestSupport.h"
+#include "free_play_test_support.h"
 
 #include "screens/connection/bluetooth_connection_screen.h"
 #include "screens/connection/connection_screen_presenter.h"

@@ -6,10 +6,10 @@
 // app as "handleNoteOn", the sensor's hit meter and the kit's snare react, and the stroke sounds
 // in what the engine plays. The engine runs in real time; the app's clock and frames are the
 // manual scheduler's, moved on while the test waits for the engine.
-#include "support/JackDummyServer.h"
-#include "support/MessagePump.h"
+#include "support/jack_dummy_server.h"
+#include "support/message_pump.h"
 #include "support/ends_engine.h"
-#include "support/SimulatedSensor.h"
+#include "support/simulated_sensor.h"
 #include "support/temporary_home.h"
 #include "support/temporary_platform.h"
 #include "support/sanitizer_slowdown.h"

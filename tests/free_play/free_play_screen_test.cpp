@@ -1,6 +1,6 @@
 // The free play pane: the kit's scale for the window's width, the title, notes renewing the wake
 // lock, and the one offer of the connection screens to a signed-in player without devices.
-#include "FreePlayTestSupport.h"
+#include "free_play_test_support.h"
 
 #include "screens/connection/bluetooth_connection_screen.h"
 #include "screens/free_play/free_play_screen.h"

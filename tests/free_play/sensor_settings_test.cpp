@@ -1,7 +1,7 @@
 // The sensor settings and placement pages: the 40-character name stored on every edit and sent
 // to the sensor listed now, the renamed event on leaving, the page following the sensor's
 // presence, and the placement tiles with their 2 s lock.
-#include "FreePlayTestSupport.h"
+#include "free_play_test_support.h"
 
 #include "screens/connection/sensor_config_screen.h"
 #include "screens/connection/sensor_placement_screen.h"

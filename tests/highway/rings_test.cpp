@@ -66,8 +66,9 @@ TEST(NoteHighwayRing, EachRingTakesThePlaceOfTheOneAheadAsTheBeatTurns)
         const auto on = NoteHighwayRing::at(index - 1, onTheBeat, bpm);
         EXPECT_EQ(before.visible, on.visible);
         EXPECT_NEAR(before.progress, on.progress, 1e-6);
-        if (on.visible)
+        if (on.visible) {
             EXPECT_NEAR(before.offset, on.offset, 1e-3);
+        }
     }
 }
 

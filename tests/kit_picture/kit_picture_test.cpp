@@ -1,7 +1,7 @@
 // The kit picture on small synthetic parts: which part a press plays, the mirrored placing, the
 // zoomed picture's offsets, strokes popping and darkening parts, and the highlight loop.
-#include "support/FakeHostExports.h"
-#include "support/NotesRootHolders.h"
+#include "support/fake_host_exports.h"
+#include "support/notes_root_holders.h"
 #include "support/kit_holder_set.h"
 
 #include "runtime/ManualScheduler.h"

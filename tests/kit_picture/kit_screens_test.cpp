@@ -1,6 +1,6 @@
 // The loading view, the preset grid and the kit settings pages on the seeded database with the
 // Jazz kit imported, the host's exports recorded and the web service over loopback.
-#include "state/StateTestSupport.h"
+#include "state/state_test_support.h"
 #include "support/mouse_events.h"
 
 #include "screens/drum_kit/drum_kit_grid_screen.h"

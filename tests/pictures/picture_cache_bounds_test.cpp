@@ -4,7 +4,7 @@
 // pictures come and go, forgetting an account's pictures, and what the log says of an address.
 #include "pictures/picture_samples.h"
 #include "services/images/network_image_cache.h"
-#include "support/MessagePump.h"
+#include "support/message_pump.h"
 #include "support/web_service_test.h"
 
 #include <gtest/gtest.h>

@@ -12,7 +12,7 @@
 #include "state/notes_model.h"
 #include "state/playback_model.h"
 #include "runtime/ManualScheduler.h"
-#include "support/ScriptedPlayer.h"
+#include "support/scripted_player.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "state/notes_model.h"
 #include "services/analytics/analytics_controller.h"
 #include "services/native_messaging.h"
-#include "support/NotesRootHolders.h"
+#include "support/notes_root_holders.h"
 
 #include <gtest/gtest.h>
 

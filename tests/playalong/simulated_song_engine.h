@@ -16,8 +16,8 @@
 
 #include "services/native_messaging.h"
 #include "runtime/Scheduler.h"
-#include "support/NotesRootHolders.h"
-#include "support/ScriptedPlayer.h"
+#include "support/notes_root_holders.h"
+#include "support/scripted_player.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,7 +4,7 @@
 
 #include "services/native_messaging.h"
 
-#include "support/TestSong.h"
+#include "support/test_song.h"
 
 #include <gtest/gtest.h>
 

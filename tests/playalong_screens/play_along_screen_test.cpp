@@ -238,13 +238,13 @@ TEST_F(PlayAlongScreenTest, QuitWaitsForASlowUploadThenClosesTheDialogAndThePlay
     ASSERT_EQ(uploads.size(), 1u);
     EXPECT_FALSE(uploads.front().has_value()) << "a quit has no summary";
     EXPECT_EQ(root.routeCount(), 3u) << "the dialog and the play-along stay while the upload runs";
-    EXPECT_FALSE(world.courses.isSongEnded);
+    EXPECT_FALSE(world.courses.isSongEnded());
     EXPECT_EQ(world.highway->noteHits().size(), played) << "the run is cleared only after its upload";
 
     upload.complete();
     world.run(1200);
     EXPECT_EQ(root.routeCount(), 1u) << "the dialog and the play-along are closed";
-    EXPECT_TRUE(world.courses.isSongEnded);
+    EXPECT_TRUE(world.courses.isSongEnded());
 }
 
 TEST_F(PlayAlongScreenTest, RestartSeeksToTheStartClearsTheScoreAndCountsIn)

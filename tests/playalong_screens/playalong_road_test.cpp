@@ -40,7 +40,7 @@ using PlayAlongRoad = SignedInEngineTest;
 
 TEST_F(PlayAlongRoad, ALevelIsDownloadedPlayedOnTheEngineJudgedAndUploadedOnce)
 {
-    auto& sensor = *this->sensor;
+    auto& striker = *this->sensor;
 
     int resultsPages = 0;
     resultsPageFactory() = [&](const NoteHighwaySummary& summary, ResultsPageActions actions) {
@@ -91,7 +91,7 @@ TEST_F(PlayAlongRoad, ALevelIsDownloadedPlayedOnTheEngineJudgedAndUploadedOnce)
             return resultsPages > 0;
         const double now = screen->clock().highwayTimeNow();
         if (next < toPlay.size() && now >= toPlay[next].start - 0.002 && screen->playback().state() == PlaybackType::playing)
-            sensor.strike(toPlay[next++].note, 100);
+            striker.strike(toPlay[next++].note, 100);
         if (!pictureTaken && next == toPlay.size() / 2 + 1) {
             pictureTaken = true;
             screenshot.deleteFile();

@@ -4,7 +4,7 @@
 // player's clicks and keys sent through the X server to the window. Song lengths and note counts
 // are read from the song the service serves, never assumed. Time is the message thread's own.
 #include "shell/window_manager_atoms.h"
-#include "support/XWindowInput.h"
+#include "support/x_window_input.h"
 #include "support/open_road_chapter.h"
 #include "support/sanitizer_slowdown.h"
 #include "support/signed_in_engine_test.h"
@@ -140,15 +140,15 @@ protected:
     // Starts the level as the level page does and shows its play-along over the whole window.
     PlayAlongScreen* startLevel(NoteHighwayMode mode)
     {
-        std::unique_ptr<PlayAlongScreen> started;
+        std::unique_ptr<PlayAlongScreen> startedScreen;
         const auto start = [&]() -> runtime::Task<void> {
-            started = co_await HighwayPresenter::startSong(app->home(), mode, course, chapter, ChapterLevel::basic);
+            startedScreen = co_await HighwayPresenter::startSong(app->home(), mode, course, chapter, ChapterLevel::basic);
         };
         auto task = start();
-        if (!await(task, 30000) || task.hasFailed() || started == nullptr)
+        if (!await(task, 30000) || task.hasFailed() || startedScreen == nullptr)
             return nullptr;
-        auto* screen = started.get();
-        static_cast<void>(KelvantoNavigator::push(app->rootNavigator(), std::move(started), PushOptions{.showModal = true}));
+        auto* screen = startedScreen.get();
+        static_cast<void>(KelvantoNavigator::push(app->rootNavigator(), std::move(startedScreen), PushOptions{.showModal = true}));
         pumpMessagesUntil([&] { return screen->isShowing() && !app->rootNavigator().isAnimating(); }, 5000);
         return screen;
     }

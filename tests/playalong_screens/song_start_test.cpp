@@ -156,7 +156,7 @@ TEST_F(SongStartTest, StartsTheLevelInOrderAndHandsBackTheScreenWithItsSongRegis
     EXPECT_TRUE(isRegisteredSong(screen->highway()));
     EXPECT_EQ(hostMessageReferences().playbackModel, &screen->playback());
     EXPECT_EQ(hostMessageReferences().durationModel, &screen->duration());
-    EXPECT_EQ(courses.currentLevel, ChapterLevel::moderate);
+    EXPECT_EQ(courses.currentLevel(), ChapterLevel::moderate);
     EXPECT_EQ(screen->highway().drumNoteCount(), 48);
     EXPECT_GT(screen->duration().totalTime(), 0.0);
     EXPECT_TRUE(kit.sensors.playAlong);

@@ -1,7 +1,7 @@
 // The message codec against layouts written out by hand, byte by byte.
 
-#include "ProtocolTestSupport.h"
-#include "RecordFields.h"
+#include "protocol_test_support.h"
+#include "record_fields.h"
 #include "zq_protocol.h"
 
 #include <gtest/gtest.h>

@@ -2,12 +2,12 @@
 // time-out report) and unstarted ones never start. A handler whose device record has let go of it
 // is deleted; one that a live record still holds stays usable, stopped, until that record lets go.
 
-#include "SysexFakes.h"
+#include "sysex_fakes.h"
 
 #include "Communication/DeviceCommHandler.h"
 #include "Communication/ManualCommandClock.h"
 #include "Communication/SysexHandler.h"
-#include "support/MessagePump.h"
+#include "support/message_pump.h"
 
 #include <gtest/gtest.h>
 

@@ -2,15 +2,15 @@
 // 500 ms reply wait, requests that await no reply, late and foreign replies, and a device that
 // goes while a request waits.
 
-#include "ProtocolTestSupport.h"
-#include "SysexFakes.h"
+#include "protocol_test_support.h"
+#include "sysex_fakes.h"
 
 #include "Communication/ConfigRequest.h"
 #include "Communication/DeviceCommHandler.h"
 #include "Communication/ManualCommandClock.h"
 #include "Communication/SensorProtocolSettings.h"
 #include "Communication/SysexHandler.h"
-#include "support/MessagePump.h"
+#include "support/message_pump.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The transport layer: send functions through the send callback, and the receive function's
 // dispatch to the callback table.
 
-#include "ProtocolTestSupport.h"
+#include "protocol_test_support.h"
 #include "zq_communicator.h"
 
 #include <gtest/gtest.h>

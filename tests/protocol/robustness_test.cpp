@@ -2,9 +2,9 @@
 // and the System Exclusive handler. Fixed seeds and bounded counts; this program is built with the
 // address and undefined-behaviour sanitizers where available, so a read past the input fails it.
 
-#include "ProtocolTestSupport.h"
-#include "RecordFields.h"
-#include "SysexFakes.h"
+#include "protocol_test_support.h"
+#include "record_fields.h"
+#include "sysex_fakes.h"
 
 #include "Communication/SysexHandler.h"
 #include "sysex_formatter.h"

@@ -1,6 +1,6 @@
 // The bounded serializer and the 7-bit packing, against hand-written bytes.
 
-#include "ProtocolTestSupport.h"
+#include "protocol_test_support.h"
 #include "serdes.h"
 #include "sysex_formatter.h"
 

@@ -2,8 +2,8 @@
 // listeners see them. Expected bodies are the manufacturer byte and hand-packed bytes, or the
 // hand-written message packed by the test's own reference packer.
 
-#include "ProtocolTestSupport.h"
-#include "SysexFakes.h"
+#include "protocol_test_support.h"
+#include "sysex_fakes.h"
 
 #include "Communication/SysexHandler.h"
 

@@ -65,8 +65,9 @@ TEST(SummaryTimingGraph, BarsSitSideBySideInsideTheirMarginsForSixAndForFiveItem
             // Inside the margins, and apart from the next bar.
             EXPECT_GE(track.getX(), c.margin);
             EXPECT_LE(track.getRight(), box.x - c.margin);
-            if (index + 1 < bars.size())
+            if (index + 1 < bars.size()) {
                 EXPECT_LT(track.getRight(), bars[index + 1].track.getX());
+            }
             // The count on top, the name 32 above the bottom, the track between them 8 from each.
             EXPECT_EQ(count.getY(), 0.0f);
             EXPECT_NEAR(name.getBottom(), box.y - 32.0f, 1e-3);

@@ -131,7 +131,7 @@ TEST(HighwaySummaryScreen, ContinueAndBackToMenuCloseTheScreenAndEndTheSong)
         auto counting = fixture.courses.addListener([&] { ++endings; });
         tap(passed ? screen.firstButton() : screen.secondButton());
         tap(passed ? screen.firstButton() : screen.secondButton());  // a second press while it goes
-        EXPECT_TRUE(fixture.courses.isSongEnded);
+        EXPECT_TRUE(fixture.courses.isSongEnded());
         EXPECT_EQ(endings, 1);
         // "Continue" ends the song before it closes; "Back to menu" closes first.
         EXPECT_EQ(endedWhileShown, passed);
@@ -165,7 +165,7 @@ TEST(HighwaySummaryScreen, RetryAndRestartStartAPerformanceThatReplacesTheScreen
         ASSERT_NE(fixture.navigator->topRoute(), nullptr);
         EXPECT_NE(fixture.navigator->routeHolding(*playAlong), nullptr);
         EXPECT_EQ(fixture.navigator->routeAt(1), fixture.navigator->routeHolding(*playAlong));
-        EXPECT_FALSE(fixture.courses.isSongEnded);
+        EXPECT_FALSE(fixture.courses.isSongEnded());
     }
 }
 
@@ -280,8 +280,9 @@ TEST(HighwaySummaryScreen, DelayedStepsDoNothingOnceTheScreenHasGone)
         // The restart's screen is shown nowhere and nothing else was started.
         if (answer != nullptr) {
             EXPECT_EQ(answer->getParentComponent(), nullptr);
-            if (fixture.navigator != nullptr)
+            if (fixture.navigator != nullptr) {
                 EXPECT_EQ(fixture.navigator->routeHolding(*answer), nullptr);
+            }
         }
         EXPECT_EQ(fixture.starts.size(), 1u);
     }

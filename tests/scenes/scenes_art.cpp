@@ -2,7 +2,7 @@
 // of both built-in kits with their hit areas, the preset pictures and the reward animations.
 #include "scene_registry.h"
 
-#include "support/KitHitAreas.h"
+#include "support/kit_hit_areas.h"
 #include "utils/images/asset_bundle.h"
 #include "utils/painters/kit_part_kind.h"
 #include "utils/painters/kit_part_painter.h"

@@ -145,11 +145,11 @@ TEST(PlayAlongControlsProbes, TheGradeBarsShowTheirCheckpoints)
         return picture.getPixelAt(juce::roundToInt(TopScrubberWidget::sideMargin + width * static_cast<float>(fraction)) - 4,
                                   bar * TopScrubberWidget::preferredHeight + TopScrubberWidget::topMargin + 5);
     };
-    const juce::Colour red{0xFFFF1744}, green{0xFF00A21F}, gold{0xFFDBB900}, unreached{0xFFC9C9C9};
+    const juce::Colour red{0xFFFF1744}, green{0xFF00A21F}, goldCentre{0xFFDBB900}, unreached{0xFFC9C9C9};
     EXPECT_TRUE(close(centre(0, 0.5), red)) << centre(0, 0.5).toDisplayString(true);
     EXPECT_TRUE(close(centre(0, 0.75), unreached));
     EXPECT_TRUE(close(centre(1, 0.75), green));
-    EXPECT_TRUE(close(centre(2, 1.0), gold));
+    EXPECT_TRUE(close(centre(2, 1.0), goldCentre));
     EXPECT_TRUE(close(centre(3, 1.0), unreached));
     // Above the track, where a checkpoint's ring would show.
     const auto ringTop = [&](int bar, double fraction) {

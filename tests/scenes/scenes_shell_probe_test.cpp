@@ -30,11 +30,11 @@ TEST(ShellScenes, TheWindowShowsTwoPanesTheDividerAndTheTabBar)
         EXPECT_EQ(picture.getPixelAt(2, 751 - 3).getARGB(), 0xFFF9F9F9u) << name << " tab bar";
     }
     // The selected tab's icon is the red one: Free Play first, More in the second picture.
-    const auto freePlay = render("app-window");
+    const auto freePlayWindow = render("app-window");
     const auto more = render("app-window-more");
     const juce::Rectangle<int> firstIcon(0, 751 - 49, 94, 30), lastIcon(281, 751 - 49, 94, 30);
-    EXPECT_GT(countPixels(freePlay, firstIcon, isRed), 20);
-    EXPECT_EQ(countPixels(freePlay, lastIcon, isRed), 0);
+    EXPECT_GT(countPixels(freePlayWindow, firstIcon, isRed), 20);
+    EXPECT_EQ(countPixels(freePlayWindow, lastIcon, isRed), 0);
     EXPECT_GT(countPixels(more, lastIcon, isRed), 20);
     // The information screen's cards in the left pane.
     EXPECT_GT(countPixels(more, {16, 120, 343, 400}, [](juce::Colour c) { return c.getARGB() == 0xFFF8F8F8u; }), 20000);

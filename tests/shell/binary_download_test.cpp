@@ -2,7 +2,7 @@
 // exchange with a local server. Only a 2xx reply with a body is a file; everything else is nothing.
 #include "ShellMethodChannel.h"
 
-#include "support/MessagePump.h"
+#include "support/message_pump.h"
 #include "support/http_server_thread.h"
 
 #include <gtest/gtest.h>

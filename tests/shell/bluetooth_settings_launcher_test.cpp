@@ -2,7 +2,7 @@
 // argument vector; without one, the explanation is shown instead.
 #include "BluetoothSettingsLauncher.h"
 
-#include "support/MessagePump.h"
+#include "support/message_pump.h"
 
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>

@@ -2,7 +2,7 @@
 // screenshot of it with the song menu open, written to the build tree.
 #include "MainUiWindow.h"
 
-#include "support/MessagePump.h"
+#include "support/message_pump.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "services/kelvanto_interop.h"
 #include "services/kelvanto_method_channel.h"
 #include "services/native_messaging.h"
-#include "support/MessagePump.h"
+#include "support/message_pump.h"
 
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
@@ -76,7 +76,7 @@ TEST_P(MethodChannelBothWays, CallReachesTheOtherSideAndItsReplyComesBack)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sides, MethodChannelBothWays, testing::Values(ChannelSide::app, ChannelSide::host),
-                         [](const auto& info) { return info.param == ChannelSide::app ? "AppCallsHost" : "HostCallsApp"; });
+                         [](const auto& generated) { return generated.param == ChannelSide::app ? "AppCallsHost" : "HostCallsApp"; });
 
 TEST(MethodChannel, CallWithoutAHandlerIsNotImplemented)
 {

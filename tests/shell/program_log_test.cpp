@@ -43,7 +43,7 @@ TEST_F(ProgramLogTest, TheFileKeepsEveryLineAndTheTerminalOnlyWarningsAndErrors)
     EXPECT_TRUE(lines[3].endsWith(" error: no audio output could be opened"));
     // "2026-12-17 09:20:01.123 " before each line
     for (const auto& line : lines)
-        EXPECT_TRUE(line.substring(0, 24).matchesWildcard("????-??-?? ??:??:??.??? ", false)) << line;
+        EXPECT_TRUE(line.substring(0, 24).matchesWildcard("????" "-??" "-?? ??:??:??.??? ", false)) << line;
     EXPECT_EQ(file.getParentDirectory().getFileName(), "Kelvanto");
 }
 

@@ -2,7 +2,7 @@
 // to the front when asked; peers that misbehave neither block nor fool it.
 #include "SingleInstance.h"
 
-#include "support/MessagePump.h"
+#include "support/message_pump.h"
 
 #include <gtest/gtest.h>
 

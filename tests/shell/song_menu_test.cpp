@@ -57,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
                     SongStateCase{"StopDisablesEverySongItem", {"startPracticeMode", "stopPlayingSong"}, noSong, "Pause"},
                     // Stopping does not rename the item; the next song's start does.
                     SongStateCase{"StopWhilePausedKeepsTitle", {"startPerformanceMode", "pausedSong", "stopPlayingSong"}, noSong, "Resume"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& generated) { return std::string(generated.param.name); });
 
 TEST(SongMenu, OtherMethodsLeaveTheStateAlone)
 {
@@ -151,7 +151,7 @@ INSTANTIATE_TEST_SUITE_P(
                     // A text holding a drum key anywhere is sent whole.
                     KeyCase{"WholeTextIsSent", "xk", true, "xk"},
                     KeyCase{"NoSong", "a", false, std::nullopt}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& generated) { return std::string(generated.param.name); });
 
 TEST(EscapeKey, StopsOnlyDuringASong)
 {

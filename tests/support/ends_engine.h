@@ -6,7 +6,7 @@
 // runs on into the process's exit and can crash it there.
 
 #include "Interop/HostStartup.h"
-#include "support/MessagePump.h"
+#include "support/message_pump.h"
 
 namespace kelvanto::testing {
 

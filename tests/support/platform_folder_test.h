@@ -3,7 +3,7 @@
 // there: the preferences file, an in-memory secure store and a fake connectivity monitor,
 // installed for the test's length.
 
-#include "database/DatabaseTestSupport.h"
+#include "database/database_test_support.h"
 #include "services/platform/platform_services.h"
 
 #include <filesystem>

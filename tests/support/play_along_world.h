@@ -112,8 +112,8 @@ public:
     {
         PlayAlongScreen::Services services{kit.notes, courses, *kit.drumKits, kit.hover, &kit.sensors, clock,
                                            [this] { host.calls.push_back("stopSong"); }, [this] { return clock.nowMilliseconds(); },
-                                           [this](NoteHighwayModel& highway, std::optional<NoteHighwaySummary> summary) {
-                                               return calculateAchievements(highway, std::move(summary));
+                                           [this](NoteHighwayModel& playedHighway, std::optional<NoteHighwaySummary> summary) {
+                                               return calculateAchievements(playedHighway, std::move(summary));
                                            }};
         screen = std::make_unique<PlayAlongScreen>(std::move(songHolders), std::move(services));
         return *screen;

@@ -6,9 +6,9 @@
 // sensor's handshake done. Members are declared so that the engine ends before the sensor, the
 // backend, the service and the server go. Time is the message thread's own.
 
-#include "support/JackDummyServer.h"
-#include "support/MessagePump.h"
-#include "support/SimulatedSensor.h"
+#include "support/jack_dummy_server.h"
+#include "support/message_pump.h"
+#include "support/simulated_sensor.h"
 #include "support/ends_engine.h"
 #include "support/temporary_platform.h"
 #include "support/test_web_service.h"

@@ -5,7 +5,7 @@
 // test pumps while it waits.
 
 #include "runtime/Task.h"
-#include "support/MessagePump.h"
+#include "support/message_pump.h"
 #include "support/platform_folder_test.h"
 #include "support/sanitizer_slowdown.h"
 #include "support/with_web_service.h"

@@ -35,13 +35,13 @@ protected:
 
 TEST_F(SongRewardsTest, TheRewardsOfTheUploadReachTheChapterBeingPlayed)
 {
-    courses.currentChapter = courses.chapters()[0];
+    courses.selectChapter(courses.chapters()[0], std::nullopt);
     service.scriptAnswer("POST", sessionPath, threeRodsEarned());
     playAndEnd();
     ASSERT_EQ(uploads().size(), 1u);
     EXPECT_EQ(uploads()[0]["data"], expectedSongSamples());
-    EXPECT_EQ(courses.newTensionRods, 3);
-    EXPECT_TRUE(courses.newChapter) << "3 Moderate rods on a chapter that had none open the next one";
+    EXPECT_EQ(courses.pendingRewards().tensionRods, 3);
+    EXPECT_TRUE(courses.pendingRewards().chapterOpened) << "3 Moderate rods on a chapter that had none open the next one";
     EXPECT_TRUE(tracking.sessions().at(0).isFreePlay());
 }
 
@@ -61,13 +61,13 @@ TEST_F(SongRewardsTest, WhatEndsWithoutRewardsRecordsNothingAndNeverFails)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         service.clearLog();
-        courses.currentChapter = c.playingAChapter ? courses.chapters()[0] : nullptr;
-        courses.newTensionRods = 2;  // an earlier reward not yet presented
+        courses.selectChapter(c.playingAChapter ? courses.chapters()[0] : nullptr, std::nullopt);
+        courses.earnedTensionRods(2);  // an earlier reward not yet presented
         if (c.answer)
             service.scriptAnswer("POST", sessionPath, *c.answer);
         playAndEnd();
         EXPECT_EQ(uploads().size(), 1u);
-        EXPECT_EQ(courses.newTensionRods, 2) << "stays as it was";
+        EXPECT_EQ(courses.pendingRewards().tensionRods, 2) << "stays as it was";
         const auto& open = tracking.sessions();
         const bool songKept = std::any_of(open.begin(), open.end(), [](const ActivityTracking& s) { return !s.isFreePlay(); });
         EXPECT_EQ(songKept, c.sessionKept);

@@ -1,7 +1,7 @@
 // Preparing a profile photo: header reading, EXIF orientation, the centred 1024 square, refusal of
 // pictures too large to decode and of data that is no picture.
 #include "runtime/Error.h"
-#include "support/MessagePump.h"
+#include "support/message_pump.h"
 #include "utils/images/exif_orientation.h"
 #include "utils/images/image_header.h"
 #include "utils/images/image_manipulation.h"

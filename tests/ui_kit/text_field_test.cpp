@@ -1,5 +1,5 @@
 // The account text field: its check shows and clears with the form, its looks, and its keys.
-#include "support/MessagePump.h"
+#include "support/message_pump.h"
 #include "utils/styles/theme.h"
 #include "widgets/kelvanto_text_field.h"
 

@@ -6,7 +6,7 @@
 #include "services/api/kelvanto_transformer.h"
 #include "services/database/sample_resource_name.h"
 #include "utils/images/asset_bundle.h"
-#include "support/SampleCatalogue.h"
+#include "support/sample_catalogue.h"
 #include "support/web_service_test.h"
 #include "web_service/song_files.h"
 
@@ -175,8 +175,9 @@ TEST_F(TestWebServiceContentTest, EachChaptersSongIsAGrooveWithSectionsAsLongAsI
             EXPECT_NEAR(std::get<1>(chart.sections.back()), chart.end, 1e-3);
             for (std::size_t index = 0; index < chart.sections.size(); ++index) {
                 EXPECT_NEAR(std::get<0>(chart.sections[index]), std::get<0>(charts[0].sections[index]), 1e-3) << "the same seconds at every level";
-                if (index > 0)
+                if (index > 0) {
                     EXPECT_NEAR(std::get<0>(chart.sections[index]), std::get<1>(chart.sections[index - 1]), 1e-3) << "no gap";
+                }
             }
             EXPECT_LT(chart.drums.back().first, chart.end - 1.0) << "the last note has time to be struck or missed";
             if (level > 0) {

@@ -51,8 +51,17 @@ std::optional<AssignmentStepType> next(AssignmentStepType step)
     case AssignmentStepType::rideInner: return AssignmentStepType::rideCenter;
     case AssignmentStepType::crashOuter: return AssignmentStepType::crashInner;
     case AssignmentStepType::crashInner: return AssignmentStepType::crashCenter;
-    default: return std::nullopt;
+    // A zone that ends its instrument's steps.
+    case AssignmentStepType::closedHiHatInner:
+    case AssignmentStepType::rideCenter:
+    case AssignmentStepType::crashCenter:
+    case AssignmentStepType::snare:
+    case AssignmentStepType::kick:
+    case AssignmentStepType::hiTom:
+    case AssignmentStepType::lowTom:
+    case AssignmentStepType::lowFloorTom: break;
     }
+    return std::nullopt;
 }
 
 std::string description(AssignmentStepType step)

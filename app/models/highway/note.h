@@ -20,7 +20,7 @@ struct Note {
     double time = 0.0;
     // When the host's MIDI input received the stroke, in milliseconds of the system's monotonic
     // clock; none for a manual note or a host that does not say.
-    std::optional<double> receivedAt;
+    std::optional<double> receivedAt{};
 
     static constexpr const char* manualDeviceId = "manual";
 

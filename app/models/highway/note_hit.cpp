@@ -13,8 +13,10 @@ double NoteHit::animationLength() const
     case TimingAccuracy::perfect: return 0.5;
     case TimingAccuracy::early:
     case TimingAccuracy::late: return 0.1;
-    default: return 0.0;
+    case TimingAccuracy::missed:
+    case TimingAccuracy::misplayed: break;
     }
+    return 0.0;
 }
 
 bool NoteHit::operator==(const NoteHit& other) const

@@ -6,13 +6,14 @@
 #include "screens/activity/activity_card.h"
 #include "screens/activity/activity_view_factories.h"
 #include "utils/time/wall_clock.h"
+#include "utils/styles/theme.h"
 
 namespace kelvanto {
 
 // One reward: its title and level at the left, its badge at the right.
 class ActivityAchievementItem : public juce::Component {
 public:
-    static inline const juce::Colour badgeBackground{0xFFF8F8F8};
+    static inline const juce::Colour badgeBackground{Theme::cardBackground};
     static inline const juce::Colour badgeBorder{0xFFC8A900};
     static constexpr int badgeHeight = 56;
 

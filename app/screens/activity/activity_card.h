@@ -4,6 +4,7 @@
 
 #include "utils/styles/text_style.h"
 #include "widgets/pressable.h"
+#include "utils/styles/theme.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -13,10 +14,10 @@ namespace kelvanto {
 
 class ActivityCard : public juce::Component {
 public:
-    static inline const juce::Colour background{0xFFF8F8F8};
-    static inline const juce::Colour titleColour{0xFF464646};
+    static inline const juce::Colour background{Theme::cardBackground};
+    static inline const juce::Colour titleColour{Theme::titleGrey};
     static inline const juce::Colour goodFigure{0xFF00A21F};
-    static inline const juce::Colour weakFigure{0xFFFF1744};
+    static inline const juce::Colour weakFigure{Theme::accentRed};
     static constexpr float cornerRadius = 10.0f;
 
     static constexpr float padding = 24.0f;
@@ -46,7 +47,7 @@ protected:
 // label and, below it, an optional total. A tap on any entry toggles the chart's filter.
 class ActivityLegendEntry : public Pressable {
 public:
-    static inline const juce::Colour unselectedDot{0xFFC9C9C9};
+    static inline const juce::Colour unselectedDot{Theme::lineGrey};
     static constexpr float dotSize = 10.0f;
 
     ActivityLegendEntry(juce::String label, juce::Colour colour, std::function<void()> onTap);

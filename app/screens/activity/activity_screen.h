@@ -8,6 +8,7 @@
 #include "state/user_model.h"
 #include "widgets/kelvanto_refresh_indicator.h"
 #include "widgets/page_scaffold.h"
+#include "utils/styles/theme.h"
 
 namespace kelvanto {
 
@@ -15,8 +16,8 @@ class ActivityHeaderWidget;
 
 class ActivityScreen : public juce::Component {
 public:
-    static inline const juce::Colour pageColour{0xFFF8F8F8};
-    static inline const juce::Colour listColour{0xFFEFEFEF};
+    static inline const juce::Colour pageColour{Theme::cardBackground};
+    static inline const juce::Colour listColour{Theme::pageBackground};
     static inline const juce::Colour listBorder{0xFFEBEBEB};
 
     struct Dependencies {

@@ -7,6 +7,7 @@
 #include "models/responses/tracking_response.h"
 #include "screens/activity/activity_card.h"
 #include "utils/time/wall_clock.h"
+#include "utils/styles/theme.h"
 
 namespace kelvanto {
 
@@ -20,7 +21,7 @@ public:
     static constexpr const char* emptyImage = "assets/images/activity/day-empty.png";
     static constexpr const char* footnote = "* Play for at least 5 minutes to earn your daily streak.";
     static inline const juce::Colour ringColour{0xFFC8A900};
-    static inline const juce::Colour dividerColour{0xFFC9C9C9};
+    static inline const juce::Colour dividerColour{Theme::lineGrey};
     static constexpr float circleSize = 36.0f;
 
     ActivityStreakWidget(const platform::WallClock& clock, ActivityType type, platform::Instant selected,

@@ -9,6 +9,7 @@
 #include "runtime/Observable.h"
 #include "screens/tabs/tab_bar_widget.h"
 #include "widgets/navigation/navigator.h"
+#include "utils/styles/theme.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -25,7 +26,7 @@ class DesktopHome : public juce::Component {
 public:
     static constexpr int leftPaneWidth = 375;
     static constexpr int dividerWidth = 1;
-    static inline const juce::Colour dividerColour{0xFFC9C9C9};
+    static inline const juce::Colour dividerColour{Theme::lineGrey};
 
     DesktopHome(runtime::AppScope& root, TabBarServices tabBarServices, std::unique_ptr<juce::Component> freePlayPane,
                 runtime::Scheduler& scheduler);

@@ -27,7 +27,7 @@ constexpr float disclosureWidth = 7.0f;
 constexpr float batteryWidth = 16.0f;
 constexpr float batteryHeight = 9.0f;
 constexpr float disclosureHeight = 12.0f;
-const juce::Colour rowBackground{0xFFFFFFFF};
+const juce::Colour rowBackground{Theme::white};
 
 TextStyle nameStyle() { return text_themes::textTheme.subtitle1.withColour(Theme::titleGrey); }
 TextStyle detailStyle() { return text_themes::textTheme.bodyText2; }

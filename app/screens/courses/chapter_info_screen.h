@@ -5,6 +5,7 @@
 
 #include "models/database/chapter.h"
 #include "utils/styles/text_style.h"
+#include "utils/styles/theme.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -22,8 +23,8 @@ public:
     static constexpr int headerSideInset = 24;
     static constexpr int headerVerticalInset = 48;
     static constexpr float panelCornerRadius = 20.0f;
-    static inline const juce::Colour coverBoxColour{0xFFF8F8F8};
-    static inline const juce::Colour lineColour{0xFFC9C9C9};
+    static inline const juce::Colour coverBoxColour{Theme::cardBackground};
+    static inline const juce::Colour lineColour{Theme::lineGrey};
     static inline const juce::Colour learnBoxColour{0xFFEBEBEB};
 
     ChapterInfoScreen(Chapter chapter, std::size_t chapterIndex, std::string coverArtUrl);

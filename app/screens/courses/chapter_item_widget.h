@@ -11,6 +11,7 @@
 #include "runtime/Scheduler.h"
 #include "utils/styles/text_style.h"
 #include "widgets/rewards/drum_head_widget.h"
+#include "utils/styles/theme.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -29,7 +30,7 @@ public:
     static constexpr float drumHeadSpace = 128.0f;
     static constexpr float cornerRadius = 10.0f;
     static inline const juce::Colour lockedTint{0xFFE8E8E8};
-    static inline const juce::Colour openTint{0xFFF8F8F8};
+    static inline const juce::Colour openTint{Theme::cardBackground};
 
     ChapterItemDetailsWidget(bool isEven, Chapter chapter, bool locked, std::optional<double> unlockValue);
     void update(Chapter chapter, bool locked, std::optional<double> unlockValue);

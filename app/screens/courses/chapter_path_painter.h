@@ -3,6 +3,8 @@
 // side: down from the drum head's centre, across with rounded bends, and down again. Dots are gold
 // along the share of the path given by `progress` (the next chapter is open) and grey after it.
 
+#include "utils/styles/theme.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <vector>
@@ -21,7 +23,7 @@ public:
     // The drum head's centre, from the strip's side.
     static constexpr float inset = 84.0f;
     static inline const juce::Colour gold{0xFFC8A900};
-    static inline const juce::Colour grey{0xFFADADAD};
+    static inline const juce::Colour grey{Theme::neutralGrey};
 
     ChapterPathPainter(bool isEven, double progress);
 

@@ -9,6 +9,7 @@
 #include "models/database/course.h"
 #include "runtime/Task.h"
 #include "widgets/pressable.h"
+#include "utils/styles/theme.h"
 
 #include <functional>
 #include <memory>
@@ -37,7 +38,7 @@ public:
     static constexpr float chevronSize = 16.0f;
     static constexpr float darkening = 136.0f / 255.0f;
     static constexpr float busyBoxSize = 80.0f;
-    static inline const juce::Colour coverGrey{0xFF464646};
+    static inline const juce::Colour coverGrey{Theme::titleGrey};
     static constexpr const char* chevronKey = "assets/images/highway/chevron.png";
     static constexpr const char* offlineMessage = "You are offline. Internet connection is required to download the chapter.";
 

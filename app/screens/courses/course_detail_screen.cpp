@@ -164,8 +164,7 @@ Course CourseDetailScreen::headerCourse() const
 
 void CourseDetailScreen::modelChanged()
 {
-    if (model_.isSongEnded) {
-        model_.isSongEnded = false;
+    if (model_.takeSongEnded()) {
         rewardStart_.cancel();
         rewardStart_ = scheduler_.postAfter(rewardDelay, [this] {
             if (hooks_.drawAchievements)
@@ -245,8 +244,7 @@ void CourseDetailScreen::chapterTapped(std::size_t index)
     const auto& chapters = model_.chapters();
     if (tapRunning_ || isPopoverShown_ || index >= chapters.size() || isChapterLocked(chapters, index))
         return;
-    model_.currentChapter = chapters[index];
-    model_.currentChapterIndex = index;
+    model_.selectChapter(chapters[index], index);
     showPopover(index);
 }
 

@@ -59,7 +59,7 @@ void CourseProgressWidget::paint(juce::Graphics& g)
     float x = (static_cast<float>(getWidth()) - contentWidth()) / 2.0f;
     for (int i = 0; i < items.size(); ++i) {
         if (i > 0) {
-            g.setColour(Theme::bulletDot);
+            g.setColour(Theme::lineGrey);
             g.fillEllipse(x + dotGap, centreY - dotSize / 2.0f, dotSize, dotSize);
             x += 2.0f * dotGap + dotSize;
         }

@@ -69,51 +69,49 @@ RewardPresentation::RewardPresentation(std::int64_t courseDrumKeys, RewardPresen
 
 runtime::Task<void> RewardPresentation::drawAchievements(CourseDetailScreen& page, CourseModel& model)
 {
-    const std::shared_ptr<Chapter> chapter = model.currentChapter;
-    const auto level = model.currentLevel;
-    const auto index = model.currentChapterIndex;
     const bool hasRoot = services_.rootNavigator && services_.rootNavigator() != nullptr;
-    if (!chapter || !level || !index || !hasRoot)
+    if (!hasRoot)
         co_return;
+    const auto start = model.beginRewardPresentation();
+    if (!start)
+        co_return;
+    const std::shared_ptr<Chapter> chapter = start->chapter;
+    const ChapterLevel level = start->level;
+    const std::size_t index = start->chapterIndex;
+    const auto& rewards = start->rewards;
+    using PendingReward = CourseModel::PendingReward;
 
-    const auto rods = model.newTensionRods;
-    const bool head = model.newDrumHead;
-    const auto keys = model.newDrumKeys;
-    const bool opened = model.newChapter;
     const std::int64_t courseId = page.course().id;
     juce::Component::SafePointer<CourseDetailScreen> pageAlive(&page);
 
     page.hidePopover();
     const auto refresh = refreshCourse(services_, model, courseId);
-    model.currentChapter.reset();
-    model.currentLevel.reset();
-    model.currentChapterIndex.reset();
 
     const auto cover = services_.coverArtUrl ? services_.coverArtUrl(*chapter) : std::string();
-    if (rods) {
-        model.newTensionRods.reset();
-        const auto added = addedTensionRods(*level, *rods, *chapter);
+    if (rewards.tensionRods) {
+        model.clearPendingReward(PendingReward::tensionRods);
+        const auto added = addedTensionRods(level, *rewards.tensionRods, *chapter);
         if (added > 0) {
-            co_await showDialog(services_, std::make_unique<EarnedAchievementScreen>(*chapter, keys_.keys(), *index, cover, added));
+            co_await showDialog(services_, std::make_unique<EarnedAchievementScreen>(*chapter, keys_.keys(), index, cover, added));
             // The map's own record of the chapter (the holder's list shares it).
-            if (*level == ChapterLevel::basic)
+            if (level == ChapterLevel::basic)
                 chapter->earnedBasicTensionRods += added;
-            else if (*level == ChapterLevel::moderate)
+            else if (level == ChapterLevel::moderate)
                 chapter->earnedModerateTensionRods += added;
         }
     }
-    if (head) {
-        model.newDrumHead = false;
-        co_await showDialog(services_, std::make_unique<EarnedAchievementScreen>(*chapter, keys_.keys(), *index, cover));
+    if (rewards.drumHead) {
+        model.clearPendingReward(PendingReward::drumHead);
+        co_await showDialog(services_, std::make_unique<EarnedAchievementScreen>(*chapter, keys_.keys(), index, cover));
     }
-    if (keys) {
-        model.newDrumKeys.reset();
+    if (rewards.drumKeys) {
+        model.clearPendingReward(PendingReward::drumKeys);
         const auto before = keys_.keys();
-        if (const auto added = keys_.newKeys(*keys))
-            co_await showDialog(services_, std::make_unique<EarnedAchievementScreen>(*chapter, before, *index, cover, std::nullopt, *added));
+        if (const auto added = keys_.newKeys(*rewards.drumKeys))
+            co_await showDialog(services_, std::make_unique<EarnedAchievementScreen>(*chapter, before, index, cover, std::nullopt, *added));
     }
-    if (opened) {
-        model.newChapter = false;
+    if (rewards.chapterOpened) {
+        model.clearPendingReward(PendingReward::chapterOpened);
         if (const auto unlock = chapterToUnlock(model.chapters()); unlock && pageAlive != nullptr) {
             pageAlive->setUnlockIndex(*unlock);
             co_await runtime::delay(unlockWait);
@@ -129,8 +127,7 @@ runtime::Task<void> RewardPresentation::drawAchievements(CourseDetailScreen& pag
     }
     // The chapter stays current for the popover, as the record the map now shows.
     const auto& chapters = model.chapters();
-    model.currentChapter = *index < chapters.size() && chapters[*index]->id == chapter->id ? chapters[*index] : chapter;
-    model.currentChapterIndex = *index;
+    model.selectChapter(index < chapters.size() && chapters[index]->id == chapter->id ? chapters[index] : chapter, index);
 }
 
 }  // namespace kelvanto

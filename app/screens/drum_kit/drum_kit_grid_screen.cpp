@@ -18,9 +18,9 @@ constexpr int cardBottomMargin = 16;
 constexpr float borderWidth = 0.5f;
 constexpr int actionSize = 44;
 constexpr int actionIconSize = 24;
-const juce::Colour selectedBorder{0xFFFF1744};
-const juce::Colour unselectedBorder{0xFFADADAD};
-const juce::Colour unavailableCover = juce::Colour(0xFF464646).withAlpha(0.8f);
+const juce::Colour selectedBorder{Theme::accentRed};
+const juce::Colour unselectedBorder{Theme::neutralGrey};
+const juce::Colour unavailableCover = Theme::titleGrey.withAlpha(0.8f);
 
 TextStyle headerTitleStyle() { return text_themes::textTheme.subtitle1.withSize(text_themes::textTheme.subtitle1.size + 1.0f).withColour(Theme::titleGrey); }
 TextStyle headerCountStyle() { return text_themes::textTheme.bodyText1; }

@@ -10,6 +10,7 @@
 #include "screens/drum_kit/kit_holders.h"
 #include "utils/painters/shadow_painter.h"
 #include "widgets/navigation/sheet_host.h"
+#include "utils/styles/theme.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -74,8 +75,8 @@ public:
     static constexpr int fillerHeight = 100;
     static constexpr runtime::Milliseconds colourDuration{300};
     static constexpr runtime::Milliseconds scrollDuration{300};
-    static inline const juce::Colour unscrolledColour{0xFFF8F8F8};
-    static inline const juce::Colour scrolledColour{0xFFEFEFEF};
+    static inline const juce::Colour unscrolledColour{Theme::cardBackground};
+    static inline const juce::Colour scrolledColour{Theme::pageBackground};
     static constexpr const char* title = "Customize Drum Kit";
     static constexpr const char* settingsIconKey = "assets/images/config/overflow-icon-horizontal.png";
     static constexpr const char* changedCountKey = "drumKitChangedCount";

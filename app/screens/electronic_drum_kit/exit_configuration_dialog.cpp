@@ -13,10 +13,10 @@ ExitConfigurationDialog::ExitConfigurationDialog(std::function<void()> onExit)
     addButton({"Exit", KelvantoButtonStyle::primary, KelvantoButtonSize::small, false,
                [this] {
                    // The dialog may go away once closed: keep the callback first.
-                   auto onExit = onExit_;
+                   auto exitAction = onExit_;
                    close();
-                   if (onExit)
-                       onExit();
+                   if (exitAction)
+                       exitAction();
                },
                true},
               36);

@@ -7,6 +7,7 @@
 #include "runtime/Task.h"
 #include "screens/playalong/highway_bottom_widget.h"
 #include "screens/playalong/play_along_holders.h"
+#include "utils/styles/theme.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -25,8 +26,8 @@ public:
     static constexpr int tallThreshold = 120;
     static constexpr int smallestCover = 120;
     static constexpr int largestCover = 216;
-    static inline const juce::Colour bannerColour{0xFFF8F8F8};
-    static inline const juce::Colour ruleColour{0xFFC9C9C9};
+    static inline const juce::Colour bannerColour{Theme::cardBackground};
+    static inline const juce::Colour ruleColour{Theme::lineGrey};
 
     HighwayLeftWidget(PlayAlongHolders holders, HighwayBottomWidget::Actions actions);
     ~HighwayLeftWidget() override;

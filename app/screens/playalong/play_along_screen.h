@@ -12,6 +12,7 @@
 #include "state/note_highway_clock.h"
 #include "state/running_song.h"
 #include "widgets/navigation/navigator.h"
+#include "utils/styles/theme.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -33,8 +34,8 @@ public:
     static constexpr int performanceColumnWidth = 616;
     static constexpr int gradeBarHeight = 50;
     static constexpr runtime::Milliseconds columnFade{300};
-    static inline const juce::Colour background{0xFFEFEFEF};
-    static inline const juce::Colour dividerColour{0xFFC9C9C9};
+    static inline const juce::Colour background{Theme::pageBackground};
+    static inline const juce::Colour dividerColour{Theme::lineGrey};
 
     // The app-wide holders and program commands the screen keeps while the song runs.
     using Services = RunningSongServices;

@@ -5,6 +5,7 @@
 // The route paints the sheet's background: its content leaves its own transparent.
 
 #include "widgets/navigation/route.h"
+#include "utils/styles/theme.h"
 
 namespace kelvanto {
 
@@ -14,7 +15,7 @@ class PlayAlongSheetRoute : public Route {
 public:
     static constexpr runtime::Milliseconds duration{250};
     static constexpr float cornerRadius = 16.0f;
-    static inline const juce::Colour background{0xFFEFEFEF};
+    static inline const juce::Colour background{Theme::pageBackground};
     static inline const juce::Colour barrier{0x14000000};  // black at alpha 20
 
     // The sheet's content keeps the height it has; it is laid at the navigator's width.

@@ -9,6 +9,7 @@
 #include "state/note_highway_model.h"
 #include "state/playback_model.h"
 #include "widgets/image_button.h"
+#include "utils/styles/theme.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -25,7 +26,7 @@ public:
     static constexpr float trailingGap = 56.0f;
     static constexpr float foldedHeight = 1.0f;
     static constexpr runtime::Milliseconds foldLength{300};
-    static inline const juce::Colour playBackground{0xFFEFEFEF};
+    static inline const juce::Colour playBackground{Theme::pageBackground};
 
     static constexpr const char* metronomeKey = "assets/images/learn/metronome-button.png";
     static constexpr const char* selectedMetronomeKey = "assets/images/learn/selected-metronome-button.png";

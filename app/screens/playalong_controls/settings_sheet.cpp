@@ -3,6 +3,7 @@
 #include "utils/styles/text_theme.h"
 #include "widgets/navigation/navigator.h"
 #include "widgets/top_bar.h"
+#include "utils/styles/theme.h"
 
 #include <cmath>
 
@@ -56,7 +57,7 @@ SettingsSheet::SettingsSheet(const juce::String& title, const juce::String& hero
         rows_.push_back(std::make_unique<VolumeRowWidget>(VolumeRowWidget::Fields{}));
     PageScaffold::Options options;
     options.automaticallyImplyLeading = false;
-    options.color = juce::Colour(0xFFEFEFEF);
+    options.color = Theme::pageBackground;
     options.text = title;
     options.trailingStyle = TopBarStyle::close;
     options.trailingCallback = [this] { Navigator::closeRouteHolding(*this); };

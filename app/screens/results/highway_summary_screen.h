@@ -16,6 +16,7 @@
 #include "utils/styles/text_style.h"
 #include "widgets/draggable_scroll_behavior.h"
 #include "widgets/kelvanto_button.h"
+#include "utils/styles/theme.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -58,7 +59,7 @@ public:
 
     enum class CardKey { timing, dynamics };
 
-    static inline const juce::Colour background{0xFFEFEFEF};
+    static inline const juce::Colour background{Theme::pageBackground};
     static constexpr int columnWidth = 360;
     static constexpr int topSpace = 32;
     static constexpr int gradeBarWidth = 300;

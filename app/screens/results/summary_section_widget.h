@@ -9,6 +9,7 @@
 #include "screens/results/results_view_factories.h"
 #include "widgets/kelvanto_button.h"
 #include "widgets/results/summary_card_header.h"
+#include "utils/styles/theme.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -20,7 +21,7 @@ namespace kelvanto {
 
 class SummarySectionWidget : public juce::Component {
 public:
-    static inline const juce::Colour background{0xFFF8F8F8};
+    static inline const juce::Colour background{Theme::cardBackground};
     static constexpr float cornerRadius = 10.0f;
     static constexpr int sideInset = 16;
     static constexpr int collapsedBodyHeight = 16;

@@ -137,7 +137,10 @@ void SqliteStatement::bind(int index, const SqlValue& value)
         code = sqlite3_bind_text64(statement_, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
         break;
     }
-    default:
+    case SqlValue::value_t::object:
+    case SqlValue::value_t::array:
+    case SqlValue::value_t::binary:
+    case SqlValue::value_t::discarded:
         throw DatabaseError(SQLITE_MISMATCH, "parameter " + std::to_string(index) + " is a " + value.type_name()
                                                  + ", which a column cannot hold, in: " + describeStatement(sqlite3_sql(statement_)));
     }

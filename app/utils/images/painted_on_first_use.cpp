@@ -6,8 +6,8 @@ namespace {
 // Stands in for a software image and hands every use on to the one it paints when first asked.
 class PaintedOnFirstUse final : public juce::ImagePixelData {
 public:
-    PaintedOnFirstUse(int width, int height, std::function<void(juce::Image&)> paint)
-        : juce::ImagePixelData(juce::Image::ARGB, width, height), paint_(std::move(paint))
+    PaintedOnFirstUse(int imageWidth, int imageHeight, std::function<void(juce::Image&)> paint)
+        : juce::ImagePixelData(juce::Image::ARGB, imageWidth, imageHeight), paint_(std::move(paint))
     {
     }
 

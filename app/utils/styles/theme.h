@@ -23,10 +23,12 @@ struct Theme {
     // The colour of the text styles that have none of their own (the display group, caption):
     // black at 54 %, the toolkit's default for those styles on a light theme.
     static inline const juce::Colour displayDefault{0x8A000000};
+    // The barrier that dims the page behind a dialog or a sheet: black at 54 %.
+    static inline const juce::Colour modalBarrier{0x8A000000};
     // The tab bar's top border line.
     static inline const juce::Colour tabBarBorder{0xFFDBDBDB};
-    // The dot of a bullet row.
-    static inline const juce::Colour bulletDot{0xFFC9C9C9};
+    // Rules and dividers, the dot of a bullet row, and the light grey of inactive marks and tiles.
+    static inline const juce::Colour lineGrey{0xFFC9C9C9};
     // The account check-mark circle.
     static inline const juce::Colour checkmarkGreen{0xFF2E8400};
     // The segmented switch's track.

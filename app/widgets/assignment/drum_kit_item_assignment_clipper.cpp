@@ -26,9 +26,16 @@ Zone zoneOf(AssignmentStepType step)
     case AssignmentStepType::rideCenter:
     case AssignmentStepType::crashCenter:
         return Zone::centre;
-    default:
-        return Zone::whole;
+    // The pedal and the drums have a single zone.
+    case AssignmentStepType::pedalHiHat:
+    case AssignmentStepType::snare:
+    case AssignmentStepType::kick:
+    case AssignmentStepType::hiTom:
+    case AssignmentStepType::lowTom:
+    case AssignmentStepType::lowFloorTom:
+        break;
     }
+    return Zone::whole;
 }
 
 // The point of the ellipse inscribed in `box` at `angle`, measured clockwise from 3 o'clock.

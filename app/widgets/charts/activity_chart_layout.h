@@ -6,6 +6,7 @@
 
 #include "models/enums/activity_type.h"
 #include "utils/time/wall_clock.h"
+#include "utils/styles/theme.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -22,9 +23,9 @@ public:
     static constexpr float slotsInset = 36.0f;
     static constexpr float gridDash = 5.0f;
     static constexpr float gridPeriod = 10.0f;
-    static inline const juce::Colour gridColour{0xFFC9C9C9};
+    static inline const juce::Colour gridColour{Theme::lineGrey};
     static inline const juce::Colour barBackground{0xFFE8E8E8};
-    static inline const juce::Colour sundayBarBackground{0xFFC9C9C9};
+    static inline const juce::Colour sundayBarBackground{Theme::lineGrey};
 
     // `slotDates`: the date of each slot, in order (none for a chart without slots).
     void build(float width, const std::array<juce::String, 3>& axisLabels, ActivityType type,

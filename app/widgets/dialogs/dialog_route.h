@@ -6,13 +6,14 @@
 
 #include "widgets/dialogs/dialog_content.h"
 #include "widgets/navigation/route.h"
+#include "utils/styles/theme.h"
 
 namespace kelvanto {
 
 class DialogRoute : public Route {
 public:
     static constexpr runtime::Milliseconds duration{150};
-    static inline const juce::Colour barrier{0x8A000000};  // black at 54 %
+    static inline const juce::Colour barrier{Theme::modalBarrier};
 
     DialogRoute(std::unique_ptr<DialogContent> content, bool barrierDismissible);
 

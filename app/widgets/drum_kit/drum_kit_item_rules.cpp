@@ -1,6 +1,7 @@
 #include "widgets/drum_kit/drum_kit_item_rules.h"
 
 #include "utils/painters/kit_part_kind.h"
+#include "utils/styles/theme.h"
 
 #include <algorithm>
 #include <array>
@@ -23,7 +24,7 @@ constexpr int closedHiHatNote = 42;
 constexpr int pedalHiHatNote = 44;
 constexpr int pedalPadNumber = 0;
 
-const juce::Colour highlightColour{0xFF464646};
+const juce::Colour highlightColour{Theme::titleGrey};
 const juce::Colour completedColour{0xFF00FF00};
 constexpr float completedOpacity = 63.0f / 255.0f;
 constexpr float unassignedOpacity = 178.0f / 255.0f;

@@ -2,6 +2,7 @@
 
 #include "models/highway/timing_accuracy.h"
 #include "utils/painters/perspective_canvas.h"
+#include "utils/styles/theme.h"
 
 #include <algorithm>
 #include <cmath>
@@ -171,7 +172,7 @@ void NoteHighwayPainter::paintLanes(PerspectiveCanvas& canvas, const Frame& fram
     const float left = frame.left(), centre = static_cast<float>(frame.geometry.centreX());
     // The far fade: the track dissolves into the page beyond four beats.
     canvas.setGradient({centre, static_cast<float>(hitLineY + fullDistance)}, {centre, static_cast<float>(hitLineY + fullDistance + 2 * fadeLength)},
-                       {{0.0f, juce::Colour(0x00EFEFEFu)}, {0.5f, juce::Colour(0xFFEFEFEFu)}, {1.0f, juce::Colour(0x00EFEFEFu)}});
+                       {{0.0f, Theme::pageBackground.withAlpha(0.0f)}, {0.5f, Theme::pageBackground}, {1.0f, Theme::pageBackground.withAlpha(0.0f)}});
     canvas.fillRect({left, static_cast<float>(hitLineY + fullDistance), static_cast<float>(trackWidth), static_cast<float>(2 * fadeLength)});
 
     const float fadeStart = static_cast<float>(fullDistance / canvasHeight);

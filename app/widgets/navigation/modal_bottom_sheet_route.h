@@ -7,6 +7,7 @@
 #include "widgets/navigation/route.h"
 
 #include "runtime/Task.h"
+#include "utils/styles/theme.h"
 
 namespace kelvanto {
 
@@ -15,7 +16,7 @@ public:
     static constexpr runtime::Milliseconds duration{250};
     static constexpr float cornerRadius = 16.0f;
     static inline const juce::Colour barrier{0x14000000};
-    static inline const juce::Colour background{0xFFEFEFEF};
+    static inline const juce::Colour background{Theme::pageBackground};
 
     // The content's height when it is shown is the sheet's height.
     explicit ModalBottomSheetRoute(std::unique_ptr<juce::Component> content);

@@ -11,6 +11,7 @@
 #include "widgets/navigation/route.h"
 
 #include "runtime/Curves.h"
+#include "utils/styles/theme.h"
 
 namespace kelvanto {
 
@@ -55,7 +56,7 @@ public:
 class HeroDialogRoute : public Route {
 public:
     static constexpr runtime::Milliseconds duration{300};
-    static inline const juce::Colour barrier{0x8A000000};  // black at 54 %
+    static inline const juce::Colour barrier{Theme::modalBarrier};
 
     // The page is built by `builder`, given the component the route is opened from.
     using Builder = std::function<std::unique_ptr<juce::Component>(juce::Component& context)>;

@@ -5,6 +5,7 @@
 // bare black area; it follows the sheet's transition back when the sheet closes.
 
 #include "runtime/AnimationController.h"
+#include "utils/styles/theme.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -53,7 +54,7 @@ private:
     const runtime::AnimationController* sheet_ = nullptr;
     runtime::Subscription sheetListener_;
     double pushBack_ = 0.0;
-    juce::Colour backdrop_{0xFFEFEFEF};
+    juce::Colour backdrop_{Theme::pageBackground};
 };
 
 }  // namespace kelvanto

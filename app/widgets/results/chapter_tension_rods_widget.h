@@ -6,6 +6,7 @@
 // Later builds neither restart nor delay them.
 
 #include "runtime/AnimationController.h"
+#include "utils/styles/theme.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -24,7 +25,7 @@ public:
     static constexpr runtime::Milliseconds runDuration{1000};
     static constexpr std::array<runtime::Milliseconds, rodCount> startDelays{runtime::Milliseconds(30), runtime::Milliseconds(210),
                                                                             runtime::Milliseconds(330), runtime::Milliseconds(480)};
-    static inline const juce::Colour defaultInactiveColor{0xFFC9C9C9};
+    static inline const juce::Colour defaultInactiveColor{Theme::lineGrey};
 
     // `frames`, when given, must outlive the row; its highway rod lists are read as they are at
     // each paint, so rods shown before they load draw only their silhouettes.

@@ -6,6 +6,7 @@
 #include "models/classes/summary_dynamic_consistency.h"
 #include "runtime/AnimationController.h"
 #include "utils/painters/shadow_painter.h"
+#include "utils/styles/theme.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -18,7 +19,7 @@ public:
     // that much larger than the square, which sits in its middle.
     static constexpr int overflow = 12;
     static constexpr float innerDiscInset = 24.0f;
-    static inline const juce::Colour innerDiscColour{0xFFF8F8F8};
+    static inline const juce::Colour innerDiscColour{Theme::cardBackground};
     static constexpr runtime::Milliseconds sweepDuration{400};
     static constexpr runtime::Milliseconds sweepDelay{600};
 

@@ -10,6 +10,7 @@
 #include "runtime/AnimationController.h"
 #include "utils/styles/text_style.h"
 #include "widgets/results/summary_card_header.h"
+#include "utils/styles/theme.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -19,10 +20,10 @@ namespace kelvanto {
 
 class SummaryCard : public juce::Component {
 public:
-    static inline const juce::Colour background{0xFFF8F8F8};
-    static inline const juce::Colour titleColour{0xFF464646};
+    static inline const juce::Colour background{Theme::cardBackground};
+    static inline const juce::Colour titleColour{Theme::titleGrey};
     static inline const juce::Colour goodScore{0xFF00A21F};
-    static inline const juce::Colour weakScore{0xFFFF1744};
+    static inline const juce::Colour weakScore{Theme::accentRed};
     static constexpr float cornerRadius = 10.0f;
     static constexpr int bodyHeight = 220;
     static constexpr int explanationGap = 16;

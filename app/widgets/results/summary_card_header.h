@@ -4,6 +4,7 @@
 // the score's right that points up while the card is open and down while it is closed.
 
 #include "widgets/pressable.h"
+#include "utils/styles/theme.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -17,7 +18,7 @@ public:
     static constexpr float chevronGap = 10.0f;
     static constexpr float chevronWidth = 14.0f, chevronHeight = 8.0f;
     static constexpr const char* chevronKey = "assets/images/highway/chevron.png";
-    static inline const juce::Colour titleColour{0xFF464646};
+    static inline const juce::Colour titleColour{Theme::titleGrey};
 
     struct Score {
         juce::String text;

@@ -6,6 +6,7 @@
 #include "runtime/AnimationController.h"
 #include "runtime/Scheduler.h"
 #include "utils/painters/shadow_painter.h"
+#include "utils/styles/theme.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -21,7 +22,7 @@ public:
     static constexpr int size = 100;
     static constexpr float cornerRadius = 16.0f;
     static constexpr float border = 3.0f;
-    static inline const juce::Colour tileGrey{0xFFC9C9C9};
+    static inline const juce::Colour tileGrey{Theme::lineGrey};
 
     ChapterDrumHeadWidget(std::string url, bool earned);
     ~ChapterDrumHeadWidget() override;

@@ -12,6 +12,7 @@
 #include "runtime/AnimationController.h"
 #include "runtime/Scheduler.h"
 #include "runtime/Task.h"
+#include "utils/styles/theme.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -37,7 +38,7 @@ public:
         std::optional<double> unlockValue{};  // the chapter's unlock, 0 to 1, while it runs
     };
 
-    static inline const juce::Colour openSkin{0xFFC9C9C9};
+    static inline const juce::Colour openSkin{Theme::lineGrey};
     static inline const juce::Colour lockedSkin{0xFF757575};
     // Where the cover sits in the design space: the skin's circle.
     static inline const juce::Rectangle<float> coverArea{96.0f, 125.0f, 182.0f, 182.0f};

@@ -12,6 +12,7 @@
 #include "runtime/Scheduler.h"
 #include "runtime/Task.h"
 #include "utils/styles/text_style.h"
+#include "utils/styles/theme.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -34,7 +35,7 @@ public:
     };
 
     static inline const juce::Colour lightSilhouette{0xFFB8B8B8};
-    static inline const juce::Colour darkSilhouette{0xFF464646};
+    static inline const juce::Colour darkSilhouette{Theme::titleGrey};
 
     explicit DrumKeysWidget(Values values);
     DrumKeysWidget(Values values, runtime::Scheduler& scheduler);

@@ -4,6 +4,7 @@
 #include "utils/styles/text_theme.h"
 #include "widgets/inner_shadow.h"
 #include "widgets/scrubbers/rounded_corners.h"
+#include "utils/styles/theme.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,9 +12,6 @@
 namespace kelvanto {
 namespace {
 
-const juce::Colour white{0xFFFFFFFF};
-const juce::Colour darkText{0xFF464646};
-const juce::Colour selectedRed{0xFFFF1744};
 const juce::Colour passedBorder{0xFF917100};
 const juce::Colour failedBorder{0xFFC90027};
 const juce::Colour innerShadowDark{0x29000000};
@@ -55,14 +53,14 @@ BigScrubberCardLook cardLook(size_t k, size_t n, bool selected, std::optional<bo
     look.roundRight = last;
     look.align = first ? juce::Justification::centredLeft : last ? juce::Justification::centredRight : juce::Justification::centred;
     if (!passed.has_value()) {
-        look.colours = selected       ? BigScrubberColours{selectedRed, white, std::nullopt}
-                       : k % 2 == 0 ? BigScrubberColours{juce::Colour(0xFFC9C9C9), darkText, std::nullopt}
-                                    : BigScrubberColours{juce::Colour(0xFFF8F8F8), darkText, std::nullopt};
+        look.colours = selected       ? BigScrubberColours{Theme::accentRed, Theme::white, std::nullopt}
+                       : k % 2 == 0 ? BigScrubberColours{Theme::lineGrey, Theme::titleGrey, std::nullopt}
+                                    : BigScrubberColours{Theme::cardBackground, Theme::titleGrey, std::nullopt};
         return look;
     }
     const juce::Colour background = *passed ? (selected ? juce::Colour(0xFFB59900) : juce::Colour(0xFFC8A900))
                                             : (selected ? juce::Colour(0xFFEA4867) : juce::Colour(0xFFE95D78));
-    look.colours = {background, white, selected ? selectionBorder(passed) : std::nullopt};
+    look.colours = {background, Theme::white, selected ? selectionBorder(passed) : std::nullopt};
     const bool middle = !first && !last;
     look.lineRight = middle && !selected;
     look.lineLeft = middle && !selected && k == 1;
@@ -72,10 +70,10 @@ BigScrubberCardLook cardLook(size_t k, size_t n, bool selected, std::optional<bo
 BigScrubberColours transitionColours(bool selected, std::optional<bool> passed)
 {
     if (!passed.has_value())
-        return selected ? BigScrubberColours{selectedRed, white, std::nullopt}
-                        : BigScrubberColours{juce::Colour(0xFFEBEBEB), darkText, std::nullopt};
+        return selected ? BigScrubberColours{Theme::accentRed, Theme::white, std::nullopt}
+                        : BigScrubberColours{juce::Colour(0xFFEBEBEB), Theme::titleGrey, std::nullopt};
     const juce::Colour background = *passed ? juce::Colour(0xFFEBC700) : selected ? juce::Colour(0xFFFF6E88) : juce::Colour(0xFFFF8DA2);
-    return {background, white, selected ? selectionBorder(passed) : std::nullopt};
+    return {background, Theme::white, selected ? selectionBorder(passed) : std::nullopt};
 }
 
 float transitionLeft(size_t rank, bool results, double selectedShare)
@@ -263,7 +261,7 @@ void BigScrubberItem::paint(juce::Graphics& g)
 {
     const auto area = getLocalBounds().toFloat();
     paintBox(g, area, look_.colours.border, look_.roundLeft || look_.roundRight ? big_scrubber::cornerRadius : 0.0f);
-    g.setColour(white);
+    g.setColour(Theme::white);
     if (look_.lineLeft)
         g.fillRect(area.withWidth(big_scrubber::lineWidth));
     if (look_.lineRight)

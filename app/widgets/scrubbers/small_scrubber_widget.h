@@ -9,6 +9,7 @@
 #include "state/note_highway_model.h"
 #include "state/playback_model.h"
 #include "widgets/scrubbers/scrubber_track_image.h"
+#include "utils/styles/theme.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -30,7 +31,7 @@ class SmallScrubberWidget : public juce::Component {
 public:
     static constexpr float stripHeight = 16.0f;
     static constexpr float trackHeight = 16.0f;
-    static inline const juce::Colour stripColour{0xFFEFEFEF};
+    static inline const juce::Colour stripColour{Theme::pageBackground};
     // The component is as high as the thumb; the strip runs through its middle.
     static constexpr int preferredHeight = 28;
 

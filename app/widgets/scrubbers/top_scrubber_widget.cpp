@@ -2,6 +2,7 @@
 
 #include "widgets/scrubbers/rounded_corners.h"
 #include "widgets/scrubbers/vertical_gradient.h"
+#include "utils/styles/theme.h"
 
 #include <algorithm>
 
@@ -13,7 +14,7 @@ constexpr uint32_t redColours[5] = {0xFFAD0021, 0xFFB00022, 0xFFB80024, 0xFFBD00
 constexpr uint32_t greenColours[5] = {0xFF287100, 0xFF287100, 0xFF2B7A00, 0xFF2B7C00, 0xFF2D8100};
 constexpr uint32_t goldColours[5] = {0xFFAC9100, 0xFFC1A300, 0xFFCCAC00, 0xFFCFAF00, 0xFFC5A600};
 
-const juce::Colour reachedRed{0xFFFF1744};
+const juce::Colour reachedRed{Theme::accentRed};
 const juce::Colour reachedGreen{0xFF00A21F};
 const juce::Colour reachedGold{0xFFDBB900};
 

@@ -5,6 +5,7 @@
 // checkpoint is shown) and gold when full.
 
 #include "models/database/chapter_level.h"
+#include "utils/styles/theme.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -34,7 +35,7 @@ public:
     // Only a change of value repaints; a change of level alone does not.
     bool shouldRepaint(const TopScrubberPainter& previous) const { return previous.value_ != value_; }
 
-    static inline const juce::Colour unreachedCentre{0xFFC9C9C9};
+    static inline const juce::Colour unreachedCentre{Theme::lineGrey};
 
 private:
     double value_;

@@ -3,7 +3,7 @@
 #include "models/responses/drum_kit_response.h"
 #include "models/responses/library_response.h"
 #include "services/database/sample_resource_name.h"
-#include "support/SampleCatalogue.h"
+#include "support/sample_catalogue.h"
 
 #include <algorithm>
 #include <span>
