@@ -284,7 +284,9 @@ TEST_F(EscapeAfterReturn, SignedOutPages)
     press("Return");
     type("short");
     press("Return");
-    EXPECT_EQ(login->form().passwordField().errorMessage(), juce::String("Password needs to be 8 characters or more."));
+    // A loaded machine may take longer than the pause to hand the key over: wait for its answer.
+    EXPECT_TRUE(drive([&] { return login->form().passwordField().errorMessage() == juce::String("Password needs to be 8 characters or more."); }))
+        << login->form().passwordField().errorMessage().value_or("(no message)");
     escapeCloses(login);
 
     click(signedOutScreen()->createAccountButton());
@@ -296,7 +298,7 @@ TEST_F(EscapeAfterReturn, SignedOutPages)
     press("Return");
     type("a-long-password");
     press("Return");
-    EXPECT_TRUE(create->form().termsError()) << "the terms are not accepted: nothing is sent";
+    EXPECT_TRUE(drive([&] { return create->form().termsError(); })) << "the terms are not accepted: nothing is sent";
     escapeCloses(create);
 
     // The forgotten password's first step, then its code step after a wrong code.
@@ -308,7 +310,8 @@ TEST_F(EscapeAfterReturn, SignedOutPages)
     ASSERT_NE(forgot, nullptr);
     press("Return");
     ASSERT_NE(forgot->flow().emailStep(), nullptr);
-    EXPECT_EQ(forgot->flow().emailStep()->emailField().errorMessage(), juce::String("Email can't be empty."));
+    EXPECT_TRUE(drive([&] { return forgot->flow().emailStep()->emailField().errorMessage() == juce::String("Email can't be empty."); }))
+        << forgot->flow().emailStep()->emailField().errorMessage().value_or("(no message)");
     escapeCloses(forgot);
 
     click(login->form().forgotPasswordButton());
