@@ -76,7 +76,7 @@ if(KELVANTO_BUILD_TESTS)
         tests/scenes/scenes_playalong.cpp
         tests/scenes/scenes_playalong_controls.cpp
         tests/scenes/scenes_results.cpp)
-    kelvanto_keep_out_of_batches(protocol_robustness_test host/Communication/SensorProtocol/zq_protocol.cpp)
+    kelvanto_keep_out_of_batches(protocol_robustness_test host/Communication/Config/zq_protocol.cpp)
     kelvanto_keep_out_of_batches(scenes_test
         tests/scenes/scenes_account_changes_probe_test.cpp
         tests/scenes/scenes_account_probe_test.cpp

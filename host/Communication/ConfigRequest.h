@@ -2,7 +2,7 @@
 // One request to a sensor, queued to the device's command thread, which sends it through the
 // device's System Exclusive handler and then owns and deletes it.
 
-#include "Communication/SensorProtocol/zq_protocol.h"
+#include "Communication/Config/zq_protocol.h"
 
 #include <array>
 #include <cstdint>

@@ -4,8 +4,8 @@
 // which frames and sends them. Received bodies are unpacked, decoded by their message id and
 // reported to the listeners, one call per message, from the last added listener to the first.
 
-#include "Communication/SensorProtocol/sysex_formatter.h"
-#include "Communication/SensorProtocol/zq_protocol.h"
+#include "Communication/Config/sysex_formatter.h"
+#include "Communication/Config/zq_protocol.h"
 
 #include <juce_core/juce_core.h>
 

@@ -5,7 +5,7 @@
 // and the record changes placement and pads on request. Requests go out one at a time through
 // the device's command thread; replies come back through its System Exclusive handler.
 
-#include "Communication/SensorProtocol/zq_protocol.h"
+#include "Communication/Config/zq_protocol.h"
 #include "Communication/ConfigRequest.h"
 #include "Communication/SysexHandler.h"
 #include "Sensor/MidiBackend.h"
