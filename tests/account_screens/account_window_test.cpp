@@ -5,6 +5,7 @@
 #include "account_road.h"
 
 #include "shell/window_manager_atoms.h"
+#include "support/sanitizer_slowdown.h"
 #include "support/x_input.h"
 
 #include "screens/account/change_email_screen.h"
@@ -51,8 +52,9 @@ protected:
             AccountRoad::TearDown();
     }
 
-    // Lets the keys and clicks travel through the X server and the app handle them.
-    void pause(int ms = 250) { pumpMessagesAndFramesFor(clock, ms); }
+    // Lets the keys and clicks travel through the X server and the app handle them; a sanitizer
+    // build handles them several times slower.
+    void pause(int ms = 250) { pumpMessagesAndFramesFor(clock, generousMs(ms)); }
     void type(const std::string& text)
     {
         input->focusWindowOf(*app);
