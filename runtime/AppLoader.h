@@ -3,7 +3,9 @@
 
 #include <string>
 
-namespace juce { class Component; }
+namespace juce {
+class Component;
+}
 
 // The app library's entry point, exported with C linkage. It receives the root view (a
 // juce::Component*) whose children the app owns, and returns 0 when it started.

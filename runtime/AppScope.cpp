@@ -14,8 +14,14 @@ AppScope::~AppScope()
         holders_.pop_back();
 }
 
-AppScope* AppScope::root() { return rootScope; }
+AppScope* AppScope::root()
+{
+    return rootScope;
+}
 
-void AppScope::setRoot(AppScope* scope) { rootScope = scope; }
+void AppScope::setRoot(AppScope* scope)
+{
+    rootScope = scope;
+}
 
 }  // namespace kelvanto::runtime

@@ -24,8 +24,7 @@ public:
 
     // Registers the holder under its type T. Two holders of one type would make lookups
     // ambiguous, so a second registration throws std::logic_error.
-    template <typename T>
-    T& add(std::shared_ptr<T> holder)
+    template <typename T> T& add(std::shared_ptr<T> holder)
     {
         if (!holder)
             throw std::logic_error(std::string("AppScope: no holder given for ") + typeid(T).name());
@@ -37,8 +36,7 @@ public:
     }
 
     // The holder registered under T, or null.
-    template <typename T>
-    T* find() const
+    template <typename T> T* find() const
     {
         for (const auto& entry : holders_)
             if (entry.type == std::type_index(typeid(T)))
@@ -47,8 +45,7 @@ public:
     }
 
     // The holder registered under T; throws std::logic_error when there is none.
-    template <typename T>
-    T& get() const
+    template <typename T> T& get() const
     {
         if (T* holder = find<T>())
             return *holder;

@@ -19,7 +19,7 @@ namespace kelvanto::runtime {
 inline constexpr std::size_t jsonNestingLimit = 64;
 
 enum class JsonRefusal {
-    none,     // parsed
+    none,  // parsed
     notJson,  // a syntax error, or not one complete document
     tooDeep,  // nested deeper than the limit
 };
@@ -28,8 +28,7 @@ namespace detail {
 
 // Builds the value as nlohmann's own parser does, and stops the parse at the first object or list
 // that would go deeper than the limit.
-template <typename BasicJson>
-class BoundedDomBuilder {
+template <typename BasicJson> class BoundedDomBuilder {
 public:
     using number_integer_t = typename BasicJson::number_integer_t;
     using number_unsigned_t = typename BasicJson::number_unsigned_t;
@@ -37,7 +36,11 @@ public:
     using string_t = typename BasicJson::string_t;
     using binary_t = typename BasicJson::binary_t;
 
-    BoundedDomBuilder(BasicJson& result, std::size_t limit) : dom_(result, false), limit_(limit) {}
+    BoundedDomBuilder(BasicJson& result, std::size_t limit)
+        : dom_(result, false),
+          limit_(limit)
+    {
+    }
 
     bool null() { return dom_.null(); }
     bool boolean(bool value) { return dom_.boolean(value); }
@@ -61,8 +64,7 @@ public:
         return dom_.end_array();
     }
 
-    template <typename Exception>
-    bool parse_error(std::size_t position, const std::string& token, const Exception& error)
+    template <typename Exception> bool parse_error(std::size_t position, const std::string& token, const Exception& error)
     {
         return dom_.parse_error(position, token, error);
     }
@@ -131,8 +133,7 @@ inline std::string countOf(std::size_t count, const char* one, const char* many)
 // A value from outside as a log line or an error text may show it: its kind and size, never its
 // content (a text may be a token or a password, and a list or object may hold one). Looks at the
 // top level only, so it is safe on a value of any depth.
-template <typename BasicJson>
-std::string describeJsonValue(const BasicJson& value)
+template <typename BasicJson> std::string describeJsonValue(const BasicJson& value)
 {
     switch (value.type()) {
     case BasicJson::value_t::null:
@@ -145,7 +146,8 @@ std::string describeJsonValue(const BasicJson& value)
     case BasicJson::value_t::number_float:
         return "a real number";
     case BasicJson::value_t::string:
-        return "a text of " + detail::countOf(value.template get_ref<const typename BasicJson::string_t&>().size(), "byte", "bytes");
+        return "a text of " +
+            detail::countOf(value.template get_ref<const typename BasicJson::string_t&>().size(), "byte", "bytes");
     case BasicJson::value_t::array:
         return "a list of " + detail::countOf(value.size(), "element", "elements");
     case BasicJson::value_t::object:

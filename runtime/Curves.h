@@ -15,7 +15,11 @@ public:
 private:
     enum class Kind { linear, cubic, elasticOut, decelerate };
     constexpr explicit Curve(Kind kind, double x1 = 0, double y1 = 0, double x2 = 0, double y2 = 0)
-        : kind_(kind), x1_(x1), y1_(y1), x2_(x2), y2_(y2)
+        : kind_(kind),
+          x1_(x1),
+          y1_(y1),
+          x2_(x2),
+          y2_(y2)
     {
     }
 

@@ -2,11 +2,22 @@
 
 namespace kelvanto::runtime {
 
-Error::Error(ErrorKind kind, const std::string& description) : std::runtime_error(description), kind_(kind) {}
+Error::Error(ErrorKind kind, const std::string& description)
+    : std::runtime_error(description),
+      kind_(kind)
+{
+}
 
-ErrorResponse::ErrorResponse(std::string message) : Error(ErrorKind::webService, message), message_(std::move(message)) {}
+ErrorResponse::ErrorResponse(std::string message)
+    : Error(ErrorKind::webService, message),
+      message_(std::move(message))
+{
+}
 
-HttpClientError::HttpClientError(const std::string& reason) : Error(ErrorKind::httpClient, "no response: " + reason) {}
+HttpClientError::HttpClientError(const std::string& reason)
+    : Error(ErrorKind::httpClient, "no response: " + reason)
+{
+}
 
 HttpClientError::HttpClientError(int status, std::string body)
     : Error(ErrorKind::httpClient, "the server answered with status " + std::to_string(status)),

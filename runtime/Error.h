@@ -19,10 +19,10 @@ namespace kelvanto::runtime {
 enum class ErrorKind {
     webService,  // ErrorResponse: the web service's answer, or no answer at all
     httpClient,  // HttpClientError: the HTTP client's own failure, before an endpoint converts it
-    database,    // a failed SQLite statement or transaction
-    parse,       // a JSON document or text of the wrong shape
-    file,        // a file or directory that cannot be read, written or created
-    abandoned,   // the operation's owner went away, or its result was dropped before it finished
+    database,  // a failed SQLite statement or transaction
+    parse,  // a JSON document or text of the wrong shape
+    file,  // a file or directory that cannot be read, written or created
+    abandoned,  // the operation's owner went away, or its result was dropped before it finished
     other,
 };
 

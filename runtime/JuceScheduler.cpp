@@ -21,7 +21,10 @@ struct PendingWork {
 // Runs frame listeners and after-frame work from a timer; stops ticking while nobody listens.
 class JuceScheduler::FrameTicker final : private juce::Timer {
 public:
-    explicit FrameTicker(const JuceScheduler& scheduler) : scheduler_(scheduler) {}
+    explicit FrameTicker(const JuceScheduler& scheduler)
+        : scheduler_(scheduler)
+    {
+    }
     ~FrameTicker() override { stopTimer(); }
 
     ScheduledWork afterNextFrame(Work work)
@@ -81,7 +84,10 @@ private:
 // nothing waits in a timer of its own that the program's end would leave behind.
 class JuceScheduler::DelayQueue final : private juce::Timer {
 public:
-    explicit DelayQueue(const JuceScheduler& scheduler) : scheduler_(scheduler) {}
+    explicit DelayQueue(const JuceScheduler& scheduler)
+        : scheduler_(scheduler)
+    {
+    }
     ~DelayQueue() override { stopTimer(); }
 
     ScheduledWork add(Milliseconds delay, Work work)
@@ -94,7 +100,6 @@ public:
     }
 
 private:
-
     void rearm()
     {
         if (pending_.empty()) {
@@ -125,11 +130,16 @@ private:
 };
 
 JuceScheduler::JuceScheduler()
-    : frames_(std::make_unique<FrameTicker>(*this)), delays_(std::make_unique<DelayQueue>(*this)), alive_(std::make_shared<bool>(true))
+    : frames_(std::make_unique<FrameTicker>(*this)),
+      delays_(std::make_unique<DelayQueue>(*this)),
+      alive_(std::make_shared<bool>(true))
 {
 }
 
-JuceScheduler::~JuceScheduler() { *alive_ = false; }
+JuceScheduler::~JuceScheduler()
+{
+    *alive_ = false;
+}
 
 void JuceScheduler::post(Work work)
 {
@@ -139,16 +149,25 @@ void JuceScheduler::post(Work work)
     });
 }
 
-ScheduledWork JuceScheduler::postAfter(Milliseconds delay, Work work) { return delays_->add(delay, std::move(work)); }
+ScheduledWork JuceScheduler::postAfter(Milliseconds delay, Work work)
+{
+    return delays_->add(delay, std::move(work));
+}
 
-ScheduledWork JuceScheduler::postAfterNextFrame(Work work) { return frames_->afterNextFrame(std::move(work)); }
+ScheduledWork JuceScheduler::postAfterNextFrame(Work work)
+{
+    return frames_->afterNextFrame(std::move(work));
+}
 
 Milliseconds JuceScheduler::now() const
 {
     return Milliseconds(static_cast<int64_t>(nowMilliseconds()));
 }
 
-double JuceScheduler::nowMilliseconds() const { return juce::Time::getMillisecondCounterHiRes(); }
+double JuceScheduler::nowMilliseconds() const
+{
+    return juce::Time::getMillisecondCounterHiRes();
+}
 
 ScheduledWork JuceScheduler::onEveryFrame(std::function<void(Milliseconds)> listener)
 {

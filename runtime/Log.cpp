@@ -9,11 +9,20 @@ const juce::String errorPrefix{"error: "};
 
 }  // namespace
 
-void info(const juce::String& message) { juce::Logger::writeToLog(message); }
+void info(const juce::String& message)
+{
+    juce::Logger::writeToLog(message);
+}
 
-void warning(const juce::String& message) { juce::Logger::writeToLog(warningPrefix + message); }
+void warning(const juce::String& message)
+{
+    juce::Logger::writeToLog(warningPrefix + message);
+}
 
-void error(const juce::String& message) { juce::Logger::writeToLog(errorPrefix + message); }
+void error(const juce::String& message)
+{
+    juce::Logger::writeToLog(errorPrefix + message);
+}
 
 Level levelOf(const juce::String& line)
 {

@@ -94,7 +94,8 @@ void ManualScheduler::frame()
 size_t ManualScheduler::pendingDelayedCount() const
 {
     const std::lock_guard lock(mutex_);
-    return static_cast<size_t>(std::count_if(delayed_.begin(), delayed_.end(), [](const auto& e) { return !*e.second.cancelled; }));
+    return static_cast<size_t>(
+        std::count_if(delayed_.begin(), delayed_.end(), [](const auto& e) { return !*e.second.cancelled; }));
 }
 
 }  // namespace kelvanto::runtime

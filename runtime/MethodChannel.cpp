@@ -46,17 +46,35 @@ void ChannelMap::set(std::string key, ChannelValue value)
     entries_.push_back({std::move(key), std::move(value)});
 }
 
-size_t ChannelMap::size() const { return entries_.size(); }
-bool ChannelMap::empty() const { return entries_.empty(); }
-ChannelMap::const_iterator ChannelMap::begin() const { return entries_.begin(); }
-ChannelMap::const_iterator ChannelMap::end() const { return entries_.end(); }
-bool ChannelMap::operator==(const ChannelMap& other) const { return entries_ == other.entries_; }
+size_t ChannelMap::size() const
+{
+    return entries_.size();
+}
+bool ChannelMap::empty() const
+{
+    return entries_.empty();
+}
+ChannelMap::const_iterator ChannelMap::begin() const
+{
+    return entries_.begin();
+}
+ChannelMap::const_iterator ChannelMap::end() const
+{
+    return entries_.end();
+}
+bool ChannelMap::operator==(const ChannelMap& other) const
+{
+    return entries_ == other.entries_;
+}
 
 // ---- ChannelValue ----
 
 namespace {
 
-std::string quoted(const std::string& text) { return juce::JSON::toString(juce::var(juce::String::fromUTF8(text.c_str()))).toStdString(); }
+std::string quoted(const std::string& text)
+{
+    return juce::JSON::toString(juce::var(juce::String::fromUTF8(text.c_str()))).toStdString();
+}
 
 }  // namespace
 
@@ -83,7 +101,10 @@ std::string ChannelValue::describe() const
     return std::visit(Describe{}, value_);
 }
 
-std::ostream& operator<<(std::ostream& out, const ChannelValue& value) { return out << value.describe(); }
+std::ostream& operator<<(std::ostream& out, const ChannelValue& value)
+{
+    return out << value.describe();
+}
 
 // ---- MethodReply ----
 
@@ -120,7 +141,8 @@ struct ReplySender::State {
     Deliver deliver;
 };
 
-ReplySender::ReplySender(Deliver deliver) : state_(std::make_shared<State>())
+ReplySender::ReplySender(Deliver deliver)
+    : state_(std::make_shared<State>())
 {
     state_->deliver = std::move(deliver);
 }
@@ -137,7 +159,10 @@ void ReplySender::operator()(MethodReply reply) const
 
 namespace {
 
-ChannelSide otherSide(ChannelSide side) { return side == ChannelSide::host ? ChannelSide::app : ChannelSide::host; }
+ChannelSide otherSide(ChannelSide side)
+{
+    return side == ChannelSide::host ? ChannelSide::app : ChannelSide::host;
+}
 
 // Every channel end's handler, by channel name and side. The lock covers only the table; handlers
 // run outside it, so a handler may itself call or install handlers.
@@ -186,13 +211,18 @@ private:
 }  // namespace
 
 MethodChannel::MethodChannel(std::string name, ChannelSide side)
-    : name_(std::move(name)), side_(side), alive_(std::make_shared<bool>(true))
+    : name_(std::move(name)),
+      side_(side),
+      alive_(std::make_shared<bool>(true))
 {
     // Constructed before any channel end, so it is destroyed after the last one (static ends too).
     ChannelRegistry::instance();
 }
 
-MethodChannel::~MethodChannel() { ChannelRegistry::instance().removeOwner(name_, side_, this); }
+MethodChannel::~MethodChannel()
+{
+    ChannelRegistry::instance().removeOwner(name_, side_, this);
+}
 
 void MethodChannel::setMethodCallHandler(MethodCallHandler handler)
 {

@@ -57,14 +57,38 @@ class ChannelValue {
 public:
     ChannelValue() = default;
     ChannelValue(std::nullptr_t) {}
-    ChannelValue(std::string text) : value_(std::move(text)) {}
-    ChannelValue(const char* text) : value_(std::string(text)) {}
-    ChannelValue(bool flag) : value_(flag) {}
-    ChannelValue(int number) : value_(int64_t{number}) {}
-    ChannelValue(int64_t number) : value_(number) {}
-    ChannelValue(double number) : value_(number) {}
-    ChannelValue(ChannelBytes bytes) : value_(std::move(bytes)) {}
-    ChannelValue(ChannelMap map) : value_(std::move(map)) {}
+    ChannelValue(std::string text)
+        : value_(std::move(text))
+    {
+    }
+    ChannelValue(const char* text)
+        : value_(std::string(text))
+    {
+    }
+    ChannelValue(bool flag)
+        : value_(flag)
+    {
+    }
+    ChannelValue(int number)
+        : value_(int64_t{number})
+    {
+    }
+    ChannelValue(int64_t number)
+        : value_(number)
+    {
+    }
+    ChannelValue(double number)
+        : value_(number)
+    {
+    }
+    ChannelValue(ChannelBytes bytes)
+        : value_(std::move(bytes))
+    {
+    }
+    ChannelValue(ChannelMap map)
+        : value_(std::move(map))
+    {
+    }
 
     bool isNothing() const { return std::holds_alternative<std::monostate>(value_); }
     const std::string* text() const { return std::get_if<std::string>(&value_); }
@@ -103,9 +127,9 @@ struct MethodReply {
     enum class Kind { success, error, notImplemented };
 
     Kind kind = Kind::success;
-    ChannelValue value;         // the result (success) or the error's details (error)
-    std::string errorCode;      // error and notImplemented
-    std::string errorMessage;   // error and notImplemented
+    ChannelValue value;  // the result (success) or the error's details (error)
+    std::string errorCode;  // error and notImplemented
+    std::string errorMessage;  // error and notImplemented
 
     static MethodReply success(ChannelValue value = {});
     static MethodReply error(std::string code, std::string message = {}, ChannelValue details = {});

@@ -29,9 +29,15 @@ struct Observable::Registry {
     bool alive = true;
 };
 
-Observable::Observable() : registry_(std::make_shared<Registry>()) {}
+Observable::Observable()
+    : registry_(std::make_shared<Registry>())
+{
+}
 
-Observable::~Observable() { registry_->alive = false; }
+Observable::~Observable()
+{
+    registry_->alive = false;
+}
 
 Subscription Observable::addListener(std::function<void()> listener)
 {
@@ -47,7 +53,10 @@ Subscription Observable::addListener(std::function<void()> listener)
     });
 }
 
-bool Observable::hasListeners() const { return !registry_->entries.empty(); }
+bool Observable::hasListeners() const
+{
+    return !registry_->entries.empty();
+}
 
 void Observable::notifyListeners()
 {

@@ -14,8 +14,14 @@ namespace kelvanto::runtime {
 class [[nodiscard]] Subscription {
 public:
     Subscription() = default;
-    explicit Subscription(std::function<void()> unsubscribe) : unsubscribe_(std::move(unsubscribe)) {}
-    Subscription(Subscription&& other) noexcept : unsubscribe_(std::exchange(other.unsubscribe_, nullptr)) {}
+    explicit Subscription(std::function<void()> unsubscribe)
+        : unsubscribe_(std::move(unsubscribe))
+    {
+    }
+    Subscription(Subscription&& other) noexcept
+        : unsubscribe_(std::exchange(other.unsubscribe_, nullptr))
+    {
+    }
     Subscription& operator=(Subscription&& other) noexcept;
     Subscription(const Subscription&) = delete;
     Subscription& operator=(const Subscription&) = delete;
@@ -33,7 +39,10 @@ public:
     Observable();
     virtual ~Observable();
     // A copy has no listeners of its own.
-    Observable(const Observable&) : Observable() {}
+    Observable(const Observable&)
+        : Observable()
+    {
+    }
     Observable& operator=(const Observable&) { return *this; }
 
     // The listener runs after every change. A listener added while listeners are being notified

@@ -12,15 +12,22 @@ std::optional<PortMessage> portMessageFromC(const KelvantoPortMessage& message)
     for (int32_t i = 0; i < message.count; ++i) {
         const KelvantoPortValue& value = message.values[i];
         switch (value.kind) {
-        case KelvantoPortValueInt32: copy.emplace_back(value.int32Value); break;
-        case KelvantoPortValueDouble: copy.emplace_back(value.doubleValue); break;
-        case KelvantoPortValueBool: copy.emplace_back(value.boolValue != 0); break;
+        case KelvantoPortValueInt32:
+            copy.emplace_back(value.int32Value);
+            break;
+        case KelvantoPortValueDouble:
+            copy.emplace_back(value.doubleValue);
+            break;
+        case KelvantoPortValueBool:
+            copy.emplace_back(value.boolValue != 0);
+            break;
         case KelvantoPortValueText:
             if (value.text == nullptr)
                 return std::nullopt;
             copy.emplace_back(std::string(value.text));
             break;
-        default: return std::nullopt;
+        default:
+            return std::nullopt;
         }
     }
     return copy;

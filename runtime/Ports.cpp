@@ -85,10 +85,19 @@ private:
 
 }  // namespace
 
-ReceivePort::ReceivePort(PortListener listener) : number_(PortRegistry::instance().open(std::move(listener))) {}
+ReceivePort::ReceivePort(PortListener listener)
+    : number_(PortRegistry::instance().open(std::move(listener)))
+{
+}
 
-ReceivePort::~ReceivePort() { PortRegistry::instance().close(number_); }
+ReceivePort::~ReceivePort()
+{
+    PortRegistry::instance().close(number_);
+}
 
-bool postToPort(int64_t port, PortMessage message) { return PortRegistry::instance().post(port, std::move(message)); }
+bool postToPort(int64_t port, PortMessage message)
+{
+    return PortRegistry::instance().post(port, std::move(message));
+}
 
 }  // namespace kelvanto::runtime

@@ -26,8 +26,7 @@ std::vector<char*> argvOf(const ArgumentVector& arguments)
 void collectExitStatus(pid_t child)
 {
     int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {}
 }
 
 }  // namespace

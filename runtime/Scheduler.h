@@ -19,8 +19,15 @@ using Work = std::function<void()>;
 class ScheduledWork {
 public:
     ScheduledWork() = default;
-    explicit ScheduledWork(std::shared_ptr<bool> cancelled) : cancelled_(std::move(cancelled)) {}
-    void cancel() { if (cancelled_) *cancelled_ = true; }
+    explicit ScheduledWork(std::shared_ptr<bool> cancelled)
+        : cancelled_(std::move(cancelled))
+    {
+    }
+    void cancel()
+    {
+        if (cancelled_)
+            *cancelled_ = true;
+    }
     bool isCancelled() const { return cancelled_ && *cancelled_; }
 
 private:

@@ -29,7 +29,10 @@ const KelvantoScriptApiData apiData = {
 
 }  // namespace
 
-extern "C" const KelvantoScriptApiData* KelvantoScriptApiGetData(void) { return &apiData; }
+extern "C" const KelvantoScriptApiData* KelvantoScriptApiGetData(void)
+{
+    return &apiData;
+}
 
 extern "C" void* KelvantoScriptApiFindEntry(const KelvantoScriptApiData* data, const char* name)
 {

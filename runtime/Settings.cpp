@@ -14,9 +14,8 @@ namespace {
 juce::File settingsFile()
 {
     const char* configHome = std::getenv("XDG_CONFIG_HOME");
-    const juce::File base = (configHome != nullptr && *configHome == '/')
-        ? juce::File(juce::String::fromUTF8(configHome))
-        : juce::File("~/.config");
+    const juce::File base =
+        (configHome != nullptr && *configHome == '/') ? juce::File(juce::String::fromUTF8(configHome)) : juce::File("~/.config");
     return base.getChildFile("Kelvanto").getChildFile("settings.json");
 }
 

@@ -22,11 +22,21 @@ Scheduler& messageThreadScheduler()
 
 }  // namespace
 
-Scheduler& taskScheduler() { return installedScheduler != nullptr ? *installedScheduler : messageThreadScheduler(); }
+Scheduler& taskScheduler()
+{
+    return installedScheduler != nullptr ? *installedScheduler : messageThreadScheduler();
+}
 
-ScopedTaskScheduler::ScopedTaskScheduler(Scheduler& scheduler) : previous_(installedScheduler) { installedScheduler = &scheduler; }
+ScopedTaskScheduler::ScopedTaskScheduler(Scheduler& scheduler)
+    : previous_(installedScheduler)
+{
+    installedScheduler = &scheduler;
+}
 
-ScopedTaskScheduler::~ScopedTaskScheduler() { installedScheduler = previous_; }
+ScopedTaskScheduler::~ScopedTaskScheduler()
+{
+    installedScheduler = previous_;
+}
 
 namespace detail {
 

@@ -66,7 +66,7 @@ namespace detail {
 // Bookkeeping of one coroutine frame, shared with everything that may resume or end it later.
 struct FrameControl {
     std::coroutine_handle<> handle;
-    bool alive = true;       // false once the frame is destroyed
+    bool alive = true;  // false once the frame is destroyed
     bool suspended = false;  // waiting at an await
     bool abandoned = false;  // its owner went away while it was running; end it at the next resume
     TaskOwner* owner = nullptr;
@@ -111,11 +111,9 @@ private:
     std::vector<std::pair<uint64_t, std::function<void()>>> waiters_;
 };
 
-template <typename T>
-class State final : public StateBase {
+template <typename T> class State final : public StateBase {
 public:
-    template <typename U>
-    void setValue(U&& value) { value_.emplace(std::forward<U>(value)); }
+    template <typename U> void setValue(U&& value) { value_.emplace(std::forward<U>(value)); }
     T& value() { return *value_; }
 
 protected:
@@ -125,8 +123,7 @@ private:
     std::optional<T> value_;
 };
 
-template <>
-class State<void> final : public StateBase {
+template <> class State<void> final : public StateBase {
 public:
     void setValue() { hasValue_ = true; }
 
@@ -146,13 +143,17 @@ concept TaskAwaitable = std::derived_from<std::remove_cvref_t<A>, TaskAwaitableT
 
 class PromiseBase {
 public:
-    PromiseBase() : frame_(std::make_shared<FrameControl>()) {}
+    PromiseBase()
+        : frame_(std::make_shared<FrameControl>())
+    {
+    }
 
     // A member coroutine of a TaskOwner, or a coroutine whose first parameter is one, belongs to it.
     // The owner is recognised by pointer conversion rather than a type trait because a lambda's
     // closure type, passed here for lambda coroutines, is still incomplete at this point.
     template <typename First, typename... Rest>
-    explicit PromiseBase(First& first, Rest&...) : PromiseBase()
+    explicit PromiseBase(First& first, Rest&...)
+        : PromiseBase()
     {
         bindToOwner(std::addressof(first));
     }
@@ -162,8 +163,7 @@ public:
     std::suspend_never initial_suspend() const noexcept { return {}; }
     std::suspend_never final_suspend() const noexcept { return {}; }
 
-    template <TaskAwaitable A>
-    A&& await_transform(A&& awaitable) const noexcept { return std::forward<A>(awaitable); }
+    template <TaskAwaitable A> A&& await_transform(A&& awaitable) const noexcept { return std::forward<A>(awaitable); }
 
 protected:
     std::shared_ptr<FrameControl> frame_;
@@ -173,8 +173,7 @@ private:
     void bindToOwner(const volatile void*) {}
 };
 
-template <typename T>
-class Promise final : public PromiseBase {
+template <typename T> class Promise final : public PromiseBase {
 public:
     using PromiseBase::PromiseBase;
 
@@ -189,15 +188,14 @@ public:
     void unhandled_exception() noexcept { state_->setFailure(std::current_exception()); }
 
     template <typename U>
-        requires std::convertible_to<U&&, T>
+    requires std::convertible_to<U&&, T>
     void return_value(U&& value) { state_->setValue(std::forward<U>(value)); }
 
 private:
     std::shared_ptr<State<T>> state_ = std::make_shared<State<T>>();
 };
 
-template <>
-class Promise<void> final : public PromiseBase {
+template <> class Promise<void> final : public PromiseBase {
 public:
     using PromiseBase::PromiseBase;
 
@@ -218,11 +216,17 @@ private:
 
 // Suspends a Task coroutine until `state` completes. Destroying the awaiter (because its frame
 // is destroyed) withdraws the registration.
-template <typename T, bool MoveResult>
-class StateAwaiter : public TaskAwaitableTag {
+template <typename T, bool MoveResult> class StateAwaiter : public TaskAwaitableTag {
 public:
-    explicit StateAwaiter(std::shared_ptr<State<T>> state) : state_(std::move(state)) {}
-    StateAwaiter(StateAwaiter&& other) noexcept : state_(std::move(other.state_)), waiter_(std::exchange(other.waiter_, 0)) {}
+    explicit StateAwaiter(std::shared_ptr<State<T>> state)
+        : state_(std::move(state))
+    {
+    }
+    StateAwaiter(StateAwaiter&& other) noexcept
+        : state_(std::move(other.state_)),
+          waiter_(std::exchange(other.waiter_, 0))
+    {
+    }
     StateAwaiter& operator=(StateAwaiter&&) = delete;
     ~StateAwaiter()
     {
@@ -232,8 +236,7 @@ public:
 
     bool await_ready() const noexcept { return state_->isDone(); }
 
-    template <typename P>
-    void await_suspend(std::coroutine_handle<P> handle)
+    template <typename P> void await_suspend(std::coroutine_handle<P> handle)
     {
         static_assert(std::derived_from<P, PromiseBase>, "only Task coroutines can await a Task");
         auto frame = handle.promise().frame();
@@ -267,15 +270,17 @@ private:
 }  // namespace detail
 
 // A handle to an asynchronous operation of the app library (see the top of this file).
-template <typename T = void>
-class [[nodiscard]] Task : public detail::TaskAwaitableTag {
+template <typename T = void> class [[nodiscard]] Task : public detail::TaskAwaitableTag {
 public:
     using promise_type = detail::Promise<T>;
     using value_type = T;
 
     // An empty handle; it is not an operation and cannot be awaited.
     Task() = default;
-    explicit Task(std::shared_ptr<detail::State<T>> state) : state_(std::move(state)) {}
+    explicit Task(std::shared_ptr<detail::State<T>> state)
+        : state_(std::move(state))
+    {
+    }
 
     bool isValid() const noexcept { return state_ != nullptr; }
     bool isDone() const noexcept { return state_ && state_->isDone(); }
@@ -325,17 +330,18 @@ private:
 
 // The producing side of a Task whose result comes from a callback. Copies share one operation.
 // When the last copy goes away without completing it, the Task fails with ErrorKind::abandoned.
-template <typename T = void>
-class Completer {
+template <typename T = void> class Completer {
 public:
-    Completer() : core_(std::make_shared<Core>()) {}
+    Completer()
+        : core_(std::make_shared<Core>())
+    {
+    }
 
     Task<T> task() const { return Task<T>(core_->state); }
     bool isCompleted() const noexcept { return core_->state->isDone(); }
 
     // Complete with a value; false (and no effect) when already completed.
-    template <typename... V>
-    bool complete(V&&... value) const
+    template <typename... V> bool complete(V&&... value) const
     {
         auto state = core_->take();
         if (!state)
@@ -356,7 +362,7 @@ public:
         return true;
     }
     template <typename E>
-        requires std::derived_from<E, std::exception>
+    requires std::derived_from<E, std::exception>
     bool fail(E error) const { return fail(std::make_exception_ptr(std::move(error))); }
 
 private:
@@ -400,14 +406,20 @@ private:
 // scheduler's clock. Ending the coroutine first cancels the wait.
 class [[nodiscard]] DelayAwaiter : public detail::TaskAwaitableTag {
 public:
-    explicit DelayAwaiter(Milliseconds duration) : duration_(duration) {}
-    DelayAwaiter(DelayAwaiter&& other) noexcept : duration_(other.duration_), pending_(std::exchange(other.pending_, {})) {}
+    explicit DelayAwaiter(Milliseconds duration)
+        : duration_(duration)
+    {
+    }
+    DelayAwaiter(DelayAwaiter&& other) noexcept
+        : duration_(other.duration_),
+          pending_(std::exchange(other.pending_, {}))
+    {
+    }
     DelayAwaiter& operator=(DelayAwaiter&&) = delete;
     ~DelayAwaiter() { pending_.cancel(); }
 
     bool await_ready() const noexcept { return false; }
-    template <typename P>
-    void await_suspend(std::coroutine_handle<P> handle)
+    template <typename P> void await_suspend(std::coroutine_handle<P> handle)
     {
         auto frame = handle.promise().frame();
         frame->suspended = true;
@@ -424,13 +436,15 @@ private:
 class [[nodiscard]] NextFrameAwaiter : public detail::TaskAwaitableTag {
 public:
     NextFrameAwaiter() = default;
-    NextFrameAwaiter(NextFrameAwaiter&& other) noexcept : pending_(std::exchange(other.pending_, {})) {}
+    NextFrameAwaiter(NextFrameAwaiter&& other) noexcept
+        : pending_(std::exchange(other.pending_, {}))
+    {
+    }
     NextFrameAwaiter& operator=(NextFrameAwaiter&&) = delete;
     ~NextFrameAwaiter() { pending_.cancel(); }
 
     bool await_ready() const noexcept { return false; }
-    template <typename P>
-    void await_suspend(std::coroutine_handle<P> handle)
+    template <typename P> void await_suspend(std::coroutine_handle<P> handle)
     {
         auto frame = handle.promise().frame();
         frame->suspended = true;
@@ -443,14 +457,19 @@ private:
 };
 
 // `co_await delay(300ms);` and `co_await afterNextFrame();` inside a Task coroutine.
-inline DelayAwaiter delay(Milliseconds duration) { return DelayAwaiter(duration); }
-inline NextFrameAwaiter afterNextFrame() { return NextFrameAwaiter(); }
+inline DelayAwaiter delay(Milliseconds duration)
+{
+    return DelayAwaiter(duration);
+}
+inline NextFrameAwaiter afterNextFrame()
+{
+    return NextFrameAwaiter();
+}
 
 // Waits for every operation (they are already running side by side) and gives their values in
 // list order. When some fail, it still waits for all, then fails with the first failure in list
 // order.
-template <typename T>
-Task<std::vector<T>> whenAll(std::vector<Task<T>> tasks)
+template <typename T> Task<std::vector<T>> whenAll(std::vector<Task<T>> tasks)
 {
     std::vector<T> values;
     values.reserve(tasks.size());
@@ -471,8 +490,7 @@ Task<std::vector<T>> whenAll(std::vector<Task<T>> tasks)
 Task<void> whenAll(std::vector<Task<void>> tasks);
 
 // A Task that has already completed, for operations that have nothing to wait for.
-template <typename T>
-Task<std::decay_t<T>> completedTask(T&& value)
+template <typename T> Task<std::decay_t<T>> completedTask(T&& value)
 {
     Completer<std::decay_t<T>> completer;
     completer.complete(std::forward<T>(value));
@@ -481,8 +499,7 @@ Task<std::decay_t<T>> completedTask(T&& value)
 Task<void> completedTask();
 
 // A Task that has already failed.
-template <typename T = void>
-Task<T> failedTask(std::exception_ptr failure)
+template <typename T = void> Task<T> failedTask(std::exception_ptr failure)
 {
     Completer<T> completer;
     completer.fail(std::move(failure));
@@ -491,8 +508,7 @@ Task<T> failedTask(std::exception_ptr failure)
 
 namespace detail {
 
-template <typename T>
-Task<T> Promise<T>::get_return_object()
+template <typename T> Task<T> Promise<T>::get_return_object()
 {
     frame_->handle = std::coroutine_handle<Promise>::from_promise(*this);
     return Task<T>(state_);

@@ -20,7 +20,7 @@ class UserHolder {
 public:
     virtual ~UserHolder() = default;
     virtual void setUser(const User& user) = 0;  // keeps the user and notifies
-    virtual void clear() = 0;                    // drops the user and notifies
+    virtual void clear() = 0;  // drops the user and notifies
 };
 
 // The holder of the kit presets and the selected kit.

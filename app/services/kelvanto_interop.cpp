@@ -61,8 +61,7 @@ HostHandle& host()
 namespace functions = contract::functions;
 
 // The export's binding, with the type the contract gives it.
-template <typename Export>
-typename Export::Type bind()
+template <typename Export> typename Export::Type bind()
 {
     HostHandle& h = host();
     const char* name = Export::symbol;
@@ -77,18 +76,23 @@ typename Export::Type bind()
 }
 
 // What was handed over for a call that cannot be made goes back to the heap.
-void release(const char* text) { std::free(const_cast<char*>(text)); }
-void release(const uint8_t* bytes) { std::free(const_cast<uint8_t*>(bytes)); }
-template <typename Value>
-void release(Value) {}
+void release(const char* text)
+{
+    std::free(const_cast<char*>(text));
+}
+void release(const uint8_t* bytes)
+{
+    std::free(const_cast<uint8_t*>(bytes));
+}
+template <typename Value> void release(Value)
+{
+}
 
 // Calls the host's export when it exists; a missing one does nothing. The values are those of
 // the export's contract type.
-template <typename Export, typename Function = typename Export::Type>
-struct ExportCall;
+template <typename Export, typename Function = typename Export::Type> struct ExportCall;
 
-template <typename Export, typename... Parameters>
-struct ExportCall<Export, void (*)(Parameters...)> {
+template <typename Export, typename... Parameters> struct ExportCall<Export, void (*)(Parameters...)> {
     static void call(Parameters... values)
     {
         if (auto function = bind<Export>())
@@ -99,8 +103,7 @@ struct ExportCall<Export, void (*)(Parameters...)> {
 
     // The values must be of the export's parameter types exactly: another type or count does
     // not compile, and nothing is converted on the way.
-    template <typename... Values>
-    static void callWith(Values... values)
+    template <typename... Values> static void callWith(Values... values)
     {
         static_assert(std::is_same_v<std::tuple<Values...>, std::tuple<Parameters...>>,
                       "the values differ from the export's parameters in runtime/HostContract.h");
@@ -108,8 +111,7 @@ struct ExportCall<Export, void (*)(Parameters...)> {
     }
 };
 
-template <typename Export, typename... Values>
-void call(Values... values)
+template <typename Export, typename... Values> void call(Values... values)
 {
     ExportCall<Export>::callWith(values...);
 }
@@ -132,11 +134,17 @@ const uint8_t* handOverBytes(const Bytes& bytes)
     return copy;
 }
 
-int32_t byteCount(const Bytes& bytes) { return static_cast<int32_t>(bytes.size()); }
+int32_t byteCount(const Bytes& bytes)
+{
+    return static_cast<int32_t>(bytes.size());
+}
 
 }  // namespace
 
-bool loadJuceLibrary() { return host().opened; }
+bool loadJuceLibrary()
+{
+    return host().opened;
+}
 
 void* findHostSymbol(const char* name)
 {
@@ -165,11 +173,26 @@ int32_t requestAndroidPermissions()
     return function != nullptr ? function() : 0;
 }
 
-void requestSensors() { requestSensorsInJuce(); }
-void requestSensorsInJuce() { call<functions::requestSensors>(); }
-void stopRequestingDevices() { call<functions::stopRequestingDevices>(); }
-void performHandshake() { call<functions::performHandshake>(); }
-void setupDrumKit(const std::string& padsJson) { call<functions::setupDrumKit>(handOverText(padsJson)); }
+void requestSensors()
+{
+    requestSensorsInJuce();
+}
+void requestSensorsInJuce()
+{
+    call<functions::requestSensors>();
+}
+void stopRequestingDevices()
+{
+    call<functions::stopRequestingDevices>();
+}
+void performHandshake()
+{
+    call<functions::performHandshake>();
+}
+void setupDrumKit(const std::string& padsJson)
+{
+    call<functions::setupDrumKit>(handOverText(padsJson));
+}
 
 void setupDrumKitWithDevice(const std::string& padsJson, const std::string& deviceId)
 {
@@ -178,8 +201,14 @@ void setupDrumKitWithDevice(const std::string& padsJson, const std::string& devi
     call<functions::setupDrumKitWithDevice>(pads, device);
 }
 
-void setReverbDryWet(double wet) { call<functions::setReverbDryWet>(wet); }
-void sendMidiFile(const Bytes& data) { call<functions::sendMidiFile>(handOverBytes(data), byteCount(data)); }
+void setReverbDryWet(double wet)
+{
+    call<functions::setReverbDryWet>(wet);
+}
+void sendMidiFile(const Bytes& data)
+{
+    call<functions::sendMidiFile>(handOverBytes(data), byteCount(data));
+}
 
 void sendMusicFiles(const std::optional<Bytes>& optionalTrack, const Bytes& mainTrack)
 {
@@ -190,26 +219,89 @@ void sendMusicFiles(const std::optional<Bytes>& optionalTrack, const Bytes& main
     call<functions::sendMusicFiles>(optionalCopy, byteCount(optional), mainCopy, byteCount(mainTrack));
 }
 
-void playSong() { call<functions::playSong>(); }
-void pauseSong() { call<functions::pauseSong>(); }
-void stopSong() { call<functions::stopSong>(); }
-void warmup() { call<functions::warmup>(); }
-void endWarmup() { call<functions::endWarmup>(); }
-void sendAssignmentStarted(int32_t note) { call<functions::sendAssignmentStarted>(note); }
-void sendAssignmentStopped() { call<functions::sendAssignmentStopped>(); }
-void sendDrumKitAssignment(const std::string& assignmentsJson) { call<functions::sendDrumKitAssignment>(handOverText(assignmentsJson)); }
-void setSongPosition(double seconds) { call<functions::setSongPosition>(seconds); }
-void setSongSection(double start, double duration) { call<functions::setSongSection>(start, duration); }
-void setVolume(contract::VolumeTrack track, double gain) { call<functions::setVolume>(static_cast<int32_t>(track), gain); }
-void setPlaybackSpeed(double ratio) { call<functions::setPlaybackSpeed>(ratio); }
-void setSensorPlacement(bool isFoot, const std::string& deviceId) { call<functions::setSensorPlacement>(int32_t(isFoot ? 1 : 0), handOverText(deviceId)); }
-void prepareRecording() { call<functions::prepareRecording>(); }
-void startRecording() { call<functions::startRecording>(); }
-void stopRecording() { call<functions::stopRecording>(); }
-void playNote(int32_t note) { call<functions::playNote>(note); }
-void loadInstruments(const std::string& instrumentsJson) { call<functions::loadInstruments>(handOverText(instrumentsJson)); }
-void startBluetoothDiscovery() { call<functions::startAndroidBluetoothDiscovery>(); }
-void connectToBluetoothSensor(const std::string& id) { call<functions::connectToAndroidBluetoothSensor>(handOverText(id)); }
-void disconnectToBluetoothSensor(const std::string& id) { call<functions::disconnectToAndroidBluetoothSensor>(handOverText(id)); }
+void playSong()
+{
+    call<functions::playSong>();
+}
+void pauseSong()
+{
+    call<functions::pauseSong>();
+}
+void stopSong()
+{
+    call<functions::stopSong>();
+}
+void warmup()
+{
+    call<functions::warmup>();
+}
+void endWarmup()
+{
+    call<functions::endWarmup>();
+}
+void sendAssignmentStarted(int32_t note)
+{
+    call<functions::sendAssignmentStarted>(note);
+}
+void sendAssignmentStopped()
+{
+    call<functions::sendAssignmentStopped>();
+}
+void sendDrumKitAssignment(const std::string& assignmentsJson)
+{
+    call<functions::sendDrumKitAssignment>(handOverText(assignmentsJson));
+}
+void setSongPosition(double seconds)
+{
+    call<functions::setSongPosition>(seconds);
+}
+void setSongSection(double start, double duration)
+{
+    call<functions::setSongSection>(start, duration);
+}
+void setVolume(contract::VolumeTrack track, double gain)
+{
+    call<functions::setVolume>(static_cast<int32_t>(track), gain);
+}
+void setPlaybackSpeed(double ratio)
+{
+    call<functions::setPlaybackSpeed>(ratio);
+}
+void setSensorPlacement(bool isFoot, const std::string& deviceId)
+{
+    call<functions::setSensorPlacement>(int32_t(isFoot ? 1 : 0), handOverText(deviceId));
+}
+void prepareRecording()
+{
+    call<functions::prepareRecording>();
+}
+void startRecording()
+{
+    call<functions::startRecording>();
+}
+void stopRecording()
+{
+    call<functions::stopRecording>();
+}
+void playNote(int32_t note)
+{
+    call<functions::playNote>(note);
+}
+void loadInstruments(const std::string& instrumentsJson)
+{
+    call<functions::loadInstruments>(handOverText(instrumentsJson));
+}
+void startBluetoothDiscovery()
+{
+    call<functions::startAndroidBluetoothDiscovery>();
+}
+void connectToBluetoothSensor(const std::string& id)
+{
+    call<functions::connectToAndroidBluetoothSensor>(handOverText(id));
+}
+void disconnectToBluetoothSensor(const std::string& id)
+{
+    call<functions::disconnectToAndroidBluetoothSensor>(handOverText(id));
+}
 
 }  // namespace kelvanto::interop

@@ -20,9 +20,12 @@ namespace {
 std::string describeReason(MethodChannelError::Reason reason)
 {
     switch (reason) {
-    case MethodChannelError::Reason::platformError: return "failed in the program";
-    case MethodChannelError::Reason::notImplemented: return "is not handled by the program";
-    case MethodChannelError::Reason::typeError: return "got an answer of the wrong type";
+    case MethodChannelError::Reason::platformError:
+        return "failed in the program";
+    case MethodChannelError::Reason::notImplemented:
+        return "is not handled by the program";
+    case MethodChannelError::Reason::typeError:
+        return "got an answer of the wrong type";
     }
     return "failed";
 }
@@ -31,7 +34,8 @@ std::string describeReason(MethodChannelError::Reason reason)
 std::optional<MethodChannelError> failureOf(const char* method, const MethodReply& reply)
 {
     switch (reply.kind) {
-    case MethodReply::Kind::success: return std::nullopt;
+    case MethodReply::Kind::success:
+        return std::nullopt;
     case MethodReply::Kind::error:
         return MethodChannelError(MethodChannelError::Reason::platformError, method, reply.errorCode, reply.errorMessage);
     case MethodReply::Kind::notImplemented:
@@ -56,11 +60,15 @@ runtime::ReplyCallback completeWithAnswer(const char* method, const char* expect
     };
 }
 
-MethodReply emptyMapAnswer() { return MethodReply::success(ChannelMap{}); }
+MethodReply emptyMapAnswer()
+{
+    return MethodReply::success(ChannelMap{});
+}
 
 MethodReply invalidArgument(const MethodCall& call, const char* key, const char* expected)
 {
-    return MethodReply::error("invalidArgument", call.method + ": \"" + key + "\" must be " + expected + ", got " + call.arguments.describe());
+    return MethodReply::error("invalidArgument",
+                              call.method + ": \"" + key + "\" must be " + expected + ", got " + call.arguments.describe());
 }
 
 const ChannelValue* argument(const MethodCall& call, const char* key)
@@ -75,7 +83,8 @@ void runMenuCommand(const HostCallTargets& targets, const ChannelValue& argument
     const auto* map = arguments.map();
     const auto* command = map != nullptr ? map->find("args") : nullptr;
     const auto* value = map != nullptr ? map->find("value") : nullptr;
-    if (command == nullptr || command->text() == nullptr || (value != nullptr && !value->isNothing() && value->text() == nullptr)) {
+    if (command == nullptr || command->text() == nullptr ||
+        (value != nullptr && !value->isNothing() && value->text() == nullptr)) {
         juce::Logger::writeToLog("menuInvoked with a malformed argument: " + arguments.describe());
         return;
     }
@@ -90,7 +99,8 @@ void handleMethodCall(const std::shared_ptr<const HostCallTargets>& targets, con
 {
     if (call.method == "menuInvoked") {
         // After the next frame, so the program has its answer before the command runs.
-        runtime::taskScheduler().postAfterNextFrame([targets, arguments = call.arguments] { runMenuCommand(*targets, arguments); });
+        runtime::taskScheduler().postAfterNextFrame(
+            [targets, arguments = call.arguments] { runMenuCommand(*targets, arguments); });
         reply(emptyMapAnswer());
     } else if (call.method == "updatedNumberOfSensorsFound") {
         const auto* number = argument(call, "number");
@@ -123,8 +133,11 @@ void handleMethodCall(const std::shared_ptr<const HostCallTargets>& targets, con
 
 MethodChannelError::MethodChannelError(Reason reason, const std::string& method, std::string code, std::string message)
     : runtime::Error(runtime::ErrorKind::other,
-                     "the " + method + " call " + describeReason(reason) + " (" + code + (message.empty() ? "" : ": " + message) + ")"),
-      reason_(reason), code_(std::move(code)), message_(std::move(message))
+                     "the " + method + " call " + describeReason(reason) + " (" + code + (message.empty() ? "" : ": " + message) +
+                         ")"),
+      reason_(reason),
+      code_(std::move(code)),
+      message_(std::move(message))
 {
 }
 
@@ -135,8 +148,9 @@ KelvantoMethodChannel::KelvantoMethodChannel(const std::string& channelName)
 
 void KelvantoMethodChannel::installHandler(HostCallTargets targets)
 {
-    channel_.setMethodCallHandler([targets = std::make_shared<const HostCallTargets>(std::move(targets))](
-                                      const MethodCall& call, const ReplySender& reply) { handleMethodCall(targets, call, reply); });
+    channel_.setMethodCallHandler(
+        [targets = std::make_shared<const HostCallTargets>(std::move(targets))](
+            const MethodCall& call, const ReplySender& reply) { handleMethodCall(targets, call, reply); });
 }
 
 Task<void> KelvantoMethodChannel::call(const char* method, ChannelValue arguments)
@@ -151,12 +165,30 @@ Task<void> KelvantoMethodChannel::call(const char* method, ChannelValue argument
     return completer.task();
 }
 
-Task<void> KelvantoMethodChannel::openMacMidiWindow() { return call("openMacMidiWindow"); }
-Task<void> KelvantoMethodChannel::startPracticeMode() { return call("startPracticeMode"); }
-Task<void> KelvantoMethodChannel::startPerformanceMode() { return call("startPerformanceMode"); }
-Task<void> KelvantoMethodChannel::pausedSong() { return call("pausedSong"); }
-Task<void> KelvantoMethodChannel::resumedSong() { return call("resumedSong"); }
-Task<void> KelvantoMethodChannel::stopPlayingSong() { return call("stopPlayingSong"); }
+Task<void> KelvantoMethodChannel::openMacMidiWindow()
+{
+    return call("openMacMidiWindow");
+}
+Task<void> KelvantoMethodChannel::startPracticeMode()
+{
+    return call("startPracticeMode");
+}
+Task<void> KelvantoMethodChannel::startPerformanceMode()
+{
+    return call("startPerformanceMode");
+}
+Task<void> KelvantoMethodChannel::pausedSong()
+{
+    return call("pausedSong");
+}
+Task<void> KelvantoMethodChannel::resumedSong()
+{
+    return call("resumedSong");
+}
+Task<void> KelvantoMethodChannel::stopPlayingSong()
+{
+    return call("stopPlayingSong");
+}
 
 Task<void> KelvantoMethodChannel::sharePressed(const std::string& path)
 {
@@ -167,7 +199,8 @@ Task<ChannelBytes> KelvantoMethodChannel::downloadBinaryFileOnApple(const std::s
 {
     Completer<ChannelBytes> completer;
     channel_.invokeMethod("downloadBinaryFileOnApple", ChannelMap{{"url", url}, {"headers", headersJson}},
-                          completeWithAnswer("downloadBinaryFileOnApple", "bytes", [](const ChannelValue& v) { return v.bytes(); }, completer));
+                          completeWithAnswer(
+                              "downloadBinaryFileOnApple", "bytes", [](const ChannelValue& v) { return v.bytes(); }, completer));
     return completer.task();
 }
 
@@ -175,7 +208,8 @@ Task<bool> KelvantoMethodChannel::saveFile(const std::string& path)
 {
     Completer<bool> completer;
     channel_.invokeMethod("saveVideo", ChannelMap{{"path", path}},
-                          completeWithAnswer("saveVideo", "a boolean", [](const ChannelValue& v) { return v.boolean(); }, completer));
+                          completeWithAnswer(
+                              "saveVideo", "a boolean", [](const ChannelValue& v) { return v.boolean(); }, completer));
     return completer.task();
 }
 
@@ -193,7 +227,8 @@ Task<bool> KelvantoMethodChannel::activateBluetooth()
 Task<void> KelvantoMethodChannel::recordingStopped(const std::string& audioUrl, const std::string& videoUrl, int64_t orientation)
 {
     Completer<void> completer;
-    channel_.invokeMethod("recordingStopped", ChannelMap{{"audioUrl", audioUrl}, {"videoUrl", videoUrl}, {"orientation", orientation}},
+    channel_.invokeMethod("recordingStopped",
+                          ChannelMap{{"audioUrl", audioUrl}, {"videoUrl", videoUrl}, {"orientation", orientation}},
                           [completer](const MethodReply& reply) {
                               auto failure = failureOf("recordingStopped", reply);
                               // An error raised by the program's handler is only worth a log line here.
@@ -217,7 +252,8 @@ KelvantoMethodChannel& kelvantoMethodChannel()
 
 void installMethodChannelWithMessaging(HostCallTargets targets)
 {
-    setMethodChannelInstaller([&channel = kelvantoMethodChannel(), targets = std::move(targets)] { channel.installHandler(targets); });
+    setMethodChannelInstaller(
+        [&channel = kelvantoMethodChannel(), targets = std::move(targets)] { channel.installHandler(targets); });
 }
 
 }  // namespace kelvanto

@@ -31,15 +31,13 @@ std::function<void()>& methodChannelInstaller()
 namespace events = contract::events;
 
 // Whether the message's name is the event's.
-template <typename Event>
-bool is(const std::string& name)
+template <typename Event> bool is(const std::string& name)
 {
     return name == Event::id;
 }
 
 // The one value of a one-value event.
-template <typename Event>
-auto onlyValueOf(const PortPayload& payload)
+template <typename Event> auto onlyValueOf(const PortPayload& payload)
 {
     return std::get<0>(readEvent<Event>(payload));
 }
@@ -55,8 +53,7 @@ std::vector<double> allDoubles(const PortPayload& payload)
     return values;
 }
 
-template <typename Holder>
-Holder* fromRoot(RootHolders* root, Holder* (RootHolders::*lookup)())
+template <typename Holder> Holder* fromRoot(RootHolders* root, Holder* (RootHolders::*lookup)())
 {
     return root != nullptr ? (root->*lookup)() : nullptr;
 }
@@ -83,7 +80,8 @@ void routeDeviceList(const std::string& name, const PortPayload& payload, HostMe
     } else {
         holders.drumKitModel = fromRoot(root, &RootHolders::drumKitModel);
         holders.userModel = fromRoot(root, &RootHolders::userModel);
-        holders.electronicDrumKitModel = refs.electronicDrumKitModel ? refs.electronicDrumKitModel : fromRoot(root, &RootHolders::electronicDrumKitModel);
+        holders.electronicDrumKitModel =
+            refs.electronicDrumKitModel ? refs.electronicDrumKitModel : fromRoot(root, &RootHolders::electronicDrumKitModel);
     }
     sensors->deviceUpdated(payload, holders);
 }
@@ -129,8 +127,8 @@ void withRootHolder(RootHolders* root, Holder* (RootHolders::*lookup)(), Operati
 
 void route(const std::string& name, const PortPayload& payload, HostMessageReferences& refs, RootHolders* root)
 {
-    if (is<events::handleAvailableMidiDevicesUpdated>(name) || is<events::handleAvailableMidiDevicesEmpty>(name)
-        || is<events::handleDevicesEmpty>(name))
+    if (is<events::handleAvailableMidiDevicesUpdated>(name) || is<events::handleAvailableMidiDevicesEmpty>(name) ||
+        is<events::handleDevicesEmpty>(name))
         routeDeviceList(name, payload, refs, root);
     else if (is<events::androidDeviceListUpdated>(name))
         withRootHolder(root, &RootHolders::bluetoothDevicesModel, [&](auto& h) { h.addAll(payload); });
@@ -139,9 +137,11 @@ void route(const std::string& name, const PortPayload& payload, HostMessageRefer
     else if (is<events::handleHoverStateChanged>(name))
         withRootHolder(root, &RootHolders::hoverModel, [&](auto& h) { h.handleHoverStateChanged(payload); });
     else if (is<events::stoppedAudioRecording>(name))
-        withRootHolder(root, &RootHolders::stitchingModel, [&](auto& h) { h.addAudioFile(onlyValueOf<events::stoppedAudioRecording>(payload)); });
+        withRootHolder(root, &RootHolders::stitchingModel,
+                       [&](auto& h) { h.addAudioFile(onlyValueOf<events::stoppedAudioRecording>(payload)); });
     else if (is<events::permissionRequested>(name))
-        withRootHolder(root, &RootHolders::permissionModel, [&](auto& h) { h.setPermissionGranted(onlyValueOf<events::permissionRequested>(payload)); });
+        withRootHolder(root, &RootHolders::permissionModel,
+                       [&](auto& h) { h.setPermissionGranted(onlyValueOf<events::permissionRequested>(payload)); });
     else if (is<events::handleAudioOutputUnavailable>(name))
         AudioOutputNotice::shared().reportUnavailable(onlyValueOf<events::handleAudioOutputUnavailable>(payload));
     else if (is<events::handleDrumkitLoaded>(name)) {
@@ -149,8 +149,7 @@ void route(const std::string& name, const PortPayload& payload, HostMessageRefer
         if (progress >= 1.0)
             juce::Logger::writeToLog("the host has loaded the drum kit");
         withRootHolder(root, &RootHolders::drumKitModel, [&](auto& h) { h.drumKitLoaded(progress); });
-    }
-    else
+    } else
         routeSongMessage(name, payload, refs);
 }
 
@@ -170,7 +169,10 @@ void registerSongHolders(NoteHighwayModelMessages& highway, PlaybackModelMessage
     references.durationModel = &duration;
 }
 
-bool isRegisteredSong(const NoteHighwayModelMessages& highway) { return hostMessageReferences().noteHighwayModel == &highway; }
+bool isRegisteredSong(const NoteHighwayModelMessages& highway)
+{
+    return hostMessageReferences().noteHighwayModel == &highway;
+}
 
 bool clearSongHolders(const NoteHighwayModelMessages& highway)
 {
@@ -183,9 +185,15 @@ bool clearSongHolders(const NoteHighwayModelMessages& highway)
     return true;
 }
 
-void setRootHolders(std::function<RootHolders*()> root) { rootHolders() = std::move(root); }
+void setRootHolders(std::function<RootHolders*()> root)
+{
+    rootHolders() = std::move(root);
+}
 
-void setMethodChannelInstaller(std::function<void()> installer) { methodChannelInstaller() = std::move(installer); }
+void setMethodChannelInstaller(std::function<void()> installer)
+{
+    methodChannelInstaller() = std::move(installer);
+}
 
 void routeNativeMessage(const runtime::PortMessage& message, HostMessageReferences& references, RootHolders* root)
 {

@@ -19,8 +19,7 @@ namespace kelvanto {
 
 namespace detail {
 
-template <typename Value>
-const char* portTypeName()
+template <typename Value> const char* portTypeName()
 {
     if constexpr (std::is_same_v<Value, int32_t>)
         return "an integer";
@@ -32,13 +31,12 @@ const char* portTypeName()
         return "a text";
 }
 
-template <typename Value>
-struct IsOptional : std::false_type {};
-template <typename Value>
-struct IsOptional<std::optional<Value>> : std::true_type {};
+template <typename Value> struct IsOptional : std::false_type {
+};
+template <typename Value> struct IsOptional<std::optional<Value>> : std::true_type {
+};
 
-template <typename Value>
-Value portValueAt(const PortPayload& payload, size_t index, const char* message)
+template <typename Value> Value portValueAt(const PortPayload& payload, size_t index, const char* message)
 {
     // A value that may be absent: none when the payload ends before it.
     if constexpr (IsOptional<Value>::value) {
@@ -50,7 +48,8 @@ Value portValueAt(const PortPayload& payload, size_t index, const char* message)
             throw std::invalid_argument(std::string(message) + ": value " + std::to_string(index) + " is missing");
         const auto* value = std::get_if<Value>(&payload[index]);
         if (value == nullptr)
-            throw std::invalid_argument(std::string(message) + ": value " + std::to_string(index) + " is not " + portTypeName<Value>());
+            throw std::invalid_argument(std::string(message) + ": value " + std::to_string(index) + " is not " +
+                                        portTypeName<Value>());
         return *value;
     }
 }
@@ -61,11 +60,9 @@ std::tuple<Values...> readPayloadAt(const PortPayload& payload, const char* mess
     return std::tuple<Values...>(portValueAt<Values>(payload, Index, message)...);
 }
 
-template <typename Values>
-struct EventPayload;
+template <typename Values> struct EventPayload;
 
-template <typename... Values>
-struct EventPayload<std::tuple<Values...>> {
+template <typename... Values> struct EventPayload<std::tuple<Values...>> {
     static std::tuple<Values...> read(const PortPayload& payload, const char* message)
     {
         return readPayloadAt<Values...>(payload, message, std::index_sequence_for<Values...>{});
@@ -76,8 +73,7 @@ struct EventPayload<std::tuple<Values...>> {
 
 // The values that the event's declaration lists (runtime/HostContract.h), named by the event.
 // A value declared as possibly absent reads as none when the payload ends before it.
-template <typename Event>
-typename Event::Values readEvent(const PortPayload& payload)
+template <typename Event> typename Event::Values readEvent(const PortPayload& payload)
 {
     return detail::EventPayload<typename Event::Values>::read(payload, std::string(Event::id).c_str());
 }

@@ -24,7 +24,10 @@ namespace {
 // The root's holders as the dispatcher asks for them.
 class RootScopeHolders final : public RootHolders {
 public:
-    explicit RootScopeHolders(runtime::AppScope& scope) : scope_(scope) {}
+    explicit RootScopeHolders(runtime::AppScope& scope)
+        : scope_(scope)
+    {
+    }
 
     SensorsModelMessages* sensorsModel() override { return scope_.find<SensorsModel>(); }
     BluetoothDevicesModelMessages* bluetoothDevicesModel() override { return scope_.find<BluetoothDevicesModel>(); }
@@ -66,11 +69,13 @@ void registerRootHolders(runtime::AppScope& root, const AppHolders& holders)
     root.add(std::make_shared<PermissionModel>());
     auto& onboarding = root.add(std::make_shared<OnboardingModel>());
     auto& courses = root.add(std::make_shared<CourseModel>());
-    root.add(std::make_shared<ActivityModel>(ActivityModel::Dependencies::withWebService(platform::systemWallClock(), runtime::taskScheduler())));
+    root.add(std::make_shared<ActivityModel>(
+        ActivityModel::Dependencies::withWebService(platform::systemWallClock(), runtime::taskScheduler())));
     root.add(holders.electronicDrumKitModel);
     root.add(holders.drumKitModel);
     root.add(holders.sensorsModel);
-    root.add(std::make_shared<AccountModel>(*holders.userModel, *holders.drumKitModel, holders.notesModel.get(), courses, &onboarding));
+    root.add(std::make_shared<AccountModel>(*holders.userModel, *holders.drumKitModel, holders.notesModel.get(), courses,
+                                            &onboarding));
 }
 
 void routeHostMessagesToRoot()

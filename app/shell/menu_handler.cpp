@@ -13,14 +13,16 @@
 namespace kelvanto {
 
 MenuHandler::MenuHandler(runtime::Scheduler& clock, MenuActions& actions)
-    : clock_(clock), actions_(actions), lastKeyboardTimestamp_(clock.now())
+    : clock_(clock),
+      actions_(actions),
+      lastKeyboardTimestamp_(clock.now())
 {
 }
 
 const std::vector<MenuHandler::DrumKey>& MenuHandler::drumKeys()
 {
     static const std::vector<DrumKey> keys{
-        {"a", 49, 6}, {"s", 42, 3}, {"d", 38, 4}, {"f", 36, 2}, {"j", 50, 7},
+        {"a", 49, 6}, {"s", 42, 3}, {"d", 38, 4}, {"f", 36, 2},        {"j", 50, 7},
         {"k", 45, 8}, {"l", 41, 5}, {";", 51, 9}, {"\xC3\xB6", 51, 9},
     };
     return keys;

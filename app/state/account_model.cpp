@@ -10,8 +10,13 @@
 
 namespace kelvanto {
 
-AccountModel::AccountModel(UserModel& user, DrumKitModel& drumKit, NotesModel* notes, CourseModel& courses, OnboardingModel* onboarding)
-    : user_(user), drumKit_(drumKit), notes_(notes), courses_(courses), onboarding_(onboarding)
+AccountModel::AccountModel(UserModel& user, DrumKitModel& drumKit, NotesModel* notes, CourseModel& courses,
+                           OnboardingModel* onboarding)
+    : user_(user),
+      drumKit_(drumKit),
+      notes_(notes),
+      courses_(courses),
+      onboarding_(onboarding)
 {
 }
 

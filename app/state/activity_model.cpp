@@ -7,7 +7,7 @@
 namespace kelvanto {
 
 ActivityModel::Dependencies ActivityModel::Dependencies::withWebService(const platform::WallClock& clock,
-                                                                       runtime::Scheduler& scheduler)
+                                                                        runtime::Scheduler& scheduler)
 {
     return {
         .clock = clock,
@@ -128,8 +128,10 @@ std::optional<SummaryTimingAccuracy> ActivityModel::timingAccuracy() const
     return SummaryTimingAccuracy{
         .perfectRatio = judged == 0 ? 0.0 : static_cast<double>(notes.perfectNotes) / static_cast<double>(judged),
         .totalNotes = 0,
-        .items = {item(SummaryTimingAccuracyType::perfect, notes.perfectNotes), item(SummaryTimingAccuracyType::early, notes.earlyNotes),
-                  item(SummaryTimingAccuracyType::late, notes.lateNotes), item(SummaryTimingAccuracyType::missed, notes.missedNotes),
+        .items = {item(SummaryTimingAccuracyType::perfect, notes.perfectNotes),
+                  item(SummaryTimingAccuracyType::early, notes.earlyNotes),
+                  item(SummaryTimingAccuracyType::late, notes.lateNotes),
+                  item(SummaryTimingAccuracyType::missed, notes.missedNotes),
                   item(SummaryTimingAccuracyType::misplayed, notes.misplayedNotes)},
     };
 }
@@ -159,7 +161,8 @@ std::vector<TimingAccuracyItem> ActivityModel::timingAccuracyData() const
     std::vector<TimingAccuracyItem> items;
     if (const auto* intervals = slotIntervals())
         for (std::size_t i = 0; i < intervals->size(); ++i)
-            items.push_back({(*intervals)[i].timingAccuracy, activitySlotDate(selectedType_, selectedDate_, static_cast<int>(i))});
+            items.push_back(
+                {(*intervals)[i].timingAccuracy, activitySlotDate(selectedType_, selectedDate_, static_cast<int>(i))});
     return items;
 }
 
@@ -179,7 +182,7 @@ std::vector<DynamicConsistencyDay> ActivityModel::dynamicConsistencyData() const
 ActivityNoDataType ActivityModel::noDataType() const
 {
     return platform::isSameLocalDate(selectedDate_, dependencies_.clock.now()) ? ActivityNoDataType::noData
-                                                                                : ActivityNoDataType::missed;
+                                                                               : ActivityNoDataType::missed;
 }
 
 }  // namespace kelvanto

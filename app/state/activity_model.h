@@ -27,7 +27,7 @@ namespace kelvanto {
 struct ActivityReportRequest {
     std::string interval;  // "days" or "months"
     std::int64_t start = 0;  // Unix seconds, inclusive
-    std::int64_t end = 0;    // Unix seconds, exclusive
+    std::int64_t end = 0;  // Unix seconds, exclusive
     bool detailed = false;
     std::string timeZone;
 

@@ -15,11 +15,16 @@ namespace kelvanto {
 const char* trackingPlayModeName(TrackingPlayMode mode)
 {
     switch (mode) {
-    case TrackingPlayMode::freePlay: return "FreePlay";
-    case TrackingPlayMode::performance: return "Performance";
-    case TrackingPlayMode::practiceSong: return "PracticeSong";
-    case TrackingPlayMode::practiceSection: return "PracticeSection";
-    case TrackingPlayMode::practiceTag: return "PracticeTag";
+    case TrackingPlayMode::freePlay:
+        return "FreePlay";
+    case TrackingPlayMode::performance:
+        return "Performance";
+    case TrackingPlayMode::practiceSong:
+        return "PracticeSong";
+    case TrackingPlayMode::practiceSection:
+        return "PracticeSection";
+    case TrackingPlayMode::practiceTag:
+        return "PracticeTag";
     }
     return "FreePlay";
 }
@@ -36,15 +41,15 @@ TrackingSessionDataRequest TrackingSessionDataRequest::stroke(std::int64_t note,
 OrderedJson TrackingSessionDataRequest::toJson() const
 {
     return OrderedJson{{"note", note},
-                {"time", orNull(time)},
-                {"velocity", orNull(velocity)},
-                {"timingAccuracyType", orNull(timingAccuracyType)},
-                {"streak", orNull(streak)},
-                {"refNote", orNull(refNote)},
-                {"refTime", orNull(refTime)},
-                {"refVelocity", orNull(refVelocity)},
-                {"timingAccuracy", orNull(timingAccuracy)},
-                {"dynamicConsistency", orNull(dynamicConsistency)}};
+                       {"time", orNull(time)},
+                       {"velocity", orNull(velocity)},
+                       {"timingAccuracyType", orNull(timingAccuracyType)},
+                       {"streak", orNull(streak)},
+                       {"refNote", orNull(refNote)},
+                       {"refTime", orNull(refTime)},
+                       {"refVelocity", orNull(refVelocity)},
+                       {"timingAccuracy", orNull(timingAccuracy)},
+                       {"dynamicConsistency", orNull(dynamicConsistency)}};
 }
 
 TrackingSessionDataRequest TrackingSessionDataRequest::judged(const NoteHit& hit)
@@ -74,20 +79,23 @@ OrderedJson ActivityTracking::toRequest(std::int64_t endTs) const
         data.push_back(sample.toJson());
     const auto songValue = [this](auto member) { return song ? OrderedJson((*song).*member) : OrderedJson(nullptr); };
     return OrderedJson{{"startTs", start},
-                {"endTs", endTs},
-                {"playMode", trackingPlayModeName(song ? song->playMode : TrackingPlayMode::freePlay)},
-                {"chapterPartId", songValue(&SongSessionDetails::chapterPartId)},
-                {"sectionNote", nullptr},
-                {"sectionVelocity", nullptr},
-                {"tagId", nullptr},
-                {"totalNotes", songValue(&SongSessionDetails::totalNotes)},
-                {"totalNotesHands", songValue(&SongSessionDetails::totalNotesHands)},
-                {"totalNotesFeet", songValue(&SongSessionDetails::totalNotesFeet)},
-                {"sections", nullptr},
-                {"data", data}};
+                       {"endTs", endTs},
+                       {"playMode", trackingPlayModeName(song ? song->playMode : TrackingPlayMode::freePlay)},
+                       {"chapterPartId", songValue(&SongSessionDetails::chapterPartId)},
+                       {"sectionNote", nullptr},
+                       {"sectionVelocity", nullptr},
+                       {"tagId", nullptr},
+                       {"totalNotes", songValue(&SongSessionDetails::totalNotes)},
+                       {"totalNotesHands", songValue(&SongSessionDetails::totalNotesHands)},
+                       {"totalNotesFeet", songValue(&SongSessionDetails::totalNotesFeet)},
+                       {"sections", nullptr},
+                       {"data", data}};
 }
 
-ActivityTrackingHandler::ActivityTrackingHandler(const platform::WallClock& clock) : clock_(clock) {}
+ActivityTrackingHandler::ActivityTrackingHandler(const platform::WallClock& clock)
+    : clock_(clock)
+{
+}
 
 std::int64_t ActivityTrackingHandler::nowSeconds() const
 {
@@ -111,8 +119,8 @@ void ActivityTrackingHandler::dropSessionsOfOtherAccounts()
     std::erase_if(sessions_, [current](const ActivityTracking& session) {
         if (session.accountGeneration == current)
             return false;
-        juce::Logger::writeToLog("play session of an account that signed out dropped, with " + juce::String(session.samples.size())
-                                 + " samples");
+        juce::Logger::writeToLog("play session of an account that signed out dropped, with " +
+                                 juce::String(session.samples.size()) + " samples");
         return true;
     });
 }
@@ -125,10 +133,14 @@ void ActivityTrackingHandler::startFreePlayTracking()
     sessions_.push_back(ActivityTracking{nextId_++, nowSeconds(), {}, std::nullopt, SyncDatabaseService::queueGeneration()});
 }
 
-void ActivityTrackingHandler::startSongActivityTracking(TrackingPlayMode mode, std::int64_t chapterPartId, std::int64_t totalNotes)
+void ActivityTrackingHandler::startSongActivityTracking(TrackingPlayMode mode, std::int64_t chapterPartId,
+                                                        std::int64_t totalNotes)
 {
     dropSessionsOfOtherAccounts();
-    sessions_.push_back(ActivityTracking{nextId_++, nowSeconds(), {}, SongSessionDetails{mode, chapterPartId, totalNotes, 0, 0},
+    sessions_.push_back(ActivityTracking{nextId_++,
+                                         nowSeconds(),
+                                         {},
+                                         SongSessionDetails{mode, chapterPartId, totalNotes, 0, 0},
                                          SyncDatabaseService::queueGeneration()});
 }
 
@@ -197,8 +209,9 @@ runtime::Task<std::vector<TrackingSessionResponse>> ActivityTrackingHandler::end
     return endSongSessions(std::move(samples), handNotes, footNotes);
 }
 
-runtime::Task<std::vector<TrackingSessionResponse>> ActivityTrackingHandler::endSongSessions(
-    std::vector<TrackingSessionDataRequest> songSamples, std::int64_t handNotes, std::int64_t footNotes)
+runtime::Task<std::vector<TrackingSessionResponse>>
+ActivityTrackingHandler::endSongSessions(std::vector<TrackingSessionDataRequest> songSamples, std::int64_t handNotes,
+                                         std::int64_t footNotes)
 {
     dropSessionsOfOtherAccounts();
     std::vector<std::uint64_t> songs;

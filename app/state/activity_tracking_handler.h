@@ -62,11 +62,11 @@ struct SongSessionDetails {
 
 // One open session.
 struct ActivityTracking {
-    std::uint64_t id = 0;                     // this run's identity of the session
-    std::int64_t start = 0;                   // Unix seconds
+    std::uint64_t id = 0;  // this run's identity of the session
+    std::int64_t start = 0;  // Unix seconds
     std::vector<TrackingSessionDataRequest> samples;
-    std::optional<SongSessionDetails> song;   // none for free play
-    std::uint64_t accountGeneration = 0;      // the sign-in the session belongs to
+    std::optional<SongSessionDetails> song;  // none for free play
+    std::uint64_t accountGeneration = 0;  // the sign-in the session belongs to
 
     bool isFreePlay() const { return !song.has_value(); }
     // The upload body (TrackingSessionRequest): the twelve keys, every one present.
@@ -109,7 +109,7 @@ private:
     const platform::WallClock& clock_;
     std::vector<ActivityTracking> sessions_;
     std::uint64_t nextId_ = 1;
-    runtime::Task<void> freePlayUpload_;       // the free-play upload last started
+    runtime::Task<void> freePlayUpload_;  // the free-play upload last started
     std::vector<std::uint64_t> songUploadsOut_;  // song sessions whose upload is under way
 };
 

@@ -17,7 +17,10 @@ public:
     void requestSensors() override { interop::requestSensors(); }
     // A failure is only logged by the call itself.
     void openPairingWindow() override { (void)kelvantoMethodChannel().openMacMidiWindow(); }
-    void reportFoundDevicesTo(BluetoothDevicesModel& devices) override { hostMessageReferences().bluetoothDevicesModel = &devices; }
+    void reportFoundDevicesTo(BluetoothDevicesModel& devices) override
+    {
+        hostMessageReferences().bluetoothDevicesModel = &devices;
+    }
 };
 
 }  // namespace

@@ -32,8 +32,8 @@ runtime::Task<void> CourseModel::calculateAchievements(NotesModel& notes, const 
         rewards = co_await notes.activityTrackingHandler().endActivityTracking(highway);
     } catch (...) {
         // The player goes on as after a song without rewards; the session stays with the tracking.
-        juce::Logger::writeToLog("Play session upload failed, no rewards recorded: "
-                                 + juce::String(runtime::describeFailure(std::current_exception())));
+        juce::Logger::writeToLog("Play session upload failed, no rewards recorded: " +
+                                 juce::String(runtime::describeFailure(std::current_exception())));
     }
     recordRewards(rewards);
 }
@@ -54,8 +54,8 @@ void CourseModel::recordReward(const TrackingSessionResponse& reward, const Chap
 {
     if (reward.earnedTensionRods != 0) {
         earnedTensionRods(reward.earnedTensionRods);
-        if (reward.difficulty == chapterLevelLabel(ChapterLevel::moderate) && !opensNextChapter(chapter)
-            && reward.earnedTensionRods >= tensionRodsToOpen)
+        if (reward.difficulty == chapterLevelLabel(ChapterLevel::moderate) && !opensNextChapter(chapter) &&
+            reward.earnedTensionRods >= tensionRodsToOpen)
             earnedChapter();
     }
     if (reward.earnedDrumKeys != 0)
@@ -94,7 +94,10 @@ void CourseModel::songEnded()
     notifyListeners();
 }
 
-bool CourseModel::takeSongEnded() { return std::exchange(isSongEnded_, false); }
+bool CourseModel::takeSongEnded()
+{
+    return std::exchange(isSongEnded_, false);
+}
 
 void CourseModel::selectChapter(std::shared_ptr<Chapter> chapter, std::optional<std::size_t> index)
 {
@@ -102,7 +105,10 @@ void CourseModel::selectChapter(std::shared_ptr<Chapter> chapter, std::optional<
     currentChapterIndex_ = index;
 }
 
-void CourseModel::selectLevel(std::optional<ChapterLevel> level) { currentLevel_ = level; }
+void CourseModel::selectLevel(std::optional<ChapterLevel> level)
+{
+    currentLevel_ = level;
+}
 
 std::optional<CourseModel::RewardsToPresent> CourseModel::beginRewardPresentation()
 {
@@ -118,10 +124,18 @@ std::optional<CourseModel::RewardsToPresent> CourseModel::beginRewardPresentatio
 void CourseModel::clearPendingReward(PendingReward reward)
 {
     switch (reward) {
-    case PendingReward::tensionRods: pendingRewards_.tensionRods.reset(); break;
-    case PendingReward::drumHead: pendingRewards_.drumHead = false; break;
-    case PendingReward::drumKeys: pendingRewards_.drumKeys.reset(); break;
-    case PendingReward::chapterOpened: pendingRewards_.chapterOpened = false; break;
+    case PendingReward::tensionRods:
+        pendingRewards_.tensionRods.reset();
+        break;
+    case PendingReward::drumHead:
+        pendingRewards_.drumHead = false;
+        break;
+    case PendingReward::drumKeys:
+        pendingRewards_.drumKeys.reset();
+        break;
+    case PendingReward::chapterOpened:
+        pendingRewards_.chapterOpened = false;
+        break;
     }
 }
 

@@ -21,10 +21,14 @@ namespace {
 std::int64_t& flagOf(DrumKit& kit, DrumKitSettingType setting)
 {
     switch (setting) {
-    case DrumKitSettingType::handedness: return kit.leftHanded;
-    case DrumKitSettingType::hiHatGesture: return kit.useHiHatGesture;
-    case DrumKitSettingType::snareGesture: return kit.useSnareGesture;
-    case DrumKitSettingType::rideGesture: return kit.useRideGesture;
+    case DrumKitSettingType::handedness:
+        return kit.leftHanded;
+    case DrumKitSettingType::hiHatGesture:
+        return kit.useHiHatGesture;
+    case DrumKitSettingType::snareGesture:
+        return kit.useSnareGesture;
+    case DrumKitSettingType::rideGesture:
+        return kit.useRideGesture;
     }
     throw std::invalid_argument("unknown drum kit setting");
 }
@@ -34,10 +38,18 @@ DrumKitUpdateRequest settingsRequest(const std::map<DrumKitSettingType, bool>& s
     DrumKitUpdateRequest request;
     for (const auto& [setting, value] : settings) {
         switch (setting) {
-        case DrumKitSettingType::handedness: request.leftHanded = value; break;
-        case DrumKitSettingType::hiHatGesture: request.useHiHatGesture = value; break;
-        case DrumKitSettingType::snareGesture: request.useSnareGesture = value; break;
-        case DrumKitSettingType::rideGesture: request.useRideGesture = value; break;
+        case DrumKitSettingType::handedness:
+            request.leftHanded = value;
+            break;
+        case DrumKitSettingType::hiHatGesture:
+            request.useHiHatGesture = value;
+            break;
+        case DrumKitSettingType::snareGesture:
+            request.useSnareGesture = value;
+            break;
+        case DrumKitSettingType::rideGesture:
+            request.useRideGesture = value;
+            break;
         }
     }
     return request;
@@ -48,7 +60,8 @@ DrumKitUpdateRequest settingsRequest(const std::map<DrumKitSettingType, bool>& s
 int padTypeNumber(const std::string& padType)
 {
     std::string digits = padType;
-    std::replace_if(digits.begin(), digits.end(), [](char c) { return c < '0' || c > '9'; }, '0');
+    std::replace_if(
+        digits.begin(), digits.end(), [](char c) { return c < '0' || c > '9'; }, '0');
     int number = 0;
     const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
     (void)end;
@@ -57,8 +70,7 @@ int padTypeNumber(const std::string& padType)
 
 // The web service's own failure (no answer, or an error answer) is the web services' business:
 // the request is queued when no answer came, and the local change stays.
-template <typename T>
-runtime::Task<void> ignoringWebFailure(runtime::Task<T> call, const char* what)
+template <typename T> runtime::Task<void> ignoringWebFailure(runtime::Task<T> call, const char* what)
 {
     try {
         co_await call;
@@ -71,7 +83,8 @@ runtime::Task<void> ignoringWebFailure(runtime::Task<T> call, const char* what)
 
 DrumKitModel::DrumKitModel(std::vector<DrumKit> drumKits, std::vector<DrumKitItem> drumKitItems,
                            std::optional<std::int64_t> selectedDrumKitId)
-    : drumKits_(std::move(drumKits)), drumKitItems_(std::move(drumKitItems))
+    : drumKits_(std::move(drumKits)),
+      drumKitItems_(std::move(drumKitItems))
 {
     setSelectedDrumKitId(selectedDrumKitId);
 }
@@ -110,7 +123,8 @@ void DrumKitModel::setSelectedDrumKitId(std::optional<std::int64_t> id)
         selectedDrumKitId_ = *id;
         return;
     }
-    const auto firstPreset = std::find_if(drumKits_.begin(), drumKits_.end(), [](const DrumKit& kit) { return kit.presetId == 1; });
+    const auto firstPreset =
+        std::find_if(drumKits_.begin(), drumKits_.end(), [](const DrumKit& kit) { return kit.presetId == 1; });
     selectedDrumKitId_ = firstPreset != drumKits_.end() && firstPreset->id ? *firstPreset->id : 1;
 }
 
@@ -145,8 +159,8 @@ runtime::Task<void> DrumKitModel::setDrumKitPreset(int presetIndex, UserHolder& 
 {
     if (presetIndex < 0 || static_cast<size_t>(presetIndex) >= drumKits_.size())
         throw std::out_of_range("no drum kit preset at index " + std::to_string(presetIndex));
-    const bool alreadyLoaded = drumKits_[static_cast<size_t>(presetIndex)].id == selectedDrumKitId_
-                               && drumKitSelection_ == DrumKitSelection::loaded && adjustedJazzKit_ == adjustedJazzKit;
+    const bool alreadyLoaded = drumKits_[static_cast<size_t>(presetIndex)].id == selectedDrumKitId_ &&
+        drumKitSelection_ == DrumKitSelection::loaded && adjustedJazzKit_ == adjustedJazzKit;
     if (alreadyLoaded)
         co_return;
     adjustedJazzKit_ = adjustedJazzKit;
@@ -184,10 +198,12 @@ runtime::Task<void> DrumKitModel::loadPreset(int presetIndex, UserHolder& userHo
     }
     startLoadingDrumKit();
 
-    co_await ignoringWebFailure(UserApiService::updateUserDrumKit(userHolder, this, &notesHolder, request), "sending the kit choice");
+    co_await ignoringWebFailure(UserApiService::updateUserDrumKit(userHolder, this, &notesHolder, request),
+                                "sending the kit choice");
 
     const auto selected = selectedDrumKit();
-    analytics::AnalyticsController::instance().drumPresetChanged(previousName, selected ? std::optional(selected->name) : std::nullopt);
+    analytics::AnalyticsController::instance().drumPresetChanged(previousName,
+                                                                 selected ? std::optional(selected->name) : std::nullopt);
 }
 
 void DrumKitModel::returnToLoaded()

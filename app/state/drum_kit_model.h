@@ -28,7 +28,10 @@ namespace kelvanto {
 enum class DrumKitSelection { loaded, preLoading, loading };
 
 // The kind of a kit part, by its name; none for stands and other parts.
-inline std::optional<DrumKitItemType> itemType(const DrumKitItem& item) { return itemTypeOfName(item.soundName); }
+inline std::optional<DrumKitItemType> itemType(const DrumKitItem& item)
+{
+    return itemTypeOfName(item.soundName);
+}
 
 class DrumKitModel final : public runtime::Observable,
                            public runtime::TaskOwner,
@@ -39,7 +42,8 @@ public:
     // The name logged and shown while no kit is selected.
     static constexpr const char* defaultKitName = "Standard";
 
-    DrumKitModel(std::vector<DrumKit> drumKits, std::vector<DrumKitItem> drumKitItems, std::optional<std::int64_t> selectedDrumKitId);
+    DrumKitModel(std::vector<DrumKit> drumKits, std::vector<DrumKitItem> drumKitItems,
+                 std::optional<std::int64_t> selectedDrumKitId);
 
     // The holder built from the database: every kit, the user's selected kit (else the kit with
     // preset 1, else id 1) and its parts. Fails with the database's error.

@@ -7,7 +7,10 @@
 namespace kelvanto {
 
 DurationModel::DurationModel(NoteHighwayMode mode, SongHost& host, runtime::Scheduler& scheduler, bool warmUpAfterLongSeeks)
-    : mode_(mode), host_(host), scheduler_(scheduler), warmUpAfterLongSeeks_(warmUpAfterLongSeeks)
+    : mode_(mode),
+      host_(host),
+      scheduler_(scheduler),
+      warmUpAfterLongSeeks_(warmUpAfterLongSeeks)
 {
 }
 

@@ -18,7 +18,8 @@ std::optional<DrumKitItem> standOf(const DrumKitItem& part, const std::vector<Dr
     const auto standName = standNameOf(itemType(part));
     if (!standName)
         return std::nullopt;
-    const auto stand = std::find_if(items.begin(), items.end(), [&](const DrumKitItem& item) { return item.soundName == *standName; });
+    const auto stand =
+        std::find_if(items.begin(), items.end(), [&](const DrumKitItem& item) { return item.soundName == *standName; });
     return stand != items.end() ? std::optional(*stand) : std::nullopt;
 }
 
@@ -53,7 +54,8 @@ runtime::Task<int> ElectronicDrumKitModel::setupDrumKits(const DrumKitModel& dru
         part->isCompleted = everyStepStored;
         parts.push_back(std::move(part));
     }
-    const int assigned = static_cast<int>(std::count_if(parts.begin(), parts.end(), [](const auto& part) { return part->isCompleted; }));
+    const int assigned =
+        static_cast<int>(std::count_if(parts.begin(), parts.end(), [](const auto& part) { return part->isCompleted; }));
     // Decided when the read ends: a page opened meanwhile holds the parts for its kit.
     if (openKits_.empty() || openKits_.back().deviceId == kitDeviceId) {
         parts_ = std::move(parts);
@@ -93,7 +95,8 @@ runtime::Task<void> ElectronicDrumKitModel::readOpenKitAgain(OpenKit kit)
 
 void ElectronicDrumKitModel::selectDrumKit(const DrumKitItem& item)
 {
-    const auto found = std::find_if(parts_.begin(), parts_.end(), [&](const auto& part) { return part->item.padId == item.padId; });
+    const auto found =
+        std::find_if(parts_.begin(), parts_.end(), [&](const auto& part) { return part->item.padId == item.padId; });
     selectedPart_ = found != parts_.end() ? *found : nullptr;
     reset();
 }
@@ -194,7 +197,10 @@ runtime::Task<void> ElectronicDrumKitModel::saveAssignmentWhenClosed(runtime::Ta
         std::rethrow_exception(failure);
 }
 
-ZoneNotes ElectronicDrumKitModel::assignments() const { return mergedNotes(parts_); }
+ZoneNotes ElectronicDrumKitModel::assignments() const
+{
+    return mergedNotes(parts_);
+}
 
 ZoneNotes ElectronicDrumKitModel::mergedNotes(const std::vector<std::shared_ptr<AssignmentDrumKit>>& parts)
 {

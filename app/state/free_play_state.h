@@ -6,10 +6,10 @@
 namespace kelvanto {
 
 enum class FreePlayState {
-    freePlay,    // ordinary free play
-    preRecord,   // camera picture shown, waiting for the player to start
-    countdown,   // the countdown before recording runs
-    recording,   // camera and host record
+    freePlay,  // ordinary free play
+    preRecord,  // camera picture shown, waiting for the player to start
+    countdown,  // the countdown before recording runs
+    recording,  // camera and host record
     processing,  // waiting for the merged movie
 };
 

@@ -6,7 +6,10 @@
 
 namespace kelvanto {
 
-HoverModel::HoverModel(runtime::Scheduler& scheduler) : scheduler_(scheduler) {}
+HoverModel::HoverModel(runtime::Scheduler& scheduler)
+    : scheduler_(scheduler)
+{
+}
 
 void HoverModel::handleHoverStateChanged(const PortPayload& payload)
 {

@@ -4,8 +4,7 @@
 
 namespace kelvanto {
 
-template <typename Host>
-class InstalledHost {
+template <typename Host> class InstalledHost {
 public:
     // The installed host, else `program`.
     static Host& orProgram(Host& program)

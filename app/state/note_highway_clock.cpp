@@ -11,7 +11,12 @@ namespace kelvanto {
 
 NoteHighwayClock::NoteHighwayClock(DurationModel& duration, PlaybackModel& playback, NoteHighwayModel& highway, NotesModel& notes,
                                    runtime::Scheduler& scheduler, WallClock wallClock)
-    : duration_(duration), playback_(playback), highway_(highway), notes_(notes), scheduler_(scheduler), wallClock_(std::move(wallClock))
+    : duration_(duration),
+      playback_(playback),
+      highway_(highway),
+      notes_(notes),
+      scheduler_(scheduler),
+      wallClock_(std::move(wallClock))
 {
     if (!wallClock_)
         wallClock_ = [&scheduler] { return scheduler.nowMilliseconds(); };
@@ -36,7 +41,10 @@ NoteHighwayClock::~NoteHighwayClock()
     pendingTick_.cancel();
 }
 
-double NoteHighwayClock::countInOffset() const { return 4.0 - duration_.countdownTick().value_or(4); }
+double NoteHighwayClock::countInOffset() const
+{
+    return 4.0 - duration_.countdownTick().value_or(4);
+}
 
 double NoteHighwayClock::highwayTimeAt(double clockValue) const
 {
@@ -48,7 +56,8 @@ double NoteHighwayClock::highwayTimeAt(double clockValue) const
 double NoteHighwayClock::valueAt(double now) const
 {
     switch (run_) {
-    case Run::stopped: return value_;
+    case Run::stopped:
+        return value_;
     case Run::forward:
         if (!(forwardDuration_ > 0.0))
             return value_;
@@ -61,9 +70,15 @@ double NoteHighwayClock::valueAt(double now) const
     return value_;
 }
 
-double NoteHighwayClock::clockValue() const { return valueAt(wallClock_()); }
+double NoteHighwayClock::clockValue() const
+{
+    return valueAt(wallClock_());
+}
 
-double NoteHighwayClock::highwayTimeNow() const { return highwayTimeAtWall(wallClock_()); }
+double NoteHighwayClock::highwayTimeNow() const
+{
+    return highwayTimeAtWall(wallClock_());
+}
 
 double NoteHighwayClock::highwayTimeAtWall(double wallMilliseconds) const
 {
@@ -159,9 +174,10 @@ void NoteHighwayClock::durationChanged()
     const PlaybackType state = playback_.state();
     // Once a report says its own moment, or the song has moved on from where it started (a
     // report of the same place later is a loop's or a seek's), the play's start dates no report.
-    if (playStart_.has_value()
-        && (duration_.heardAt().has_value() || duration_.isSeeking() || state == PlaybackType::paused
-            || (state == PlaybackType::playing && !(std::abs(duration_.currentTime() - playStart_->position) < playStartPositionTolerance))))
+    if (playStart_.has_value() &&
+        (duration_.heardAt().has_value() || duration_.isSeeking() || state == PlaybackType::paused ||
+         (state == PlaybackType::playing &&
+          !(std::abs(duration_.currentTime() - playStart_->position) < playStartPositionTolerance))))
         playStart_.reset();
     if (state == PlaybackType::countdown || state == PlaybackType::playing) {
         // The song length is read at every report: it may arrive after the highway was created.
@@ -217,16 +233,16 @@ void NoteHighwayClock::durationChanged()
 
 double NoteHighwayClock::reportMoment(double now) const
 {
-    if (const auto& heardAt = duration_.heardAt();
-        heardAt.has_value() && *heardAt <= now + longestReportLeadMilliseconds && now - *heardAt <= longestReportDelayMilliseconds)
+    if (const auto& heardAt = duration_.heardAt(); heardAt.has_value() && *heardAt <= now + longestReportLeadMilliseconds &&
+        now - *heardAt <= longestReportDelayMilliseconds)
         return *heardAt;
     // A report of no moment during the count-in describes the count-in's current beat, which
     // fell due on the scheduler's clock a whole number of beats after its start; the host's
     // report at play, made before its track is heard, the count-in's end.
     if (const auto& tick = duration_.countdownTick(); tick.has_value() && countInRunning_)
         return std::min(now, countInStart_ + static_cast<double>(*tick * countInPeriod.count()));
-    if (playStart_.has_value() && playback_.state() == PlaybackType::playing
-        && std::abs(duration_.currentTime() - playStart_->position) < playStartPositionTolerance)
+    if (playStart_.has_value() && playback_.state() == PlaybackType::playing &&
+        std::abs(duration_.currentTime() - playStart_->position) < playStartPositionTolerance)
         return std::min(now, playStart_->at);
     return now;
 }
@@ -316,8 +332,8 @@ void NoteHighwayClock::notesChanged()
     // Judged at the moment the MIDI input received the stroke, so time spent waiting for the
     // message thread (a long paint, a layout) moves no judgement.
     double receivedAt = now;
-    if (note->receivedAt.has_value() && std::isfinite(*note->receivedAt) && *note->receivedAt <= now
-        && now - *note->receivedAt <= longestStrokeDelayMilliseconds)
+    if (note->receivedAt.has_value() && std::isfinite(*note->receivedAt) && *note->receivedAt <= now &&
+        now - *note->receivedAt <= longestStrokeDelayMilliseconds)
         receivedAt = *note->receivedAt;
     double time = highwayTimeAtWall(receivedAt);
     double notesBefore = std::numeric_limits<double>::infinity();
@@ -327,8 +343,8 @@ void NoteHighwayClock::notesChanged()
         // one of the loop's first notes, which sound next, begins the next pass.
         const double closing = loop->end - 3.0 * highway_.hitWindow();
         const double nextPassTime = time - (loop->end - loop->start);
-        if (!passBegunEarly_ && time >= closing && !highway_.canTakeInPass(*note, time, loop->end)
-            && highway_.hasNoteNear(*note, nextPassTime, loop->start, loop->end)) {
+        if (!passBegunEarly_ && time >= closing && !highway_.canTakeInPass(*note, time, loop->end) &&
+            highway_.hasNoteNear(*note, nextPassTime, loop->start, loop->end)) {
             beginNextPass(*loop);
             passBegunEarly_ = true;
         }
@@ -348,7 +364,8 @@ HitAnimation NoteHighwayClock::startHitAnimation()
 bool NoteHighwayClock::anyFlashRunning() const
 {
     const auto& hits = highway_.activeNoteHits();
-    return std::any_of(hits.rbegin(), hits.rend(), [](const NoteHit& hit) { return hit.controller && hit.controller->isAnimating(); });
+    return std::any_of(hits.rbegin(), hits.rend(),
+                       [](const NoteHit& hit) { return hit.controller && hit.controller->isAnimating(); });
 }
 
 void NoteHighwayClock::frame()

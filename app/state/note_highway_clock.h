@@ -113,11 +113,11 @@ private:
 
     double highwayTime_ = 0.0;
     Run run_ = Run::stopped;
-    double value_ = 0.0;           // the clock's position when the run started (or where it stopped)
+    double value_ = 0.0;  // the clock's position when the run started (or where it stopped)
     double runTarget_ = 0.0;
-    double runStart_ = 0.0;        // wall milliseconds
-    double runLength_ = 0.0;       // milliseconds of the glide
-    double forwardDuration_ = 0.0; // milliseconds for the whole song at the chosen tempo
+    double runStart_ = 0.0;  // wall milliseconds
+    double runLength_ = 0.0;  // milliseconds of the glide
+    double forwardDuration_ = 0.0;  // milliseconds for the whole song at the chosen tempo
 
     // Where and when (scheduler milliseconds) the count-in ended and the song was to play on,
     // until a report says its own moment.

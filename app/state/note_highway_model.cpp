@@ -44,7 +44,11 @@ double cutToTwoDecimals(double value)
 }  // namespace
 
 NoteHighwayModel::NoteHighwayModel(NoteHighwayMode mode, Course course, Chapter chapter, Difficulty difficulty, SongHost& host)
-    : mode_(mode), course_(std::move(course)), chapter_(std::move(chapter)), difficulty_(std::move(difficulty)), host_(host)
+    : mode_(mode),
+      course_(std::move(course)),
+      chapter_(std::move(chapter)),
+      difficulty_(std::move(difficulty)),
+      host_(host)
 {
 }
 
@@ -67,7 +71,10 @@ void NoteHighwayModel::addMidiData(const PortPayload& payload)
         ++drumNoteCount_;
 }
 
-void NoteHighwayModel::startSendingTimeSignatures() { timeSignatures_.clear(); }
+void NoteHighwayModel::startSendingTimeSignatures()
+{
+    timeSignatures_.clear();
+}
 
 void NoteHighwayModel::addTimeSignature(const PortPayload& payload)
 {
@@ -204,12 +211,16 @@ double NoteHighwayModel::getBigScrubberPosition(double time, double viewWidth) c
             return played * cardStep;
         const double count = static_cast<double>(sections.size());
         const double index = static_cast<double>(i);
-        return std::min(index * cardStep - 80.0 + played * cardStep - viewWidth / 2.0, (count - 2.0) * cardStep + 400.0 - viewWidth);
+        return std::min(index * cardStep - 80.0 + played * cardStep - viewWidth / 2.0,
+                        (count - 2.0) * cardStep + 400.0 - viewWidth);
     }
     return 0.0;
 }
 
-void NoteHighwayModel::setupImages(double devicePixelRatio) { setupImages(devicePixelRatio, AssetBundle::shared()); }
+void NoteHighwayModel::setupImages(double devicePixelRatio)
+{
+    setupImages(devicePixelRatio, AssetBundle::shared());
+}
 
 void NoteHighwayModel::setupImages(double devicePixelRatio, AssetBundle& bundle)
 {

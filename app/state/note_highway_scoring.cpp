@@ -26,7 +26,10 @@ double mean(const std::vector<double>& values)
     return sum / static_cast<double>(values.size());
 }
 
-bool inHalfOpen(double value, double from, double to) { return from <= value && value < to; }
+bool inHalfOpen(double value, double from, double to)
+{
+    return from <= value && value < to;
+}
 
 }  // namespace
 
@@ -39,8 +42,8 @@ bool NoteHighwayModel::canTakeInPass(const Note& note, double t, double notesBef
 {
     const double w = hitWindow();
     return std::any_of(midis_.begin(), midis_.end(), [&](const Midi& m) {
-        return m.isDrum() && m.note == note.midiNote && m.start < notesBefore && !isTakenInPass(m) && m.start - 3 * w < t
-               && t < m.start + 3 * w;
+        return m.isDrum() && m.note == note.midiNote && m.start < notesBefore && !isTakenInPass(m) && m.start - 3 * w < t &&
+            t < m.start + 3 * w;
     });
 }
 
@@ -48,7 +51,8 @@ bool NoteHighwayModel::hasNoteNear(const Note& note, double t, double from, doub
 {
     const double w = hitWindow();
     return std::any_of(midis_.begin(), midis_.end(), [&](const Midi& m) {
-        return m.isDrum() && m.note == note.midiNote && from <= m.start && m.start < before && m.start - 3 * w < t && t < m.start + 3 * w;
+        return m.isDrum() && m.note == note.midiNote && from <= m.start && m.start < before && m.start - 3 * w < t &&
+            t < m.start + 3 * w;
     });
 }
 
@@ -116,7 +120,8 @@ std::vector<Midi> NoteHighwayModel::checkIfNoteMissed(double t) const
     const double lateBound = std::max(3.0 * (currentBpm_ / 60.0 / 16.0), 3.0 * hitWindow());
     std::vector<Midi> missed;
     for (const Midi& m : midis_)
-        if (m.isDrum() && passStart_ - passStartToleranceSeconds <= m.start && m.start + lateBound < t && t < m.start + missHorizonSeconds && !isTakenInPass(m))
+        if (m.isDrum() && passStart_ - passStartToleranceSeconds <= m.start && m.start + lateBound < t &&
+            t < m.start + missHorizonSeconds && !isTakenInPass(m))
             missed.push_back(m);
     return missed;
 }
@@ -125,7 +130,8 @@ std::vector<Midi> NoteHighwayModel::notesLeftInPass(double loopEnd) const
 {
     std::vector<Midi> left;
     for (const Midi& m : midis_)
-        if (m.isDrum() && passStart_ - passStartToleranceSeconds <= m.start && loopEnd - missHorizonSeconds < m.start && m.start < loopEnd && !isTakenInPass(m))
+        if (m.isDrum() && passStart_ - passStartToleranceSeconds <= m.start && loopEnd - missHorizonSeconds < m.start &&
+            m.start < loopEnd && !isTakenInPass(m))
             left.push_back(m);
     return left;
 }
@@ -196,7 +202,8 @@ SummarySectionScore NoteHighwayModel::sectionScore(const Midi& marker) const
     score.isTransition = marker.isTransition();
     const double from = marker.start;
     const double to = marker.start + marker.duration;
-    const auto notes = std::count_if(midis_.begin(), midis_.end(), [&](const Midi& m) { return m.isDrum() && inHalfOpen(m.start, from, to); });
+    const auto notes =
+        std::count_if(midis_.begin(), midis_.end(), [&](const Midi& m) { return m.isDrum() && inHalfOpen(m.start, from, to); });
     if (notes == 0) {
         score.passed = true;
         return score;
@@ -218,14 +225,15 @@ void NoteHighwayModel::calculateSummary()
     summary.grade = getGrade();
 
     auto countOf = [this](TimingAccuracy accuracy) {
-        return static_cast<int>(std::count_if(noteHits_.begin(), noteHits_.end(), [&](const NoteHit& h) { return h.accuracy == accuracy; }));
+        return static_cast<int>(
+            std::count_if(noteHits_.begin(), noteHits_.end(), [&](const NoteHit& h) { return h.accuracy == accuracy; }));
     };
     constexpr double everything = std::numeric_limits<double>::infinity();
     const int perfectHits = countOf(TimingAccuracy::perfect);
     summary.timingAccuracy.totalNotes = drumNoteCount_;
     summary.timingAccuracy.perfectRatio = perfectHits == 0 || drumNoteCount_ == 0
-                                              ? 0.0
-                                              : static_cast<double>(distinctPerfectNotes(-everything, everything)) / drumNoteCount_;
+        ? 0.0
+        : static_cast<double>(distinctPerfectNotes(-everything, everything)) / drumNoteCount_;
     summary.timingAccuracy.items = {
         {SummaryTimingAccuracyType::streak, longestStreak_},
         {SummaryTimingAccuracyType::perfect, perfectHits},

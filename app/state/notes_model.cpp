@@ -6,7 +6,10 @@
 #include <algorithm>
 
 namespace kelvanto {
-NotesModel::NotesModel(const platform::WallClock& clock) : activityTrackingHandler_(clock) {}
+NotesModel::NotesModel(const platform::WallClock& clock)
+    : activityTrackingHandler_(clock)
+{
+}
 
 void NotesModel::setLastNote(Note note)
 {
@@ -39,9 +42,9 @@ void NotesModel::playNoteManually(int padNumber, int note)
 
 void NotesModel::updateDevices(const std::vector<std::string>& connectedDeviceIds)
 {
-    if (lastNote_.has_value()
-        && (lastNote_->deviceId == Note::manualDeviceId
-            || std::find(connectedDeviceIds.begin(), connectedDeviceIds.end(), lastNote_->deviceId) == connectedDeviceIds.end()))
+    if (lastNote_.has_value() &&
+        (lastNote_->deviceId == Note::manualDeviceId ||
+         std::find(connectedDeviceIds.begin(), connectedDeviceIds.end(), lastNote_->deviceId) == connectedDeviceIds.end()))
         lastNote_.reset();
     notifyListeners();
 }

@@ -9,7 +9,9 @@
 namespace kelvanto {
 
 PlaybackModel::PlaybackModel(NoteHighwayMode mode, SongHost& host, runtime::Scheduler& scheduler)
-    : mode_(mode), host_(host), scheduler_(scheduler)
+    : mode_(mode),
+      host_(host),
+      scheduler_(scheduler)
 {
 }
 
@@ -86,9 +88,12 @@ namespace {
 contract::VolumeTrack trackOf(VolumeType type)
 {
     switch (type) {
-    case VolumeType::vocalTrack: return contract::VolumeTrack::vocals;
-    case VolumeType::instrumentalTrack: return contract::VolumeTrack::instrumentals;
-    case VolumeType::metronome: return contract::VolumeTrack::metronome;
+    case VolumeType::vocalTrack:
+        return contract::VolumeTrack::vocals;
+    case VolumeType::instrumentalTrack:
+        return contract::VolumeTrack::instrumentals;
+    case VolumeType::metronome:
+        return contract::VolumeTrack::metronome;
     }
     return contract::VolumeTrack::metronome;
 }
@@ -107,9 +112,15 @@ void PlaybackModel::updateVolume(VolumeType type, double value)
     sendGain(type);
     auto& events = analytics::AnalyticsController::instance();
     switch (type) {
-    case VolumeType::vocalTrack: events.vocalVolumeChanged(); break;
-    case VolumeType::instrumentalTrack: events.instrumentalVolumeChanged(); break;
-    case VolumeType::metronome: events.metronomeVolumeChanged(); break;
+    case VolumeType::vocalTrack:
+        events.vocalVolumeChanged();
+        break;
+    case VolumeType::instrumentalTrack:
+        events.instrumentalVolumeChanged();
+        break;
+    case VolumeType::metronome:
+        events.metronomeVolumeChanged();
+        break;
     }
     notifyListeners();
 }
@@ -144,7 +155,10 @@ void PlaybackModel::reset()
         host_.pauseSong();
 }
 
-void PlaybackModel::setupImage(double devicePixelRatio) { setupImage(devicePixelRatio, AssetBundle::shared()); }
+void PlaybackModel::setupImage(double devicePixelRatio)
+{
+    setupImage(devicePixelRatio, AssetBundle::shared());
+}
 
 void PlaybackModel::setupImage(double devicePixelRatio, AssetBundle& bundle)
 {
@@ -152,8 +166,9 @@ void PlaybackModel::setupImage(double devicePixelRatio, AssetBundle& bundle)
     if (sliderThumbScale_ == scale)
         return;
     sliderThumbScale_ = scale;
-    sliderThumbImage_ = bundle.getImage("assets/images/learn/" + MediaQueryExtension::scaleFolder(devicePixelRatio) + "slider-thumb.png",
-                                        static_cast<float>(scale));
+    sliderThumbImage_ =
+        bundle.getImage("assets/images/learn/" + MediaQueryExtension::scaleFolder(devicePixelRatio) + "slider-thumb.png",
+                        static_cast<float>(scale));
 }
 
 }  // namespace kelvanto

@@ -40,7 +40,8 @@ struct RunningSongServices {
     // The monotonic clock strokes are stamped with; the scheduler's when empty.
     NoteHighwayClock::WallClock wallClock = {};
     // The upload of the run's play session with its rewards; CourseModel's when empty.
-    std::function<runtime::Task<void>(NoteHighwayModel& highway, std::optional<NoteHighwaySummary> summary)> calculateAchievements = {};
+    std::function<runtime::Task<void>(NoteHighwayModel& highway, std::optional<NoteHighwaySummary> summary)>
+        calculateAchievements = {};
 };
 
 }  // namespace kelvanto

@@ -33,7 +33,11 @@ bool isElectronicDrumKitName(const std::string& deviceName)
 
 Sensor::Sensor(std::string name, std::string id, std::int64_t battery, SensorPlacement placement, std::string firmware,
                std::string hardware)
-    : name_(std::move(name)), id_(std::move(id)), battery_(battery), placement_(placement), firmware_(std::move(firmware)),
+    : name_(std::move(name)),
+      id_(std::move(id)),
+      battery_(battery),
+      placement_(placement),
+      firmware_(std::move(firmware)),
       hardware_(std::move(hardware))
 {
     if (auto stored = platform::platformServices().preferences.deviceName(id_))
@@ -42,7 +46,10 @@ Sensor::Sensor(std::string name, std::string id, std::int64_t battery, SensorPla
         updateName(name_);
 }
 
-bool Sensor::isElectronicDrumKit() const { return isElectronicDrumKitName(name_); }
+bool Sensor::isElectronicDrumKit() const
+{
+    return isElectronicDrumKitName(name_);
+}
 
 void Sensor::updateName(std::string name)
 {
@@ -58,6 +65,9 @@ void Sensor::updateSensorPlacement(SensorPlacement placement)
     (void)sendPadsToDeviceLater(id_);
 }
 
-std::string Sensor::getBatteryString() const { return std::to_string(battery_) + "%"; }
+std::string Sensor::getBatteryString() const
+{
+    return std::to_string(battery_) + "%";
+}
 
 }  // namespace kelvanto

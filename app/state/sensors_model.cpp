@@ -29,8 +29,8 @@ std::optional<ReportedDevice> decodeDevice(const nlohmann::ordered_json& value)
     };
     const auto battery = value.find("battery");
     const auto placement = value.find("placement");
-    if (!text("name") || !text("uuid") || !text("firmware") || !text("hardware") || battery == value.end()
-        || !battery->is_number_integer() || placement == value.end() || !placement->is_boolean())
+    if (!text("name") || !text("uuid") || !text("firmware") || !text("hardware") || battery == value.end() ||
+        !battery->is_number_integer() || placement == value.end() || !placement->is_boolean())
         return std::nullopt;
     return ReportedDevice{text("name")->get<std::string>(),     text("uuid")->get<std::string>(),
                           battery->get<std::int64_t>(),         placement->get<bool>(),
@@ -42,7 +42,10 @@ void logBackgroundFailure(const char* what, const std::exception_ptr& failure)
     juce::Logger::writeToLog(juce::String(what) + ": " + runtime::describeFailure(failure));
 }
 
-platform::PreferenceStore& preferences() { return platform::platformServices().preferences; }
+platform::PreferenceStore& preferences()
+{
+    return platform::platformServices().preferences;
+}
 
 }  // namespace
 
@@ -106,7 +109,8 @@ void SensorsModel::deviceUpdated(const PortPayload& payload, DrumKitModel* drumK
                                                 device.placement ? SensorPlacement::foot : SensorPlacement::stick,
                                                 device.firmware, device.hardware));
     const bool countChanged = next.size() != items_.size();
-    const bool newDevice = std::any_of(next.begin(), next.end(), [&](const auto& sensor) { return !oldIds.contains(sensor->id()); });
+    const bool newDevice =
+        std::any_of(next.begin(), next.end(), [&](const auto& sensor) { return !oldIds.contains(sensor->id()); });
 
     items_ = std::move(next);
     notifyListeners();
@@ -114,7 +118,8 @@ void SensorsModel::deviceUpdated(const PortPayload& payload, DrumKitModel* drumK
 
     if (countChanged) {
         SensorList kits;
-        std::copy_if(items_.begin(), items_.end(), std::back_inserter(kits), [](const auto& sensor) { return sensor->isElectronicDrumKit(); });
+        std::copy_if(items_.begin(), items_.end(), std::back_inserter(kits),
+                     [](const auto& sensor) { return sensor->isElectronicDrumKit(); });
         (void)handleElectronicDrumKits(std::move(kits), drumKitModel, userModel, notesModel, electronicDrumKitModel);
     }
     if (newDevice)

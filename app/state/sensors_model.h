@@ -48,7 +48,10 @@ public:
     static constexpr const char* didConnectToDevicesKey = "didConnectToDevices";
     static constexpr const char* shownDrumKitKeyPrefix = "shown_drum_kit_";
 
-    explicit SensorsModel(SensorList devices = {}) : items_(std::move(devices)) {}
+    explicit SensorsModel(SensorList devices = {})
+        : items_(std::move(devices))
+    {
+    }
 
     const SensorList& items() const { return items_; }
     bool electronicDrumKitConnected() const;

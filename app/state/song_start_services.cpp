@@ -29,7 +29,9 @@ SongStartServices SongStartServices::forApp(runtime::AppScope& root, ShowToast s
     services.getChapterDifficulty = [](std::int64_t chapterId, ChapterLevel level) {
         return CoursesDatabaseService::getChapterDifficulty(chapterId, level);
     };
-    services.downloadChapter = [](std::int64_t courseId, std::int64_t chapterId) { return CoursesApiService::getChapter(courseId, chapterId); };
+    services.downloadChapter = [](std::int64_t courseId, std::int64_t chapterId) {
+        return CoursesApiService::getChapter(courseId, chapterId);
+    };
     services.kitCount = [&drumKits] { return static_cast<int>(drumKits.drumKits().size()); };
     services.setDrumKitPreset = [&drumKits, &user, &notes](int presetIndex, bool adjustedJazzKit) {
         return drumKits.setDrumKitPreset(presetIndex, user, notes, adjustedJazzKit);
@@ -43,9 +45,7 @@ SongStartServices SongStartServices::forApp(runtime::AppScope& root, ShowToast s
     };
     services.sendMidiFile = [](const FileBytes& midi) { interop::sendMidiFile(midi); };
     services.announceMode = [](NoteHighwayMode mode) { songMenuHost().startedSong(mode); };
-    services.endFreePlay = [&notes]() -> runtime::Task<void> {
-        co_await notes.activityTrackingHandler().endActivityTracking();
-    };
+    services.endFreePlay = [&notes]() -> runtime::Task<void> { co_await notes.activityTrackingHandler().endActivityTracking(); };
     services.startSongTracking = [&notes](TrackingPlayMode mode, std::int64_t difficultyId, std::int64_t drumNotes) {
         notes.activityTrackingHandler().startSongActivityTracking(mode, difficultyId, drumNotes);
     };

@@ -17,25 +17,35 @@ namespace {
 
 constexpr int jazzKitPosition = 4;
 
-bool usesAdjustedJazzKit(std::int64_t courseId) { return courseId == 6 || courseId == 8; }
+bool usesAdjustedJazzKit(std::int64_t courseId)
+{
+    return courseId == 6 || courseId == 8;
+}
 
 int levelIndex(ChapterLevel level)
 {
     switch (level) {
-    case ChapterLevel::basic: return 0;
-    case ChapterLevel::moderate: return 1;
-    case ChapterLevel::challenging: return 2;
+    case ChapterLevel::basic:
+        return 0;
+    case ChapterLevel::moderate:
+        return 1;
+    case ChapterLevel::challenging:
+        return 2;
     }
     return 0;
 }
 
-void log(const juce::String& line) { juce::Logger::writeToLog("Song start: " + line); }
+void log(const juce::String& line)
+{
+    juce::Logger::writeToLog("Song start: " + line);
+}
 
 // Sends the song's files to the program and waits until it has streamed the whole song back to
 // `highway` and reported a length above 0 to `duration`; false when that does not happen within
 // the time limit.
 runtime::Task<bool> sendSongAndAwaitItsData(NoteHighwayModel& highway, DurationModel& duration, const SongStartServices& services,
-                                            const std::optional<FileBytes>& vocals, const FileBytes& instrumentals, const FileBytes& midi)
+                                            const std::optional<FileBytes>& vocals, const FileBytes& instrumentals,
+                                            const FileBytes& midi)
 {
     runtime::Completer<bool> arrived;
     const auto check = [&highway, &duration, arrived] {
@@ -60,16 +70,17 @@ SongStarter::KitChoice SongStarter::kitFor(std::int64_t courseId, int kitCount)
     if (usesAdjustedJazzKit(courseId)) {
         choice = {jazzKitPosition, true};
         if (jazzKitPosition >= kitCount) {
-            log("the course's kit position " + juce::String(jazzKitPosition) + " is past the " + juce::String(kitCount)
-                + " kits stored; the first kit plays instead");
+            log("the course's kit position " + juce::String(jazzKitPosition) + " is past the " + juce::String(kitCount) +
+                " kits stored; the first kit plays instead");
             choice = {0, false};
         }
     }
     return choice;
 }
 
-runtime::Task<std::optional<SongHolders>> SongStarter::start(juce::Component& context, NoteHighwayMode mode, Course course, Chapter chapter,
-                                                             ChapterLevel level, std::optional<Midi> section, SongStartServices services)
+runtime::Task<std::optional<SongHolders>> SongStarter::start(juce::Component& context, NoteHighwayMode mode, Course course,
+                                                             Chapter chapter, ChapterLevel level, std::optional<Midi> section,
+                                                             SongStartServices services)
 {
     // The page that asked may go while the start waits: the toast then has nowhere to show.
     juce::Component::SafePointer<juce::Component> where(&context);
@@ -127,8 +138,9 @@ runtime::Task<std::optional<SongHolders>> SongStarter::start(juce::Component& co
         registerSongHolders(*holders.highway, *holders.playback, *holders.duration);
         registered = true;
         if (!co_await sendSongAndAwaitItsData(*holders.highway, *holders.duration, services, vocals, instrumentals, midi))
-            throw runtime::Error(runtime::ErrorKind::other, "the program did not stream the song back within "
-                                                                + std::to_string(services.songDataTimeout.count()) + " ms");
+            throw runtime::Error(runtime::ErrorKind::other,
+                                 "the program did not stream the song back within " +
+                                     std::to_string(services.songDataTimeout.count()) + " ms");
 
         if (section)
             holders.highway->changeMidiSection(*section);
@@ -142,7 +154,8 @@ runtime::Task<std::optional<SongHolders>> SongStarter::start(juce::Component& co
         } catch (const std::exception& error) {
             log(juce::String("the free play before could not be uploaded, it is kept for later: ") + error.what());
         }
-        const auto trackingMode = mode == NoteHighwayMode::performance ? TrackingPlayMode::performance : TrackingPlayMode::practiceSong;
+        const auto trackingMode =
+            mode == NoteHighwayMode::performance ? TrackingPlayMode::performance : TrackingPlayMode::practiceSong;
         services.startSongTracking(trackingMode, difficulty->id, holders.highway->drumNoteCount());
 
         auto& analytics = analytics::AnalyticsController::instance();

@@ -32,11 +32,13 @@ class NoteHighwayModel;
 class SongStarter {
 public:
     static constexpr const char* failureMessage = "Could not start song, please try again";
-    static constexpr const char* noSoundOutputMessage = "Songs need a sound output: Kelvanto found no audio output it could open.";
+    static constexpr const char* noSoundOutputMessage =
+        "Songs need a sound output: Kelvanto found no audio output it could open.";
 
     // `context` is where the toasts show (nowhere once it has gone).
-    static runtime::Task<std::optional<SongHolders>> start(juce::Component& context, NoteHighwayMode mode, Course course, Chapter chapter,
-                                                           ChapterLevel level, std::optional<Midi> section, SongStartServices services);
+    static runtime::Task<std::optional<SongHolders>> start(juce::Component& context, NoteHighwayMode mode, Course course,
+                                                           Chapter chapter, ChapterLevel level, std::optional<Midi> section,
+                                                           SongStartServices services);
 
     // Ends the routing of the program's song messages to `highway`'s song when it is still the
     // routed one: a newer song's routing stays. True when the song's playback should stop: it was

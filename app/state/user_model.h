@@ -14,7 +14,10 @@ namespace kelvanto {
 
 class UserModel final : public runtime::Observable, public UserHolder {
 public:
-    explicit UserModel(std::optional<User> user = std::nullopt) : user_(std::move(user)) {}
+    explicit UserModel(std::optional<User> user = std::nullopt)
+        : user_(std::move(user))
+    {
+    }
 
     // A holder with the stored user (the first users row), or none; fails with the database's
     // error when the row cannot be read.

@@ -10,7 +10,9 @@ ActivitySpinner::ActivitySpinner(float radius, juce::Colour colour)
 }
 
 ActivitySpinner::ActivitySpinner(float radius, juce::Colour colour, runtime::Scheduler& scheduler)
-    : radius_(radius), colour_(colour), scheduler_(scheduler)
+    : radius_(radius),
+      colour_(colour),
+      scheduler_(scheduler)
 {
     setInterceptsMouseClicks(false, false);
     updateTicking();
@@ -63,8 +65,7 @@ void ActivitySpinner::paint(juce::Graphics& g)
         g.setColour(colour_.withMultipliedAlpha(1.0f - static_cast<float>(age) / spokeCount * 0.85f));
         juce::Path spoke;
         spoke.addRoundedRectangle(-spokeWidth / 2.0f, -radius_, spokeWidth, radius_ - inner, spokeWidth / 2.0f);
-        g.fillPath(spoke, juce::AffineTransform::rotation(juce::MathConstants<float>::twoPi * i / spokeCount)
-                              .translated(centre));
+        g.fillPath(spoke, juce::AffineTransform::rotation(juce::MathConstants<float>::twoPi * i / spokeCount).translated(centre));
     }
 }
 

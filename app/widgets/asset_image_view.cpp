@@ -8,7 +8,8 @@
 namespace kelvanto {
 
 AssetImageView::AssetImageView(juce::String key, std::optional<juce::Rectangle<float>> logicalSize)
-    : key_(std::move(key)), logicalSize_(logicalSize)
+    : key_(std::move(key)),
+      logicalSize_(logicalSize)
 {
     setInterceptsMouseClicks(false, false);
 }

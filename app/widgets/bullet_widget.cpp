@@ -7,7 +7,10 @@
 
 namespace kelvanto {
 
-BulletWidget::BulletWidget(const juce::String& text) : text_(text, text_themes::textTheme.bodyText1) {}
+BulletWidget::BulletWidget(const juce::String& text)
+    : text_(text, text_themes::textTheme.bodyText1)
+{
+}
 
 int BulletWidget::heightForWidth(int width) const
 {

@@ -5,12 +5,16 @@
 namespace kelvanto {
 
 CoverArtImage::CoverArtImage(std::string url, std::optional<std::map<std::string, std::string>> headers, NetworkImageCache* cache)
-    : NetworkImageView({.fit = Fit::stretch, .placeholder = placeholderGrey, .cornerRadius = cornerRadius, .darkening = 0.0f}, cache)
+    : NetworkImageView({.fit = Fit::stretch, .placeholder = placeholderGrey, .cornerRadius = cornerRadius, .darkening = 0.0f},
+                       cache)
 {
     if (headers)
         setSource(std::move(url), std::move(*headers));
 }
 
-CoverArtImage::CoverArtImage(std::string url) : CoverArtImage(std::move(url), ApiClient::instance().tokenHeaders()) {}
+CoverArtImage::CoverArtImage(std::string url)
+    : CoverArtImage(std::move(url), ApiClient::instance().tokenHeaders())
+{
+}
 
 }  // namespace kelvanto

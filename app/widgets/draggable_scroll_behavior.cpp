@@ -2,7 +2,8 @@
 
 namespace kelvanto {
 
-DraggableScrollBehavior::DraggableScrollBehavior(juce::Viewport& viewport) : viewport_(&viewport)
+DraggableScrollBehavior::DraggableScrollBehavior(juce::Viewport& viewport)
+    : viewport_(&viewport)
 {
     // JUCE's own drag scrolling (with momentum on a timer) stays off; this one follows the pointer.
     viewport.setScrollOnDragMode(juce::Viewport::ScrollOnDragMode::never);
@@ -37,8 +38,7 @@ void DraggableScrollBehavior::mouseDrag(const juce::MouseEvent& event)
     dragging_ = true;
     const auto canScrollX = viewport->canScrollHorizontally();
     const auto canScrollY = viewport->canScrollVertically();
-    viewport->setViewPosition(startPosition_.x - (canScrollX ? distance.x : 0),
-                              startPosition_.y - (canScrollY ? distance.y : 0));
+    viewport->setViewPosition(startPosition_.x - (canScrollX ? distance.x : 0), startPosition_.y - (canScrollY ? distance.y : 0));
 }
 
 void DraggableScrollBehavior::mouseUp(const juce::MouseEvent&)

@@ -3,7 +3,9 @@
 namespace kelvanto {
 
 ImageButton::ImageButton(juce::String key, juce::Rectangle<float> logicalSize, std::function<void()> onTap, juce::String title)
-    : Pressable(std::move(onTap)), image_(std::move(key), logicalSize), size_(logicalSize)
+    : Pressable(std::move(onTap)),
+      image_(std::move(key), logicalSize),
+      size_(logicalSize)
 {
     image_.setInterceptsMouseClicks(false, false);
     addAndMakeVisible(image_);
@@ -12,7 +14,8 @@ ImageButton::ImageButton(juce::String key, juce::Rectangle<float> logicalSize, s
 
 void ImageButton::resized()
 {
-    image_.setBounds(getLocalBounds().withSizeKeepingCentre(juce::roundToInt(size_.getWidth()), juce::roundToInt(size_.getHeight())));
+    image_.setBounds(
+        getLocalBounds().withSizeKeepingCentre(juce::roundToInt(size_.getWidth()), juce::roundToInt(size_.getHeight())));
 }
 
 }  // namespace kelvanto

@@ -8,15 +8,16 @@ namespace {
 
 // One Gaussian pass along `count` lines of `length` samples: sample i of line l is at
 // l * lineStride + i * sampleStride.
-void blurLines(const std::vector<float>& from, std::vector<float>& to, const std::vector<float>& kernel, int count,
-               int length, int lineStride, int sampleStride)
+void blurLines(const std::vector<float>& from, std::vector<float>& to, const std::vector<float>& kernel, int count, int length,
+               int lineStride, int sampleStride)
 {
     const auto radius = static_cast<int>(kernel.size() / 2);
     for (int line = 0; line < count; ++line)
         for (int i = 0; i < length; ++i) {
             float value = 0.0f;
             for (int k = std::max(-radius, -i); k <= radius && i + k < length; ++k)
-                value += kernel[static_cast<size_t>(k + radius)] * from[static_cast<size_t>(line * lineStride + (i + k) * sampleStride)];
+                value += kernel[static_cast<size_t>(k + radius)] *
+                    from[static_cast<size_t>(line * lineStride + (i + k) * sampleStride)];
             to[static_cast<size_t>(line * lineStride + i * sampleStride)] = value;
         }
 }
@@ -42,7 +43,9 @@ void gaussianBlur(std::vector<float>& field, int width, int height, float sigma)
 }  // namespace
 
 InnerShadow::InnerShadow(float blur, juce::Colour colour, juce::Point<float> offset)
-    : blur_(blur), colour_(colour), offset_(offset)
+    : blur_(blur),
+      colour_(colour),
+      offset_(offset)
 {
 }
 

@@ -15,8 +15,14 @@ const juce::Colour disabledBackground{Theme::neutralGrey};
 const juce::Colour cancelBorder{0xFFAFAFAF};
 const juce::Colour selectedGreen{0xFF00A21F};
 
-juce::Colour blackAlpha(int alpha) { return juce::Colours::black.withAlpha(static_cast<juce::uint8>(alpha)); }
-juce::Colour whiteAlpha(int alpha) { return juce::Colours::white.withAlpha(static_cast<juce::uint8>(alpha)); }
+juce::Colour blackAlpha(int alpha)
+{
+    return juce::Colours::black.withAlpha(static_cast<juce::uint8>(alpha));
+}
+juce::Colour whiteAlpha(int alpha)
+{
+    return juce::Colours::white.withAlpha(static_cast<juce::uint8>(alpha));
+}
 
 struct StyleLook {
     juce::Colour background;
@@ -28,27 +34,41 @@ struct StyleLook {
 
 StyleLook lookOf(KelvantoButtonStyle style)
 {
-    const std::vector<BoxShadow> raised{{juce::Colours::white, {-3, -3}, 6}, {juce::Colours::white, {-2, -2}, 2}, {blackAlpha(37), {2, 2}, 2}};
+    const std::vector<BoxShadow> raised{
+        {juce::Colours::white, {-3, -3}, 6}, {juce::Colours::white, {-2, -2}, 2}, {blackAlpha(37), {2, 2}, 2}};
     switch (style) {
-    case KelvantoButtonStyle::primary: return {Theme::accentRed, juce::Colours::white, 700, false, raised};
+    case KelvantoButtonStyle::primary:
+        return {Theme::accentRed, juce::Colours::white, 700, false, raised};
     case KelvantoButtonStyle::primarySummary:
         return {Theme::accentRed, juce::Colours::white, 700, false, {{whiteAlpha(89), {-2, -2}, 2}, {blackAlpha(37), {2, 2}, 2}}};
-    case KelvantoButtonStyle::secondary: return {Theme::pageBackground, Theme::accentRed, 700, false, raised};
-    case KelvantoButtonStyle::cancel: return {Theme::pageBackground, Theme::bodyGrey, 700, true, {}};
-    case KelvantoButtonStyle::cancelLight: return {Theme::cardBackground, Theme::bodyGrey, 700, true, {}};
-    case KelvantoButtonStyle::selected: return {selectedGreen, juce::Colours::white, 600, false, {}};
+    case KelvantoButtonStyle::secondary:
+        return {Theme::pageBackground, Theme::accentRed, 700, false, raised};
+    case KelvantoButtonStyle::cancel:
+        return {Theme::pageBackground, Theme::bodyGrey, 700, true, {}};
+    case KelvantoButtonStyle::cancelLight:
+        return {Theme::cardBackground, Theme::bodyGrey, 700, true, {}};
+    case KelvantoButtonStyle::selected:
+        return {selectedGreen, juce::Colours::white, 600, false, {}};
     case KelvantoButtonStyle::notSelected:
-        return {Theme::cardBackground, Theme::bodyGrey, 600, false, {{juce::Colours::white, {-1, -1}, 2}, {blackAlpha(37), {1, 1}, 2}}};
+        return {Theme::cardBackground,
+                Theme::bodyGrey,
+                600,
+                false,
+                {{juce::Colours::white, {-1, -1}, 2}, {blackAlpha(37), {1, 1}, 2}}};
     }
     return {Theme::accentRed, juce::Colours::white, 700, false, raised};
 }
 
 }  // namespace
 
-KelvantoButton::KelvantoButton(Options options) : KelvantoButton(std::move(options), runtime::taskScheduler()) {}
+KelvantoButton::KelvantoButton(Options options)
+    : KelvantoButton(std::move(options), runtime::taskScheduler())
+{
+}
 
 KelvantoButton::KelvantoButton(Options options, runtime::Scheduler& scheduler)
-    : options_(std::move(options)), spinner_(spinnerRadius, juce::Colours::white, scheduler)
+    : options_(std::move(options)),
+      spinner_(spinnerRadius, juce::Colours::white, scheduler)
 {
     // The shadows reach beyond the pill.
     setPaintingIsUnclipped(true);
@@ -80,9 +100,12 @@ void KelvantoButton::rebuild()
 float KelvantoButton::heightFor(KelvantoButtonSize size)
 {
     switch (size) {
-    case KelvantoButtonSize::verySmall: return 32.0f;
-    case KelvantoButtonSize::small: return 48.0f;
-    case KelvantoButtonSize::regular: return 56.0f;
+    case KelvantoButtonSize::verySmall:
+        return 32.0f;
+    case KelvantoButtonSize::small:
+        return 48.0f;
+    case KelvantoButtonSize::regular:
+        return 56.0f;
     }
     return 56.0f;
 }
@@ -125,8 +148,8 @@ juce::Path KelvantoButton::pillPath() const
 
 void KelvantoButton::resized()
 {
-    spinner_.setBounds(getLocalBounds().withSizeKeepingCentre(static_cast<int>(2 * spinnerRadius + 4),
-                                                              static_cast<int>(2 * spinnerRadius + 4)));
+    spinner_.setBounds(
+        getLocalBounds().withSizeKeepingCentre(static_cast<int>(2 * spinnerRadius + 4), static_cast<int>(2 * spinnerRadius + 4)));
     innerShadow_ = {};
     if (options_.style == KelvantoButtonStyle::selected && getWidth() > 0 && getHeight() > 0) {
         juce::Image pill(juce::Image::ARGB, getWidth() * 2, getHeight() * 2, true);

@@ -14,7 +14,8 @@ constexpr float arcRadius = 9.0f;
 }  // namespace
 
 RefreshSpinner::RefreshSpinner(runtime::Scheduler& scheduler)
-    : scheduler_(scheduler), shadow_({{juce::Colours::black.withAlpha(0.2f), {0, 1}, 4}})
+    : scheduler_(scheduler),
+      shadow_({{juce::Colours::black.withAlpha(0.2f), {0, 1}, 4}})
 {
     setInterceptsMouseClicks(false, false);
     setPaintingIsUnclipped(true);
@@ -32,13 +33,13 @@ void RefreshSpinner::setValue(std::optional<double> share, juce::Colour colour)
     share_ = share;
     colour_ = colour;
     if (!share && !wasSpinning) {
-        ticking_ = scheduler_.onEveryFrame([safe = juce::Component::SafePointer<RefreshSpinner>(this),
-                                            start = scheduler_.now()](runtime::Milliseconds now) {
-            if (safe == nullptr)
-                return;
-            safe->phase_ = static_cast<double>((now - start).count()) / 1333.0;
-            safe->repaint();
-        });
+        ticking_ = scheduler_.onEveryFrame(
+            [safe = juce::Component::SafePointer<RefreshSpinner>(this), start = scheduler_.now()](runtime::Milliseconds now) {
+                if (safe == nullptr)
+                    return;
+                safe->phase_ = static_cast<double>((now - start).count()) / 1333.0;
+                safe->repaint();
+            });
     } else if (share) {
         ticking_.cancel();
     }
@@ -79,7 +80,9 @@ KelvantoRefreshIndicator::KelvantoRefreshIndicator(juce::Component& content, Ref
 
 KelvantoRefreshIndicator::KelvantoRefreshIndicator(juce::Component& content, RefreshIndicatorController::OnRefresh onRefresh,
                                                    runtime::Scheduler& scheduler)
-    : scheduler_(scheduler), controller_(std::move(onRefresh), scheduler), spinner_(scheduler)
+    : scheduler_(scheduler),
+      controller_(std::move(onRefresh), scheduler),
+      spinner_(scheduler)
 {
     viewport_.setViewedComponent(&content, false);
     viewport_.setScrollBarsShown(true, false);

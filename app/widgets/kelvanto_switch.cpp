@@ -120,8 +120,10 @@ void KelvantoSwitch::renderTrack()
         g.fillRoundedRectangle({0.0f, 0.0f, static_cast<float>(getWidth()), trackHeight}, trackHeight / 2.0f);
     }
     // Two inner shadows of blur 6: a dark one from the top left, then a white one from the bottom right.
-    const auto dark = InnerShadow::renderShadow(track, 6.0f * trackScale, juce::Colour(0x10000000), {3.0f * trackScale, 3.0f * trackScale});
-    const auto light = InnerShadow::renderShadow(track, 6.0f * trackScale, juce::Colours::white, {-3.0f * trackScale, -3.0f * trackScale});
+    const auto dark =
+        InnerShadow::renderShadow(track, 6.0f * trackScale, juce::Colour(0x10000000), {3.0f * trackScale, 3.0f * trackScale});
+    const auto light =
+        InnerShadow::renderShadow(track, 6.0f * trackScale, juce::Colours::white, {-3.0f * trackScale, -3.0f * trackScale});
     {
         juce::Graphics g(track);
         g.drawImageAt(dark, 0, 0);
@@ -155,8 +157,8 @@ void KelvantoSwitch::paint(juce::Graphics& g)
     const auto& base = text_themes::textTheme.bodyText2;
     for (int i = 0; i < options_.size(); ++i) {
         const auto selected = i == selectedIndex_;
-        const auto style = selected ? base.withWeightStep(2).withColour(Theme::accentRed)
-                                    : base.withWeightStep(1).withColour(Theme::bodyGrey);
+        const auto style =
+            selected ? base.withWeightStep(2).withColour(Theme::accentRed) : base.withWeightStep(1).withColour(Theme::bodyGrey);
         drawStyledLine(g, options_[i], style, labelCell(i), juce::Justification::centred);
     }
 }

@@ -32,7 +32,7 @@ public:
     const juce::StringArray& options() const { return options_; }
 
     // Geometry for the current width W and n options.
-    float segmentWidth() const;             // (W - 8) / n
+    float segmentWidth() const;  // (W - 8) / n
     float targetPosition(int index) const;  // index x segment width
     juce::Rectangle<float> labelCell(int index) const;
     // The thumb's left edge as drawn now (during a slide, part way).

@@ -16,14 +16,25 @@ constexpr float obscuredScale = 1.7f;
 constexpr float editorHeight = 24.0f;
 constexpr float focusRingWidth = 2.0f;
 
-const TextStyle& entryStyle() { return text_themes::textTheme.bodyText1; }
-TextStyle labelStyle() { return text_themes::textTheme.headline5.withSize(16.0f); }
-TextStyle messageStyle() { return text_themes::textTheme.caption.withColour(Theme::accentRed); }
+const TextStyle& entryStyle()
+{
+    return text_themes::textTheme.bodyText1;
+}
+TextStyle labelStyle()
+{
+    return text_themes::textTheme.headline5.withSize(16.0f);
+}
+TextStyle messageStyle()
+{
+    return text_themes::textTheme.caption.withColour(Theme::accentRed);
+}
 
 }  // namespace
 
 KelvantoTextField::KelvantoTextField(juce::Value controller, Options options, KelvantoForm* form)
-    : options_(std::move(options)), form_(form), label_("   " + options_.label + "   ", labelStyle())
+    : options_(std::move(options)),
+      form_(form),
+      label_("   " + options_.label + "   ", labelStyle())
 {
     editor_.setFont(entryStyle().font());
     // What the player typed reads clearly darker than the grey hint; a disabled field's text is
@@ -40,7 +51,8 @@ KelvantoTextField::KelvantoTextField(juce::Value controller, Options options, Ke
     editor_.setJustification(options_.style == TextFieldStyle::inlineRow ? juce::Justification::centredRight
                                                                          : juce::Justification::centredLeft);
     setObscured(options_.obscureText);
-    editor_.setInputRestrictions(options_.maxLength > 0 ? options_.maxLength : KelvantoTextInputExtension::longestText(options_.kind));
+    editor_.setInputRestrictions(options_.maxLength > 0 ? options_.maxLength
+                                                        : KelvantoTextInputExtension::longestText(options_.kind));
     editor_.setEnabled(options_.enabled);
     editor_.setReadOnly(!options_.enabled);
     editor_.setTitle(options_.label.isNotEmpty() ? options_.label : options_.hint);
@@ -120,8 +132,14 @@ void KelvantoTextField::takeAutofocus()
     }
 }
 
-void KelvantoTextField::parentHierarchyChanged() { takeAutofocus(); }
-void KelvantoTextField::visibilityChanged() { takeAutofocus(); }
+void KelvantoTextField::parentHierarchyChanged()
+{
+    takeAutofocus();
+}
+void KelvantoTextField::visibilityChanged()
+{
+    takeAutofocus();
+}
 
 int KelvantoTextField::preferredHeight() const
 {

@@ -35,7 +35,7 @@ public:
         int maxLength = 0;  // 0: the kind's limit (KelvantoTextInputExtension::longestText)
     };
 
-    static constexpr float frameTop = 10.0f;      // the label's half height above the frame
+    static constexpr float frameTop = 10.0f;  // the label's half height above the frame
     static constexpr float frameHeight = 52.0f;
     static constexpr float frameRadius = 10.0f;
     static constexpr float startArea = 16.0f;

@@ -14,7 +14,10 @@ namespace {
 
 constexpr float slideDistance = 0.3f;  // of the banner's height, above its place
 
-TextStyle messageStyle() { return text_themes::textTheme.bodyText1.withWeightStep(1); }
+TextStyle messageStyle()
+{
+    return text_themes::textTheme.bodyText1.withWeightStep(1);
+}
 
 }  // namespace
 
@@ -145,7 +148,8 @@ void KelvantoToast::showToast(juce::Component* context, const juce::String& mess
     showToast(context, message, runtime::taskScheduler(), icon);
 }
 
-void KelvantoToast::showToast(juce::Component* context, const juce::String& message, runtime::Scheduler& scheduler, ToastIcon icon)
+void KelvantoToast::showToast(juce::Component* context, const juce::String& message, runtime::Scheduler& scheduler,
+                              ToastIcon icon)
 {
     auto* overlay = findOverlay(context);
     if (overlay == nullptr)

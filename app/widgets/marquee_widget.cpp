@@ -3,7 +3,9 @@
 namespace kelvanto {
 
 MarqueeWidget::MarqueeWidget(std::unique_ptr<juce::Component> child, Durations durations)
-    : durations_(durations), child_(std::move(child)), animation_(runtime::taskScheduler(), durations.forward)
+    : durations_(durations),
+      child_(std::move(child)),
+      animation_(runtime::taskScheduler(), durations.forward)
 {
     viewport_.setScrollBarsShown(false, false, false, true);
     viewport_.setScrollOnDragMode(juce::Viewport::ScrollOnDragMode::never);

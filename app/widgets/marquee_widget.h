@@ -24,7 +24,10 @@ public:
 
     // The child is owned; its size is its natural size. Time comes from the task scheduler.
     MarqueeWidget(std::unique_ptr<juce::Component> child, Durations durations);
-    explicit MarqueeWidget(std::unique_ptr<juce::Component> child) : MarqueeWidget(std::move(child), Durations{}) {}
+    explicit MarqueeWidget(std::unique_ptr<juce::Component> child)
+        : MarqueeWidget(std::move(child), Durations{})
+    {
+    }
     ~MarqueeWidget() override;
 
     // The current scroll offset in points.

@@ -5,7 +5,9 @@
 
 namespace kelvanto {
 
-NetworkImageView::NetworkImageView(Style style, NetworkImageCache* cache) : style_(style), cache_(cache)
+NetworkImageView::NetworkImageView(Style style, NetworkImageCache* cache)
+    : style_(style),
+      cache_(cache)
 {
     setInterceptsMouseClicks(false, false);
     if (style_.fade > runtime::Milliseconds(0)) {
@@ -122,7 +124,10 @@ void NetworkImageView::resized()
         laidOut_ = true;
 }
 
-void NetworkImageView::parentHierarchyChanged() { requestPicture(); }
+void NetworkImageView::parentHierarchyChanged()
+{
+    requestPicture();
+}
 
 void NetworkImageView::paint(juce::Graphics& g)
 {
@@ -139,8 +144,9 @@ void NetworkImageView::paint(juce::Graphics& g)
     juce::Graphics::ScopedSaveState saved(g);
     g.reduceClipRegion(outline);
     g.setImageResamplingQuality(juce::Graphics::highResamplingQuality);
-    const auto placement = style_.fit == Fit::cover ? juce::RectanglePlacement(juce::RectanglePlacement::centred | juce::RectanglePlacement::fillDestination)
-                                                    : juce::RectanglePlacement(juce::RectanglePlacement::stretchToFit);
+    const auto placement = style_.fit == Fit::cover
+        ? juce::RectanglePlacement(juce::RectanglePlacement::centred | juce::RectanglePlacement::fillDestination)
+        : juce::RectanglePlacement(juce::RectanglePlacement::stretchToFit);
     g.setOpacity(opacity);
     g.drawImage(shown_, area, placement);
     if (style_.darkening > 0.0f) {

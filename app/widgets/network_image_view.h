@@ -25,7 +25,7 @@ namespace kelvanto {
 class NetworkImageView : public juce::Component {
 public:
     enum class Fit {
-        cover,    // scaled to cover the view, keeping its proportions, the overflow cut off
+        cover,  // scaled to cover the view, keeping its proportions, the overflow cut off
         stretch,  // stretched to fill the view
     };
 

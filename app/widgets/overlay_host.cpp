@@ -6,9 +6,13 @@
 
 namespace kelvanto {
 
-OverlayHost::OverlayHost() : OverlayHost(runtime::taskScheduler()) {}
+OverlayHost::OverlayHost()
+    : OverlayHost(runtime::taskScheduler())
+{
+}
 
-OverlayHost::OverlayHost(runtime::Scheduler& scheduler) : scheduler_(scheduler)
+OverlayHost::OverlayHost(runtime::Scheduler& scheduler)
+    : scheduler_(scheduler)
 {
     setInterceptsMouseClicks(false, true);
 }

@@ -7,7 +7,10 @@ namespace kelvanto {
 // The bar above the content; what the sheet host pushes back.
 class PageScaffold::Body : public juce::Component {
 public:
-    Body(TopBar* bar, juce::Component& content, juce::Colour background) : bar_(bar), content_(content), background_(background)
+    Body(TopBar* bar, juce::Component& content, juce::Colour background)
+        : bar_(bar),
+          content_(content),
+          background_(background)
     {
         setOpaque(background.isOpaque());
         if (bar_ != nullptr)
@@ -35,7 +38,9 @@ PageScaffold::PageScaffold(std::unique_ptr<juce::Component> child, juce::String 
 }
 
 PageScaffold::PageScaffold(std::unique_ptr<juce::Component> child, juce::String barTag, Options options)
-    : child_(std::move(child)), barTag_(std::move(barTag)), options_(std::move(options))
+    : child_(std::move(child)),
+      barTag_(std::move(barTag)),
+      options_(std::move(options))
 {
     if (options_.showNavigationBar) {
         bar_ = std::make_unique<TopBar>(options_.text, options_.color);

@@ -22,7 +22,8 @@ ParagraphView::ParagraphView(juce::String text, TextStyle style, juce::Justifica
 {
 }
 
-ParagraphView::ParagraphView(std::vector<Run> runs, juce::Justification justification) : justification_(justification)
+ParagraphView::ParagraphView(std::vector<Run> runs, juce::Justification justification)
+    : justification_(justification)
 {
     setRuns(std::move(runs));
 }

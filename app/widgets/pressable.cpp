@@ -2,7 +2,8 @@
 
 namespace kelvanto {
 
-Pressable::Pressable(std::function<void()> onTap) : onTap_(std::move(onTap))
+Pressable::Pressable(std::function<void()> onTap)
+    : onTap_(std::move(onTap))
 {
     setMouseCursor(juce::MouseCursor::PointingHandCursor);
 }
@@ -15,9 +16,15 @@ void Pressable::setPressed(bool pressed)
     setAlpha(pressed ? pressedAlpha : 1.0f);
 }
 
-void Pressable::mouseDown(const juce::MouseEvent&) { setPressed(true); }
+void Pressable::mouseDown(const juce::MouseEvent&)
+{
+    setPressed(true);
+}
 
-void Pressable::mouseDrag(const juce::MouseEvent& event) { setPressed(getLocalBounds().contains(event.getPosition())); }
+void Pressable::mouseDrag(const juce::MouseEvent& event)
+{
+    setPressed(getLocalBounds().contains(event.getPosition()));
+}
 
 void Pressable::mouseUp(const juce::MouseEvent& event)
 {

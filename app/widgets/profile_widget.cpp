@@ -9,12 +9,18 @@
 namespace kelvanto {
 namespace {
 
-const TextStyle& rowStyle() { return text_themes::textTheme.bodyText1; }
+const TextStyle& rowStyle()
+{
+    return text_themes::textTheme.bodyText1;
+}
 
 }  // namespace
 
 ProfileWidget::ProfileWidget(juce::String title, juce::String trailingText, bool chevron, std::function<void()> onTap)
-    : title_(std::move(title)), trailingText_(std::move(trailingText)), chevron_(chevron), onTap_(std::move(onTap))
+    : title_(std::move(title)),
+      trailingText_(std::move(trailingText)),
+      chevron_(chevron),
+      onTap_(std::move(onTap))
 {
     setMouseCursor(juce::MouseCursor::PointingHandCursor);
 }
@@ -84,7 +90,10 @@ void ProfileWidget::paint(juce::Graphics& g)
         drawStyledLine(g, trailingText_, rowStyle(), content, juce::Justification::centredRight);
 }
 
-void ProfileWidget::mouseDown(const juce::MouseEvent&) { setAlpha(pressedAlpha); }
+void ProfileWidget::mouseDown(const juce::MouseEvent&)
+{
+    setAlpha(pressedAlpha);
+}
 
 void ProfileWidget::mouseUp(const juce::MouseEvent& event)
 {

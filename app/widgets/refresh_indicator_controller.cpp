@@ -8,9 +8,12 @@ namespace {
 std::optional<bool> atTopFor(ScrollAxis axis)
 {
     switch (axis) {
-    case ScrollAxis::down: return true;
-    case ScrollAxis::up: return false;
-    case ScrollAxis::horizontal: break;
+    case ScrollAxis::down:
+        return true;
+    case ScrollAxis::up:
+        return false;
+    case ScrollAxis::horizontal:
+        break;
     }
     return std::nullopt;
 }
@@ -18,7 +21,9 @@ std::optional<bool> atTopFor(ScrollAxis axis)
 }  // namespace
 
 RefreshIndicatorController::RefreshIndicatorController(OnRefresh onRefresh, runtime::Scheduler& scheduler)
-    : onRefresh_(std::move(onRefresh)), position_(scheduler, snapDuration), scale_(scheduler, scaleDuration)
+    : onRefresh_(std::move(onRefresh)),
+      position_(scheduler, snapDuration),
+      scale_(scheduler, scaleDuration)
 {
     positionListener_ = position_.addListener([this] {
         if (onChange)
@@ -67,8 +72,8 @@ void RefreshIndicatorController::scrollStarted(bool causedByDrag, double extentB
     acceptsAxis(axis);
 }
 
-void RefreshIndicatorController::scrollUpdated(double scrollDelta, double extentBefore, double viewportExtent,
-                                               bool causedByDrag, ScrollAxis axis)
+void RefreshIndicatorController::scrollUpdated(double scrollDelta, double extentBefore, double viewportExtent, bool causedByDrag,
+                                               ScrollAxis axis)
 {
     if (!acceptsAxis(axis))
         return;

@@ -9,7 +9,11 @@ namespace kelvanto {
 
 class RoundedClipEffect : public juce::ImageEffectFilter {
 public:
-    RoundedClipEffect(float radius, bool topCornersOnly) : radius_(radius), topCornersOnly_(topCornersOnly) {}
+    RoundedClipEffect(float radius, bool topCornersOnly)
+        : radius_(radius),
+          topCornersOnly_(topCornersOnly)
+    {
+    }
 
     void applyEffect(juce::Image& sourceImage, juce::Graphics& destContext, float scaleFactor, float alpha) override;
 

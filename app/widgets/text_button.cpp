@@ -5,7 +5,10 @@
 namespace kelvanto {
 
 TextButton::TextButton(juce::String label, TextStyle style, juce::Justification justification, std::function<void()> onTap)
-    : Pressable(std::move(onTap)), label_(std::move(label)), style_(std::move(style)), justification_(justification)
+    : Pressable(std::move(onTap)),
+      label_(std::move(label)),
+      style_(std::move(style)),
+      justification_(justification)
 {
     setTitle(label_);
 }

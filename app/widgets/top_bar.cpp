@@ -18,7 +18,9 @@ juce::String topBarLabel(TopBarStyle style)
     return {};
 }
 
-TopBarItem::TopBarItem(juce::String label, std::function<void()> action) : label_(std::move(label)), action_(std::move(action))
+TopBarItem::TopBarItem(juce::String label, std::function<void()> action)
+    : label_(std::move(label)),
+      action_(std::move(action))
 {
     setMouseCursor(juce::MouseCursor::PointingHandCursor);
 }
@@ -92,7 +94,10 @@ constexpr float chevronWidth = 12.0f;
 constexpr float chevronGap = 6.0f;
 }  // namespace
 
-BackControl::BackControl(std::function<void()> action) : TopBarItem("Back", std::move(action)) {}
+BackControl::BackControl(std::function<void()> action)
+    : TopBarItem("Back", std::move(action))
+{
+}
 
 int BackControl::preferredWidth() const
 {
@@ -115,7 +120,9 @@ void BackControl::paint(juce::Graphics& g)
                    juce::Justification::centredLeft);
 }
 
-TopBar::TopBar(std::optional<juce::String> title, juce::Colour background) : title_(std::move(title)), background_(background)
+TopBar::TopBar(std::optional<juce::String> title, juce::Colour background)
+    : title_(std::move(title)),
+      background_(background)
 {
     setOpaque(background.isOpaque());
 }

@@ -10,7 +10,10 @@ constexpr float sidePadding = 24.0f;
 constexpr float gap = 8.0f;
 constexpr float verticalPadding = 4.0f;
 
-float paintScale(juce::Graphics& g) { return std::max(1.0f, g.getInternalContext().getPhysicalPixelScaleFactor()); }
+float paintScale(juce::Graphics& g)
+{
+    return std::max(1.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
+}
 
 void drawAsset(juce::Graphics& g, const juce::String& key, juce::Rectangle<float> area, std::optional<juce::Colour> tint = {})
 {
@@ -29,7 +32,9 @@ void drawAsset(juce::Graphics& g, const juce::String& key, juce::Rectangle<float
 
 }  // namespace
 
-TutorialWidget::TutorialWidget(TutorialType type) : Pressable([type] { static_cast<void>(openTutorial(type)); }), type_(type)
+TutorialWidget::TutorialWidget(TutorialType type)
+    : Pressable([type] { static_cast<void>(openTutorial(type)); }),
+      type_(type)
 {
     setTitle(tutorialTitle(type));
 }
@@ -37,8 +42,9 @@ TutorialWidget::TutorialWidget(TutorialType type) : Pressable([type] { static_ca
 int TutorialWidget::preferredHeight() const
 {
     const auto& bundle = AssetBundle::shared();
-    const float content = std::max({bundle.logicalBounds(iconKey).getHeight(), text_themes::textTheme.subtitle2.lineHeightInPoints(),
-                                    bundle.logicalBounds(openWebsiteKey).getHeight()});
+    const float content =
+        std::max({bundle.logicalBounds(iconKey).getHeight(), text_themes::textTheme.subtitle2.lineHeightInPoints(),
+                  bundle.logicalBounds(openWebsiteKey).getHeight()});
     return std::max(minimumHeight, static_cast<int>(std::ceil(content + 2 * verticalPadding)));
 }
 
@@ -51,14 +57,18 @@ void TutorialWidget::paint(juce::Graphics& g)
     const auto& bundle = AssetBundle::shared();
     auto row = bounds.reduced(sidePadding, verticalPadding);
     const auto iconSize = bundle.logicalBounds(iconKey);
-    drawAsset(g, iconKey, row.removeFromLeft(iconSize.getWidth()).withSizeKeepingCentre(iconSize.getWidth(), iconSize.getHeight()));
+    drawAsset(g, iconKey,
+              row.removeFromLeft(iconSize.getWidth()).withSizeKeepingCentre(iconSize.getWidth(), iconSize.getHeight()));
     row.removeFromLeft(gap);
     const auto openSize = bundle.logicalBounds(openWebsiteKey);
     drawAsset(g, openWebsiteKey,
-              row.removeFromRight(openSize.getWidth()).withSizeKeepingCentre(openSize.getWidth(), openSize.getHeight()).translated(0, 1),
+              row.removeFromRight(openSize.getWidth())
+                  .withSizeKeepingCentre(openSize.getWidth(), openSize.getHeight())
+                  .translated(0, 1),
               orange);
     row.removeFromRight(gap);
-    drawStyledLine(g, tutorialTitle(type_), text_themes::textTheme.subtitle2.withColour(orange), row, juce::Justification::centred);
+    drawStyledLine(g, tutorialTitle(type_), text_themes::textTheme.subtitle2.withColour(orange), row,
+                   juce::Justification::centred);
 }
 
 }  // namespace kelvanto

@@ -10,12 +10,17 @@
 namespace kelvanto {
 namespace {
 
-TextStyle valueStyle() { return text_themes::textTheme.subtitle2; }
+TextStyle valueStyle()
+{
+    return text_themes::textTheme.subtitle2;
+}
 
 }  // namespace
 
 KelvantoSlider::KelvantoSlider(double value, std::function<void(double)> onChanged)
-    : value_(value), onChanged_(std::move(onChanged)), thumbImage_(slider_images::loadSliderThumb(this))
+    : value_(value),
+      onChanged_(std::move(onChanged)),
+      thumbImage_(slider_images::loadSliderThumb(this))
 {
 }
 
@@ -38,7 +43,10 @@ juce::Rectangle<float> KelvantoSlider::trackBounds() const
     return slider_images::trackRectangle(getLocalBounds().toFloat(), slider_images::highlightWidth / 2.0f, trackHeight);
 }
 
-float KelvantoSlider::thumbCentreX() const { return slider_images::thumbCentreX(trackBounds(), value_); }
+float KelvantoSlider::thumbCentreX() const
+{
+    return slider_images::thumbCentreX(trackBounds(), value_);
+}
 
 void KelvantoSlider::moveTo(float x)
 {
@@ -57,11 +65,22 @@ void KelvantoSlider::paint(juce::Graphics& g)
     slider_images::paintThumbImage(g, thumbImage_, {thumbX, track.getCentreY()});
 }
 
-void KelvantoSlider::mouseDown(const juce::MouseEvent& event) { moveTo(event.position.x); }
+void KelvantoSlider::mouseDown(const juce::MouseEvent& event)
+{
+    moveTo(event.position.x);
+}
 
-void KelvantoSlider::mouseDrag(const juce::MouseEvent& event) { moveTo(event.position.x); }
+void KelvantoSlider::mouseDrag(const juce::MouseEvent& event)
+{
+    moveTo(event.position.x);
+}
 
-VolumeRowWidget::IconButton::IconButton(VolumeRowWidget& row) : row_(row), image_({}) { addAndMakeVisible(image_); }
+VolumeRowWidget::IconButton::IconButton(VolumeRowWidget& row)
+    : row_(row),
+      image_({})
+{
+    addAndMakeVisible(image_);
+}
 
 void VolumeRowWidget::IconButton::setIcon(const juce::String& key, bool isButton)
 {
@@ -79,7 +98,10 @@ void VolumeRowWidget::IconButton::resized()
     image_.setBounds(size.withCentre(getLocalBounds().toFloat().getCentre()).toNearestInt());
 }
 
-void VolumeRowWidget::IconButton::mouseDown(const juce::MouseEvent&) { image_.setAlpha(pressedOpacity); }
+void VolumeRowWidget::IconButton::mouseDown(const juce::MouseEvent&)
+{
+    image_.setAlpha(pressedOpacity);
+}
 
 void VolumeRowWidget::IconButton::mouseDrag(const juce::MouseEvent& event)
 {
@@ -93,7 +115,8 @@ void VolumeRowWidget::IconButton::mouseUp(const juce::MouseEvent& event)
         row_.iconPressed();
 }
 
-VolumeRowWidget::VolumeRowWidget(Fields fields) : slider_(0.0, [this](double position) { sliderMoved(position); })
+VolumeRowWidget::VolumeRowWidget(Fields fields)
+    : slider_(0.0, [this](double position) { sliderMoved(position); })
 {
     addAndMakeVisible(iconButton_);
     addAndMakeVisible(slider_);

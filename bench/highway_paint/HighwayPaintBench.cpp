@@ -58,8 +58,8 @@ void paintHighway(benchmark::State& state, double displayScale, const Goal& medi
     kelvanto::NoteHighwayArea area(world.holders());
     area.setBounds(0, 0, areaWidth, areaHeight);
     area.setDisplayScale(displayScale);
-    juce::Image frame(juce::Image::ARGB, juce::roundToInt(areaWidth * displayScale), juce::roundToInt(areaHeight * displayScale), true,
-                      juce::SoftwareImageType());
+    juce::Image frame(juce::Image::ARGB, juce::roundToInt(areaWidth * displayScale), juce::roundToInt(areaHeight * displayScale),
+                      true, juce::SoftwareImageType());
     const auto paintFrame = [&] {
         juce::Graphics g(frame);
         g.addTransform(juce::AffineTransform::scale(static_cast<float>(displayScale)));
@@ -95,8 +95,14 @@ void paintHighway(benchmark::State& state, double displayScale, const Goal& medi
         kelvanto::bench::goals().measured(*p99, frameTimes.p99Milliseconds());
 }
 
-void highwayAtScale1(benchmark::State& state) { paintHighway(state, 1.0, medianAt1, &p99At1); }
-void highwayAtScale2(benchmark::State& state) { paintHighway(state, 2.0, medianAt2, nullptr); }
+void highwayAtScale1(benchmark::State& state)
+{
+    paintHighway(state, 1.0, medianAt1, &p99At1);
+}
+void highwayAtScale2(benchmark::State& state)
+{
+    paintHighway(state, 2.0, medianAt2, nullptr);
+}
 
 }  // namespace
 

@@ -36,7 +36,8 @@ ClickTrack makeClickTrack(const std::vector<double>& noteStarts, double seconds,
     ClickTrack track;
     const int length = static_cast<int>(std::ceil(seconds * sampleRate));
     const auto probeAt = static_cast<juce::int64>(sampleRate);
-    const juce::int64 probeOnset = firstOnset(testing::encodeMp3(clicksAt({probeAt}, static_cast<int>(sampleRate * 2)), sampleRate));
+    const juce::int64 probeOnset =
+        firstOnset(testing::encodeMp3(clicksAt({probeAt}, static_cast<int>(sampleRate * 2)), sampleRate));
     if (probeOnset < 0) {
         track.error = "could not measure the MP3 codec delay (is lame installed?)";
         return track;

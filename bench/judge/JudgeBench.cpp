@@ -59,7 +59,10 @@ constexpr uint8_t strokeVelocity = 100;
 // Each note's stroke has a velocity of its own among twenty (all of one loudness class, which
 // judging does not read), so that its judgement names the stroke it belongs to among the strokes
 // of the last five seconds, however late its MIDI message was delivered.
-constexpr uint8_t velocityOfNote(size_t note) { return static_cast<uint8_t>(90 + note % 20); }
+constexpr uint8_t velocityOfNote(size_t note)
+{
+    return static_cast<uint8_t>(90 + note % 20);
+}
 constexpr double velocityNamesAStrokeForMs = 4000.0;
 
 // The song's commands go to the program's exported functions, as the app sends them; the shell's
@@ -97,7 +100,8 @@ using bench::percentile;
 class SixtyHertzPainter final : private juce::Timer {
 public:
     explicit SixtyHertzPainter(juce::Component& screen)
-        : screen_(screen), picture_(juce::Image::ARGB, screen.getWidth(), screen.getHeight(), true, juce::SoftwareImageType())
+        : screen_(screen),
+          picture_(juce::Image::ARGB, screen.getWidth(), screen.getHeight(), true, juce::SoftwareImageType())
     {
         startTimerHz(60);
     }
@@ -157,16 +161,19 @@ void JudgeStrokesOnTheBeat(benchmark::State& state)
     NotesModel notes;
     testing::NotesRootHolders root(&notes);
     setRootHolders([&root] { return &root; });
-    if (!interop::loadJuceLibrary() || !testing::pumpMessagesUntil([] { return HostStartup::engineIfSetUp() != nullptr; }, 10000)) {
+    if (!interop::loadJuceLibrary() ||
+        !testing::pumpMessagesUntil([] { return HostStartup::engineIfSetUp() != nullptr; }, 10000)) {
         state.SkipWithError("the engine did not start");
         return;
     }
     // Strike until a stroke comes through: the sensor has then finished its handshake.
-    const bool sensorReady = testing::pumpMessagesUntil([&] {
-        if (notes.noteSequence() == 0)
-            sensor.strike(38, strokeVelocity);
-        return testing::pumpMessagesUntil([&] { return notes.noteSequence() > 0; }, 300);
-    }, 15000);
+    const bool sensorReady = testing::pumpMessagesUntil(
+        [&] {
+            if (notes.noteSequence() == 0)
+                sensor.strike(38, strokeVelocity);
+            return testing::pumpMessagesUntil([&] { return notes.noteSequence() > 0; }, 300);
+        },
+        15000);
     if (!sensorReady) {
         state.SkipWithError("no stroke of the simulated sensor reached the app");
         return;
@@ -196,9 +203,10 @@ void JudgeStrokesOnTheBeat(benchmark::State& state)
     chapter.songTitle = "Click Track";
     chapter.bpm = songBpm;
     chapter.timeSignatures = "4/4";
-    SongHolders songHolders{std::make_unique<NoteHighwayModel>(NoteHighwayMode::performance, Course{}, chapter, Difficulty{}, host),
-                     std::make_unique<PlaybackModel>(NoteHighwayMode::performance, host, scheduler),
-                     std::make_unique<DurationModel>(NoteHighwayMode::performance, host, scheduler)};
+    SongHolders songHolders{
+        std::make_unique<NoteHighwayModel>(NoteHighwayMode::performance, Course{}, chapter, Difficulty{}, host),
+        std::make_unique<PlaybackModel>(NoteHighwayMode::performance, host, scheduler),
+        std::make_unique<DurationModel>(NoteHighwayMode::performance, host, scheduler)};
     auto& highway = *songHolders.highway;
     auto& playback = *songHolders.playback;
     auto& duration = *songHolders.duration;
@@ -211,7 +219,8 @@ void JudgeStrokesOnTheBeat(benchmark::State& state)
     std::unique_ptr<PlayAlongScreen> screen;
 
     const auto bytes = [](const juce::MemoryBlock& block) {
-        return interop::Bytes(static_cast<const uint8_t*>(block.getData()), static_cast<const uint8_t*>(block.getData()) + block.getSize());
+        return interop::Bytes(static_cast<const uint8_t*>(block.getData()),
+                              static_cast<const uint8_t*>(block.getData()) + block.getSize());
     };
     interop::sendMusicFiles(std::nullopt, bytes(track.mp3));
     interop::sendMidiFile(bytes(song.toSmfBytes()));
@@ -263,9 +272,16 @@ void JudgeStrokesOnTheBeat(benchmark::State& state)
             std::optional<NoteHighwayClock> clock;
             std::unique_ptr<SixtyHertzPainter> painter;
             if (withScreen) {
-                PlayAlongScreen::Services services{notes, courses, *kit.drumKits, kit.hover, nullptr, scheduler, [] {},
-                                                   &bench::monotonicMilliseconds,
-                                                   [](NoteHighwayModel&, std::optional<NoteHighwaySummary>) { return runtime::completedTask(); }};
+                PlayAlongScreen::Services services{
+                    notes,
+                    courses,
+                    *kit.drumKits,
+                    kit.hover,
+                    nullptr,
+                    scheduler,
+                    [] {},
+                    &bench::monotonicMilliseconds,
+                    [](NoteHighwayModel&, std::optional<NoteHighwaySummary>) { return runtime::completedTask(); }};
                 screen = std::make_unique<PlayAlongScreen>(std::move(songHolders), std::move(services));
                 screen->setBounds(0, 0, 831, 751);
                 painter = std::make_unique<SixtyHertzPainter>(*screen);
@@ -325,7 +341,8 @@ void JudgeStrokesOnTheBeat(benchmark::State& state)
             }
             if (afterADropout(strokes[k].at)) {
                 ++nearDropouts;
-                absoluteNearDropouts.push_back(std::abs((highway.noteHits()[*hitOfStroke[k]].hitTime - drumNotes[strokes[k].note].start) * 1000.0));
+                absoluteNearDropouts.push_back(
+                    std::abs((highway.noteHits()[*hitOfStroke[k]].hitTime - drumNotes[strokes[k].note].start) * 1000.0));
                 continue;
             }
             const NoteHit& hit = highway.noteHits()[*hitOfStroke[k]];
@@ -338,7 +355,8 @@ void JudgeStrokesOnTheBeat(benchmark::State& state)
             // the moment the MIDI input received it: what is left of the offset after the way
             // from the stroke to the MIDI input is the clock's own error there.
             const double deliveredAt = *hit.noteTime * 1000.0;
-            const auto receipt = std::find_if(receipts.begin(), receipts.end(), [&](const auto& r) { return r.first == deliveredAt; });
+            const auto receipt =
+                std::find_if(receipts.begin(), receipts.end(), [&](const auto& r) { return r.first == deliveredAt; });
             if (receipt != receipts.end()) {
                 clockErrors.push_back(offset - (receipt->second - strokes[k].at));
                 absoluteClockErrors.push_back(std::abs(clockErrors.back()));
@@ -359,12 +377,12 @@ void JudgeStrokesOnTheBeat(benchmark::State& state)
         figures.medianLatency = percentile(latencies, 0.5);
         figures.p99ClockError = percentile(absoluteClockErrors, 0.99);
         const bool measured = judged >= measuredShareForAVerdict * songNotes;
-        figures.met = measured && lost == 0 && figures.p99Offset <= p99OffsetGoalMs && figures.perfectShare >= perfectGoalPercent
-                      && figures.medianLatency <= medianLatencyGoalMs;
+        figures.met = measured && lost == 0 && figures.p99Offset <= p99OffsetGoalMs &&
+            figures.perfectShare >= perfectGoalPercent && figures.medianLatency <= medianLatencyGoalMs;
 
         const auto verdict = [](bool met) { return met ? "met" : "NOT MET"; };
-        std::printf("\njudge, %s: %d notes at %.0f bpm (perfect window +/- %.2f ms), MP3 delay %d samples\n", title, songNotes, songBpm,
-                    1000.0 * highway.hitWindow(), track.codecDelaySamples);
+        std::printf("\njudge, %s: %d notes at %.0f bpm (perfect window +/- %.2f ms), MP3 delay %d samples\n", title, songNotes,
+                    songBpm, 1000.0 * highway.hitWindow(), track.codecDelaySamples);
         std::printf("  clicks heard %d, strokes played %zu\n", striker.onsetsHeard(), strokes.size());
         std::printf("  apart: notes not struck (click not heard) %zu, sounds paired with no note %d, strokes never judged %d,\n"
                     "         judgements of no stroke %d, dropouts (JACK xruns) %d,\n"
@@ -375,15 +393,15 @@ void JudgeStrokesOnTheBeat(benchmark::State& state)
                     strikerSlackMs, playedLate);
         std::printf("  measured: %d strokes judged, played on time, clear of dropouts\n", judged);
         std::printf("  judged offset, median (signed)   %8.3f ms\n", figures.medianOffset);
-        std::printf("  judged offset, p99 |offset|      %8.3f ms   goal <= %.0f ms        %s\n", figures.p99Offset, p99OffsetGoalMs,
-                    verdict(figures.p99Offset <= p99OffsetGoalMs));
+        std::printf("  judged offset, p99 |offset|      %8.3f ms   goal <= %.0f ms        %s\n", figures.p99Offset,
+                    p99OffsetGoalMs, verdict(figures.p99Offset <= p99OffsetGoalMs));
         std::printf("  judged offset, worst |offset|    %8.3f ms\n", figures.worstOffset);
         std::printf("  p99 |offset - median| (jitter)   %8.3f ms\n", percentile(aroundMedian, 0.99));
-        std::printf("  judged perfect                   %8.2f %%   goal >= %.0f %% of judged   %s\n", figures.perfectShare, perfectGoalPercent,
-                    verdict(figures.perfectShare >= perfectGoalPercent));
+        std::printf("  judged perfect                   %8.2f %%   goal >= %.0f %% of judged   %s\n", figures.perfectShare,
+                    perfectGoalPercent, verdict(figures.perfectShare >= perfectGoalPercent));
         std::printf("  within +/- 7.8 ms                %8.2f %%\n", judged == 0 ? 0.0 : 100.0 * within7_8 / judged);
-        std::printf("  MIDI in to judgement, median     %8.3f ms   goal <= %.0f ms        %s\n", figures.medianLatency, medianLatencyGoalMs,
-                    verdict(figures.medianLatency <= medianLatencyGoalMs));
+        std::printf("  MIDI in to judgement, median     %8.3f ms   goal <= %.0f ms        %s\n", figures.medianLatency,
+                    medianLatencyGoalMs, verdict(figures.medianLatency <= medianLatencyGoalMs));
         std::printf("  MIDI in to judgement, p99        %8.3f ms\n", percentile(latencies, 0.99));
         std::printf("  clock's error at the stroke, median %8.3f ms   (offset less the stroke's way to the MIDI input)\n",
                     percentile(clockErrors, 0.5));

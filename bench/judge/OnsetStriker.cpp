@@ -4,12 +4,18 @@
 
 namespace kelvanto::bench {
 
-OnsetStriker::OnsetStriker(float threshold, std::function<std::optional<size_t>(double)> noteHeardAt, std::function<void(size_t)> strike)
-    : ear_(threshold), noteHeardAt_(std::move(noteHeardAt)), strike_(std::move(strike))
+OnsetStriker::OnsetStriker(float threshold, std::function<std::optional<size_t>(double)> noteHeardAt,
+                           std::function<void(size_t)> strike)
+    : ear_(threshold),
+      noteHeardAt_(std::move(noteHeardAt)),
+      strike_(std::move(strike))
 {
 }
 
-OnsetStriker::~OnsetStriker() { stop(); }
+OnsetStriker::~OnsetStriker()
+{
+    stop();
+}
 
 std::string OnsetStriker::start()
 {
@@ -46,8 +52,7 @@ void OnsetStriker::strikeLoop()
         // Sleep most of the way, then spin: a stroke leaves within a few microseconds of its moment.
         while (running_ && monotonicMilliseconds() < at - 1.0)
             std::this_thread::sleep_for(std::chrono::microseconds(200));
-        while (running_ && monotonicMilliseconds() < at) {
-        }
+        while (running_ && monotonicMilliseconds() < at) {}
         strokes_.push_back({*note, monotonicMilliseconds(), at});
         strike_(*note);
     }

@@ -34,7 +34,7 @@ public:
 
     struct Stroke {
         size_t note;
-        double at;       // monotonic ms the stroke was played
+        double at;  // monotonic ms the stroke was played
         double heardAt;  // monotonic ms its click was heard: when it was meant to be played
     };
     // Read after stop().

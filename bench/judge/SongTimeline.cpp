@@ -7,13 +7,21 @@
 namespace kelvanto::bench {
 
 SongTimeline::SongTimeline(std::vector<double> noteStarts, double window)
-    : starts_(std::move(noteStarts)), window_(window), zeroAt_(std::numeric_limits<double>::quiet_NaN())
+    : starts_(std::move(noteStarts)),
+      window_(window),
+      zeroAt_(std::numeric_limits<double>::quiet_NaN())
 {
 }
 
-void SongTimeline::playCommanded(double at, double songSeconds) { zeroAt_.store(at - songSeconds * 1000.0); }
+void SongTimeline::playCommanded(double at, double songSeconds)
+{
+    zeroAt_.store(at - songSeconds * 1000.0);
+}
 
-void SongTimeline::heard(double songSeconds, double at) { zeroAt_.store(at - songSeconds * 1000.0); }
+void SongTimeline::heard(double songSeconds, double at)
+{
+    zeroAt_.store(at - songSeconds * 1000.0);
+}
 
 std::optional<size_t> SongTimeline::noteHeardAt(double heardAt)
 {

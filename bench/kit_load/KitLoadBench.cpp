@@ -25,7 +25,7 @@
 
 namespace {
 
-constexpr int layerBounds[4][2] = { { 1, 32 }, { 33, 64 }, { 65, 96 }, { 97, 127 } };
+constexpr int layerBounds[4][2] = {{1, 32}, {33, 64}, {65, 96}, {97, 127}};
 
 std::vector<std::string> resourcesStartingWith(const std::string& prefix)
 {
@@ -52,12 +52,11 @@ juce::String instrumentList(const std::vector<std::string>& names)
 {
     juce::StringArray items;
     int id = 1;
-    for (const std::string& name : names)
-    {
+    for (const std::string& name : names) {
         const int layer = layerOf(name);
-        items.add("{\"id\":" + juce::String(id++) + ",\"velocity_min\":" + juce::String(layerBounds[layer][0])
-                  + ",\"velocity_max\":" + juce::String(layerBounds[layer][1]) + ",\"sound_file\":\"" + name
-                  + "\",\"library_id\":1,\"midi_note\":38}");
+        items.add("{\"id\":" + juce::String(id++) + ",\"velocity_min\":" + juce::String(layerBounds[layer][0]) +
+                  ",\"velocity_max\":" + juce::String(layerBounds[layer][1]) + ",\"sound_file\":\"" + name +
+                  "\",\"library_id\":1,\"midi_note\":38}");
     }
     return "[" + items.joinIntoString(",") + "]";
 }
@@ -120,7 +119,10 @@ public:
         size_t frames = 0;
     };
 
-    MemoryFlacDecoder() : decoder(FLAC__stream_decoder_new()) {}
+    MemoryFlacDecoder()
+        : decoder(FLAC__stream_decoder_new())
+    {
+    }
     ~MemoryFlacDecoder() { FLAC__stream_decoder_delete(decoder); }
 
     Audio decode(const char* bytes, size_t count)
@@ -163,8 +165,7 @@ private:
         auto& self = *static_cast<MemoryFlacDecoder*>(client);
         const float scale = 1.0f / static_cast<float>(1 << (frame->header.bits_per_sample - 1));
         const size_t count = std::min<size_t>(frame->header.blocksize, self.capacity - self.audio.frames);
-        for (unsigned c = 0; c < frame->header.channels && c < self.audio.channels.size(); ++c)
-        {
+        for (unsigned c = 0; c < frame->header.channels && c < self.audio.channels.size(); ++c) {
             float* out = self.audio.channels[c].get() + self.audio.frames;
             for (size_t i = 0; i < count; ++i)
                 out[i] = static_cast<float>(buffer[c][i]) * scale;
@@ -195,8 +196,7 @@ void BM_SampleLoaderLoadsStandardKit(benchmark::State& state)
     SampleLoader::Ptr loader = new SampleLoader();
     KitCollector collector;
     loader->addListener(&collector);
-    for (auto _ : state)
-    {
+    for (auto _ : state) {
         loadThroughSampleLoader(*loader, collector, list);
         state.PauseTiming();
         collector.clear();
@@ -208,14 +208,12 @@ BENCHMARK(BM_SampleLoaderLoadsStandardKit)->Unit(benchmark::kMillisecond)->UseRe
 
 void BM_LibFlacDecodesStandardKit(benchmark::State& state)
 {
-    for (auto _ : state)
-    {
+    for (auto _ : state) {
         // On a thread of its own, as the loader decodes, so that both meet the same allocator.
         std::vector<MemoryFlacDecoder::Audio> kit;
         std::thread decoding([&kit] {
             MemoryFlacDecoder decoder;
-            for (const std::string& name : standardKit())
-            {
+            for (const std::string& name : standardKit()) {
                 int size = 0;
                 const char* data = BinaryData::getNamedResource(name.c_str(), size);
                 kit.push_back(decoder.decode(data, static_cast<size_t>(size)));
@@ -282,8 +280,8 @@ int main(int argc, char** argv)
     const double loader = reporter.milliseconds["BM_SampleLoaderLoadsStandardKit"];
     const double plain = reporter.milliseconds["BM_LibFlacDecodesStandardKit"];
     if (loader > 0 && plain > 0) {
-        std::printf("\n\"Standard\" kit (%zu samples): SampleLoader %.1f ms, libFLAC alone %.1f ms\n", standardKit().size(), loader,
-                    plain);
+        std::printf("\n\"Standard\" kit (%zu samples): SampleLoader %.1f ms, libFLAC alone %.1f ms\n", standardKit().size(),
+                    loader, plain);
         kelvanto::bench::goals().measured(loaderGoal, loader / plain);
     }
     benchmark::Shutdown();

@@ -93,7 +93,7 @@ struct Configuration {
     double blockMs() const { return 1000.0 * block / rate; }
     std::string name() const { return std::to_string(rate) + " Hz, " + std::to_string(block) + "-frame blocks"; }
 };
-constexpr Configuration configurations[] = { { 44100, 128 }, { 44100, 256 }, { 48000, 128 }, { 48000, 256 } };
+constexpr Configuration configurations[] = {{44100, 128}, {44100, 256}, {48000, 128}, {48000, 256}};
 
 // The goals of one configuration.
 struct ConfigurationGoals {
@@ -105,18 +105,18 @@ ConfigurationGoals goalsOf(const Configuration& configuration)
 {
     const double limit = configuration.blockMs() + goalMarginMs;
     const auto name = configuration.name();
-    return { { "p99 stroke to sound, " + name + ", quiet", Bound::atMost, limit, "ms" },
-             { "p99 stroke to sound, " + name + ", four busy threads", Bound::atMost, limit, "ms" },
-             { "strokes lost, " + name, Bound::atMost, 0.0, "" },
-             { "dropouts, " + name, Bound::atMost, 0.0, "" },
-             configuration.block <= 128 };
+    return {{"p99 stroke to sound, " + name + ", quiet", Bound::atMost, limit, "ms"},
+            {"p99 stroke to sound, " + name + ", four busy threads", Bound::atMost, limit, "ms"},
+            {"strokes lost, " + name, Bound::atMost, 0.0, ""},
+            {"dropouts, " + name, Bound::atMost, 0.0, ""},
+            configuration.block <= 128};
 }
 
 [[maybe_unused]] const bool goalsDeclared = [] {
     std::vector<Goal> all;
     for (const auto& configuration : configurations) {
         const auto goals = goalsOf(configuration);
-        all.insert(all.end(), { goals.quietP99, goals.loadedP99, goals.lost });
+        all.insert(all.end(), {goals.quietP99, goals.loadedP99, goals.lost});
         if (goals.checksDropouts)
             all.push_back(goals.dropouts);
     }
@@ -132,7 +132,8 @@ struct AppPort {
     bool kitLoaded() const
     {
         for (const auto& message : received)
-            if (message.size() > 1 && std::get<std::string>(message[0]) == "handleDrumkitLoaded" && std::get<double>(message[1]) == 1.0)
+            if (message.size() > 1 && std::get<std::string>(message[0]) == "handleDrumkitLoaded" &&
+                std::get<double>(message[1]) == 1.0)
                 return true;
         return false;
     }
@@ -166,7 +167,8 @@ KelvantoSamplerSound* makeSnare()
     const char* data = BinaryData::getNamedResource(snareResource, size);
     juce::FlacAudioFormat flac;
     std::unique_ptr<juce::AudioFormatReader> reader(
-        data == nullptr ? nullptr : flac.createReaderFor(new juce::MemoryInputStream(data, static_cast<size_t>(size), false), true));
+        data == nullptr ? nullptr
+                        : flac.createReaderFor(new juce::MemoryInputStream(data, static_cast<size_t>(size), false), true));
     return reader == nullptr ? nullptr : new KelvantoSamplerSound(snareResource, *reader, snare, 1, 127, 10.0, snareResource);
 }
 
@@ -186,7 +188,7 @@ std::vector<double> samplerCostPerBlockUs(const Configuration& configuration)
     juce::MidiBuffer midi;
     const int blocksPerStroke = static_cast<int>(strokeSpacingMs / configuration.blockMs());
     const auto threadCpuUs = [] {
-        timespec now {};
+        timespec now{};
         clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
         return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) / 1e3;
     };
@@ -224,7 +226,11 @@ std::vector<float> snareOpening(double outputRate, int frames, int& leadingSilen
 // The listener's recording, read by time: which block was played at a moment, and when a frame was.
 class Recording {
 public:
-    explicit Recording(const testing::JackOnsetEar& ear) : ear_(ear), blocks_(ear.recordedBlocks()) {}
+    explicit Recording(const testing::JackOnsetEar& ear)
+        : ear_(ear),
+          blocks_(ear.recordedBlocks())
+    {
+    }
 
     int blocks() const { return blocks_; }
     long long frames() const
@@ -264,8 +270,7 @@ public:
 
 private:
     // The last block that `startedBy` holds for, which holds for every block before it; -1 when none.
-    template <typename StartedBy>
-    int lastBlockWhere(StartedBy startedBy) const
+    template <typename StartedBy> int lastBlockWhere(StartedBy startedBy) const
     {
         int low = 0, high = blocks_;
         while (low < high) {
@@ -284,22 +289,22 @@ private:
 
 // One stroke, from the sensor to its sound.
 struct Stroke {
-    double struckAt = 0.0;      // the sensor sent the note-on (monotonic ms)
-    double receivedAt = 0.0;    // the engine's MIDI input received it; NaN when never reported
-    double soundAt = 0.0;       // the snare's first sample was played
-    double levelAt = 0.0;       // the first sample at the threshold level was played
-    double match = 0.0;         // how well the snare's opening matched there (1 = exactly)
-    int blocksAfterReceipt = 0; // blocks between the one playing at receipt and the one it starts in
-    bool silenceAgrees = false; // the output left silence at that first sample too
+    double struckAt = 0.0;  // the sensor sent the note-on (monotonic ms)
+    double receivedAt = 0.0;  // the engine's MIDI input received it; NaN when never reported
+    double soundAt = 0.0;  // the snare's first sample was played
+    double levelAt = 0.0;  // the first sample at the threshold level was played
+    double match = 0.0;  // how well the snare's opening matched there (1 = exactly)
+    int blocksAfterReceipt = 0;  // blocks between the one playing at receipt and the one it starts in
+    bool silenceAgrees = false;  // the output left silence at that first sample too
 };
 
 struct RunFigures {
     std::vector<Stroke> strokes;  // those heard
     int lost = 0;
     int dropouts = 0;
-    int sounds = 0;                   // sounds the listener heard start: one a stroke, unless a tail rose again
-    std::vector<double> reachedEarMs; // per cycle: how long after its start the listener's callback ran
-    std::vector<double> cycleMs;      // per cycle: the time from the previous cycle's start
+    int sounds = 0;  // sounds the listener heard start: one a stroke, unless a tail rose again
+    std::vector<double> reachedEarMs;  // per cycle: how long after its start the listener's callback ran
+    std::vector<double> cycleMs;  // per cycle: the time from the previous cycle's start
     std::map<std::string, int> lateClients;  // the JACK server's account of its xruns: client (state) -> count
 };
 
@@ -322,7 +327,8 @@ bool findSound(const Recording& recording, const std::vector<float>& opening, in
         openingEnergy += static_cast<double>(value) * value;
     long long best = crossing;
     double bestMatch = -1.0;
-    for (long long start = std::max(first, crossing - length); start <= crossing && start + length <= recording.frames(); ++start) {
+    for (long long start = std::max(first, crossing - length); start <= crossing && start + length <= recording.frames();
+         ++start) {
         double product = 0.0, energy = 0.0;
         for (long long i = 0; i < length; ++i) {
             const double heard = recording.at(start + i);
@@ -366,11 +372,13 @@ int readLateClients(const juce::File& log, int fromLine, std::map<std::string, i
     for (int i = fromLine; i < lines.size(); ++i) {
         const auto& line = lines[i];
         if (line.contains("was not finished")) {
-            const auto client = line.fromFirstOccurrenceOf("client = ", false, false).upToFirstOccurrenceOf(" was not", false, false);
+            const auto client =
+                line.fromFirstOccurrenceOf("client = ", false, false).upToFirstOccurrenceOf(" was not", false, false);
             const auto state = line.fromFirstOccurrenceOf("state = ", false, false).trim();
             ++lateClients[(client + " (" + state + ")").toStdString()];
         } else if (line.contains("finished after current callback")) {
-            const auto client = line.fromFirstOccurrenceOf("client ", false, false).upToFirstOccurrenceOf(" finished", false, false);
+            const auto client =
+                line.fromFirstOccurrenceOf("client ", false, false).upToFirstOccurrenceOf(" finished", false, false);
             ++lateClients[(client + " (finished after the next cycle began)").toStdString()];
         } else if (line.contains("JackTimedDriver::Process XRun")) {
             ++lateClients["the server's driver (woke late)"];
@@ -405,7 +413,8 @@ void printStrokeDetails(const Recording& recording, const RunFigures& figures)
 
 // Strikes the snare `strokesPerRun` times on the sensor, each on a thread of its own timing as a
 // MIDI input would, records what the engine plays, and finds every stroke's sound in it.
-RunFigures strikeAndListen(testing::SimulatedSensor& sensor, AppPort& app, const juce::File& serverLog, const Configuration& configuration)
+RunFigures strikeAndListen(testing::SimulatedSensor& sensor, AppPort& app, const juce::File& serverLog,
+                           const Configuration& configuration)
 {
     const double blockMs = configuration.blockMs();
     const double runMs = leadInMs + strokesPerRun * (strokeSpacingMs + blockMs) + tailOutMs;
@@ -428,8 +437,7 @@ RunFigures strikeAndListen(testing::SimulatedSensor& sensor, AppPort& app, const
         for (int i = 0; i < strokesPerRun; ++i) {
             while (monotonicMilliseconds() < next - 1.0)
                 std::this_thread::sleep_for(std::chrono::microseconds(200));
-            while (monotonicMilliseconds() < next) {
-            }
+            while (monotonicMilliseconds() < next) {}
             struckAt.push_back(monotonicMilliseconds());
             sensor.strike(snare, 110);
             next += strokeSpacingMs + withinBlock(random);
@@ -442,7 +450,8 @@ RunFigures strikeAndListen(testing::SimulatedSensor& sensor, AppPort& app, const
     readLateClients(serverLog, logLinesBefore, figures.lateClients);
 
     int leadingSilentFrames = 0;
-    const auto opening = snareOpening(ear.sampleRate(), static_cast<int>(openingMs * ear.sampleRate() / 1000.0), leadingSilentFrames);
+    const auto opening =
+        snareOpening(ear.sampleRate(), static_cast<int>(openingMs * ear.sampleRate() / 1000.0), leadingSilentFrames);
     const Recording recording(ear);
     const auto received = app.strokesReceivedAt(messagesBefore);
     for (double at : struckAt) {
@@ -471,13 +480,13 @@ RunFigures strikeAndListen(testing::SimulatedSensor& sensor, AppPort& app, const
 // of these figures. In frames; -1 when it cannot be read.
 int playbackLatencyFrames()
 {
-    jack_status_t status {};
+    jack_status_t status{};
     jack_client_t* client = jack_client_open("latency-probe", JackNoStartServer, &status);
     if (client == nullptr)
         return -1;
     int frames = -1;
     if (jack_port_t* port = jack_port_by_name(client, "system:playback_1")) {
-        jack_latency_range_t range {};
+        jack_latency_range_t range{};
         jack_port_get_latency_range(port, JackPlaybackLatency, &range);
         frames = static_cast<int>(range.max);
     }
@@ -485,8 +494,7 @@ int playbackLatencyFrames()
     return frames;
 }
 
-template <typename Field>
-std::vector<double> each(const RunFigures& figures, Field field)
+template <typename Field> std::vector<double> each(const RunFigures& figures, Field field)
 {
     std::vector<double> values;
     for (const auto& stroke : figures.strokes)
@@ -507,13 +515,16 @@ void printRun(const char* name, const RunFigures& figures, double blockMs)
     std::printf("  %s: %zu strokes heard, %d lost, %d sounds heard, %d dropouts\n", name, figures.strokes.size(), figures.lost,
                 figures.sounds, figures.dropouts);
     std::printf("    %-44s %8s %8s %8s   %7s %7s %7s\n", "(ms, then blocks)", "median", "p99", "worst", "median", "p99", "worst");
-    printStage("stroke to the sound's first sample", each(figures, [](const Stroke& s) { return s.soundAt - s.struckAt; }), blockMs);
-    printStage("  sensor to the engine's MIDI input", each(figures, [](const Stroke& s) { return s.receivedAt - s.struckAt; }), blockMs);
-    printStage("  MIDI input to the sound's first sample", each(figures, [](const Stroke& s) { return s.soundAt - s.receivedAt; }), blockMs);
-    printStage("first sample to the 0.01 level (not counted)", each(figures, [](const Stroke& s) { return s.levelAt - s.soundAt; }),
+    printStage("stroke to the sound's first sample", each(figures, [](const Stroke& s) { return s.soundAt - s.struckAt; }),
                blockMs);
-    printStage("stroke to the 0.01 level (a level detector)", each(figures, [](const Stroke& s) { return s.levelAt - s.struckAt; }),
+    printStage("  sensor to the engine's MIDI input", each(figures, [](const Stroke& s) { return s.receivedAt - s.struckAt; }),
                blockMs);
+    printStage("  MIDI input to the sound's first sample",
+               each(figures, [](const Stroke& s) { return s.soundAt - s.receivedAt; }), blockMs);
+    printStage("first sample to the 0.01 level (not counted)",
+               each(figures, [](const Stroke& s) { return s.levelAt - s.soundAt; }), blockMs);
+    printStage("stroke to the 0.01 level (a level detector)",
+               each(figures, [](const Stroke& s) { return s.levelAt - s.struckAt; }), blockMs);
     printStage("JACK cycle to cycle", figures.cycleMs, blockMs);
     printStage("cycle start to the listener's callback", figures.reachedEarMs, blockMs);
 
@@ -541,10 +552,10 @@ void printRun(const char* name, const RunFigures& figures, double blockMs)
 
 void StrokeToSound(benchmark::State& state)
 {
-    const Configuration configuration { static_cast<int>(state.range(0)), static_cast<int>(state.range(1)) };
+    const Configuration configuration{static_cast<int>(state.range(0)), static_cast<int>(state.range(1))};
     const double blockMs = configuration.blockMs();
     const bool realtime = std::getenv("LATENCY_BENCH_REALTIME") != nullptr;
-    testing::JackDummyServer server({ configuration.rate, configuration.block, realtime });
+    testing::JackDummyServer server({configuration.rate, configuration.block, realtime});
     if (!server.start()) {
         state.SkipWithError(server.getError().toRawUTF8());
         return;
@@ -560,7 +571,7 @@ void StrokeToSound(benchmark::State& state)
         MidiDeviceHandler::setInstanceBackend(made);
         return made;
     }();
-    static testing::SimulatedSensor& sensor = [] () -> testing::SimulatedSensor& {
+    static testing::SimulatedSensor& sensor = []() -> testing::SimulatedSensor& {
         testing::SimulatedSensor::Identity identity;
         identity.helloConstant = SensorProtocolSettings::handshakeConstant();
         return *new testing::SimulatedSensor(*backend, "ZQ1 Right", identity);
@@ -579,17 +590,20 @@ void StrokeToSound(benchmark::State& state)
         return;
     }
     setReverbDryWet(0.0);
-    loadInstruments(strdup((R"([{"id":"1","velocity_min":1,"velocity_max":127,"sound_file":")" + std::string(snareResource)
-                            + R"(","library_id":2,"midi_note":38}])").c_str()));
+    loadInstruments(strdup((R"([{"id":"1","velocity_min":1,"velocity_max":127,"sound_file":")" + std::string(snareResource) +
+                            R"(","library_id":2,"midi_note":38}])")
+                               .c_str()));
     if (!testing::pumpMessagesUntil([&] { return app.kitLoaded(); }, 15000)) {
         state.SkipWithError("the snare did not load");
         return;
     }
     // Strike until a stroke reaches the app: the sensor has then finished its handshake.
-    const bool sensorReady = testing::pumpMessagesUntil([&] {
-        sensor.strike(snare, 110);
-        return testing::pumpMessagesUntil([&] { return app.strokesReported() > 0; }, 300);
-    }, 15000);
+    const bool sensorReady = testing::pumpMessagesUntil(
+        [&] {
+            sensor.strike(snare, 110);
+            return testing::pumpMessagesUntil([&] { return app.strokesReported() > 0; }, 300);
+        },
+        15000);
     if (!sensorReady) {
         state.SkipWithError("no stroke of the simulated sensor reached the engine");
         return;
@@ -610,12 +624,14 @@ void StrokeToSound(benchmark::State& state)
     std::printf("  JACK's playback latency after the graph (not in these figures): %d frames (%.3f ms)\n", playbackLatency,
                 1000.0 * playbackLatency / configuration.rate);
     const double blockUs = blockMs * 1000.0;
-    std::printf("  the sampler's own CPU time per block, a snare struck every half second: median %.1f us, p99 %.1f us, worst %.1f us"
-                " (%.1f %% of a block at worst)\n",
-                percentile(samplerCosts, 0.5), percentile(samplerCosts, 0.99), worstOf(samplerCosts), 100.0 * worstOf(samplerCosts) / blockUs);
+    std::printf(
+        "  the sampler's own CPU time per block, a snare struck every half second: median %.1f us, p99 %.1f us, worst %.1f us"
+        " (%.1f %% of a block at worst)\n",
+        percentile(samplerCosts, 0.5), percentile(samplerCosts, 0.99), worstOf(samplerCosts),
+        100.0 * worstOf(samplerCosts) / blockUs);
     bool allMet = true;
-    for (const auto& [name, figures, goal] : { std::tuple{ "quiet", &quiet, &goals.quietP99 },
-                                               std::tuple{ "four busy threads", &loaded, &goals.loadedP99 } }) {
+    for (const auto& [name, figures, goal] :
+         {std::tuple{"quiet", &quiet, &goals.quietP99}, std::tuple{"four busy threads", &loaded, &goals.loadedP99}}) {
         printRun(name, *figures, blockMs);
         const auto latencies = each(*figures, [](const Stroke& s) { return s.soundAt - s.struckAt; });
         const double p99 = percentile(latencies, 0.99);
@@ -635,8 +651,9 @@ void StrokeToSound(benchmark::State& state)
         bench::goals().measured(goals.dropouts, quiet.dropouts + loaded.dropouts);
         allMet = allMet && quiet.dropouts + loaded.dropouts == 0;
     }
-    std::printf("  goals: p99 <= one block + %.0f ms (%.3f ms); no stroke lost of %d;%s -> %s\n\n", goalMarginMs, blockMs + goalMarginMs,
-                strokesPerRun, goals.checksDropouts ? " no dropout with 128-frame blocks;" : "", allMet ? "met" : "NOT MET");
+    std::printf("  goals: p99 <= one block + %.0f ms (%.3f ms); no stroke lost of %d;%s -> %s\n\n", goalMarginMs,
+                blockMs + goalMarginMs, strokesPerRun, goals.checksDropouts ? " no dropout with 128-frame blocks;" : "",
+                allMet ? "met" : "NOT MET");
     state.counters["goals_met"] = allMet ? 1.0 : 0.0;
 }
 

@@ -39,7 +39,7 @@ const Goal extraGoal{"clicks beyond one per beat", Bound::atMost, 0.0, ""};
 
 void MetronomeClickToBeatDistance(benchmark::State& state)
 {
-    kelvanto::testing::JackDummyServer server({ static_cast<int>(sampleRate), blockSize });
+    kelvanto::testing::JackDummyServer server({static_cast<int>(sampleRate), blockSize});
     if (!server.start()) {
         state.SkipWithError(server.getError().toRawUTF8());
         return;
@@ -66,9 +66,8 @@ void MetronomeClickToBeatDistance(benchmark::State& state)
             juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
 
         kelvanto::testing::ClickOnsetProbe probe(sampler, [&handler] { return handler.getSongPosition(); });
-        kelvanto::testing::playSongThroughProbe(devices, handler, probe, [] {
-            juce::MessageManager::getInstance()->runDispatchLoopUntil(playMilliseconds);
-        });
+        kelvanto::testing::playSongThroughProbe(
+            devices, handler, probe, [] { juce::MessageManager::getInstance()->runDispatchLoopUntil(playMilliseconds); });
 
         const auto distances = probe.distancesToBeats(60.0 / bpm, sampleRate);
         const auto beats = probe.countBeats(60.0 / bpm, sampleRate);

@@ -62,7 +62,8 @@ void BM_MessagesFromLoaderThreadToDispatcher(benchmark::State& state)
     CountingHighway highway;
     kelvanto::HostMessageReferences references;
     references.noteHighwayModel = &highway;
-    kelvanto::runtime::ReceivePort port([&](const kelvanto::runtime::PortMessage& m) { kelvanto::routeNativeMessage(m, references, nullptr); });
+    kelvanto::runtime::ReceivePort port(
+        [&](const kelvanto::runtime::PortMessage& m) { kelvanto::routeNativeMessage(m, references, nullptr); });
     ScriptApiBinding::initialize(KelvantoScriptApiGetData());
     ScriptApiBinding::setMessagePort(port.number());
     KelvantoInteropSender sender;

@@ -12,8 +12,20 @@ constexpr int ticksPerSixteenth = ticksPerQuarter / 4;
 constexpr int drumChannel = 10;
 
 enum Drum : int {
-    kick = 36, snare = 38, closedHat = 42, openHat = 46, ride = 51, crash1 = 49, crash2 = 57,
-    china = 52, splash = 55, highTom = 50, highMidTom = 48, lowMidTom = 47, lowTom = 45, floorTom = 43,
+    kick = 36,
+    snare = 38,
+    closedHat = 42,
+    openHat = 46,
+    ride = 51,
+    crash1 = 49,
+    crash2 = 57,
+    china = 52,
+    splash = 55,
+    highTom = 50,
+    highMidTom = 48,
+    lowMidTom = 47,
+    lowTom = 45,
+    floorTom = 43,
     lowFloorTom = 41,
 };
 
@@ -21,7 +33,7 @@ enum Drum : int {
 void addBar(juce::MidiMessageSequence& track, int bar)
 {
     const bool fillBar = bar % 4 == 3;
-    const int toms[] = { highTom, highMidTom, lowMidTom, lowTom, floorTom, lowFloorTom };
+    const int toms[] = {highTom, highMidTom, lowMidTom, lowTom, floorTom, lowFloorTom};
     for (int step = 0; step < 16; ++step) {
         const double tick = (bar * 16 + step) * ticksPerSixteenth;
         const auto strike = [&](int note, int velocity) {
@@ -85,8 +97,8 @@ std::vector<TimedNote> readNotes(const juce::MemoryBlock& midiFile, double sampl
     for (int track = 0; track < file.getNumTracks(); ++track)
         for (const auto* event : *file.getTrack(track))
             if (event->message.isNoteOn())
-                notes.push_back({ static_cast<juce::int64>(event->message.getTimeStamp() * sampleRate),
-                                  event->message.getNoteNumber(), event->message.getVelocity() });
+                notes.push_back({static_cast<juce::int64>(event->message.getTimeStamp() * sampleRate),
+                                 event->message.getNoteNumber(), event->message.getVelocity()});
     std::stable_sort(notes.begin(), notes.end(), [](auto& a, auto& b) { return a.frame < b.frame; });
     return notes;
 }
@@ -100,7 +112,7 @@ std::vector<int> grooveDrumNotes()
     for (const auto* event : track)
         if (event->message.isNoteOn())
             notes.insert(event->message.getNoteNumber());
-    return { notes.begin(), notes.end() };
+    return {notes.begin(), notes.end()};
 }
 
 }  // namespace sampler_bench

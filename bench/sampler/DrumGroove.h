@@ -11,7 +11,7 @@ namespace sampler_bench {
 struct TimedNote {
     juce::int64 frame;  // at the render rate
     int note;
-    int velocity;       // MIDI 1-127
+    int velocity;  // MIDI 1-127
 };
 
 // The groove as the bytes of a standard MIDI file (type 1, one drum track on channel 10).

@@ -9,7 +9,7 @@ namespace sampler_bench {
 
 FluidInstance::FluidInstance(const std::string& soundFontPath, double sampleRate, int polyphony, bool effects)
 {
-    for (int level : { FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG })
+    for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG})
         fluid_set_log_function(level, nullptr, nullptr);
     settings = new_fluid_settings();
     fluid_settings_setnum(settings, "synth.sample-rate", sampleRate);
@@ -39,13 +39,12 @@ struct LayerStroke {
 
 // Two strokes inside each of the four layers.
 constexpr LayerStroke layerStrokes[] = {
-    { 1, 32, 12 },  { 1, 32, 26 },  { 33, 64, 42 },  { 33, 64, 58 },
-    { 65, 96, 74 }, { 65, 96, 90 }, { 97, 127, 106 }, { 97, 127, 124 },
+    {1, 32, 12}, {1, 32, 26}, {33, 64, 42}, {33, 64, 58}, {65, 96, 74}, {65, 96, 90}, {97, 127, 106}, {97, 127, 124},
 };
 
 constexpr double longestSampleSeconds = 4.0;
 constexpr float tailThreshold = 0.001f;  // -60 dB below the sample's peak
-constexpr float kitPeak = 0.891f;        // -1 dBFS
+constexpr float kitPeak = 0.891f;  // -1 dBFS
 
 juce::AudioBuffer<float> renderStroke(FluidInstance& fluid, int note, int velocity, double sampleRate)
 {
@@ -59,8 +58,8 @@ juce::AudioBuffer<float> renderStroke(FluidInstance& fluid, int note, int veloci
 
     const float peak = audio.getMagnitude(0, maxFrames);
     int length = maxFrames;
-    while (length > 64 && std::max(std::abs(audio.getSample(0, length - 1)), std::abs(audio.getSample(1, length - 1)))
-                              < peak * tailThreshold)
+    while (length > 64 &&
+           std::max(std::abs(audio.getSample(0, length - 1)), std::abs(audio.getSample(1, length - 1))) < peak * tailThreshold)
         --length;
     audio.setSize(2, length, true);
     return audio;
@@ -99,7 +98,7 @@ DrumKit makeFlacKit(const std::string& soundFontPath, const std::vector<int>& no
     float loudest = 0.0f;
     for (int note : notes)
         for (const auto& layer : layerStrokes) {
-            rendered.push_back({ note, layer, renderStroke(fluid, note, layer.strokeVelocity, sampleRate) });
+            rendered.push_back({note, layer, renderStroke(fluid, note, layer.strokeVelocity, sampleRate)});
             loudest = std::max(loudest, rendered.back().audio.getMagnitude(0, rendered.back().audio.getNumSamples()));
         }
 
@@ -111,13 +110,12 @@ DrumKit makeFlacKit(const std::string& soundFontPath, const std::vector<int>& no
         sample.audio.applyGain(kitGain);
         const auto bytes = encodeFlac(sample.audio, sampleRate);
         kit.flacBytes += bytes.getSize();
-        std::unique_ptr<juce::AudioFormatReader> reader(
-            flac.createReaderFor(new juce::MemoryInputStream(bytes, false), true));
+        std::unique_ptr<juce::AudioFormatReader> reader(flac.createReaderFor(new juce::MemoryInputStream(bytes, false), true));
         if (reader == nullptr)
             continue;
         const auto id = "bench_" + juce::String(sample.note) + "_" + juce::String(variant++);
-        kit.sounds.emplace_back(new KelvantoSamplerSound(id, *reader, sample.note, sample.layer.velocityMin,
-                                                         sample.layer.velocityMax, 20.0, id));
+        kit.sounds.emplace_back(
+            new KelvantoSamplerSound(id, *reader, sample.note, sample.layer.velocityMin, sample.layer.velocityMax, 20.0, id));
         kit.decodedBytes += kit.sounds.back()->getFrames().bytes();
     }
     return kit;

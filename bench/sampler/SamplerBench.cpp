@@ -66,7 +66,7 @@ const Workload& workload(double outputRate = sampleRate)
 
 double threadCpuSeconds()
 {
-    timespec now {};
+    timespec now{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
@@ -90,8 +90,7 @@ struct Figures {
 std::map<std::string, Figures> figures;
 
 // Calls `render(startFrame, notesBegin, notesEnd)` for every block with the notes that fall in it.
-template <typename RenderBlock>
-void forEachBlock(const Workload& w, RenderBlock&& render)
+template <typename RenderBlock> void forEachBlock(const Workload& w, RenderBlock&& render)
 {
     size_t next = 0;
     for (juce::int64 start = 0; start < w.totalFrames; start += blockSize) {
@@ -250,8 +249,8 @@ void printSummary()
                 w.kit.sounds.size(), soundFontPath.c_str(), static_cast<double>(w.kit.flacBytes) / 1e6,
                 static_cast<double>(w.kit.decodedBytes) / 1e6);
     for (const auto& [name, f] : figures)
-        std::printf("%-40s %8.1f s of audio per CPU second   busy voices: %.1f on average, %d at most\n",
-                    name.c_str(), f.realtimeFactor(), f.averageVoices(), f.peakVoices);
+        std::printf("%-40s %8.1f s of audio per CPU second   busy voices: %.1f on average, %d at most\n", name.c_str(),
+                    f.realtimeFactor(), f.averageVoices(), f.peakVoices);
     std::printf("(KelvantoSynth: %d stereo voices; libfluidsynth: %d mono voices, two per stereo drum sample)\n",
                 KelvantoSynth::voiceCount, 2 * KelvantoSynth::voiceCount);
     // Every goal is given only a figure that was measured; an unmeasured one fails the verdict.

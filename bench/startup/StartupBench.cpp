@@ -66,7 +66,8 @@ public:
     {
         const auto fileOfNumber = folder_.getChildFile("display");
         folder_.createDirectory();
-        const auto command = "Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>'" + fileOfNumber.getFullPathName() + "' >/dev/null 2>&1 & echo $!";
+        const auto command = "Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>'" + fileOfNumber.getFullPathName() +
+            "' >/dev/null 2>&1 & echo $!";
         if (auto* pipe = ::popen(command.toRawUTF8(), "r")) {
             char buffer[32] = {};
             if (std::fgets(buffer, sizeof buffer, pipe) != nullptr)
@@ -89,7 +90,8 @@ public:
     }
 
 private:
-    juce::File folder_ = juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("kelvanto-bench-x-" + juce::Uuid().toString());
+    juce::File folder_ =
+        juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("kelvanto-bench-x-" + juce::Uuid().toString());
     int pid_ = 0;
 };
 
@@ -115,21 +117,29 @@ private:
     juce::File program_ = juce::File::getSpecialLocation(juce::File::currentExecutableFile).getSiblingFile("Kelvanto");
     kelvanto::testing::JackDummyServer jack_;
     PrivateDisplay display_;
-    juce::File home_ = juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("kelvanto-bench-" + juce::Uuid().toString());
+    juce::File home_ =
+        juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("kelvanto-bench-" + juce::Uuid().toString());
 };
 
 // The time of a log line ("2026-12-17 09:20:01.123 text"), in milliseconds since the epoch.
 std::optional<juce::int64> lineTime(const juce::String& line)
 {
-    if (line.length() < 24 || !line.substring(0, 24).matchesWildcard("????" "-??" "-?? ??:??:??.??? ", false))
+    if (line.length() < 24 ||
+        !line.substring(0, 24).matchesWildcard("????"
+                                               "-??"
+                                               "-?? ??:??:??.??? ",
+                                               false))
         return std::nullopt;
     const auto number = [&](int start, int length) { return line.substring(start, start + length).getIntValue(); };
-    return juce::Time(number(0, 4), number(5, 2) - 1, number(8, 2), number(11, 2), number(14, 2), number(17, 2), number(20, 3), true).toMilliseconds();
+    return juce::Time(number(0, 4), number(5, 2) - 1, number(8, 2), number(11, 2), number(14, 2), number(17, 2), number(20, 3),
+                      true)
+        .toMilliseconds();
 }
 
 class RunningProgram {
 public:
-    RunningProgram(const Setting& setting) : log_(setting.log())
+    RunningProgram(const Setting& setting)
+        : log_(setting.log())
     {
         log_.deleteFile();
         const std::string path = setting.program().getFullPathName().toStdString();
@@ -409,7 +419,9 @@ double samplesMegabytes(const Setting& setting)
     lines.addLines(setting.log().loadFileAsString());
     for (const auto& line : lines)
         if (line.contains(samplesLine))
-            return line.upToFirstOccurrenceOf(samplesLine, false, false).fromLastOccurrenceOf(", ", false, false).getDoubleValue();
+            return line.upToFirstOccurrenceOf(samplesLine, false, false)
+                .fromLastOccurrenceOf(", ", false, false)
+                .getDoubleValue();
     return 0.0;
 }
 
@@ -435,7 +447,7 @@ void BM_IdleOnFreePlay(benchmark::State& state)
     const double own = resident - audioServer;
     const double samples = samplesMegabytes(setting);
     const double programFiles = program->mappedFileMegabytes("/Kelvanto") + program->mappedFileMegabytes("/libApp.so") +
-                                program->mappedFileMegabytes("/libkelvanto_");
+        program->mappedFileMegabytes("/libkelvanto_");
     const double fontFiles = program->mappedFileMegabytes("/fonts/");
     const double libraries = program->residentMegabytes("RssFile") - programFiles - fontFiles;
     // The pictures and typefaces the app holds, as it logs them when it ends.
@@ -454,8 +466,7 @@ void BM_IdleOnFreePlay(benchmark::State& state)
         kelvanto::bench::goals().measured(memoryGoal, own);
     std::printf("Idle memory: %.1f MB resident; without the audio server's shared %.1f MB: %.1f MB = samples %.1f + "
                 "pictures %.1f + fonts %.1f + program files %.1f + libraries %.1f + the rest %.1f\n",
-                resident, audioServer, own, samples, held.pictures,
-                held.typefaces + fontFiles, programFiles, libraries,
+                resident, audioServer, own, samples, held.pictures, held.typefaces + fontFiles, programFiles, libraries,
                 own - samples - held.pictures - held.typefaces - fontFiles - programFiles - libraries);
 }
 

@@ -15,8 +15,7 @@ namespace kelvanto::bench {
 class FrameTimes {
 public:
     // Runs `paint` once, timed, and gives the time to the benchmark as the iteration's time.
-    template <typename Paint>
-    void time(benchmark::State& state, Paint&& paint)
+    template <typename Paint> void time(benchmark::State& state, Paint&& paint)
     {
         const double cpuStart = threadCpuMilliseconds();
         const auto start = std::chrono::steady_clock::now();

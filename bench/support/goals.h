@@ -18,7 +18,7 @@ struct Goal {
     std::string figure;  // what is measured, as printed; also the key its measurement is given by
     Bound bound;
     double limit;
-    std::string unit;    // printed after each number, e.g. "ms"; empty for a plain number
+    std::string unit;  // printed after each number, e.g. "ms"; empty for a plain number
 };
 
 class Goals {
@@ -33,9 +33,12 @@ public:
     static bool isMet(const Goal& goal, double value)
     {
         switch (goal.bound) {
-        case Bound::atMost: return value <= goal.limit;
-        case Bound::atLeast: return value >= goal.limit;
-        case Bound::above: return value > goal.limit;
+        case Bound::atMost:
+            return value <= goal.limit;
+        case Bound::atLeast:
+            return value >= goal.limit;
+        case Bound::above:
+            return value > goal.limit;
         }
         return false;
     }
@@ -68,9 +71,12 @@ private:
     static const char* boundText(Bound bound)
     {
         switch (bound) {
-        case Bound::atMost: return "at most";
-        case Bound::atLeast: return "at least";
-        case Bound::above: return "more than";
+        case Bound::atMost:
+            return "at most";
+        case Bound::atLeast:
+            return "at least";
+        case Bound::above:
+            return "more than";
         }
         return "";
     }

@@ -21,7 +21,8 @@ namespace {
 constexpr int windowWidth = 831;
 constexpr int windowHeight = 751;
 constexpr double goalMs = 4.0;
-const kelvanto::bench::Goal kitAtScale1{"free play kit picture with a pop, median frame at scale 1", kelvanto::bench::Bound::atMost, goalMs, "ms"};
+const kelvanto::bench::Goal kitAtScale1{"free play kit picture with a pop, median frame at scale 1",
+                                        kelvanto::bench::Bound::atMost, goalMs, "ms"};
 const kelvanto::bench::Goal kitAtLargestScale{"free play kit picture with a pop, median frame at the largest scale",
                                               kelvanto::bench::Bound::atMost, goalMs, "ms"};
 [[maybe_unused]] const bool kitGoalsDeclared = (kelvanto::bench::goals().declare({kitAtScale1, kitAtLargestScale}), true);
@@ -39,7 +40,8 @@ public:
     void paint(juce::Graphics& g) override { g.fillAll(kelvanto::Theme::pageBackground); }
     void resized() override
     {
-        loading_.setBounds(juce::Rectangle<int>(loading_.getWidth(), loading_.getHeight()).withCentre(getLocalBounds().getCentre()));
+        loading_.setBounds(
+            juce::Rectangle<int>(loading_.getWidth(), loading_.getHeight()).withCentre(getLocalBounds().getCentre()));
     }
 
 private:
@@ -87,8 +89,14 @@ void repaintKitWithPop(benchmark::State& state, double scale, const kelvanto::be
     state.counters["goal_ms"] = goalMs;
 }
 
-void kitPictureAtScale1(benchmark::State& state) { repaintKitWithPop(state, 1.0, kitAtScale1); }
-void kitPictureAtLargestScale(benchmark::State& state) { repaintKitWithPop(state, 750.0 / 455.0, kitAtLargestScale); }
+void kitPictureAtScale1(benchmark::State& state)
+{
+    repaintKitWithPop(state, 1.0, kitAtScale1);
+}
+void kitPictureAtLargestScale(benchmark::State& state)
+{
+    repaintKitWithPop(state, 750.0 / 455.0, kitAtLargestScale);
+}
 
 }  // namespace
 

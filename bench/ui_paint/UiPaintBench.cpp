@@ -8,14 +8,13 @@
 
 #include <benchmark/benchmark.h>
 
-
 namespace {
 
 constexpr double frameBudgetMs = 1000.0 / 60.0;
-const kelvanto::bench::Goal paintersAt1{"painters scene, 99th percentile frame at scale 1", kelvanto::bench::Bound::atMost, frameBudgetMs,
-                                        "ms"};
-const kelvanto::bench::Goal paintersAt2{"painters scene, 99th percentile frame at scale 2", kelvanto::bench::Bound::atMost, frameBudgetMs,
-                                        "ms"};
+const kelvanto::bench::Goal paintersAt1{"painters scene, 99th percentile frame at scale 1", kelvanto::bench::Bound::atMost,
+                                        frameBudgetMs, "ms"};
+const kelvanto::bench::Goal paintersAt2{"painters scene, 99th percentile frame at scale 2", kelvanto::bench::Bound::atMost,
+                                        frameBudgetMs, "ms"};
 [[maybe_unused]] const bool paintersGoalsDeclared = (kelvanto::bench::goals().declare({paintersAt1, paintersAt2}), true);
 
 void repaintScene(benchmark::State& state, const char* name, float scale, const kelvanto::bench::Goal& goal)
@@ -28,8 +27,8 @@ void repaintScene(benchmark::State& state, const char* name, float scale, const 
     kelvanto::ScopedAppLookAndFeel lookAndFeel;
     auto component = scene->create();
     component->setBounds(0, 0, scene->width, scene->height);
-    juce::Image frame(juce::Image::ARGB, juce::roundToInt(scene->width * scale), juce::roundToInt(scene->height * scale),
-                      true, juce::SoftwareImageType());
+    juce::Image frame(juce::Image::ARGB, juce::roundToInt(scene->width * scale), juce::roundToInt(scene->height * scale), true,
+                      juce::SoftwareImageType());
 
     kelvanto::bench::FrameTimes frameTimes;
     for (auto _ : state)
@@ -44,8 +43,14 @@ void repaintScene(benchmark::State& state, const char* name, float scale, const 
         kelvanto::bench::goals().measured(goal, frameTimes.p99Milliseconds());
 }
 
-void paintersAt1x(benchmark::State& state) { repaintScene(state, "painters", 1.0f, paintersAt1); }
-void paintersAt2x(benchmark::State& state) { repaintScene(state, "painters", 2.0f, paintersAt2); }
+void paintersAt1x(benchmark::State& state)
+{
+    repaintScene(state, "painters", 1.0f, paintersAt1);
+}
+void paintersAt2x(benchmark::State& state)
+{
+    repaintScene(state, "painters", 2.0f, paintersAt2);
+}
 
 }  // namespace
 

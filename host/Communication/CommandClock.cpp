@@ -13,7 +13,7 @@ public:
     }
 
     bool waitFor(std::unique_lock<std::mutex>& lock, std::condition_variable& wakeUp, int64_t timeoutMs,
-        const std::function<bool()>& woken) override
+                 const std::function<bool()>& woken) override
     {
         return wakeUp.wait_for(lock, std::chrono::milliseconds(timeoutMs), woken);
     }

@@ -17,7 +17,7 @@ public:
     // Called with `lock` held: waits on `wakeUp` until `woken()` returns true or `timeoutMs`
     // have passed on this clock. Returns woken(). `woken` is evaluated with `lock` held.
     virtual bool waitFor(std::unique_lock<std::mutex>& lock, std::condition_variable& wakeUp, int64_t timeoutMs,
-        const std::function<bool()>& woken) = 0;
+                         const std::function<bool()>& woken) = 0;
 
     // The steady system clock, shared by every command thread of the program.
     static CommandClock& system();

@@ -19,10 +19,13 @@ int8_t wrappedBound(int centre, int offset)
 
 }  // namespace
 
-ConfigRequest::ConfigRequest(ConfigType typeToSend) : type(typeToSend) {}
+ConfigRequest::ConfigRequest(ConfigType typeToSend)
+    : type(typeToSend)
+{
+}
 
-std::unique_ptr<ConfigRequest> ConfigRequest::makePadConfigSet(uint8_t slot, int pitch, int yaw,
-    const PadBytes& bytes, uint32_t colour, std::string_view name)
+std::unique_ptr<ConfigRequest> ConfigRequest::makePadConfigSet(uint8_t slot, int pitch, int yaw, const PadBytes& bytes,
+                                                               uint32_t colour, std::string_view name)
 {
     auto request = std::make_unique<ConfigRequest>(padConfigSet);
     request->slot = slot;
@@ -66,23 +69,35 @@ bool ConfigRequest::isAnsweredBy(ConfigType pending, uint8_t replyId)
     if (replyId == ZQ_COMM_ID_ERROR)
         return pending != noRequest;
     switch (pending) {
-    case hello: return replyId == ZQ_COMM_ID_HELLO;
-    case padConfigSet: return replyId == ZQ_COMM_ID_PAD_CONFIG_SET;
-    case padConfigGet: return replyId == ZQ_COMM_ID_PAD_CONFIG_GET;
-    case padRemove: return replyId == ZQ_COMM_ID_PAD_REMOVE;
-    case kitConfigGet: return replyId == ZQ_COMM_ID_KIT_CONFIG_GET;
-    case kitConfigSet: return replyId == ZQ_COMM_ID_KIT_CONFIG_SET;
-    case configCommit: return replyId == ZQ_COMM_ID_CONFIG_COMMIT;
-    case configLoad: return replyId == ZQ_COMM_ID_CONFIG_LOAD;
-    case statusStatic: return replyId == ZQ_COMM_ID_STATUS_STATIC;
-    case statusDynamic: return replyId == ZQ_COMM_ID_STATUS_DYNAMIC;
+    case hello:
+        return replyId == ZQ_COMM_ID_HELLO;
+    case padConfigSet:
+        return replyId == ZQ_COMM_ID_PAD_CONFIG_SET;
+    case padConfigGet:
+        return replyId == ZQ_COMM_ID_PAD_CONFIG_GET;
+    case padRemove:
+        return replyId == ZQ_COMM_ID_PAD_REMOVE;
+    case kitConfigGet:
+        return replyId == ZQ_COMM_ID_KIT_CONFIG_GET;
+    case kitConfigSet:
+        return replyId == ZQ_COMM_ID_KIT_CONFIG_SET;
+    case configCommit:
+        return replyId == ZQ_COMM_ID_CONFIG_COMMIT;
+    case configLoad:
+        return replyId == ZQ_COMM_ID_CONFIG_LOAD;
+    case statusStatic:
+        return replyId == ZQ_COMM_ID_STATUS_STATIC;
+    case statusDynamic:
+        return replyId == ZQ_COMM_ID_STATUS_DYNAMIC;
     // Commands the device does not answer.
     case noRequest:
     case reset:
     case enterDfu:
-    case debug: return false;
+    case debug:
+        return false;
     // A type taken from elsewhere may hold a number that no enumerator names.
-    default: return false;
+    default:
+        return false;
     }
 }
 
@@ -97,21 +112,32 @@ int ConfigRequest::sendCommand(SysexHandler* handler)
     }
     case padConfigSet:
         return handler->sendPadConfigSet(slot, wrappedBound(yaw, -boundsHalfWidth), wrappedBound(yaw, boundsHalfWidth),
-            wrappedBound(pitch, -boundsHalfWidth), wrappedBound(pitch, boundsHalfWidth), padBytes.noteNormal,
-            padBytes.noteLeft, padBytes.noteRight, padBytes.noteSpare, padBytes.ccPitch, padBytes.spare,
-            padBytes.padNumber, static_cast<uint8_t>(colour >> 16), static_cast<uint8_t>(colour >> 8),
-            static_cast<uint8_t>(colour), name.data());
-    case padConfigGet: return handler->sendPadConfigGet(slot);
-    case padRemove: return handler->sendPadRemove(slot);
-    case kitConfigGet: return handler->sendKitConfigGet();
-    case kitConfigSet: return handler->sendKitConfigSet(kit);
-    case configCommit: return handler->sendConfigCommit();
-    case configLoad: return handler->sendConfigLoad();
-    case statusStatic: return handler->sendStatusStatic();
-    case statusDynamic: return handler->sendStatusDynamic();
-    case reset: return handler->sendReset();
-    case enterDfu: return handler->sendEnterDFU();
-    case debug: return handler->sendDebug(debugCode, debugValue);
+                                         wrappedBound(pitch, -boundsHalfWidth), wrappedBound(pitch, boundsHalfWidth),
+                                         padBytes.noteNormal, padBytes.noteLeft, padBytes.noteRight, padBytes.noteSpare,
+                                         padBytes.ccPitch, padBytes.spare, padBytes.padNumber, static_cast<uint8_t>(colour >> 16),
+                                         static_cast<uint8_t>(colour >> 8), static_cast<uint8_t>(colour), name.data());
+    case padConfigGet:
+        return handler->sendPadConfigGet(slot);
+    case padRemove:
+        return handler->sendPadRemove(slot);
+    case kitConfigGet:
+        return handler->sendKitConfigGet();
+    case kitConfigSet:
+        return handler->sendKitConfigSet(kit);
+    case configCommit:
+        return handler->sendConfigCommit();
+    case configLoad:
+        return handler->sendConfigLoad();
+    case statusStatic:
+        return handler->sendStatusStatic();
+    case statusDynamic:
+        return handler->sendStatusDynamic();
+    case reset:
+        return handler->sendReset();
+    case enterDfu:
+        return handler->sendEnterDFU();
+    case debug:
+        return handler->sendDebug(debugCode, debugValue);
     // Nothing to send; a type taken from elsewhere may also hold a number that no enumerator names.
     case noRequest:
     default:

@@ -46,7 +46,7 @@ public:
 
     // pitch and yaw are the pad's centre; colour is 0x00RRGGBB; the name's first 20 bytes are kept.
     static std::unique_ptr<ConfigRequest> makePadConfigSet(uint8_t slot, int pitch, int yaw, const PadBytes& bytes,
-        uint32_t colour, std::string_view name);
+                                                           uint32_t colour, std::string_view name);
     // pad_config_get or pad_remove of one slot.
     static std::unique_ptr<ConfigRequest> makeSlotRequest(ConfigType type, uint8_t slot);
     static std::unique_ptr<ConfigRequest> makeKitConfigSet(const zq_comm_kit_config_t& kit);

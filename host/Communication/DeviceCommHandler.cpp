@@ -11,7 +11,9 @@ int DeviceCommHandler::s_threadCount = 0;
 bool DeviceCommHandler::s_isCleaned = false;
 
 DeviceCommHandler::DeviceCommHandler(SysexHandler& handler, const juce::String& name, CommandClock& clockToUse)
-    : juce::Thread(name), sysexHandler(handler), clock(clockToUse)
+    : juce::Thread(name),
+      sysexHandler(handler),
+      clock(clockToUse)
 {
     juce::Thread::addListener(this);
     const juce::ScopedLock lock(s_threadLock);
@@ -94,7 +96,9 @@ void DeviceCommHandler::requestStop(bool tidyWhenFinishedToUse)
 void DeviceCommHandler::exitSignalSent()
 {
     // Take the lock so that the thread is either before its check or inside its wait.
-    { const std::lock_guard<std::mutex> lock(stateLock); }
+    {
+        const std::lock_guard<std::mutex> lock(stateLock);
+    }
     wakeUp.notify_all();
 }
 
@@ -201,7 +205,7 @@ bool DeviceCommHandler::waitForReply(std::unique_lock<std::mutex>& lock)
         if (now >= deadline)
             return true;
         clock.waitFor(lock, wakeUp, std::min<int64_t>(replyPollMs, deadline - now),
-            [this] { return !awaitingReply || stopOrExitRequested(); });
+                      [this] { return !awaitingReply || stopOrExitRequested(); });
     }
     return false;
 }

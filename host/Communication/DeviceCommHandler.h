@@ -35,8 +35,7 @@ public:
 
     // The handler must outlive this object's thread (the record stops it before it goes).
     // The thread is named `name`.
-    DeviceCommHandler(SysexHandler& sysexHandler, const juce::String& name,
-        CommandClock& clock = CommandClock::system());
+    DeviceCommHandler(SysexHandler& sysexHandler, const juce::String& name, CommandClock& clock = CommandClock::system());
 
     // Queues a request (the thread owns it from now on), starting the thread at the first one.
     // Any thread.

@@ -12,8 +12,8 @@ constexpr auto pollInterval = std::chrono::milliseconds(1);
 
 }  // namespace
 
-bool ManualCommandClock::waitFor(std::unique_lock<std::mutex>& lock, std::condition_variable& wakeUp,
-    int64_t timeoutMs, const std::function<bool()>& woken)
+bool ManualCommandClock::waitFor(std::unique_lock<std::mutex>& lock, std::condition_variable& wakeUp, int64_t timeoutMs,
+                                 const std::function<bool()>& woken)
 {
     const Waiter self{lock.mutex(), &woken, nowMs() + timeoutMs};
     {

@@ -13,7 +13,7 @@ public:
     int64_t nowMs() const override { return now.load(); }
 
     bool waitFor(std::unique_lock<std::mutex>& lock, std::condition_variable& wakeUp, int64_t timeoutMs,
-        const std::function<bool()>& woken) override;
+                 const std::function<bool()>& woken) override;
 
     // Moves time forward; waits whose time-out has passed end within a millisecond.
     void advance(int64_t ms) { now += ms; }

@@ -20,8 +20,7 @@ std::optional<uint8_t> hexDigit(char c)
 
 }  // namespace
 
-std::optional<SensorProtocolSettings::HandshakeConstant> SensorProtocolSettings::parseHandshakeConstant(
-    std::string_view text)
+std::optional<SensorProtocolSettings::HandshakeConstant> SensorProtocolSettings::parseHandshakeConstant(std::string_view text)
 {
     HandshakeConstant constant{};
     if (text.size() != constant.size() * 2)
@@ -43,8 +42,8 @@ SensorProtocolSettings::HandshakeConstant SensorProtocolSettings::handshakeConst
     if (const auto parsed = parseHandshakeConstant(environmentValue))
         return *parsed;
     // The value itself is left out of the log: it is the sensors' firmware constant.
-    kelvanto::log::warning(juce::String(handshakeConstantVariable)
-        + " must be exactly 8 hexadecimal digits; the built-in sensor handshake constant is used instead");
+    kelvanto::log::warning(juce::String(handshakeConstantVariable) +
+                           " must be exactly 8 hexadecimal digits; the built-in sensor handshake constant is used instead");
     return defaultHandshakeConstant;
 }
 

@@ -12,20 +12,19 @@ uint8_t clearIfHighBitSet(uint8_t value)
 
 }  // namespace
 
-SysexHandler::SysexHandler(MidiSysexSender& senderToUse) : sender(senderToUse)
+SysexHandler::SysexHandler(MidiSysexSender& senderToUse)
+    : sender(senderToUse)
 {
     frameBuffer[0] = ZQ_SYSEX_MANUFACTURER_ID;
 }
 
-template <typename Record>
-int SysexHandler::sendRequest(Codec<Record> codec, Record& request)
+template <typename Record> int SysexHandler::sendRequest(Codec<Record> codec, Record& request)
 {
     const std::lock_guard<std::mutex> lock(sendLock);
     return sendRawData(codec(ZQ_COMM_ENCODE, ZQ_COMM_REQUEST, &request, sendBuffer, sendBufferSize));
 }
 
-template <typename Record>
-int SysexHandler::sendRequest(Codec<Record> codec)
+template <typename Record> int SysexHandler::sendRequest(Codec<Record> codec)
 {
     Record request{};
     return sendRequest(codec, request);
@@ -73,9 +72,9 @@ int SysexHandler::sendPadConfigGet(uint8_t slot)
     return sendRequest(zq_comm_codec_pad_config_get, request);
 }
 
-int SysexHandler::sendPadConfigSet(uint8_t slot, int8_t yawLower, int8_t yawUpper, int8_t pitchLower,
-    int8_t pitchUpper, uint8_t noteNormal, uint8_t noteLeft, uint8_t noteRight, uint8_t noteSpare, uint8_t ccPitch,
-    uint8_t spare, uint8_t padNumber, uint8_t red, uint8_t green, uint8_t blue, const char* name)
+int SysexHandler::sendPadConfigSet(uint8_t slot, int8_t yawLower, int8_t yawUpper, int8_t pitchLower, int8_t pitchUpper,
+                                   uint8_t noteNormal, uint8_t noteLeft, uint8_t noteRight, uint8_t noteSpare, uint8_t ccPitch,
+                                   uint8_t spare, uint8_t padNumber, uint8_t red, uint8_t green, uint8_t blue, const char* name)
 {
     zq_comm_pad_config_set_t request{};
     auto& pad = request.config;
@@ -168,8 +167,7 @@ void SysexHandler::handleSysexData(const unsigned char* data, unsigned int size)
     decodeReply(length);
 }
 
-template <typename Call>
-void SysexHandler::callListeners(Call call)
+template <typename Call> void SysexHandler::callListeners(Call call)
 {
     const juce::ScopedLock lock(listeners.getLock());
     for (int i = listeners.size(); --i >= 0;) {
@@ -200,13 +198,13 @@ void SysexHandler::decodeReply(int length)
     case ZQ_COMM_ID_STATUS_STATIC: {
         zq_comm_status_static_t reply{};
         decodeReply(zq_comm_codec_status_static, reply, length,
-            [](Listener& l, const zq_comm_status_static_t& r) { l.handleStatusStatic(&r); });
+                    [](Listener& l, const zq_comm_status_static_t& r) { l.handleStatusStatic(&r); });
         break;
     }
     case ZQ_COMM_ID_STATUS_DYNAMIC: {
         zq_comm_status_dynamic_t reply{};
         decodeReply(zq_comm_codec_status_dynamic, reply, length,
-            [](Listener& l, const zq_comm_status_dynamic_t& r) { l.handleStatusDynamic(&r); });
+                    [](Listener& l, const zq_comm_status_dynamic_t& r) { l.handleStatusDynamic(&r); });
         break;
     }
     case ZQ_COMM_ID_CRASH_DUMP: {
@@ -214,49 +212,49 @@ void SysexHandler::decodeReply(int length)
         reply.data = dumpBuffer;
         reply.data_capacity = dumpBufferSize;
         decodeReply(zq_comm_codec_crash_dump, reply, length,
-            [](Listener& l, const zq_comm_crash_dump_t& r) { l.handleCrashDumpGet(r.data, r.length); });
+                    [](Listener& l, const zq_comm_crash_dump_t& r) { l.handleCrashDumpGet(r.data, r.length); });
         break;
     }
     case ZQ_COMM_ID_PAD_CONFIG_SET: {
         zq_comm_pad_config_set_t reply{};
         decodeReply(zq_comm_codec_pad_config_set, reply, length,
-            [](Listener& l, const zq_comm_pad_config_set_t& r) { l.handlePadConfigSet(r.result); });
+                    [](Listener& l, const zq_comm_pad_config_set_t& r) { l.handlePadConfigSet(r.result); });
         break;
     }
     case ZQ_COMM_ID_PAD_CONFIG_GET: {
         zq_comm_pad_config_t reply{};
         decodeReply(zq_comm_codec_pad_config_get, reply, length,
-            [](Listener& l, const zq_comm_pad_config_t& r) { l.handlePadConfigGet(&r); });
+                    [](Listener& l, const zq_comm_pad_config_t& r) { l.handlePadConfigGet(&r); });
         break;
     }
     case ZQ_COMM_ID_PAD_REMOVE: {
         zq_comm_pad_slot_t reply{};
         decodeReply(zq_comm_codec_pad_remove, reply, length,
-            [](Listener& l, const zq_comm_pad_slot_t& r) { l.handlePadRemove(r.slot); });
+                    [](Listener& l, const zq_comm_pad_slot_t& r) { l.handlePadRemove(r.slot); });
         break;
     }
     case ZQ_COMM_ID_PAD_CONFIG_LIST: {
         zq_comm_pad_config_list_t reply{};
         decodeReply(zq_comm_codec_pad_config_list, reply, length,
-            [](Listener& l, const zq_comm_pad_config_list_t& r) { l.handlePadConfigList(r.slot_list); });
+                    [](Listener& l, const zq_comm_pad_config_list_t& r) { l.handlePadConfigList(r.slot_list); });
         break;
     }
     case ZQ_COMM_ID_KIT_CONFIG_SET: {
         zq_comm_kit_config_t reply{};
         decodeReply(zq_comm_codec_kit_config_set, reply, length,
-            [](Listener& l, const zq_comm_kit_config_t&) { l.handleKitConfigSet(); });
+                    [](Listener& l, const zq_comm_kit_config_t&) { l.handleKitConfigSet(); });
         break;
     }
     case ZQ_COMM_ID_KIT_CONFIG_GET: {
         zq_comm_kit_config_t reply{};
         decodeReply(zq_comm_codec_kit_config_get, reply, length,
-            [](Listener& l, const zq_comm_kit_config_t& r) { l.handleKitConfigGet(&r); });
+                    [](Listener& l, const zq_comm_kit_config_t& r) { l.handleKitConfigGet(&r); });
         break;
     }
     case ZQ_COMM_ID_CONFIG_HASH_GET: {
         zq_comm_config_hash_get_t reply{};
         decodeReply(zq_comm_codec_config_hash_get, reply, length,
-            [](Listener& l, const zq_comm_config_hash_get_t& r) { l.handleConfigHashGet(r.hash); });
+                    [](Listener& l, const zq_comm_config_hash_get_t& r) { l.handleConfigHashGet(r.hash); });
         break;
     }
     case ZQ_COMM_ID_CONFIG_COMMIT:
@@ -267,10 +265,18 @@ void SysexHandler::decodeReply(int length)
         zq_comm_id_only_t reply{};
         decodeReply(zq_comm_codec_config_commit, reply, length, [](Listener& l, const zq_comm_id_only_t& r) {
             switch (r.id) {
-            case ZQ_COMM_ID_CONFIG_COMMIT: l.handleConfigCommit(); break;
-            case ZQ_COMM_ID_CONFIG_LOAD: l.handleConfigLoad(); break;
-            case ZQ_COMM_ID_ENTER_DFU: l.handleEnterDFU(); break;
-            default: l.handleReset(); break;
+            case ZQ_COMM_ID_CONFIG_COMMIT:
+                l.handleConfigCommit();
+                break;
+            case ZQ_COMM_ID_CONFIG_LOAD:
+                l.handleConfigLoad();
+                break;
+            case ZQ_COMM_ID_ENTER_DFU:
+                l.handleEnterDFU();
+                break;
+            default:
+                l.handleReset();
+                break;
             }
         });
         break;
@@ -278,13 +284,12 @@ void SysexHandler::decodeReply(int length)
     case ZQ_COMM_ID_DEBUG: {
         zq_comm_debug_t reply{};
         decodeReply(zq_comm_codec_debug, reply, length,
-            [](Listener& l, const zq_comm_debug_t& r) { l.handleDebug(r.code, r.value); });
+                    [](Listener& l, const zq_comm_debug_t& r) { l.handleDebug(r.code, r.value); });
         break;
     }
     case ZQ_COMM_ID_ERROR: {
         zq_comm_error_t reply{};
-        decodeReply(zq_comm_codec_error, reply, length,
-            [](Listener& l, const zq_comm_error_t& r) { l.handleError(r.code); });
+        decodeReply(zq_comm_codec_error, reply, length, [](Listener& l, const zq_comm_error_t& r) { l.handleError(r.code); });
         break;
     }
     default:

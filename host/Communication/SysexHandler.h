@@ -73,9 +73,9 @@ public:
     int sendPadConfigGet(uint8_t slot);
     // The six bytes from the normal note to the spare byte go out as 0 when their bit 7 is set
     // (a note of -1 means no note); the name is cut at 20 bytes and NUL-padded.
-    int sendPadConfigSet(uint8_t slot, int8_t yawLower, int8_t yawUpper, int8_t pitchLower, int8_t pitchUpper,
-        uint8_t noteNormal, uint8_t noteLeft, uint8_t noteRight, uint8_t noteSpare, uint8_t ccPitch, uint8_t spare,
-        uint8_t padNumber, uint8_t red, uint8_t green, uint8_t blue, const char* name);
+    int sendPadConfigSet(uint8_t slot, int8_t yawLower, int8_t yawUpper, int8_t pitchLower, int8_t pitchUpper, uint8_t noteNormal,
+                         uint8_t noteLeft, uint8_t noteRight, uint8_t noteSpare, uint8_t ccPitch, uint8_t spare,
+                         uint8_t padNumber, uint8_t red, uint8_t green, uint8_t blue, const char* name);
     int sendPadRemove(uint8_t slot);
     int sendPadConfigList();
     int sendKitConfigSet(zq_comm_kit_config_t& kit);
@@ -99,21 +99,16 @@ public:
     void removeListener(Listener* listener);
 
 private:
-    template <typename Record>
-    using Codec = int (*)(zq_comm_direction_t, zq_comm_form_t, Record*, uint8_t*, int32_t);
+    template <typename Record> using Codec = int (*)(zq_comm_direction_t, zq_comm_form_t, Record*, uint8_t*, int32_t);
 
-    template <typename Record>
-    int sendRequest(Codec<Record> codec, Record& request);
-    template <typename Record>
-    int sendRequest(Codec<Record> codec);
+    template <typename Record> int sendRequest(Codec<Record> codec, Record& request);
+    template <typename Record> int sendRequest(Codec<Record> codec);
     // Packs the `length` encoded bytes behind the manufacturer byte and sends them.
     int sendRawData(int length);
 
     void decodeReply(int length);
-    template <typename Record, typename Notify>
-    void decodeReply(Codec<Record> codec, Record& reply, int length, Notify notify);
-    template <typename Call>
-    void callListeners(Call call);
+    template <typename Record, typename Notify> void decodeReply(Codec<Record> codec, Record& reply, int length, Notify notify);
+    template <typename Call> void callListeners(Call call);
 
     MidiSysexSender& sender;
     juce::Array<Listener*, juce::CriticalSection> listeners;

@@ -36,7 +36,8 @@ unsigned char lowByte(int value)
 }  // namespace
 
 DrumKitConfigurator::DrumKitConfigurator(MidiDeviceHandler& handler, kelvanto::runtime::Scheduler& clock)
-    : deviceHandler(handler), scheduler(clock)
+    : deviceHandler(handler),
+      scheduler(clock)
 {
     deviceHandler.addListener(this);
 }
@@ -78,13 +79,12 @@ void DrumKitConfigurator::setupDrumKit(const juce::String& pads, const juce::Str
         const bool alreadyScheduled = pendingPads.isNotEmpty();
         pendingPads = pads;
         if (!alreadyScheduled) {
-            scheduler.postAfter(kelvanto::runtime::Milliseconds(delayedRunMs),
-                                [this, stillAlive = std::weak_ptr<bool>(alive)] {
-                                    if (const auto flag = stillAlive.lock(); flag != nullptr && *flag) {
-                                        const juce::String newestPads = pendingPads;  // the run clears it
-                                        setupDrumKit(newestPads, {});
-                                    }
-                                });
+            scheduler.postAfter(kelvanto::runtime::Milliseconds(delayedRunMs), [this, stillAlive = std::weak_ptr<bool>(alive)] {
+                if (const auto flag = stillAlive.lock(); flag != nullptr && *flag) {
+                    const juce::String newestPads = pendingPads;  // the run clears it
+                    setupDrumKit(newestPads, {});
+                }
+            });
         }
         return;
     }
@@ -166,13 +166,10 @@ void DrumKitConfigurator::upload(const juce::var& padList, MidiDeviceEntry& devi
 
         const int padNumber = (*counter)++;
         device.sendPadConfig(slot, intProperty(pad, pitchKey, 0), intProperty(pad, yawKey, 0),
-                             lowByte(intProperty(pad, noteNormalKey, noNote)),
-                             lowByte(intProperty(pad, noteLeftKey, noNote)),
-                             lowByte(intProperty(pad, noteRightKey, noNote)), 0,
-                             lowByte(intProperty(pad, ccPitchKey, 0)), 0,
+                             lowByte(intProperty(pad, noteNormalKey, noNote)), lowByte(intProperty(pad, noteLeftKey, noNote)),
+                             lowByte(intProperty(pad, noteRightKey, noNote)), 0, lowByte(intProperty(pad, ccPitchKey, 0)), 0,
                              static_cast<unsigned char>(padNumber & padNumberMask),
-                             parseColour(pad.getProperty(colorKey, juce::String()).toString()),
-                             juce::String(padNumber & 0xFF));
+                             parseColour(pad.getProperty(colorKey, juce::String()).toString()), juce::String(padNumber & 0xFF));
         ++slot;
     }
 

@@ -39,7 +39,10 @@ void releaseEmbeddedSamplePages()
 
 }  // namespace
 
-SampleLoader::SampleLoader() : juce::Thread("sampleLoader") {}
+SampleLoader::SampleLoader()
+    : juce::Thread("sampleLoader")
+{
+}
 
 SampleLoader::~SampleLoader()
 {
@@ -68,15 +71,14 @@ void SampleLoader::loadInstruments(const juce::String& instruments, const std::f
         const juce::ScopedLock handOverGuard(handOverLock);
         {
             const juce::ScopedLock queueGuard(queueLock);
-            pendingLists.push_back({ instruments, ++latestGeneration });
+            pendingLists.push_back({instruments, ++latestGeneration});
             mustStart = !loaderRunning;
             loaderRunning = true;
         }
         if (dropLoadedSounds)
             dropLoadedSounds();
     }
-    if (mustStart)
-    {
+    if (mustStart) {
         // A thread that found the queue empty may still be on its way out; it holds no lock and
         // does no work by then, so this wait is short.
         waitForThreadToExit(-1);
@@ -91,24 +93,21 @@ bool SampleLoader::isCurrent(std::uint64_t generation) const
 
 void SampleLoader::run()
 {
-    for (;;)
-    {
+    for (;;) {
         PendingList list;
         {
             const juce::ScopedLock queueGuard(queueLock);
             // Lists that a newer one replaced before they started are dropped unread.
             while (!pendingLists.empty() && !isCurrent(pendingLists.front().generation))
                 pendingLists.pop_front();
-            if (threadShouldExit() || pendingLists.empty())
-            {
+            if (threadShouldExit() || pendingLists.empty()) {
                 loaderRunning = false;
                 return;
             }
             list = pendingLists.front();
         }
 
-        if (deQueue(list) == ListOutcome::interrupted)
-        {
+        if (deQueue(list) == ListOutcome::interrupted) {
             // Asked to exit: the list stays queued.
             const juce::ScopedLock queueGuard(queueLock);
             loaderRunning = false;
@@ -130,8 +129,7 @@ SampleLoader::ListOutcome SampleLoader::deQueue(const PendingList& list)
     size_t decodedBytes = 0;
     int decodedSounds = 0;
 
-    for (int i = 0; i < count; ++i)
-    {
+    for (int i = 0; i < count; ++i) {
         if (threadShouldExit())
             return ListOutcome::interrupted;
         if (!isCurrent(list.generation))
@@ -150,8 +148,7 @@ SampleLoader::ListOutcome SampleLoader::deQueue(const PendingList& list)
             sound = makeSound(soundFile, static_cast<int>(midiNote), velocityMin, velocityMax, id);
         else
             kelvanto::log::warning("note out of range: " + juce::String(midiNote) + " for " + soundFile);
-        if (sound != nullptr && sound->getEndIndex() >= 0)
-        {
+        if (sound != nullptr && sound->getEndIndex() >= 0) {
             decodedBytes += sound->getFrames().bytes();
             ++decodedSounds;
         }
@@ -160,8 +157,7 @@ SampleLoader::ListOutcome SampleLoader::deQueue(const PendingList& list)
             return ListOutcome::replaced;
     }
     // A list with no items still ends its load, so that whoever waits for "loaded" is told.
-    if (count == 0)
-    {
+    if (count == 0) {
         const double loaded = 1.0;
         if (!handOver(list.generation, nullptr, &loaded))
             return ListOutcome::replaced;
@@ -170,9 +166,8 @@ SampleLoader::ListOutcome SampleLoader::deQueue(const PendingList& list)
     const struct {
         const char* resource;
         int note;
-    } clicks[] = { { metronomeResource, metronomeNote }, { accentedMetronomeResource, accentedMetronomeNote } };
-    for (const auto& click : clicks)
-    {
+    } clicks[] = {{metronomeResource, metronomeNote}, {accentedMetronomeResource, accentedMetronomeNote}};
+    for (const auto& click : clicks) {
         int size = 0;
         if (BinaryData::getNamedResource(click.resource, size) == nullptr)
             continue;  // a missing click is skipped without a log line
@@ -181,26 +176,25 @@ SampleLoader::ListOutcome SampleLoader::deQueue(const PendingList& list)
             return ListOutcome::replaced;
     }
     releaseEmbeddedSamplePages();
-    juce::Logger::writeToLog("drum kit loaded with " + juce::String(decodedSounds) + (decodedSounds == 1 ? " sound, " : " sounds, ")
-                             + juce::String(static_cast<double>(decodedBytes) / (1024.0 * 1024.0), 1) + " MB of decoded samples");
+    juce::Logger::writeToLog("drum kit loaded with " + juce::String(decodedSounds) +
+                             (decodedSounds == 1 ? " sound, " : " sounds, ") +
+                             juce::String(static_cast<double>(decodedBytes) / (1024.0 * 1024.0), 1) + " MB of decoded samples");
     return ListOutcome::loaded;
 }
 
-KelvantoSamplerSound* SampleLoader::makeSound(const juce::String& resourceName, int midiNote, int velocityMin,
-                                              int velocityMax, const juce::String& id)
+KelvantoSamplerSound* SampleLoader::makeSound(const juce::String& resourceName, int midiNote, int velocityMin, int velocityMax,
+                                              const juce::String& id)
 {
     int size = 0;
     const char* data = BinaryData::getNamedResource(resourceName.toRawUTF8(), size);
-    if (data == nullptr)
-    {
+    if (data == nullptr) {
         kelvanto::log::warning("missing: " + resourceName);
         return nullptr;
     }
     // The embedded bytes are read in place; the reader owns only the stream around them.
     std::unique_ptr<juce::AudioFormatReader> reader(
         flacFormat.createReaderFor(new juce::MemoryInputStream(data, static_cast<size_t>(size), false), true));
-    if (reader == nullptr)
-    {
+    if (reader == nullptr) {
         kelvanto::log::warning("cannot decode: " + resourceName);
         return nullptr;
     }
@@ -212,13 +206,11 @@ bool SampleLoader::handOver(std::uint64_t generation, KelvantoSamplerSound* soun
     const juce::ScopedLock lock(handOverLock);
     if (!isCurrent(generation))
         return false;
-    for (int i = listeners.size(); --i >= 0;)
-    {
+    for (int i = listeners.size(); --i >= 0;) {
         if (sound != nullptr)
             listeners.getUnchecked(i)->handleSamplerSoundLoaded(sound);
     }
-    if (progress != nullptr)
-    {
+    if (progress != nullptr) {
         for (int i = listeners.size(); --i >= 0;)
             listeners.getUnchecked(i)->handleDrumkitLoaded(*progress);
     }

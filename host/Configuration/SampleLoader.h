@@ -64,8 +64,8 @@ private:
     // Loads one list and then the clicks.
     ListOutcome deQueue(const PendingList& list);
     // Decodes one embedded resource; null when it is missing or cannot be decoded.
-    KelvantoSamplerSound* makeSound(const juce::String& resourceName, int midiNote, int velocityMin,
-                                    int velocityMax, const juce::String& id);
+    KelvantoSamplerSound* makeSound(const juce::String& resourceName, int midiNote, int velocityMin, int velocityMax,
+                                    const juce::String& id);
     // Hands the sound and then the progress (when given) to the listeners, unless a newer list has
     // been queued since `generation`; false in that case.
     bool handOver(std::uint64_t generation, KelvantoSamplerSound* sound, const double* progress);
@@ -80,6 +80,6 @@ private:
     // sound or one progress value over; loadInstruments holds it while it retires the older lists.
     juce::CriticalSection handOverLock;
     // The generation of the newest queued list; a list of any older generation is abandoned.
-    std::atomic<std::uint64_t> latestGeneration { 0 };
+    std::atomic<std::uint64_t> latestGeneration{0};
     bool loaderRunning = false;
 };

@@ -42,8 +42,7 @@ juce::MemoryBlock takeBytes(const uint8_t* data, int32_t length)
 
 // Runs the command on the message thread, provided the engine is set up now. The engine is looked
 // up again when the command runs, since the program may have ended it in between.
-template <typename Command>
-void postCommand(Command command)
+template <typename Command> void postCommand(Command command)
 {
     if (HostStartup::engineIfSetUp() == nullptr)
         return;
@@ -55,7 +54,10 @@ void postCommand(Command command)
 
 }  // namespace
 
-KELVANTO_EXPORT intptr_t InitializeScriptApi(void* data) { return ScriptApiBinding::initialize(data); }
+KELVANTO_EXPORT intptr_t InitializeScriptApi(void* data)
+{
+    return ScriptApiBinding::initialize(data);
+}
 
 KELVANTO_EXPORT void SetScriptApiMessagePort(int64_t port)
 {
@@ -63,9 +65,18 @@ KELVANTO_EXPORT void SetScriptApiMessagePort(int64_t port)
     HostStartup::queueStartupTask();
 }
 
-KELVANTO_EXPORT void stopRequestingDevices() { postCommand([](EngineCommands& e) { e.stopRequestingDevices(); }); }
-KELVANTO_EXPORT void requestSensors() { postCommand([](EngineCommands& e) { e.requestSensors(); }); }
-KELVANTO_EXPORT void performHandshake() { postCommand([](EngineCommands& e) { e.performHandshake(); }); }
+KELVANTO_EXPORT void stopRequestingDevices()
+{
+    postCommand([](EngineCommands& e) { e.stopRequestingDevices(); });
+}
+KELVANTO_EXPORT void requestSensors()
+{
+    postCommand([](EngineCommands& e) { e.requestSensors(); });
+}
+KELVANTO_EXPORT void performHandshake()
+{
+    postCommand([](EngineCommands& e) { e.performHandshake(); });
+}
 
 KELVANTO_EXPORT void setupDrumKit(const char* pads)
 {
@@ -87,25 +98,43 @@ KELVANTO_EXPORT void sendMidiFile(const uint8_t* data, int32_t length)
     postCommand([file = takeBytes(data, length)](EngineCommands& e) mutable { e.loadMidiFile(std::move(file)); });
 }
 
-KELVANTO_EXPORT void sendMusicFiles(const uint8_t* optionalTrack, int32_t optionalLength, const uint8_t* mainTrack, int32_t mainLength)
+KELVANTO_EXPORT void sendMusicFiles(const uint8_t* optionalTrack, int32_t optionalLength, const uint8_t* mainTrack,
+                                    int32_t mainLength)
 {
-    postCommand([optional = takeBytes(optionalTrack, optionalLength), main = takeBytes(mainTrack, mainLength)](EngineCommands& e) mutable {
-        e.loadMusicFiles(std::move(optional), std::move(main));
-    });
+    postCommand([optional = takeBytes(optionalTrack, optionalLength), main = takeBytes(mainTrack, mainLength)](
+                    EngineCommands& e) mutable { e.loadMusicFiles(std::move(optional), std::move(main)); });
 }
 
-KELVANTO_EXPORT void playSong() { postCommand([](EngineCommands& e) { e.playSong(); }); }
-KELVANTO_EXPORT void pauseSong() { postCommand([](EngineCommands& e) { e.pauseSong(); }); }
-KELVANTO_EXPORT void stopSong() { postCommand([](EngineCommands& e) { e.stopSong(); }); }
-KELVANTO_EXPORT void warmup() { postCommand([](EngineCommands& e) { e.warmup(); }); }
-KELVANTO_EXPORT void endWarmup() { postCommand([](EngineCommands& e) { e.endWarmup(); }); }
+KELVANTO_EXPORT void playSong()
+{
+    postCommand([](EngineCommands& e) { e.playSong(); });
+}
+KELVANTO_EXPORT void pauseSong()
+{
+    postCommand([](EngineCommands& e) { e.pauseSong(); });
+}
+KELVANTO_EXPORT void stopSong()
+{
+    postCommand([](EngineCommands& e) { e.stopSong(); });
+}
+KELVANTO_EXPORT void warmup()
+{
+    postCommand([](EngineCommands& e) { e.warmup(); });
+}
+KELVANTO_EXPORT void endWarmup()
+{
+    postCommand([](EngineCommands& e) { e.endWarmup(); });
+}
 
 KELVANTO_EXPORT void sendAssignmentStarted(int32_t note)
 {
     postCommand([note](EngineCommands& e) { e.sendAssignmentStarted(note); });
 }
 
-KELVANTO_EXPORT void sendAssignmentStopped() { postCommand([](EngineCommands& e) { e.sendAssignmentStopped(); }); }
+KELVANTO_EXPORT void sendAssignmentStopped()
+{
+    postCommand([](EngineCommands& e) { e.sendAssignmentStopped(); });
+}
 
 KELVANTO_EXPORT void sendDrumKitAssignment(const char* assignments)
 {
@@ -134,12 +163,22 @@ KELVANTO_EXPORT void setPlaybackSpeed(double ratio)
 
 KELVANTO_EXPORT void setSensorPlacement(int32_t isFoot, const char* address)
 {
-    postCommand([isFoot = (isFoot == 1), address = takeText(address)](EngineCommands& e) { e.setSensorPlacement(isFoot, address); });
+    postCommand(
+        [isFoot = (isFoot == 1), address = takeText(address)](EngineCommands& e) { e.setSensorPlacement(isFoot, address); });
 }
 
-KELVANTO_EXPORT void prepareRecording() { postCommand([](EngineCommands& e) { e.prepareRecording(); }); }
-KELVANTO_EXPORT void startRecording() { postCommand([](EngineCommands& e) { e.startRecording(); }); }
-KELVANTO_EXPORT void stopRecording() { postCommand([](EngineCommands& e) { e.stopRecording(); }); }
+KELVANTO_EXPORT void prepareRecording()
+{
+    postCommand([](EngineCommands& e) { e.prepareRecording(); });
+}
+KELVANTO_EXPORT void startRecording()
+{
+    postCommand([](EngineCommands& e) { e.startRecording(); });
+}
+KELVANTO_EXPORT void stopRecording()
+{
+    postCommand([](EngineCommands& e) { e.stopRecording(); });
+}
 
 KELVANTO_EXPORT void playNote(int32_t note)
 {
@@ -164,9 +203,17 @@ KELVANTO_EXPORT int32_t requestAndroidPermissions()
 }
 
 // The phone build's Bluetooth commands: the desktop pairs devices through the system instead.
-KELVANTO_EXPORT void startAndroidBluetoothDiscovery() {}
-KELVANTO_EXPORT void connectToAndroidBluetoothSensor(const char* id) { std::free(const_cast<char*>(id)); }
-KELVANTO_EXPORT void disconnectToAndroidBluetoothSensor(const char* id) { std::free(const_cast<char*>(id)); }
+KELVANTO_EXPORT void startAndroidBluetoothDiscovery()
+{
+}
+KELVANTO_EXPORT void connectToAndroidBluetoothSensor(const char* id)
+{
+    std::free(const_cast<char*>(id));
+}
+KELVANTO_EXPORT void disconnectToAndroidBluetoothSensor(const char* id)
+{
+    std::free(const_cast<char*>(id));
+}
 
 // Every export of the list by address: one that is declared but never defined does not link.
 #define KELVANTO_EXPORT_ADDRESS(name, Result, ...) reinterpret_cast<const void*>(&::name),

@@ -54,7 +54,10 @@ void queueStartupTask()
     juce::MessageManager::callAsync(runStartupTask);
 }
 
-void setEngineFactoryForTesting(EngineFactory factory) { engineFactory = std::move(factory); }
+void setEngineFactoryForTesting(EngineFactory factory)
+{
+    engineFactory = std::move(factory);
+}
 
 void endEngine()
 {

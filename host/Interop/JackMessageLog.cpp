@@ -29,7 +29,7 @@ void routeToProgramLog()
     }();
     if (library == nullptr)
         return;
-    for (const char* name : { "jack_set_error_function", "jack_set_info_function" })
+    for (const char* name : {"jack_set_error_function", "jack_set_info_function"})
         if (auto* set = reinterpret_cast<SetMessageFunction>(dlsym(library, name)))
             set(logMessage);
 }

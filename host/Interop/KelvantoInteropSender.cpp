@@ -11,7 +11,10 @@ namespace {
 using kelvanto::runtime::PortMessage;
 namespace events = kelvanto::contract::events;
 
-std::string text(const juce::String& value) { return value.toStdString(); }
+std::string text(const juce::String& value)
+{
+    return value.toStdString();
+}
 
 // A value that may be absent goes only when present (it is always an event's last).
 void append(PortMessage& message, const std::optional<double>& value)
@@ -20,18 +23,15 @@ void append(PortMessage& message, const std::optional<double>& value)
         message.emplace_back(*value);
 }
 
-template <typename Value>
-void append(PortMessage& message, Value value)
+template <typename Value> void append(PortMessage& message, Value value)
 {
     message.emplace_back(std::move(value));
 }
 
 // Posts one event with the values its declaration lists, in that order and of those types.
-template <typename Event, typename Values = typename Event::Values>
-struct EventPost;
+template <typename Event, typename Values = typename Event::Values> struct EventPost;
 
-template <typename Event, typename... Values>
-struct EventPost<Event, std::tuple<Values...>> {
+template <typename Event, typename... Values> struct EventPost<Event, std::tuple<Values...>> {
     static void post(Values... values)
     {
         if (ScriptApiBinding::messagePort() == ScriptApiBinding::noPort)
@@ -44,8 +44,7 @@ struct EventPost<Event, std::tuple<Values...>> {
     }
 };
 
-template <typename Event, typename... Arguments>
-void post(Arguments&&... arguments)
+template <typename Event, typename... Arguments> void post(Arguments&&... arguments)
 {
     EventPost<Event>::post(std::forward<Arguments>(arguments)...);
 }
@@ -53,18 +52,27 @@ void post(Arguments&&... arguments)
 const char* connectionStatusText(int status)
 {
     switch (status) {
-    case AndroidBluetoothMidiDevice::offline: return "offline";
-    case AndroidBluetoothMidiDevice::connected: return "connected";
-    case AndroidBluetoothMidiDevice::disconnected: return "disconnected";
-    case AndroidBluetoothMidiDevice::connecting: return "connecting";
-    case AndroidBluetoothMidiDevice::disconnecting: return "disconnecting";
-    default: return "";
+    case AndroidBluetoothMidiDevice::offline:
+        return "offline";
+    case AndroidBluetoothMidiDevice::connected:
+        return "connected";
+    case AndroidBluetoothMidiDevice::disconnected:
+        return "disconnected";
+    case AndroidBluetoothMidiDevice::connecting:
+        return "connecting";
+    case AndroidBluetoothMidiDevice::disconnecting:
+        return "disconnecting";
+    default:
+        return "";
     }
 }
 
 }  // namespace
 
-void KelvantoInteropSender::handleDrumkitLoaded(double progress) { post<events::handleDrumkitLoaded>(progress); }
+void KelvantoInteropSender::handleDrumkitLoaded(double progress)
+{
+    post<events::handleDrumkitLoaded>(progress);
+}
 
 void KelvantoInteropSender::handleAvailableMidiDevicesUpdated(const juce::ReferenceCountedArray<MidiDeviceEntry>& devices)
 {
@@ -90,7 +98,10 @@ void KelvantoInteropSender::postDeviceList(std::vector<DeviceListRow> devices)
         post<events::handleAvailableMidiDevicesUpdated>(text(DeviceListJson::write(shown)));
 }
 
-void KelvantoInteropSender::handleDevicesEmpty() { post<events::handleDevicesEmpty>(); }
+void KelvantoInteropSender::handleDevicesEmpty()
+{
+    post<events::handleDevicesEmpty>();
+}
 
 void KelvantoInteropSender::handleHoverStateChanged(MidiDeviceEntry* device, int value, int pad)
 {
@@ -112,19 +123,32 @@ void KelvantoInteropSender::handleNoteOn(const juce::String& deviceAddress, int 
 }
 
 // Controllers and log lines stay inside the host.
-void KelvantoInteropSender::handleControllerMessage(const juce::String&, int, int, int, double) {}
-void KelvantoInteropSender::handleLogMessage(const juce::String&) {}
+void KelvantoInteropSender::handleControllerMessage(const juce::String&, int, int, int, double)
+{
+}
+void KelvantoInteropSender::handleLogMessage(const juce::String&)
+{
+}
 
-void KelvantoInteropSender::sendBpmTempo(double bpm) { post<events::sendBpmTempo>(bpm); }
+void KelvantoInteropSender::sendBpmTempo(double bpm)
+{
+    post<events::sendBpmTempo>(bpm);
+}
 
-void KelvantoInteropSender::startSendingMidi() { post<events::startSendingMidi>(); }
+void KelvantoInteropSender::startSendingMidi()
+{
+    post<events::startSendingMidi>();
+}
 
 void KelvantoInteropSender::addMidiData(int index, double start, double duration, int note, int velocity)
 {
     post<events::addMidiData>(index, start, duration, note, velocity);
 }
 
-void KelvantoInteropSender::sentAllMidi() { post<events::sentAllMidi>(); }
+void KelvantoInteropSender::sentAllMidi()
+{
+    post<events::sentAllMidi>();
+}
 
 // The moment the position is heard goes as a fifth value, only when there is one: a reader of
 // the four values of old reads them as before.
@@ -134,23 +158,39 @@ void KelvantoInteropSender::musicTimeUpdated(double position, double total, doub
     post<events::musicTimeUpdated>(position, total, sectionPosition, sectionDuration, heardAt);
 }
 
-void KelvantoInteropSender::startSendingTimeSignatures() { post<events::startSendingTimeSignatures>(); }
+void KelvantoInteropSender::startSendingTimeSignatures()
+{
+    post<events::startSendingTimeSignatures>();
+}
 
 void KelvantoInteropSender::addedTimeSignature(const TimeSignatureEvent& event)
 {
     post<events::addedTimeSignature>(event.time, event.numerator, event.denominator);
 }
 
-void KelvantoInteropSender::timeSignaturesSent() { post<events::timeSignaturesSent>(); }
+void KelvantoInteropSender::timeSignaturesSent()
+{
+    post<events::timeSignaturesSent>();
+}
 
 void KelvantoInteropSender::androidDeviceListUpdated(const juce::Array<AndroidBluetoothMidiDevice>& devices)
 {
     for (const auto& device : devices)
-        post<events::androidDeviceListUpdated>(devices.size(), text(device.name), text(device.address), std::string(connectionStatusText(device.connectionStatus)));
+        post<events::androidDeviceListUpdated>(devices.size(), text(device.name), text(device.address),
+                                               std::string(connectionStatusText(device.connectionStatus)));
 }
 
-void KelvantoInteropSender::stoppedAudioRecording(const juce::String& path) { post<events::stoppedAudioRecording>(text(path)); }
+void KelvantoInteropSender::stoppedAudioRecording(const juce::String& path)
+{
+    post<events::stoppedAudioRecording>(text(path));
+}
 
-void KelvantoInteropSender::permissionRequested(bool granted) { post<events::permissionRequested>(granted); }
+void KelvantoInteropSender::permissionRequested(bool granted)
+{
+    post<events::permissionRequested>(granted);
+}
 
-void KelvantoInteropSender::audioOutputUnavailable(const juce::String& reason) { post<events::handleAudioOutputUnavailable>(text(reason)); }
+void KelvantoInteropSender::audioOutputUnavailable(const juce::String& reason)
+{
+    post<events::handleAudioOutputUnavailable>(text(reason));
+}

@@ -9,9 +9,7 @@
 
 #include <juce_core/juce_core.h>
 
-class KelvantoInteropSender : public KelvantoSynth::Listener,
-                              public AndroidBluetoothListener,
-                              public UserActionHandlerListener {
+class KelvantoInteropSender : public KelvantoSynth::Listener, public AndroidBluetoothListener, public UserActionHandlerListener {
 public:
     // Engine events.
     void handleDrumkitLoaded(double progress) override;

@@ -15,13 +15,20 @@ intptr_t initialize(const void* apiData)
     const auto* data = static_cast<const KelvantoScriptApiData*>(apiData);
     if (data == nullptr || data->majorVersion != KELVANTO_SCRIPT_API_MAJOR_VERSION)
         return -1;
-    postToPort.store(reinterpret_cast<KelvantoPostToPortFunction>(KelvantoScriptApiFindEntry(data, KELVANTO_SCRIPT_API_POST_TO_PORT)));
+    postToPort.store(
+        reinterpret_cast<KelvantoPostToPortFunction>(KelvantoScriptApiFindEntry(data, KELVANTO_SCRIPT_API_POST_TO_PORT)));
     return 0;
 }
 
-void setMessagePort(int64_t port) { scriptApiMessagePort.store(port); }
+void setMessagePort(int64_t port)
+{
+    scriptApiMessagePort.store(port);
+}
 
-int64_t messagePort() { return scriptApiMessagePort.load(); }
+int64_t messagePort()
+{
+    return scriptApiMessagePort.load();
+}
 
 void post(const kelvanto::runtime::PortMessage& message)
 {

@@ -22,7 +22,8 @@ std::optional<KelvantoSynth::ScreenMetrics> primaryScreen()
 
 }  // namespace
 
-UserActionHandler::UserActionHandler() : deviceHandler(*MidiDeviceHandler::getInstance())
+UserActionHandler::UserActionHandler()
+    : deviceHandler(*MidiDeviceHandler::getInstance())
 {
     sender = std::make_unique<KelvantoInteropSender>();
 
@@ -74,8 +75,9 @@ void UserActionHandler::reportAudioOutput(juce::AudioIODevice* device, const juc
 
 juce::String UserActionHandler::describeAudioOutput(juce::AudioIODevice& device)
 {
-    return device.getTypeName() + " device \"" + device.getName() + "\", " + juce::String(juce::roundToInt(device.getCurrentSampleRate())) +
-           " Hz, blocks of " + juce::String(device.getCurrentBufferSizeSamples()) + " frames";
+    return device.getTypeName() + " device \"" + device.getName() + "\", " +
+        juce::String(juce::roundToInt(device.getCurrentSampleRate())) + " Hz, blocks of " +
+        juce::String(device.getCurrentBufferSizeSamples()) + " frames";
 }
 
 UserActionHandler::~UserActionHandler()
@@ -90,8 +92,7 @@ UserActionHandler::~UserActionHandler()
     deviceManager->closeAudioDevice();
 }
 
-template <typename Call>
-void UserActionHandler::forEachListener(Call call)
+template <typename Call> void UserActionHandler::forEachListener(Call call)
 {
     // Last added first; the size is read again before each step.
     for (int i = listeners.size(); --i >= 0;)
@@ -111,7 +112,10 @@ void UserActionHandler::requestSensors()
         startTimer(devicePollIntervalMs);
 }
 
-void UserActionHandler::performHandshake() { deviceHandler.connectAvailableDevices(); }
+void UserActionHandler::performHandshake()
+{
+    deviceHandler.connectAvailableDevices();
+}
 
 void UserActionHandler::timerCallback()
 {
@@ -119,21 +123,30 @@ void UserActionHandler::timerCallback()
     stopRequestingDevices();
 }
 
-void UserActionHandler::setupDrumKit(const juce::String& pads) { drumKitConfigurator->setupDrumKit(pads, {}); }
+void UserActionHandler::setupDrumKit(const juce::String& pads)
+{
+    drumKitConfigurator->setupDrumKit(pads, {});
+}
 
 void UserActionHandler::setupDrumKit(const juce::String& pads, const juce::String& address)
 {
     drumKitConfigurator->setupDrumKit(pads, address);
 }
 
-void UserActionHandler::setReverbDryWet(float wet) { synth->setReverbDryWet(wet); }
+void UserActionHandler::setReverbDryWet(float wet)
+{
+    synth->setReverbDryWet(wet);
+}
 
 void UserActionHandler::setSensorPlacement(bool isFoot, const juce::String& address)
 {
     deviceHandler.setSensorPlacement(isFoot, address);
 }
 
-void UserActionHandler::playNote(int note) { synth->noteOn(Metronome::clickChannel, note, 0.7f); }
+void UserActionHandler::playNote(int note)
+{
+    synth->noteOn(Metronome::clickChannel, note, 0.7f);
+}
 
 void UserActionHandler::loadMidiFile(juce::MemoryBlock data)
 {
@@ -198,13 +211,25 @@ void UserActionHandler::warmup()
     addSongCallbacks();
 }
 
-void UserActionHandler::endWarmup() { removeSongCallbacks(); }
+void UserActionHandler::endWarmup()
+{
+    removeSongCallbacks();
+}
 
-void UserActionHandler::setSongPosition(double seconds) { musicHandler->setSongPosition(seconds); }
+void UserActionHandler::setSongPosition(double seconds)
+{
+    musicHandler->setSongPosition(seconds);
+}
 
-void UserActionHandler::setSongSection(double start, double duration) { musicHandler->setSongSection(start, duration); }
+void UserActionHandler::setSongSection(double start, double duration)
+{
+    musicHandler->setSongSection(start, duration);
+}
 
-void UserActionHandler::setPlaybackSpeed(double ratio) { musicHandler->setPlaybackSpeed(ratio); }
+void UserActionHandler::setPlaybackSpeed(double ratio)
+{
+    musicHandler->setPlaybackSpeed(ratio);
+}
 
 void UserActionHandler::setMetronomeGain(float gain)
 {
@@ -223,9 +248,15 @@ void UserActionHandler::setVolume(int type, double gain)
         musicHandler->setVolume(type, gain);
 }
 
-void UserActionHandler::sendAssignmentStarted(int note) { synth->setAssignmentNote(note); }
+void UserActionHandler::sendAssignmentStarted(int note)
+{
+    synth->setAssignmentNote(note);
+}
 
-void UserActionHandler::sendAssignmentStopped() { synth->setAssignmentNote(0); }
+void UserActionHandler::sendAssignmentStopped()
+{
+    synth->setAssignmentNote(0);
+}
 
 void UserActionHandler::sendDrumKitAssignment(const juce::String& assignments)
 {
@@ -246,9 +277,15 @@ void UserActionHandler::prepareRecording()
     recorder->prepareRecording();
 }
 
-void UserActionHandler::startRecording() { recorder->startRecording(); }
+void UserActionHandler::startRecording()
+{
+    recorder->startRecording();
+}
 
-void UserActionHandler::stopRecording() { sender->stoppedAudioRecording(recorder->stopRecording()); }
+void UserActionHandler::stopRecording()
+{
+    sender->stoppedAudioRecording(recorder->stopRecording());
+}
 
 void UserActionHandler::startSendingMidi()
 {
@@ -289,5 +326,6 @@ void UserActionHandler::sentAllMidi()
 void UserActionHandler::musicTimeUpdated(double position, double total, double sectionPosition, double sectionDuration,
                                          std::optional<double> heardAt)
 {
-    forEachListener([&](UserActionHandlerListener& l) { l.musicTimeUpdated(position, total, sectionPosition, sectionDuration, heardAt); });
+    forEachListener(
+        [&](UserActionHandlerListener& l) { l.musicTimeUpdated(position, total, sectionPosition, sectionDuration, heardAt); });
 }

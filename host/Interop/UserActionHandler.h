@@ -87,8 +87,7 @@ private:
     static constexpr int timeSignaturePauseMs = 50;
     static constexpr int metronomeVolumeType = static_cast<int>(kelvanto::contract::VolumeTrack::metronome);
 
-    template <typename Call>
-    void forEachListener(Call call);
+    template <typename Call> void forEachListener(Call call);
     void addSongCallbacks();
     void removeSongCallbacks();
     void setMetronomeGain(float gain);

@@ -174,8 +174,8 @@ double KelvantoAudioPlayer::getSoundingPosition() const
 KelvantoAudioPlayer::HeardPosition KelvantoAudioPlayer::getHeardPosition() const
 {
     if (const auto heard = soundingBlock_.heardAt(SoundingBlock::monotonicNanos()))
-        return { heard->position, static_cast<double>(heard->atNanos) * 1.0e-6 };
-    return { getCurrentPosition(), std::nullopt };
+        return {heard->position, static_cast<double>(heard->atNanos) * 1.0e-6};
+    return {getCurrentPosition(), std::nullopt};
 }
 
 double KelvantoAudioPlayer::getTotalDuration() const
@@ -208,8 +208,8 @@ void KelvantoAudioPlayer::setSectionDuration(double seconds)
     sectionDuration_ = std::isfinite(seconds) ? juce::jmin(seconds, longestPositionSeconds) : 0.0;
     updateSectionBounds();
     if (seconds != 0.0 && !hasSection())
-        kelvanto::log::warning("Track player: a section of " + juce::String(seconds)
-                                 + " s has no length; the track plays without a section");
+        kelvanto::log::warning("Track player: a section of " + juce::String(seconds) +
+                               " s has no length; the track plays without a section");
 }
 
 void KelvantoAudioPlayer::removeSection()
@@ -351,9 +351,8 @@ void KelvantoAudioPlayer::growRing(int newSize)
 void KelvantoAudioPlayer::readTrackFrom(juce::int64 trackPosition, int ringIndex, int count)
 {
     reader_->read(&buffer_, ringIndex, count, trackPosition, true, true);
-    readSinceLoop_ = count > std::numeric_limits<juce::int64>::max() - readSinceLoop_
-                         ? std::numeric_limits<juce::int64>::max()
-                         : readSinceLoop_ + count;
+    readSinceLoop_ = count > std::numeric_limits<juce::int64>::max() - readSinceLoop_ ? std::numeric_limits<juce::int64>::max()
+                                                                                      : readSinceLoop_ + count;
     if (warmupStart_ >= 0.0)
         warmupSamplesRead_ += count;
 }
@@ -444,8 +443,8 @@ void KelvantoAudioPlayer::getNextAudioBlock(const juce::AudioSourceChannelInfo& 
         const auto alpha = static_cast<float>(subSampleOffset_);
         for (int channel = 0; channel < channelsToProcess; ++channel) {
             const float* source = sourcePointers_[static_cast<size_t>(channel)];
-            *destinationPointers_[static_cast<size_t>(channel)]++
-                = source[bufferPosition_] + alpha * (source[next] - source[bufferPosition_]);
+            *destinationPointers_[static_cast<size_t>(channel)]++ =
+                source[bufferPosition_] + alpha * (source[next] - source[bufferPosition_]);
         }
         subSampleOffset_ += ratio;
         while (subSampleOffset_ >= 1.0) {
@@ -505,7 +504,7 @@ double KelvantoAudioPlayer::playingPosition() const
 
 void KelvantoAudioPlayer::reportTiming(int blockSize, double ratio)
 {
-    const PlaybackTiming timing { playingPosition(), ratio / trackRate_, blockSize };
+    const PlaybackTiming timing{playingPosition(), ratio / trackRate_, blockSize};
     listeners_.call([&timing](AudioPlayerListener& listener) { listener.playbackTimingUpdated(timing); });
 }
 
@@ -544,8 +543,8 @@ void KelvantoAudioPlayer::applyFilter(float* samples, int count, FilterState& st
 {
     while (--count >= 0) {
         const auto in = static_cast<double>(*samples);
-        double out = coefficients_[0] * in + coefficients_[1] * state.x1 + coefficients_[2] * state.x2
-                   - coefficients_[4] * state.y1 - coefficients_[5] * state.y2;
+        double out = coefficients_[0] * in + coefficients_[1] * state.x1 + coefficients_[2] * state.x2 -
+            coefficients_[4] * state.y1 - coefficients_[5] * state.y2;
         // Flush values that would become denormals.
         if (!(out < -1.0e-8 || out > 1.0e-8))
             out = 0.0;

@@ -17,9 +17,9 @@ public:
     // Where the output's next block starts in the track, so that what follows the track can put
     // an event on the very output sample that plays a given track time.
     struct PlaybackTiming {
-        double nextBlockStart = 0.0;    // seconds of track that the next block's first sample plays
+        double nextBlockStart = 0.0;  // seconds of track that the next block's first sample plays
         double secondsPerSample = 0.0;  // seconds of track each output sample moves on
-        int blockSize = 0;              // output samples in the block just rendered
+        int blockSize = 0;  // output samples in the block just rendered
     };
 
     // Told the track position after every rendered block (not during a warm-up).
@@ -126,7 +126,7 @@ private:
     double warmupStart_ = -1.0;
     bool announceStart_ = false;
     juce::int64 warmupSamplesRead_ = 0;
-    std::atomic<juce::int64> readPosition_ { 0 };
+    std::atomic<juce::int64> readPosition_{0};
     // Track samples read since reading last went on at the section's start (held at the largest
     // value instead of overflowing). While the ring holds more samples than that, its oldest ones
     // come from the section's end; otherwise they lie just behind the read position, also when
@@ -149,7 +149,7 @@ private:
     int bufferPosition_ = 0;
     int samplesInBuffer_ = 0;
     double subSampleOffset_ = 0.0;
-    double coefficients_[6] {};
+    double coefficients_[6]{};
     juce::SpinLock ratioLock_;
     juce::CriticalSection callbackLock_;
     int channels_;

@@ -8,8 +8,7 @@
 #include <deque>
 #include <optional>
 
-template <typename Item>
-class LoaderQueue {
+template <typename Item> class LoaderQueue {
 public:
     // Appends the item. True when no loader is draining the queue: the caller must start one
     // (after the previous loader, which has already decided to end, has returned).

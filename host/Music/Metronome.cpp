@@ -28,12 +28,12 @@ constexpr int blocksTakenAhead = 2;
 // mistaken for the earlier offer.
 constexpr int accentBit = 47;
 constexpr int serialShift = 48;
-constexpr juce::uint64 timeMask = (juce::uint64 { 1 } << accentBit) - 1;
+constexpr juce::uint64 timeMask = (juce::uint64{1} << accentBit) - 1;
 
 juce::uint64 packClick(double time, bool accent, juce::uint16 serial)
 {
     const auto micros = static_cast<juce::uint64>(std::llround(juce::jlimit(0.0, 1.0e8, time) * 1.0e6)) & timeMask;
-    return (juce::uint64 { serial } << serialShift) | (accent ? juce::uint64 { 1 } << accentBit : 0) | micros;
+    return (juce::uint64{serial} << serialShift) | (accent ? juce::uint64{1} << accentBit : 0) | micros;
 }
 
 double clickTime(juce::uint64 packed)
@@ -279,16 +279,15 @@ void Metronome::playbackTimingUpdated(const KelvantoAudioPlayer::PlaybackTiming&
     const double latest = timing.nextBlockStart + blocksTakenAhead * block;
 
     bool took = false;
-    for (auto* slot : { &offeredAtPosition_, &offeredWaiting_ }) {
+    for (auto* slot : {&offeredAtPosition_, &offeredWaiting_}) {
         auto offered = slot->load();
         if (offered == 0)
             continue;
         const double time = clickTime(offered);
         if (time < earliest || time >= latest || !slot->compare_exchange_strong(offered, 0))
             continue;
-        const int samples = time <= timing.nextBlockStart
-                                ? 0
-                                : static_cast<int>(std::llround((time - timing.nextBlockStart) / perSample));
+        const int samples =
+            time <= timing.nextBlockStart ? 0 : static_cast<int>(std::llround((time - timing.nextBlockStart) / perSample));
         const int note = clickAccent(offered) ? accentedBeatNote : beatNote;
         listeners_.call([=](MetronomeListener& listener) { listener.noteOnAt(clickChannel, note, clickVelocity, samples); });
         took = true;
@@ -331,7 +330,8 @@ void Metronome::offerClicks(MetronomeScheduler::TimePoint now)
                 ++offerSerial_;
             return packClick(time, accent, offerSerial_);
         };
-        const juce::uint64 atPosition = clickAtPosition_ ? offer(madeAtPosition_, clickAtPosition_->time, clickAtPosition_->accent) : 0;
+        const juce::uint64 atPosition =
+            clickAtPosition_ ? offer(madeAtPosition_, clickAtPosition_->time, clickAtPosition_->accent) : 0;
         const juce::uint64 next = waiting ? offer(madeWaiting_, waiting->time, waiting->accent) : 0;
         auto expectedAtPosition = madeAtPosition_;
         auto expectedWaiting = madeWaiting_;
@@ -414,7 +414,7 @@ void Metronome::playClick(bool accent)
         sendClickNow(accent);
         return;
     }
-    clickAtPosition_ = ClickAtPosition { scheduler_.getPosition(), accent, Clock::now() };
+    clickAtPosition_ = ClickAtPosition{scheduler_.getPosition(), accent, Clock::now()};
 }
 
 void Metronome::sendClickNow(bool accent)
@@ -429,7 +429,7 @@ void Metronome::sendClickNow(bool accent)
 // where the system refuses it (no real-time rights), it runs at an ordinary priority.
 void Metronome::ensureThreadRunning()
 {
-    if (!isThreadRunning() && !startRealtimeThread(juce::Thread::RealtimeOptions { 6, 0 }))
+    if (!isThreadRunning() && !startRealtimeThread(juce::Thread::RealtimeOptions{6, 0}))
         startThread(juce::Thread::Priority::high);
 }
 
@@ -443,7 +443,7 @@ void Metronome::waitUntil(std::optional<MetronomeScheduler::TimePoint> deadline)
 {
     if (deadline) {
         const auto sinceEpoch = std::chrono::duration_cast<std::chrono::nanoseconds>(deadline->time_since_epoch()).count();
-        timespec until {};
+        timespec until{};
         until.tv_sec = static_cast<time_t>(sinceEpoch / 1000000000);
         until.tv_nsec = static_cast<long>(sinceEpoch % 1000000000);
         // The steady clock is the monotonic clock.
@@ -452,6 +452,5 @@ void Metronome::waitUntil(std::optional<MetronomeScheduler::TimePoint> deadline)
         sem_wait(&wakeUp_);
     }
     // Several wake-ups may have piled up; one pass over the state answers them all.
-    while (sem_trywait(&wakeUp_) == 0) {
-    }
+    while (sem_trywait(&wakeUp_) == 0) {}
 }

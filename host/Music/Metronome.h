@@ -111,25 +111,25 @@ private:
     int sectionDuration_ = 0;
 
     // The latest position of either source, to tell a jump back.
-    std::atomic<double> latestPosition_ { 0.0 };
+    std::atomic<double> latestPosition_{0.0};
     // The latest position reported by the audio thread, with the moment it was current,
     // written under a sequence counter (odd while being written) so that the metronome's
     // thread reads the pair whole without a lock.
-    std::atomic<juce::uint32> reportSequence_ { 0 };
-    std::atomic<double> reportedPosition_ { 0.0 };
-    std::atomic<double> reportedBlockSeconds_ { 0.0 };
-    std::atomic<MetronomeScheduler::Clock::rep> reportedAt_ { 0 };
-    std::atomic<bool> jumpedBack_ { false };
+    std::atomic<juce::uint32> reportSequence_{0};
+    std::atomic<double> reportedPosition_{0.0};
+    std::atomic<double> reportedBlockSeconds_{0.0};
+    std::atomic<MetronomeScheduler::Clock::rep> reportedAt_{0};
+    std::atomic<bool> jumpedBack_{false};
     // The song time of the click the metronome waits for (infinite when none), for the audio
     // thread to wake the metronome when the click falls within the next block.
-    std::atomic<double> waitingClickTime_ { std::numeric_limits<double>::infinity() };
+    std::atomic<double> waitingClickTime_{std::numeric_limits<double>::infinity()};
     juce::uint32 takenSequence_ = 0;
 
     // Clicks offered to the audio thread, as a song time, an accent and a serial number packed
     // into one word (0 for none); whoever swaps a word to 0 sounds its click. The click at the
     // position comes before the waiting one.
-    std::atomic<juce::uint64> offeredAtPosition_ { 0 };
-    std::atomic<juce::uint64> offeredWaiting_ { 0 };
+    std::atomic<juce::uint64> offeredAtPosition_{0};
+    std::atomic<juce::uint64> offeredWaiting_{0};
     // What the metronome last offered, under the state lock.
     juce::uint64 madeAtPosition_ = 0;
     juce::uint64 madeWaiting_ = 0;

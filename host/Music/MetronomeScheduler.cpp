@@ -29,8 +29,9 @@ MetronomeScheduler::MetronomeScheduler(ClickPlayer playClick)
 {
 }
 
-std::vector<MetronomeScheduler::MetronomeTimestamp> MetronomeScheduler::buildClicks(
-    double bpm, const juce::Array<MidiHandler::TimeSignatureEvent>& timeSignatures, int songDurationSeconds)
+std::vector<MetronomeScheduler::MetronomeTimestamp>
+MetronomeScheduler::buildClicks(double bpm, const juce::Array<MidiHandler::TimeSignatureEvent>& timeSignatures,
+                                int songDurationSeconds)
 {
     std::vector<MetronomeTimestamp> clicks;
     if (songDurationSeconds < 1)
@@ -46,7 +47,7 @@ std::vector<MetronomeScheduler::MetronomeTimestamp> MetronomeScheduler::buildCli
         for (const auto& signature : timeSignatures)
             if (std::isfinite(signature.time) && std::ceil(1000.0 * signature.time) <= clickMillisecond)
                 beatsPerBar = signature.numerator;
-        clicks.push_back({ time, beat == 1 });
+        clicks.push_back({time, beat == 1});
         beat = beat >= beatsPerBar ? 1 : beat + 1;
     }
     return clicks;

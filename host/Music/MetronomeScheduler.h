@@ -17,7 +17,7 @@ public:
     using TimePoint = Clock::time_point;
 
     struct MetronomeTimestamp {
-        double time = 0.0;    // seconds from the song start
+        double time = 0.0;  // seconds from the song start
         bool accent = false;  // the first beat of a bar
     };
 
@@ -29,9 +29,8 @@ public:
     // A click on every beat of the tempo, from 0 while below the song's duration in whole
     // seconds, accented on the first beat of each bar. The beats per bar come from the time
     // signatures that have started, 4 before any has; an unusable tempo counts as 120 bpm.
-    static std::vector<MetronomeTimestamp> buildClicks(double bpm,
-                                                       const juce::Array<MidiHandler::TimeSignatureEvent>& timeSignatures,
-                                                       int songDurationSeconds);
+    static std::vector<MetronomeTimestamp>
+    buildClicks(double bpm, const juce::Array<MidiHandler::TimeSignatureEvent>& timeSignatures, int songDurationSeconds);
 
     void setClicks(std::vector<MetronomeTimestamp> clicks);
     const std::vector<MetronomeTimestamp>& getClicks() const { return clicks_; }

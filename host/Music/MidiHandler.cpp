@@ -143,9 +143,9 @@ struct FileCheck {
 FileCheck checkFile(const juce::MemoryBlock& file)
 {
     int wholeTracks = 0;
-    auto fault = [&](juce::String description) { return FileCheck { std::move(description), wholeTracks }; };
+    auto fault = [&](juce::String description) { return FileCheck{std::move(description), wholeTracks}; };
 
-    ByteCursor cursor { static_cast<const juce::uint8*>(file.getData()), file.getSize() };
+    ByteCursor cursor{static_cast<const juce::uint8*>(file.getData()), file.getSize()};
     if (cursor.nextIs("RIFF")) {
         // A RIFF-wrapped file: the header follows within the next few words.
         const juce::uint8* skipped;
@@ -160,8 +160,8 @@ FileCheck checkFile(const juce::MemoryBlock& file)
 
     juce::uint32 headerLength = 0;
     juce::uint16 format = 0, trackCount = 0, division = 0;
-    if (!cursor.readU32(headerLength) || headerLength != 6 || !cursor.readU16(format) || !cursor.readU16(trackCount)
-        || !cursor.readU16(division))
+    if (!cursor.readU32(headerLength) || headerLength != 6 || !cursor.readU16(format) || !cursor.readU16(trackCount) ||
+        !cursor.readU16(division))
         return fault("its header is damaged");
     if (format > 2 || (format == 0 && trackCount != 1) || trackCount > 0x7fff)
         return fault("its header declares a file type or track count that cannot be read");
@@ -184,7 +184,7 @@ FileCheck checkFile(const juce::MemoryBlock& file)
             ++wholeTracks;
         }
     }
-    return { std::nullopt, wholeTracks };
+    return {std::nullopt, wholeTracks};
 }
 
 // Turns tick times into seconds by the file's tempo changes, as the framework's own conversion
@@ -207,11 +207,10 @@ public:
             for (const auto* event : *file.getTrack(track))
                 if (event->message.isTimeSignatureMetaEvent())
                     changes.emplace_back(event->message.getTimeStamp(), -1.0);
-        std::stable_sort(changes.begin(), changes.end(),
-                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::stable_sort(changes.begin(), changes.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
 
         const double tickLength = 1.0 / (timeFormat_ & 0x7fff);
-        Segment segment { 0.0, 0.0, 0.5 * tickLength };
+        Segment segment{0.0, 0.0, 0.5 * tickLength};
         segments_.push_back(segment);
         for (const auto& [tick, secondsPerQuarter] : changes) {
             segment.seconds += (tick - segment.tick) * segment.secondsPerTick;
@@ -266,11 +265,11 @@ SongContent collectSong(const juce::MidiFile& file)
             return;
         const auto noteOn = waiting.front();
         waiting.pop_front();
-        song.notes.push_back({ index, noteOn.start, time - noteOn.start, note, noteOn.velocity });
+        song.notes.push_back({index, noteOn.start, time - noteOn.start, note, noteOn.velocity});
     };
 
     for (int track = 0; track < file.getNumTracks(); ++track) {
-        std::array<std::array<bool, 128>, 16> sounding {};
+        std::array<std::array<bool, 128>, 16> sounding{};
         int index = 0;
         for (const auto* event : *file.getTrack(track)) {
             const auto& message = event->message;
@@ -281,7 +280,7 @@ SongContent collectSong(const juce::MidiFile& file)
                 if (isSounding)
                     endNote(index++, time, note);
                 isSounding = true;
-                pending[static_cast<size_t>(note)].push_back({ time, message.getVelocity() });
+                pending[static_cast<size_t>(note)].push_back({time, message.getVelocity()});
             } else if (message.isNoteOff()) {
                 const int note = message.getNoteNumber();
                 sounding[static_cast<size_t>(message.getChannel() - 1)][static_cast<size_t>(note)] = false;
@@ -291,7 +290,7 @@ SongContent collectSong(const juce::MidiFile& file)
             } else if (message.isTimeSignatureMetaEvent()) {
                 int numerator = 4, denominator = 4;
                 message.getTimeSignatureInfo(numerator, denominator);
-                song.timeSignatures.add({ time, numerator, denominator });
+                song.timeSignatures.add({time, numerator, denominator});
             }
             ++index;
         }
@@ -321,7 +320,7 @@ void MidiHandler::loadMidiFile(const void* data, int length)
 
 void MidiHandler::loadMidiFile(juce::MemoryBlock file)
 {
-    if (queue_.push(Midi { std::move(file) })) {
+    if (queue_.push(Midi{std::move(file)})) {
         // A loader that found the queue empty may still be returning.
         waitForThreadToExit(-1);
         startThread();
@@ -358,10 +357,11 @@ void MidiHandler::deQueue(const juce::MemoryBlock& file)
     SongContent song;
     const auto check = checkFile(file);
     if (check.fault)
-        kelvanto::log::warning("midiLoader: the song's MIDI file (" + juce::String(file.getSize()) + " bytes) cannot be read whole: "
-                                 + *check.fault + ". "
-                                 + (check.wholeTracks > 0 ? "Only the " + juce::String(check.wholeTracks) + " whole track(s) before it are sent."
-                                                          : juce::String("No notes are sent.")));
+        kelvanto::log::warning("midiLoader: the song's MIDI file (" + juce::String(file.getSize()) +
+                               " bytes) cannot be read whole: " + *check.fault + ". " +
+                               (check.wholeTracks > 0
+                                    ? "Only the " + juce::String(check.wholeTracks) + " whole track(s) before it are sent."
+                                    : juce::String("No notes are sent.")));
     if (check.wholeTracks > 0) {
         juce::MemoryInputStream stream(file, false);
         juce::MidiFile midiFile;

@@ -15,9 +15,9 @@ public:
     };
 
     struct TimeSignatureEvent {
-        double time = 0.0;     // seconds from the song start
-        int numerator = 4;     // beats per bar
-        int denominator = 4;   // the note value of a beat: 4 for quarter notes, 8 for eighth notes
+        double time = 0.0;  // seconds from the song start
+        int numerator = 4;  // beats per bar
+        int denominator = 4;  // the note value of a beat: 4 for quarter notes, 8 for eighth notes
     };
 
     // Called on the "midiLoader" thread. For one file the calls come in this order:

@@ -33,14 +33,13 @@ public:
         player_ = player;
     }
 
-    void audioDeviceIOCallbackWithContext(const float* const* inputs, int numInputs, float* const* outputs,
-                                          int numOutputs, int numSamples,
-                                          const juce::AudioIODeviceCallbackContext& context) override
+    void audioDeviceIOCallbackWithContext(const float* const* inputs, int numInputs, float* const* outputs, int numOutputs,
+                                          int numSamples, const juce::AudioIODeviceCallbackContext& context) override
     {
         const juce::ScopedLock lock(lock_);
         if (player_ != nullptr) {
-            player_->getAudioCallback()->audioDeviceIOCallbackWithContext(inputs, numInputs, outputs, numOutputs,
-                                                                           numSamples, context);
+            player_->getAudioCallback()->audioDeviceIOCallbackWithContext(inputs, numInputs, outputs, numOutputs, numSamples,
+                                                                          context);
             return;
         }
         for (int channel = 0; channel < numOutputs; ++channel)
@@ -70,10 +69,9 @@ private:
     juce::AudioIODevice* device_ = nullptr;
 };
 
-template <typename Operation>
-void MusicHandler::forEachPlayer(Operation&& operation)
+template <typename Operation> void MusicHandler::forEachPlayer(Operation&& operation)
 {
-    for (auto* player : { vocal_.get(), instrumental_.get() })
+    for (auto* player : {vocal_.get(), instrumental_.get()})
         if (player != nullptr)
             operation(*player);
 }
@@ -95,8 +93,7 @@ MusicHandler::~MusicHandler()
     stopSong();
 }
 
-void MusicHandler::loadMusicFiles(const void* vocalData, int vocalLength, const void* instrumentalData,
-                                  int instrumentalLength)
+void MusicHandler::loadMusicFiles(const void* vocalData, int vocalLength, const void* instrumentalData, int instrumentalLength)
 {
     juce::MemoryBlock vocal, instrumental;
     if (vocalData != nullptr && vocalLength > 0)
@@ -108,7 +105,7 @@ void MusicHandler::loadMusicFiles(const void* vocalData, int vocalLength, const 
 
 void MusicHandler::loadMusicFiles(juce::MemoryBlock vocal, juce::MemoryBlock instrumental)
 {
-    Music song { std::move(vocal), std::move(instrumental) };
+    Music song{std::move(vocal), std::move(instrumental)};
     if (queue_.push(std::move(song))) {
         // A loader that found the queue empty may still be returning.
         waitForThreadToExit(-1);
@@ -155,8 +152,8 @@ std::unique_ptr<KelvantoAudioPlayer> MusicHandler::openTrack(juce::MemoryBlock&&
     juce::MP3AudioFormat format;
     std::unique_ptr<juce::AudioFormatReader> reader(format.createReaderFor(stream, true));
     if (reader == nullptr) {
-        kelvanto::log::warning("musicLoader: the song's " + juce::String(name) + " track (" + juce::String(size)
-                                 + " bytes) is not a readable MP3 stream; it is not played");
+        kelvanto::log::warning("musicLoader: the song's " + juce::String(name) + " track (" + juce::String(size) +
+                               " bytes) is not a readable MP3 stream; it is not played");
         return nullptr;
     }
     indexAllFrames(*reader);
@@ -165,8 +162,7 @@ std::unique_ptr<KelvantoAudioPlayer> MusicHandler::openTrack(juce::MemoryBlock&&
 
 // The new players become visible whole, under the player lock; the players they replace stop
 // and are freed after the track slots have let go of them.
-void MusicHandler::installSong(std::unique_ptr<KelvantoAudioPlayer> instrumental,
-                               std::unique_ptr<KelvantoAudioPlayer> vocal)
+void MusicHandler::installSong(std::unique_ptr<KelvantoAudioPlayer> instrumental, std::unique_ptr<KelvantoAudioPlayer> vocal)
 {
     std::unique_ptr<KelvantoAudioPlayer> replacedInstrumental, replacedVocal;
     {

@@ -20,7 +20,7 @@ class MusicHandler : public juce::ReferenceCountedObject, public juce::Thread, p
 public:
     // One queued song: copies of its tracks' MP3 bytes.
     struct Music {
-        juce::MemoryBlock vocal;          // empty when the song has no vocal track
+        juce::MemoryBlock vocal;  // empty when the song has no vocal track
         juce::MemoryBlock instrumental;
     };
 
@@ -86,16 +86,14 @@ private:
     void openSong(Music& song);
     std::unique_ptr<KelvantoAudioPlayer> openTrack(juce::MemoryBlock&& bytes, const char* name);
     static void indexAllFrames(juce::AudioFormatReader& reader);
-    void installSong(std::unique_ptr<KelvantoAudioPlayer> instrumental,
-                     std::unique_ptr<KelvantoAudioPlayer> vocal);
+    void installSong(std::unique_ptr<KelvantoAudioPlayer> instrumental, std::unique_ptr<KelvantoAudioPlayer> vocal);
     void sendSongPosition();
     // Reports at once and, while the song plays, once more when the track is first heard after
     // the change: the report at once comes before the device plays the new position.
     void sendSongPositionNowAndWhenHeard();
     // Calls the operation on the vocal player, then the instrumental one, skipping an absent
     // player. The caller holds the player lock.
-    template <typename Operation>
-    void forEachPlayer(Operation&& operation);
+    template <typename Operation> void forEachPlayer(Operation&& operation);
 
     juce::ListenerList<Listener, juce::Array<Listener*, juce::CriticalSection>> listeners_;
     std::unique_ptr<Metronome> metronome_;

@@ -69,14 +69,14 @@ std::optional<SoundingBlock::Heard> SoundingBlock::heardAt(std::int64_t nanos) c
         return std::nullopt;
 
     if (!(block.framesPerSecond > 0.0))
-        return Heard { block.trackStart, block.startedAtNanos };
+        return Heard{block.trackStart, block.startedAtNanos};
     const double elapsedFrames = static_cast<double>(nanos - block.startedAtNanos) * 1.0e-9 * block.framesPerSecond;
     const double played = std::clamp(elapsedFrames, 0.0, static_cast<double>(block.frames));
     double position = block.trackStart + played * block.trackSecondsPerFrame;
     if (block.loopEnd > block.loopStart && position >= block.loopEnd)
         position -= block.loopEnd - block.loopStart;
     const auto at = played == elapsedFrames
-                        ? nanos
-                        : block.startedAtNanos + static_cast<std::int64_t>(std::llround(played / block.framesPerSecond * 1.0e9));
-    return Heard { position, at };
+        ? nanos
+        : block.startedAtNanos + static_cast<std::int64_t>(std::llround(played / block.framesPerSecond * 1.0e9));
+    return Heard{position, at};
 }

@@ -12,10 +12,10 @@
 class SoundingBlock {
 public:
     struct Block {
-        double trackStart = 0.0;          // seconds of track that the block's first sample plays
+        double trackStart = 0.0;  // seconds of track that the block's first sample plays
         double trackSecondsPerFrame = 0.0;
         int frames = 0;
-        double framesPerSecond = 0.0;     // the device's rate
+        double framesPerSecond = 0.0;  // the device's rate
         std::int64_t startedAtNanos = 0;  // monotonic time the first sample began to play
         // A looped section, in seconds of track: a block that runs past its end goes on at its
         // start. Both 0 without a section.
@@ -46,13 +46,13 @@ public:
     std::optional<Heard> heardAt(std::int64_t nanos) const;
 
 private:
-    std::atomic<std::uint64_t> sequence_ { 0 };
-    std::atomic<bool> sounding_ { false };
-    std::atomic<double> trackStart_ { 0.0 };
-    std::atomic<double> trackSecondsPerFrame_ { 0.0 };
-    std::atomic<int> frames_ { 0 };
-    std::atomic<double> framesPerSecond_ { 0.0 };
-    std::atomic<std::int64_t> startedAtNanos_ { 0 };
-    std::atomic<double> loopStart_ { 0.0 };
-    std::atomic<double> loopEnd_ { 0.0 };
+    std::atomic<std::uint64_t> sequence_{0};
+    std::atomic<bool> sounding_{false};
+    std::atomic<double> trackStart_{0.0};
+    std::atomic<double> trackSecondsPerFrame_{0.0};
+    std::atomic<int> frames_{0};
+    std::atomic<double> framesPerSecond_{0.0};
+    std::atomic<std::int64_t> startedAtNanos_{0};
+    std::atomic<double> loopStart_{0.0};
+    std::atomic<double> loopEnd_{0.0};
 };

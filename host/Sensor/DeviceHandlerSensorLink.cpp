@@ -6,10 +6,12 @@
 // queue, which delivers it on the message thread and keeps the record alive until then.
 class DeviceHandlerSensorLink::SynthListener final : public MidiDeviceHandler::Listener {
 public:
-    explicit SynthListener(KelvantoSynth& target) : synth(target) {}
+    explicit SynthListener(KelvantoSynth& target)
+        : synth(target)
+    {
+    }
 
-    void handleIncomingMidiMessage(juce::String deviceName, juce::MidiInput* source,
-                                   const juce::MidiMessage& message) override
+    void handleIncomingMidiMessage(juce::String deviceName, juce::MidiInput* source, const juce::MidiMessage& message) override
     {
         synth.handleIncomingMidiMessage(std::move(deviceName), source, message);
     }
@@ -28,7 +30,10 @@ private:
     KelvantoSynth& synth;
 };
 
-DeviceHandlerSensorLink::DeviceHandlerSensorLink(MidiDeviceHandler& handler) : deviceHandler(handler) {}
+DeviceHandlerSensorLink::DeviceHandlerSensorLink(MidiDeviceHandler& handler)
+    : deviceHandler(handler)
+{
+}
 
 DeviceHandlerSensorLink::~DeviceHandlerSensorLink()
 {

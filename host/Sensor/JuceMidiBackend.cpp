@@ -12,7 +12,8 @@ std::vector<MidiPortInfo> withoutHiddenPorts(std::vector<MidiPortInfo> ports)
 
 class JuceInputPort final : public MidiInputPort, private juce::MidiInputCallback {
 public:
-    JuceInputPort(const MidiPortInfo& port, MidiInputPort::Callback& receiver) : callback(receiver)
+    JuceInputPort(const MidiPortInfo& port, MidiInputPort::Callback& receiver)
+        : callback(receiver)
     {
         input = juce::MidiInput::openDevice(port.identifier, this);
     }
@@ -45,7 +46,10 @@ private:
 
 class JuceOutputPort final : public MidiOutputPort {
 public:
-    explicit JuceOutputPort(std::unique_ptr<juce::MidiOutput> openedOutput) : output(std::move(openedOutput)) {}
+    explicit JuceOutputPort(std::unique_ptr<juce::MidiOutput> openedOutput)
+        : output(std::move(openedOutput))
+    {
+    }
     void sendMessageNow(const juce::MidiMessage& message) override { output->sendMessageNow(message); }
 
 private:

@@ -36,7 +36,8 @@ juce::String MidiDeviceEntry::makeDeviceName(const juce::String& inputName)
     return inputName + "-" + juce::Uuid().toDashedString().substring(0, nameSuffixLength);
 }
 
-MidiDeviceEntry::MidiDeviceEntry(const juce::String& inputName) : name(makeDeviceName(inputName))
+MidiDeviceEntry::MidiDeviceEntry(const juce::String& inputName)
+    : name(makeDeviceName(inputName))
 {
     sysexHandler = new SysexHandler(*this);
     sysexHandler->addListener(this);
@@ -185,8 +186,7 @@ void MidiDeviceEntry::removeListener(Listener* listener)
     listeners.removeFirstMatchingValue(listener);
 }
 
-template <typename Call>
-void MidiDeviceEntry::callListeners(Call call)
+template <typename Call> void MidiDeviceEntry::callListeners(Call call)
 {
     // A copy, so that no lock is held while a listener runs; last added first.
     juce::Array<Listener*> current;
@@ -257,10 +257,9 @@ void MidiDeviceEntry::commitSensorConfig()
         queueRequest(ConfigRequest::configCommit);
 }
 
-void MidiDeviceEntry::sendPadConfig(unsigned char slot, int pitch, int yaw, unsigned char noteNormal,
-                                    unsigned char noteLeft, unsigned char noteRight, unsigned char noteSpare,
-                                    unsigned char ccPitch, unsigned char spare, unsigned char padNumber,
-                                    unsigned int colour, const juce::String& padName)
+void MidiDeviceEntry::sendPadConfig(unsigned char slot, int pitch, int yaw, unsigned char noteNormal, unsigned char noteLeft,
+                                    unsigned char noteRight, unsigned char noteSpare, unsigned char ccPitch, unsigned char spare,
+                                    unsigned char padNumber, unsigned int colour, const juce::String& padName)
 {
     const ConfigRequest::PadBytes bytes{noteNormal, noteLeft, noteRight, noteSpare, ccPitch, spare, padNumber};
     const std::string utf8 = padName.toStdString();
@@ -395,7 +394,9 @@ void MidiDeviceEntry::handleStatusDynamic(const zq_comm_status_dynamic_t* status
     {
         const std::lock_guard guard(statusLock);
         battery = status->battery;
-        temperature = juce::String(static_cast<float>(status->temperature) * 0.5f) + juce::String::fromUTF8("\xc2\xb0" "C");
+        temperature = juce::String(static_cast<float>(status->temperature) * 0.5f) +
+            juce::String::fromUTF8("\xc2\xb0"
+                                   "C");
         // A sensor is ready only with its kit record: placement sends that record back whole.
         if (!hasKitRecord)
             return;
@@ -416,15 +417,51 @@ void MidiDeviceEntry::handleDebug(uint32_t code, uint32_t value)
     callListeners([&](Listener& listener) { listener.handleHoverStateChanged(this, hoverValue, padNumber); });
 }
 
-void MidiDeviceEntry::handleCrashDumpGet(const uint8_t*, uint16_t) { signalGotResponse(ZQ_COMM_ID_CRASH_DUMP); }
-void MidiDeviceEntry::handlePadConfigGet(const zq_comm_pad_config_t*) { signalGotResponse(ZQ_COMM_ID_PAD_CONFIG_GET); }
-void MidiDeviceEntry::handlePadConfigSet(uint8_t) { signalGotResponse(ZQ_COMM_ID_PAD_CONFIG_SET); }
-void MidiDeviceEntry::handlePadRemove(uint8_t) { signalGotResponse(ZQ_COMM_ID_PAD_REMOVE); }
-void MidiDeviceEntry::handlePadConfigList(uint16_t) { signalGotResponse(ZQ_COMM_ID_PAD_CONFIG_LIST); }
-void MidiDeviceEntry::handleKitConfigSet() { signalGotResponse(ZQ_COMM_ID_KIT_CONFIG_SET); }
-void MidiDeviceEntry::handleConfigHashGet(uint32_t) { signalGotResponse(ZQ_COMM_ID_CONFIG_HASH_GET); }
-void MidiDeviceEntry::handleConfigCommit() { signalGotResponse(ZQ_COMM_ID_CONFIG_COMMIT); }
-void MidiDeviceEntry::handleConfigLoad() { signalGotResponse(ZQ_COMM_ID_CONFIG_LOAD); }
-void MidiDeviceEntry::handleEnterDFU() { signalGotResponse(ZQ_COMM_ID_ENTER_DFU); }
-void MidiDeviceEntry::handleReset() { signalGotResponse(ZQ_COMM_ID_RESET); }
-void MidiDeviceEntry::handleError(uint8_t) { signalGotResponse(ZQ_COMM_ID_ERROR); }
+void MidiDeviceEntry::handleCrashDumpGet(const uint8_t*, uint16_t)
+{
+    signalGotResponse(ZQ_COMM_ID_CRASH_DUMP);
+}
+void MidiDeviceEntry::handlePadConfigGet(const zq_comm_pad_config_t*)
+{
+    signalGotResponse(ZQ_COMM_ID_PAD_CONFIG_GET);
+}
+void MidiDeviceEntry::handlePadConfigSet(uint8_t)
+{
+    signalGotResponse(ZQ_COMM_ID_PAD_CONFIG_SET);
+}
+void MidiDeviceEntry::handlePadRemove(uint8_t)
+{
+    signalGotResponse(ZQ_COMM_ID_PAD_REMOVE);
+}
+void MidiDeviceEntry::handlePadConfigList(uint16_t)
+{
+    signalGotResponse(ZQ_COMM_ID_PAD_CONFIG_LIST);
+}
+void MidiDeviceEntry::handleKitConfigSet()
+{
+    signalGotResponse(ZQ_COMM_ID_KIT_CONFIG_SET);
+}
+void MidiDeviceEntry::handleConfigHashGet(uint32_t)
+{
+    signalGotResponse(ZQ_COMM_ID_CONFIG_HASH_GET);
+}
+void MidiDeviceEntry::handleConfigCommit()
+{
+    signalGotResponse(ZQ_COMM_ID_CONFIG_COMMIT);
+}
+void MidiDeviceEntry::handleConfigLoad()
+{
+    signalGotResponse(ZQ_COMM_ID_CONFIG_LOAD);
+}
+void MidiDeviceEntry::handleEnterDFU()
+{
+    signalGotResponse(ZQ_COMM_ID_ENTER_DFU);
+}
+void MidiDeviceEntry::handleReset()
+{
+    signalGotResponse(ZQ_COMM_ID_RESET);
+}
+void MidiDeviceEntry::handleError(uint8_t)
+{
+    signalGotResponse(ZQ_COMM_ID_ERROR);
+}

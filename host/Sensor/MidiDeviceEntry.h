@@ -147,8 +147,7 @@ private:
     void queueRequest(ConfigRequest::ConfigType type);
     void signalGotResponse(uint8_t replyId);
     void checkIfLegacyKelvanto();
-    template <typename Call>
-    void callListeners(Call call);
+    template <typename Call> void callListeners(Call call);
 
     const juce::String name;
     std::unique_ptr<MidiInputPort> input;

@@ -19,8 +19,7 @@ thread_local int listenerCallDepth = 0;
 
 // Dropping the last reference to a record closes its ports and waits for its command thread.
 // Off the message thread (in the middle of a MIDI delivery) that is handed to the message thread.
-template <typename Held>
-void releaseOnMessageThread(Held held)
+template <typename Held> void releaseOnMessageThread(Held held)
 {
     auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
     if (messageManager == nullptr || messageManager->isThisTheMessageThread())
@@ -31,7 +30,8 @@ void releaseOnMessageThread(Held held)
 }  // namespace
 
 MidiDeviceHandler::MidiDeviceHandler(std::shared_ptr<MidiBackend> midiBackend, CommandClock& debounceClock)
-    : backend(std::move(midiBackend)), clock(debounceClock)
+    : backend(std::move(midiBackend)),
+      clock(debounceClock)
 {
 }
 
@@ -75,8 +75,7 @@ void MidiDeviceHandler::removeListener(Listener* listener)
     }
 }
 
-template <typename Call>
-void MidiDeviceHandler::callListeners(Call call)
+template <typename Call> void MidiDeviceHandler::callListeners(Call call)
 {
     std::shared_lock<std::shared_mutex> calls(deliveryLock, std::defer_lock);
     if (listenerCallDepth == 0)

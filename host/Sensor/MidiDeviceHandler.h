@@ -85,8 +85,7 @@ private:
     using PortPair = std::pair<MidiPortInfo, MidiPortInfo>;
 
     // Calls `call` on every listener, the last added first, holding the delivery lock shared.
-    template <typename Call>
-    void callListeners(Call call);
+    template <typename Call> void callListeners(Call call);
     // Finds the output that belongs to an input: the same port (same identifier), else an unused
     // output of the same name. Never by position.
     static const MidiPortInfo* findOutputFor(const MidiPortInfo& input, const std::vector<MidiPortInfo>& outputs,

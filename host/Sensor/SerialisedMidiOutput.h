@@ -12,7 +12,8 @@
 class SerialisedMidiOutput final : public MidiOutputPort {
 public:
     SerialisedMidiOutput(std::unique_ptr<MidiOutputPort> output, std::shared_ptr<std::mutex> sharedWriteLock)
-        : port(std::move(output)), writeLock(std::move(sharedWriteLock))
+        : port(std::move(output)),
+          writeLock(std::move(sharedWriteLock))
     {
     }
 

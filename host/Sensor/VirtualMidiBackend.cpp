@@ -65,7 +65,10 @@ class VirtualInputPort final : public MidiInputPort {
 public:
     VirtualInputPort(std::shared_ptr<VirtualMidiBackend::State> backendState, int number, juce::String portName,
                      Callback& receiver)
-        : state(std::move(backendState)), deviceNumber(number), name(std::move(portName)), callback(receiver)
+        : state(std::move(backendState)),
+          deviceNumber(number),
+          name(std::move(portName)),
+          callback(receiver)
     {
         const std::lock_guard guard(state->lock);
         state->inputs.push_back(this);
@@ -118,9 +121,9 @@ private:
 
 class VirtualOutputPort final : public MidiOutputPort {
 public:
-    VirtualOutputPort(std::shared_ptr<VirtualMidiBackend::State> backendState,
-                      std::shared_ptr<VirtualMidiBackend::Device> target)
-        : state(std::move(backendState)), device(std::move(target))
+    VirtualOutputPort(std::shared_ptr<VirtualMidiBackend::State> backendState, std::shared_ptr<VirtualMidiBackend::Device> target)
+        : state(std::move(backendState)),
+          device(std::move(target))
     {
     }
 
@@ -239,8 +242,8 @@ void VirtualMidiBackend::State::deliver(const Pending& pending)
     std::vector<VirtualInputPort*> targets;
     {
         const std::lock_guard guard(lock);
-        const auto device = std::find_if(devices.begin(), devices.end(),
-                                          [&](const auto& d) { return d->getNumber() == pending.deviceNumber; });
+        const auto device =
+            std::find_if(devices.begin(), devices.end(), [&](const auto& d) { return d->getNumber() == pending.deviceNumber; });
         if (device == devices.end())
             return;
         for (auto* input : inputs)
@@ -260,8 +263,8 @@ void VirtualMidiBackend::State::deliver(const Pending& pending)
     }
 }
 
-VirtualMidiBackend::Device::Device(std::weak_ptr<State> backendState, int number, juce::String deviceName,
-                                   bool withInput, bool withOutput)
+VirtualMidiBackend::Device::Device(std::weak_ptr<State> backendState, int number, juce::String deviceName, bool withInput,
+                                   bool withOutput)
     : state(std::move(backendState)),
       deviceNumber(number),
       name(std::move(deviceName)),
@@ -313,7 +316,10 @@ void VirtualMidiBackend::Device::markRemoved()
     removed = true;
 }
 
-VirtualMidiBackend::VirtualMidiBackend() : state(std::make_shared<State>()) {}
+VirtualMidiBackend::VirtualMidiBackend()
+    : state(std::make_shared<State>())
+{
+}
 
 VirtualMidiBackend::~VirtualMidiBackend()
 {
@@ -398,8 +404,7 @@ std::shared_ptr<VirtualMidiBackend::Device> VirtualMidiBackend::findDevice(const
     return nullptr;
 }
 
-std::unique_ptr<MidiInputPort> VirtualMidiBackend::openInput(const MidiPortInfo& port,
-                                                             MidiInputPort::Callback& callback)
+std::unique_ptr<MidiInputPort> VirtualMidiBackend::openInput(const MidiPortInfo& port, MidiInputPort::Callback& callback)
 {
     const auto device = findDevice(port, true);
     if (device == nullptr || device->isOpeningRefused())

@@ -3,7 +3,9 @@
 #include <array>
 
 Assignment::Assignment(const juce::String& name, int zone, int note)
-    : deviceName(name), partId(zone), midiNote(note)
+    : deviceName(name),
+      partId(zone),
+      midiNote(note)
 {
 }
 
@@ -11,7 +13,7 @@ int Assignment::drumNoteForZone(int zone)
 {
     // open hi-hat outer/inner, pedal hi-hat, closed hi-hat outer/inner, ride outer/inner, ride bell,
     // crash outer/inner/centre, snare, kick, high tom, low tom, low floor tom
-    static constexpr std::array<int, zoneCount> drumNotes { 46, 46, 44, 42, 42, 51, 51, 53, 49, 49, 49, 38, 36, 50, 45, 41 };
+    static constexpr std::array<int, zoneCount> drumNotes{46, 46, 44, 42, 42, 51, 51, 53, 49, 49, 49, 38, 36, 50, 45, 41};
     if (zone < 0 || zone >= zoneCount)
         return -1;
     return drumNotes[static_cast<size_t>(zone)];
@@ -30,8 +32,8 @@ Assignment::List Assignment::listFromJson(const juce::String& text)
             const auto value = element.getProperty(key, juce::var());
             return value.isVoid() ? -1 : static_cast<int>(value);
         };
-        list.add(new Assignment(element.getProperty("device_name", juce::String()).toString(),
-                                readInt("assignment_part_id"), readInt("midi_note")));
+        list.add(new Assignment(element.getProperty("device_name", juce::String()).toString(), readInt("assignment_part_id"),
+                                readInt("midi_note")));
     }
     return list;
 }

@@ -15,8 +15,8 @@ public:
     Assignment(const juce::String& deviceName, int partId, int midiNote);
 
     const juce::String deviceName;  // the kit's MIDI device, as the app library stored it
-    const int partId;               // zone 0-15; any other value is kept but never matches
-    const int midiNote;             // the note the kit sends for that zone
+    const int partId;  // zone 0-15; any other value is kept but never matches
+    const int midiNote;  // the note the kit sends for that zone
 
     // The drum note a zone plays, or -1 when the zone is outside 0-15.
     static int drumNoteForZone(int zone);

@@ -13,9 +13,20 @@ struct AsyncMidiEvent {
     class CountedReference {
     public:
         CountedReference() = default;
-        explicit CountedReference(juce::ReferenceCountedObject* target) : object(target) { retain(); }
-        CountedReference(const CountedReference& other) : object(other.object) { retain(); }
-        CountedReference(CountedReference&& other) noexcept : object(std::exchange(other.object, nullptr)) {}
+        explicit CountedReference(juce::ReferenceCountedObject* target)
+            : object(target)
+        {
+            retain();
+        }
+        CountedReference(const CountedReference& other)
+            : object(other.object)
+        {
+            retain();
+        }
+        CountedReference(CountedReference&& other) noexcept
+            : object(std::exchange(other.object, nullptr))
+        {
+        }
         CountedReference& operator=(CountedReference other) noexcept
         {
             std::swap(object, other.object);
@@ -41,11 +52,11 @@ struct AsyncMidiEvent {
 
     int type = noteOn;
     juce::String deviceName;  // note-on and controller: the device the message came from
-    int channel = 0;          // note-on and controller: MIDI channel 1-16
-    double timestamp = 0.0;   // note-on and controller: the message's time stamp in seconds
+    int channel = 0;  // note-on and controller: MIDI channel 1-16
+    double timestamp = 0.0;  // note-on and controller: the message's time stamp in seconds
     double receivedAt = 0.0;  // note-on: when the MIDI input received it, monotonic milliseconds
-    int note = 0;             // note-on: the note as received, before any kit conversion
-    float velocity = 0.0f;    // note-on: raw MIDI velocity 1-127
+    int note = 0;  // note-on: the note as received, before any kit conversion
+    float velocity = 0.0f;  // note-on: raw MIDI velocity 1-127
     int controllerNumber = 0;
     int controllerValue = 0;
 
@@ -55,11 +66,10 @@ struct AsyncMidiEvent {
     MidiDeviceEntry* device = nullptr;
     CountedReference deviceReference;
     int hoverValue = 0;  // bits 0-7 of the hover report
-    int padId = 0;       // bits 8-12 of the hover report
+    int padId = 0;  // bits 8-12 of the hover report
 
     // A hover event for a device record; `Device` is the record's class, complete where this is called.
-    template <typename Device>
-    static AsyncMidiEvent makeHover(Device* reportingDevice, int value, int pad)
+    template <typename Device> static AsyncMidiEvent makeHover(Device* reportingDevice, int value, int pad)
     {
         AsyncMidiEvent event;
         event.type = hover;

@@ -17,8 +17,7 @@ struct Weights {
 inline Weights weightsAt(float fraction)
 {
     const float f = fraction, f2 = f * f, f3 = f2 * f;
-    return { -0.5f * f3 + f2 - 0.5f * f, 1.5f * f3 - 2.5f * f2 + 1.0f, -1.5f * f3 + 2.0f * f2 + 0.5f * f,
-             0.5f * f3 - 0.5f * f2 };
+    return {-0.5f * f3 + f2 - 0.5f * f, 1.5f * f3 - 2.5f * f2 + 1.0f, -1.5f * f3 + 2.0f * f2 + 0.5f * f, 0.5f * f3 - 0.5f * f2};
 }
 
 }  // namespace cubicInterpolation

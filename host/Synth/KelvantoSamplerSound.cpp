@@ -12,13 +12,18 @@ constexpr int silentTailFrames = 4;
 
 }  // namespace
 
-KelvantoSamplerSound::KelvantoSamplerSound(const juce::String& soundName, juce::AudioFormatReader& source, int note,
-                                           int minimum, int maximum, double maxSampleLengthSeconds,
-                                           const juce::String& soundId)
-    : name(soundName), velocityMin(minimum), velocityMax(maximum), midiNote(note), id(soundId), sourceSampleRate(source.sampleRate)
+KelvantoSamplerSound::KelvantoSamplerSound(const juce::String& soundName, juce::AudioFormatReader& source, int note, int minimum,
+                                           int maximum, double maxSampleLengthSeconds, const juce::String& soundId)
+    : name(soundName),
+      velocityMin(minimum),
+      velocityMax(maximum),
+      midiNote(note),
+      id(soundId),
+      sourceSampleRate(source.sampleRate)
 {
     if (source.sampleRate > 0.0 && source.lengthInSamples > 0) {
-        const auto length = std::min(source.lengthInSamples, static_cast<juce::int64>(maxSampleLengthSeconds * source.sampleRate));
+        const auto length =
+            std::min(source.lengthInSamples, static_cast<juce::int64>(maxSampleLengthSeconds * source.sampleRate));
         frames = SampleFrames::read(source, static_cast<int>(length) + silentTailFrames);
     }
 }
@@ -51,8 +56,8 @@ std::unique_ptr<KelvantoSamplerSound::RateCopy> KelvantoSamplerSound::makeRateCo
             const double position = frame * step;
             const int index = static_cast<int>(position);
             // Neighbours past either end of the data repeat the edge frame.
-            const float around[] = { in[std::clamp(index - 1, 0, endIndex)], in[std::clamp(index, 0, endIndex)],
-                                     in[std::clamp(index + 1, 0, endIndex)], in[std::clamp(index + 2, 0, endIndex)] };
+            const float around[] = {in[std::clamp(index - 1, 0, endIndex)], in[std::clamp(index, 0, endIndex)],
+                                    in[std::clamp(index + 1, 0, endIndex)], in[std::clamp(index + 2, 0, endIndex)]};
             out[frame] = cubicInterpolation::weightsAt(static_cast<float>(position - index)).apply(around);
         }
     }

@@ -108,8 +108,7 @@ void KelvantoSynth::shutdown()
     }
 }
 
-template <typename Call>
-void KelvantoSynth::callListeners(Call&& call)
+template <typename Call> void KelvantoSynth::callListeners(Call&& call)
 {
     for (int i = listeners.size(); --i >= 0;)
         call(*listeners.getUnchecked(i));
@@ -180,9 +179,8 @@ void KelvantoSynth::processBlock(juce::AudioBuffer<float>& buffer, const juce::M
 bool KelvantoSynth::isSilentFrom(const juce::MidiBuffer& midi, int numFrames)
 {
     // The voice list is read directly: getVoice() takes the lock again for each of the voices.
-    const bool sounding = !midi.isEmpty() || std::any_of(voices.begin(), voices.end(), [](const juce::SynthesiserVoice* voice) {
-                              return voice->isVoiceActive();
-                          });
+    const bool sounding = !midi.isEmpty() ||
+        std::any_of(voices.begin(), voices.end(), [](const juce::SynthesiserVoice* voice) { return voice->isVoiceActive(); });
     if (sounding) {
         framesSinceLastSound = 0;
         return false;
@@ -213,8 +211,7 @@ void KelvantoSynth::noteOnAt(int midiChannel, int midiNoteNumber, float velocity
     if (write.blockSize1 + write.blockSize2 == 0)
         return;  // more clicks waiting than any song makes: this one is dropped
     const int index = write.blockSize1 > 0 ? write.startIndex1 : write.startIndex2;
-    scheduledQueue[static_cast<size_t>(index)]
-        = { midiChannel, midiNoteNumber, velocity, juce::jmax(0, samplesFromNextBlock) };
+    scheduledQueue[static_cast<size_t>(index)] = {midiChannel, midiNoteNumber, velocity, juce::jmax(0, samplesFromNextBlock)};
 }
 
 void KelvantoSynth::addScheduledNotes(juce::MidiBuffer& midi, int numSamples)
@@ -251,7 +248,9 @@ void KelvantoSynth::audioDeviceAboutToStart(juce::AudioIODevice* device)
     prepareToPlay(device->getCurrentSampleRate());
 }
 
-void KelvantoSynth::audioDeviceStopped() {}
+void KelvantoSynth::audioDeviceStopped()
+{
+}
 
 juce::String KelvantoSynth::printSoundcardCapabilities(juce::AudioIODevice* device) const
 {
@@ -270,8 +269,8 @@ juce::String KelvantoSynth::printSoundcardCapabilities(juce::AudioIODevice* devi
     lines.add("Available input channels: " + bracketed(device->getInputChannelNames()));
     if (screenMetricsProvider) {
         if (const auto screen = screenMetricsProvider())
-            lines.add("Screen width: " + juce::String(screen->width) + " height: " + juce::String(screen->height)
-                      + " dpi:" + juce::String(screen->dpi));
+            lines.add("Screen width: " + juce::String(screen->width) + " height: " + juce::String(screen->height) +
+                      " dpi:" + juce::String(screen->dpi));
     }
     lines.add(juce::String::repeatedString("*", 54));
     return lines.joinIntoString("\r\n");
@@ -280,8 +279,7 @@ juce::String KelvantoSynth::printSoundcardCapabilities(juce::AudioIODevice* devi
 //==============================================================================
 // MIDI from the sensor link (MIDI input thread)
 
-void KelvantoSynth::handleIncomingMidiMessage(juce::String deviceName, juce::MidiInput*,
-                                              const juce::MidiMessage& message)
+void KelvantoSynth::handleIncomingMidiMessage(juce::String deviceName, juce::MidiInput*, const juce::MidiMessage& message)
 {
     if (message.isNoteOn()) {
         // Stamped first: the app judges the stroke at this moment, however long the message
@@ -386,16 +384,15 @@ void KelvantoSynth::deliver(const AsyncMidiEvent& event)
 
     switch (event.type) {
     case AsyncMidiEvent::hover:
-        callListeners([&event](Listener& listener) {
-            listener.handleHoverStateChanged(event.device, event.hoverValue, event.padId);
-        });
+        callListeners(
+            [&event](Listener& listener) { listener.handleHoverStateChanged(event.device, event.hoverValue, event.padId); });
         break;
     case AsyncMidiEvent::controller:
         if (event.controllerNumber == hiHatPedalController)
             hiHatPedal.store(event.controllerValue);
         callListeners([&event](Listener& listener) {
-            listener.handleControllerMessage(event.deviceName, event.channel, event.controllerNumber,
-                                             event.controllerValue, event.timestamp);
+            listener.handleControllerMessage(event.deviceName, event.channel, event.controllerNumber, event.controllerValue,
+                                             event.timestamp);
         });
         break;
     case AsyncMidiEvent::noteOn: {
@@ -403,8 +400,8 @@ void KelvantoSynth::deliver(const AsyncMidiEvent& event)
         if (sensorLink != nullptr)
             address = sensorLink->getDeviceAddress(event.deviceName);
         callListeners([&](Listener& listener) {
-            listener.handleNoteOn(address.value_or(juce::String()), event.channel, event.note, event.velocity,
-                                  event.timestamp, event.receivedAt);
+            listener.handleNoteOn(address.value_or(juce::String()), event.channel, event.note, event.velocity, event.timestamp,
+                                  event.receivedAt);
         });
         break;
     }
@@ -512,8 +509,8 @@ void KelvantoSynth::chokeNote(int note, float value, bool shouldChoke)
 {
     const juce::ScopedLock sl(lock);
     for (auto* voice : voices)
-        if (auto* samplerVoice = dynamic_cast<KelvantoSynthesiserVoice*>(voice); samplerVoice != nullptr
-                                                                              && samplerVoice->getNote() == note)
+        if (auto* samplerVoice = dynamic_cast<KelvantoSynthesiserVoice*>(voice);
+            samplerVoice != nullptr && samplerVoice->getNote() == note)
             samplerVoice->choke(value, shouldChoke);
 }
 
@@ -614,8 +611,8 @@ int KelvantoSynth::convertAssignmentNote(const juce::String& deviceName, int not
 //==============================================================================
 // Sound list
 
-juce::ReferenceCountedArray<juce::SynthesiserSound> KelvantoSynth::takeSounds(
-    const std::function<bool(int, juce::SynthesiserSound&)>& shouldRemove)
+juce::ReferenceCountedArray<juce::SynthesiserSound>
+KelvantoSynth::takeSounds(const std::function<bool(int, juce::SynthesiserSound&)>& shouldRemove)
 {
     const auto isPlaying = [this](juce::SynthesiserSound* sound) {
         for (auto* voice : voices)

@@ -41,8 +41,8 @@ public:
         // velocity is the raw MIDI value 1-127; timestamp the MIDI input's time stamp in seconds;
         // receivedAt when the MIDI input received the note, in milliseconds of the monotonic
         // clock that juce::Time::getMillisecondCounterHiRes reads (the app's scheduler clock).
-        virtual void handleNoteOn(const juce::String& address, int channel, int note, float velocity,
-                                  double timestamp, double receivedAt) = 0;
+        virtual void handleNoteOn(const juce::String& address, int channel, int note, float velocity, double timestamp,
+                                  double receivedAt) = 0;
         virtual void handleControllerMessage(const juce::String& deviceName, int channel, int controllerNumber,
                                              int controllerValue, double timestamp) = 0;
         virtual void handleLogMessage(const juce::String& message) = 0;
@@ -152,8 +152,7 @@ public:
 private:
     void handleAsyncUpdate() override;
     void deliver(const AsyncMidiEvent& event);
-    template <typename Call>
-    void callListeners(Call&& call);
+    template <typename Call> void callListeners(Call&& call);
     KelvantoSamplerSound* chooseSound(int note, int midiChannel, float velocity);
     void prepareSoundForOutputRate(KelvantoSamplerSound& sound, double rate);
     // Adds the scheduled notes that start within the block to `midi`, and moves the later ones
@@ -163,14 +162,14 @@ private:
     bool isSilentFrom(const juce::MidiBuffer& midi, int numFrames);
     // Takes the sounds for which `shouldRemove` holds out of the list. Call with the lock held;
     // what comes back is released by the caller once the lock is free.
-    juce::ReferenceCountedArray<juce::SynthesiserSound> takeSounds(
-        const std::function<bool(int index, juce::SynthesiserSound&)>& shouldRemove);
+    juce::ReferenceCountedArray<juce::SynthesiserSound>
+    takeSounds(const std::function<bool(int index, juce::SynthesiserSound&)>& shouldRemove);
 
     BlockRecorder* recorder = nullptr;
     SensorLink* sensorLink = nullptr;
-    std::atomic<int> assignmentNote { 0 };
+    std::atomic<int> assignmentNote{0};
     Assignment::List assignmentList;
-    std::atomic<bool> assignmentsLoaded { false };
+    std::atomic<bool> assignmentsLoaded{false};
     juce::CriticalSection assignmentLock;
     juce::Array<Listener*> listeners;
     juce::MidiMessageCollector midiCollector;
@@ -183,11 +182,11 @@ private:
     bool reverbEnabled = false;
     juce::int64 framesSinceLastSound = 0;  // audio thread, under the lock
     float masterGain = 1.0f;
-    std::atomic<int> hiHatPedal { 0 };
+    std::atomic<int> hiHatPedal{0};
     NoteLevels noteLevels;
-    std::atomic<double> outputRate { preferredSampleRate };
+    std::atomic<double> outputRate{preferredSampleRate};
 
-    juce::MidiBuffer incomingMidi;                               // the audio callback's MIDI, preallocated
+    juce::MidiBuffer incomingMidi;  // the audio callback's MIDI, preallocated
 
     struct ScheduledNote {
         int channel = 0;
@@ -196,7 +195,7 @@ private:
         int samplesFromBlockStart = 0;
     };
     // Notes queued by noteOnAt for the audio callback, and those it holds for a later block.
-    juce::AbstractFifo scheduledFifo { scheduledNoteCapacity };
+    juce::AbstractFifo scheduledFifo{scheduledNoteCapacity};
     std::array<ScheduledNote, scheduledNoteCapacity> scheduledQueue;
     std::array<ScheduledNote, scheduledNoteCapacity> heldNotes;
     int heldNoteCount = 0;

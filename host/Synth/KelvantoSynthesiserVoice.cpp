@@ -9,15 +9,17 @@
 #include <cstdint>
 #include <type_traits>
 
-KelvantoSynthesiserVoice::KelvantoSynthesiserVoice(const NoteLevels& noteLevels) : levels(noteLevels) {}
+KelvantoSynthesiserVoice::KelvantoSynthesiserVoice(const NoteLevels& noteLevels)
+    : levels(noteLevels)
+{
+}
 
 void KelvantoSynthesiserVoice::setCurrentPlaybackSampleRate(double newRate)
 {
     juce::SamplerVoice::setCurrentPlaybackSampleRate(newRate);
     // A choke lasts the same time at every output rate.
-    chokeFactor = (newRate <= 0.0 || newRate == engineSampleRate)
-                      ? chokeFactorPerFrame
-                      : std::pow(chokeFactorPerFrame, engineSampleRate / newRate);
+    chokeFactor = (newRate <= 0.0 || newRate == engineSampleRate) ? chokeFactorPerFrame
+                                                                  : std::pow(chokeFactorPerFrame, engineSampleRate / newRate);
 }
 
 void KelvantoSynthesiserVoice::startNote(int midiNoteNumber, float, juce::SynthesiserSound* sound, int)
@@ -55,8 +57,7 @@ void KelvantoSynthesiserVoice::endNote()
 namespace {
 
 // A stored value as a float: integers are scaled by their unit, floats are used as they are.
-template <typename T>
-float valueOf(T stored, float unit)
+template <typename T> float valueOf(T stored, float unit)
 {
     if constexpr (std::is_same_v<T, float>)
         return stored;
@@ -65,10 +66,9 @@ float valueOf(T stored, float unit)
 }
 
 // The four frames from `first` on, as floats.
-template <typename T>
-std::array<float, 4> fourFrames(const T* first, float unit)
+template <typename T> std::array<float, 4> fourFrames(const T* first, float unit)
 {
-    return { valueOf(first[0], unit), valueOf(first[1], unit), valueOf(first[2], unit), valueOf(first[3], unit) };
+    return {valueOf(first[0], unit), valueOf(first[1], unit), valueOf(first[2], unit), valueOf(first[3], unit)};
 }
 
 // Adds `frames` stored values times `level` to `out`.
@@ -95,8 +95,8 @@ bool KelvantoSynthesiserVoice::canPlaySound(juce::SynthesiserSound* sound)
 
 template <typename T>
 double KelvantoSynthesiserVoice::renderResampled(const T* sourceLeft, const T* sourceRight, float unit, float* outLeft,
-                                                 float* outRight, int numFrames, double position, double step,
-                                                 float leftLevel, float rightLevel)
+                                                 float* outRight, int numFrames, double position, double step, float leftLevel,
+                                                 float rightLevel)
 {
     for (int i = 0; i < numFrames; ++i) {
         const int index = static_cast<int>(position);
@@ -112,18 +112,16 @@ double KelvantoSynthesiserVoice::renderResampled(const T* sourceLeft, const T* s
     return position;
 }
 
-template <typename T>
-float KelvantoSynthesiserVoice::readFrame(const T* source, float unit, int endIndex) const
+template <typename T> float KelvantoSynthesiserVoice::readFrame(const T* source, float unit, int endIndex) const
 {
     const int index = static_cast<int>(samplePosition);
     if (step == 1.0)
         return valueOf(source[index], unit);
 
     // Neighbours past either end of the data repeat the edge frame.
-    const float frames[] = { valueOf(source[std::clamp(index - 1, 0, endIndex)], unit),
-                             valueOf(source[std::clamp(index, 0, endIndex)], unit),
-                             valueOf(source[std::clamp(index + 1, 0, endIndex)], unit),
-                             valueOf(source[std::clamp(index + 2, 0, endIndex)], unit) };
+    const float frames[] = {
+        valueOf(source[std::clamp(index - 1, 0, endIndex)], unit), valueOf(source[std::clamp(index, 0, endIndex)], unit),
+        valueOf(source[std::clamp(index + 1, 0, endIndex)], unit), valueOf(source[std::clamp(index + 2, 0, endIndex)], unit)};
     return cubicInterpolation::weightsAt(static_cast<float>(samplePosition - index)).apply(frames);
 }
 
@@ -158,8 +156,8 @@ void KelvantoSynthesiserVoice::renderNextBlock(juce::AudioBuffer<float>& output,
 }
 
 template <typename T>
-void KelvantoSynthesiserVoice::render(const T* sourceLeft, const T* sourceRight, float unit, int endIndex,
-                                      float* outLeft, float* outRight, int numSamples)
+void KelvantoSynthesiserVoice::render(const T* sourceLeft, const T* sourceRight, float unit, int endIndex, float* outLeft,
+                                      float* outRight, int numSamples)
 {
     if (step == 1.0 && !choking && outRight != nullptr) {
         // The common case: whole runs of frames at a constant level.
@@ -184,9 +182,8 @@ void KelvantoSynthesiserVoice::render(const T* sourceLeft, const T* sourceRight,
             // is kept one short of the edge so that rounding never reads past it.
             const double framesToEdge = (endIndex - 1 - samplePosition) / step;
             const int steady = std::min(numSamples - i, std::max(0, static_cast<int>(framesToEdge) - 1));
-            samplePosition = renderResampled(sourceLeft, monoSource ? nullptr : sourceRight, unit, outLeft + i,
-                                             outRight + i, steady, samplePosition, step, leftGain * gain,
-                                             rightGain * gain);
+            samplePosition = renderResampled(sourceLeft, monoSource ? nullptr : sourceRight, unit, outLeft + i, outRight + i,
+                                             steady, samplePosition, step, leftGain * gain, rightGain * gain);
             i += steady;
             if (i == numSamples)
                 return;

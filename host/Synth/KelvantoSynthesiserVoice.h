@@ -19,8 +19,7 @@ public:
 
     explicit KelvantoSynthesiserVoice(const NoteLevels& levels);
 
-    void startNote(int midiNoteNumber, float velocity, juce::SynthesiserSound* sound,
-                   int currentPitchWheelPosition) override;
+    void startNote(int midiNoteNumber, float velocity, juce::SynthesiserSound* sound, int currentPitchWheelPosition) override;
     void renderNextBlock(juce::AudioBuffer<float>& output, int startSample, int numSamples) override;
     using juce::SamplerVoice::renderNextBlock;
     void setCurrentPlaybackSampleRate(double newRate) override;
@@ -40,14 +39,12 @@ private:
     template <typename T>
     void render(const T* sourceLeft, const T* sourceRight, float unit, int endIndex, float* outLeft, float* outRight,
                 int numSamples);
-    template <typename T>
-    float readFrame(const T* source, float unit, int endIndex) const;
+    template <typename T> float readFrame(const T* source, float unit, int endIndex) const;
     // Adds `numFrames` interpolated frames at constant levels; returns the position after them.
     // sourceRight is null for a mono sound.
     template <typename T>
-    static double renderResampled(const T* sourceLeft, const T* sourceRight, float unit, float* outLeft,
-                                  float* outRight, int numFrames, double position, double step, float leftLevel,
-                                  float rightLevel);
+    static double renderResampled(const T* sourceLeft, const T* sourceRight, float unit, float* outLeft, float* outRight,
+                                  int numFrames, double position, double step, float leftLevel, float rightLevel);
 
     const NoteLevels& levels;
     bool choking = false;

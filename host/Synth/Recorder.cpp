@@ -1,6 +1,9 @@
 #include "Synth/Recorder.h"
 
-Recorder::Recorder(juce::File folder) : documentsFolder(std::move(folder)) {}
+Recorder::Recorder(juce::File folder)
+    : documentsFolder(std::move(folder))
+{
+}
 
 Recorder::~Recorder()
 {
@@ -21,8 +24,7 @@ void Recorder::setSampleRate(double newSampleRate)
 
 juce::File Recorder::recordingsFolder() const
 {
-    return documentsFolder == juce::File() ? juce::File::getSpecialLocation(juce::File::userDocumentsDirectory)
-                                           : documentsFolder;
+    return documentsFolder == juce::File() ? juce::File::getSpecialLocation(juce::File::userDocumentsDirectory) : documentsFolder;
 }
 
 juce::File Recorder::nextFreeRecordingFile(const juce::File& folder)
@@ -46,8 +48,7 @@ void Recorder::prepareRecording()
     std::unique_ptr<juce::AudioFormatWriter> writer;
     if (stream->openedOk())
         writer.reset(juce::WavAudioFormat().createWriterFor(stream.get(), sampleRate.load(), 1, bitsPerSample, {}, 0));
-    if (writer == nullptr)
-    {
+    if (writer == nullptr) {
         // Reporting this path later would name a file that holds no recording.
         stream.reset();
         lastRecording.deleteFile();
@@ -55,8 +56,8 @@ void Recorder::prepareRecording()
         return;
     }
     stream.release();  // the writer owns it now
-    threadedWriter = std::make_unique<juce::AudioFormatWriter::ThreadedWriter>(writer.release(), backgroundThread,
-                                                                              writerBufferFrames);
+    threadedWriter =
+        std::make_unique<juce::AudioFormatWriter::ThreadedWriter>(writer.release(), backgroundThread, writerBufferFrames);
 }
 
 void Recorder::startRecording()

@@ -53,11 +53,11 @@ private:
     juce::File recordingsFolder() const;
     void finishActiveRecording();
 
-    std::atomic<juce::AudioFormatWriter::ThreadedWriter*> activeWriter { nullptr };
+    std::atomic<juce::AudioFormatWriter::ThreadedWriter*> activeWriter{nullptr};
     std::unique_ptr<juce::AudioFormatWriter::ThreadedWriter> threadedWriter;
-    juce::TimeSliceThread backgroundThread { "Audio Recorder Thread" };
+    juce::TimeSliceThread backgroundThread{"Audio Recorder Thread"};
     juce::CriticalSection writerLock;
     juce::File lastRecording;
     const juce::File documentsFolder;
-    std::atomic<double> sampleRate { defaultSampleRate };
+    std::atomic<double> sampleRate{defaultSampleRate};
 };

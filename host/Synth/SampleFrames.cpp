@@ -29,7 +29,7 @@ SampleFrames SampleFrames::read(juce::AudioFormatReader& source, int frameCount)
     juce::HeapBlock<int> chunk(static_cast<size_t>(sourceChannels) * readChunkFrames);
     for (int start = 0; start < frameCount; start += readChunkFrames) {
         const int count = std::min(readChunkFrames, frameCount - start);
-        int* destinations[2] = { chunk.get(), chunk.get() + readChunkFrames };
+        int* destinations[2] = {chunk.get(), chunk.get() + readChunkFrames};
         // A read that fails part way leaves silence, never stale values.
         chunk.clear(static_cast<size_t>(sourceChannels) * readChunkFrames);
         source.read(destinations, sourceChannels, start, count, false);

@@ -49,5 +49,5 @@ private:
     int frames = 0;
     float integerUnit = sixteenBitUnit;
     std::vector<std::int16_t> compact;  // channel after channel
-    std::vector<float> floats;          // channel after channel
+    std::vector<float> floats;  // channel after channel
 };

@@ -9,16 +9,14 @@
 
 namespace kelvanto::samples {
 
-struct EmbeddedFile
-{
+struct EmbeddedFile {
     std::string resourceName;
     std::string originalFilename;
     std::string path;  // absolute path of the FLAC file
     std::size_t size = 0;
 };
 
-class EmbeddingSourceWriter
-{
+class EmbeddingSourceWriter {
 public:
     // Writes EmbeddedSamples.S, EmbeddedSampleTable.cpp and BinaryDataResources.h into `folder`;
     // throws std::runtime_error when a file cannot be written.

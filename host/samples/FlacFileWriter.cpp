@@ -15,8 +15,7 @@ constexpr unsigned bitsPerSample = 16;
 constexpr unsigned compressionLevel = 8;
 constexpr std::size_t framesPerCall = 4096;
 
-struct EncoderDeleter
-{
+struct EncoderDeleter {
     void operator()(FLAC__StreamEncoder* encoder) const { FLAC__stream_encoder_delete(encoder); }
 };
 
@@ -40,14 +39,13 @@ void FlacFileWriter::write(const std::string& path, const std::vector<std::int16
         throw std::runtime_error("cannot open " + path + " for writing");
 
     std::vector<FLAC__int32> block(framesPerCall * channelCount);
-    for (std::size_t first = 0; first < frames; first += framesPerCall)
-    {
+    for (std::size_t first = 0; first < frames; first += framesPerCall) {
         const std::size_t count = std::min(framesPerCall, frames - first);
         for (std::size_t i = 0; i < count * channelCount; ++i)
             block[i] = interleaved[first * channelCount + i];
         if (!FLAC__stream_encoder_process_interleaved(encoder.get(), block.data(), static_cast<unsigned>(count)))
-            throw std::runtime_error("FLAC encoding of " + path + " failed: "
-                                     + FLAC__stream_encoder_get_resolved_state_string(encoder.get()));
+            throw std::runtime_error("FLAC encoding of " + path +
+                                     " failed: " + FLAC__stream_encoder_get_resolved_state_string(encoder.get()));
     }
     if (!FLAC__stream_encoder_finish(encoder.get()))
         throw std::runtime_error("cannot finish " + path);

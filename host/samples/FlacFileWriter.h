@@ -8,8 +8,7 @@
 
 namespace kelvanto::samples {
 
-class FlacFileWriter
-{
+class FlacFileWriter {
 public:
     // `interleaved` holds frames of `channels` samples each; throws std::runtime_error on failure.
     static void write(const std::string& path, const std::vector<std::int16_t>& interleaved, int channels);

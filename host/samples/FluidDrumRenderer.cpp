@@ -37,14 +37,12 @@ FluidDrumRenderer::FluidDrumRenderer(const std::string& soundFontPath)
     fluid_settings_setint(settings, "synth.cpu-cores", 1);
 
     synth = new_fluid_synth(settings);
-    if (synth == nullptr)
-    {
+    if (synth == nullptr) {
         delete_fluid_settings(settings);
         throw std::runtime_error("cannot create a FluidSynth synthesiser");
     }
     soundFontId = fluid_synth_sfload(synth, soundFontPath.c_str(), 0);
-    if (soundFontId == FLUID_FAILED)
-    {
+    if (soundFontId == FLUID_FAILED) {
         delete_fluid_synth(synth);
         delete_fluid_settings(settings);
         throw std::runtime_error("cannot load the sound font " + soundFontPath);
@@ -66,8 +64,7 @@ StereoAudio FluidDrumRenderer::renderStroke(int program, int note, int velocity,
     fluid_synth_system_reset(synth);
     if (fluid_synth_program_select(synth, drumChannel, soundFontId, drumBank, program) != FLUID_OK)
         throw std::runtime_error("the sound font has no drum program " + std::to_string(program));
-    if (detuneCents != 0)
-    {
+    if (detuneCents != 0) {
         const double bend = std::clamp(detuneCents / pitchWheelRangeCents, -1.0, 1.0) * pitchWheelCentre;
         fluid_synth_pitch_bend(synth, drumChannel, std::clamp(pitchWheelCentre + static_cast<int>(std::lround(bend)), 0, 16383));
     }
@@ -79,8 +76,7 @@ StereoAudio FluidDrumRenderer::renderStroke(int program, int note, int velocity,
     audio.right.reserve(maxFrames);
     float left[framesPerBlock];
     float right[framesPerBlock];
-    while (audio.frames() < maxFrames)
-    {
+    while (audio.frames() < maxFrames) {
         fluid_synth_write_float(synth, framesPerBlock, left, 0, 1, right, 0, 1);
         audio.left.insert(audio.left.end(), left, left + framesPerBlock);
         audio.right.insert(audio.right.end(), right, right + framesPerBlock);

@@ -10,16 +10,14 @@
 
 namespace kelvanto::samples {
 
-struct StereoAudio
-{
+struct StereoAudio {
     std::vector<float> left;
     std::vector<float> right;
 
     std::size_t frames() const { return left.size(); }
 };
 
-class FluidDrumRenderer
-{
+class FluidDrumRenderer {
 public:
     static constexpr int sampleRate = 44100;
 

@@ -62,8 +62,7 @@ constexpr double accentedClickPeak = 0.891251;
 constexpr double normalClickPeak = 0.562341;
 constexpr int clickProgram = 0;  // the font's "Standard" drum program
 
-struct Options
-{
+struct Options {
     std::string soundFont;
     std::string output;
     unsigned jobs = 0;
@@ -71,8 +70,7 @@ struct Options
 
 // A program of the font that renders one instrument, with the gain that matches its level to the
 // kit's main program, so that variants differ in timbre rather than loudness.
-struct ProgramVariant
-{
+struct ProgramVariant {
     int program;
     double gain;
 };
@@ -81,15 +79,14 @@ float peakOf(const StereoAudio& audio)
 {
     float peak = 0.0f;
     for (std::size_t i = 0; i < audio.frames(); ++i)
-        peak = std::max({ peak, std::abs(audio.left[i]), std::abs(audio.right[i]) });
+        peak = std::max({peak, std::abs(audio.left[i]), std::abs(audio.right[i])});
     return peak;
 }
 
 double correlation(const StereoAudio& a, const StereoAudio& b)
 {
     double product = 0.0, energyA = 0.0, energyB = 0.0;
-    for (std::size_t i = 0; i < std::min(a.frames(), b.frames()); ++i)
-    {
+    for (std::size_t i = 0; i < std::min(a.frames(), b.frames()); ++i) {
         const double x = a.left[i] + a.right[i];
         const double y = b.left[i] + b.right[i];
         product += x * y;
@@ -101,8 +98,7 @@ double correlation(const StereoAudio& a, const StereoAudio& b)
 
 void scale(StereoAudio& audio, double gain)
 {
-    for (std::size_t i = 0; i < audio.frames(); ++i)
-    {
+    for (std::size_t i = 0; i < audio.frames(); ++i) {
         audio.left[i] = static_cast<float>(audio.left[i] * gain);
         audio.right[i] = static_cast<float>(audio.right[i] * gain);
     }
@@ -110,8 +106,7 @@ void scale(StereoAudio& audio, double gain)
 
 void applyHalfOpenDamping(StereoAudio& audio)
 {
-    for (std::size_t i = 0; i < audio.frames(); ++i)
-    {
+    for (std::size_t i = 0; i < audio.frames(); ++i) {
         const double t = static_cast<double>(i) / sampleRate;
         if (t <= halfOpenAttackSeconds)
             continue;
@@ -126,10 +121,8 @@ void trimTail(StereoAudio& audio)
 {
     const float tailLevel = peakOf(audio) * tailLevelBelowPeak;
     std::size_t lastLoud = 0;
-    for (std::size_t i = audio.frames(); i-- > 0;)
-    {
-        if (std::abs(audio.left[i]) >= tailLevel || std::abs(audio.right[i]) >= tailLevel)
-        {
+    for (std::size_t i = audio.frames(); i-- > 0;) {
+        if (std::abs(audio.left[i]) >= tailLevel || std::abs(audio.right[i]) >= tailLevel) {
             lastLoud = i;
             break;
         }
@@ -137,15 +130,13 @@ void trimTail(StereoAudio& audio)
     const auto shortFade = static_cast<std::size_t>(tailFadeSeconds * sampleRate);
     std::size_t end = lastLoud + 1 + shortFade;
     std::size_t fade = shortFade;
-    if (end > audio.frames())
-    {
+    if (end > audio.frames()) {
         end = audio.frames();
         fade = std::min(end, static_cast<std::size_t>(forcedFadeSeconds * sampleRate));
     }
     audio.left.resize(end);
     audio.right.resize(end);
-    for (std::size_t i = end - fade; i < end; ++i)
-    {
+    for (std::size_t i = end - fade; i < end; ++i) {
         const auto gain = static_cast<float>(end - i) / static_cast<float>(fade + 1);
         audio.left[i] *= gain;
         audio.right[i] *= gain;
@@ -161,8 +152,7 @@ std::int16_t toPcm16(float value)
 std::vector<std::int16_t> interleavedStereo(const StereoAudio& audio)
 {
     std::vector<std::int16_t> pcm(audio.frames() * 2);
-    for (std::size_t i = 0; i < audio.frames(); ++i)
-    {
+    for (std::size_t i = 0; i < audio.frames(); ++i) {
         pcm[2 * i] = toPcm16(audio.left[i]);
         pcm[2 * i + 1] = toPcm16(audio.right[i]);
     }
@@ -171,10 +161,10 @@ std::vector<std::int16_t> interleavedStereo(const StereoAudio& audio)
 
 // One synthesiser per worker thread, each with the whole font loaded (FluidSynth's on-demand
 // sample loading is not safe with several synthesisers in one process).
-class RendererPool
-{
+class RendererPool {
 public:
-    RendererPool(const std::string& soundFont, unsigned threads) : renderers(threads)
+    RendererPool(const std::string& soundFont, unsigned threads)
+        : renderers(threads)
     {
         run(threads, [&](unsigned worker) { renderers[worker] = std::make_unique<FluidDrumRenderer>(soundFont); });
     }
@@ -183,15 +173,12 @@ public:
     // is thrown again here.
     void forEach(std::size_t count, const std::function<void(std::size_t, FluidDrumRenderer&)>& work)
     {
-        std::atomic<std::size_t> next { 0 };
+        std::atomic<std::size_t> next{0};
         run(static_cast<unsigned>(renderers.size()), [&](unsigned worker) {
-            try
-            {
+            try {
                 for (std::size_t i = next++; i < count; i = next++)
                     work(i, *renderers[worker]);
-            }
-            catch (...)
-            {
+            } catch (...) {
                 next = count;
                 throw;
             }
@@ -204,15 +191,11 @@ private:
         std::exception_ptr failure;
         std::mutex failureLock;
         std::vector<std::thread> workers;
-        for (unsigned t = 0; t < threads; ++t)
-        {
+        for (unsigned t = 0; t < threads; ++t) {
             workers.emplace_back([&, t] {
-                try
-                {
+                try {
                     body(t);
-                }
-                catch (...)
-                {
+                } catch (...) {
                     const std::lock_guard<std::mutex> lock(failureLock);
                     if (!failure)
                         failure = std::current_exception();
@@ -228,11 +211,12 @@ private:
     std::vector<std::unique_ptr<FluidDrumRenderer>> renderers;
 };
 
-class SampleBuild
-{
+class SampleBuild {
 public:
     explicit SampleBuild(Options buildOptions)
-        : options(std::move(buildOptions)), jobs(makeSampleJobs()), pool(options.soundFont, options.jobs)
+        : options(std::move(buildOptions)),
+          jobs(makeSampleJobs()),
+          pool(options.soundFont, options.jobs)
     {
     }
 
@@ -259,8 +243,7 @@ public:
     }
 
 private:
-    struct InstrumentRef
-    {
+    struct InstrumentRef {
         std::size_t kit;
         std::size_t instrument;
     };
@@ -269,11 +252,10 @@ private:
     {
         const auto& kits = builtInKits();
         std::vector<InstrumentRef> instruments;
-        for (std::size_t k = 0; k < kits.size(); ++k)
-        {
+        for (std::size_t k = 0; k < kits.size(); ++k) {
             variants.emplace_back(kits[k].instruments.size());
             for (std::size_t i = 0; i < kits[k].instruments.size(); ++i)
-                instruments.push_back({ k, i });
+                instruments.push_back({k, i});
         }
         pool.forEach(instruments.size(), [&](std::size_t n, FluidDrumRenderer& renderer) {
             const auto [k, i] = instruments[n];
@@ -281,10 +263,9 @@ private:
             const int note = kit.instruments[i].generalMidiNote;
             const StereoAudio main = renderer.renderStroke(kit.drumPresets.front(), note, referenceVelocity, maxStrokeSeconds);
             const float mainPeak = peakOf(main);
-            std::vector<ProgramVariant> chosen { { kit.drumPresets.front(), 1.0 } };
-            std::vector<StereoAudio> chosenAudio { main };
-            for (std::size_t p = 1; p < kit.drumPresets.size(); ++p)
-            {
+            std::vector<ProgramVariant> chosen{{kit.drumPresets.front(), 1.0}};
+            std::vector<StereoAudio> chosenAudio{main};
+            for (std::size_t p = 1; p < kit.drumPresets.size(); ++p) {
                 StereoAudio candidate = renderer.renderStroke(kit.drumPresets[p], note, referenceVelocity, maxStrokeSeconds);
                 if (correlation(candidate, main) < sameDrumCorrelation)
                     continue;
@@ -293,7 +274,7 @@ private:
                 });
                 if (repeatsOne)
                     continue;
-                chosen.push_back({ kit.drumPresets[p], mainPeak / peakOf(candidate) });
+                chosen.push_back({kit.drumPresets[p], mainPeak / peakOf(candidate)});
                 chosenAudio.push_back(std::move(candidate));
             }
             variants[k][i] = std::move(chosen);
@@ -305,7 +286,8 @@ private:
     {
         const auto& choices = variants[static_cast<std::size_t>(job.kitIndex)][static_cast<std::size_t>(job.instrumentIndex)];
         const ProgramVariant& variant = choices[static_cast<std::size_t>(job.variant) % choices.size()];
-        StereoAudio audio = renderer.renderStroke(variant.program, job.generalMidiNote, job.velocity, maxStrokeSeconds, job.detuneCents);
+        StereoAudio audio =
+            renderer.renderStroke(variant.program, job.generalMidiNote, job.velocity, maxStrokeSeconds, job.detuneCents);
         scale(audio, variant.gain);
         if (job.articulation == Articulation::halfOpenHiHat)
             applyHalfOpenDamping(audio);
@@ -325,24 +307,22 @@ private:
         std::map<std::tuple<int, int, int>, float> layerPeaks;
         for (std::size_t n = 0; n < jobs.size(); ++n)
             if (!jobs[n].isClick && jobs[n].variant == 0)
-                layerPeaks[{ jobs[n].kitIndex, jobs[n].instrumentIndex, jobs[n].layer }] = peaks[n];
+                layerPeaks[{jobs[n].kitIndex, jobs[n].instrumentIndex, jobs[n].layer}] = peaks[n];
 
         std::vector<float> kitPeaks(builtInKits().size(), 0.0f);
         variantGains.assign(jobs.size(), 1.0);
-        for (std::size_t n = 0; n < jobs.size(); ++n)
-        {
+        for (std::size_t n = 0; n < jobs.size(); ++n) {
             const SampleJob& job = jobs[n];
             if (job.isClick)
                 continue;
             if (peaks[n] <= 0.0f)
                 throw std::runtime_error("the sample " + job.originalFilename + " renders silent");
-            const float layerPeak = layerPeaks.at({ job.kitIndex, job.instrumentIndex, job.layer });
+            const float layerPeak = layerPeaks.at({job.kitIndex, job.instrumentIndex, job.layer});
             variantGains[n] = layerPeak / peaks[n];
             auto& kitPeak = kitPeaks[static_cast<std::size_t>(job.kitIndex)];
             kitPeak = std::max(kitPeak, layerPeak);
         }
-        for (std::size_t k = 0; k < kitPeaks.size(); ++k)
-        {
+        for (std::size_t k = 0; k < kitPeaks.size(); ++k) {
             if (kitPeaks[k] <= 0.0f)
                 throw std::runtime_error("the kit " + builtInKits()[k].name + " renders silent");
             kitGains.push_back(kitPeakLevel / kitPeaks[k]);
@@ -359,8 +339,7 @@ private:
         const auto frames = std::min(audio.frames(), static_cast<std::size_t>(clickSeconds * sampleRate));
         const auto fade = static_cast<std::size_t>(clickFadeSeconds * sampleRate);
         std::vector<std::int16_t> mono(frames);
-        for (std::size_t i = 0; i < frames; ++i)
-        {
+        for (std::size_t i = 0; i < frames; ++i) {
             double value = 0.5 * (audio.left[i] + audio.right[i]) * gain;
             if (i + fade >= frames)
                 value *= static_cast<double>(frames - i) / static_cast<double>(fade + 1);
@@ -375,19 +354,16 @@ private:
         pool.forEach(jobs.size(), [&](std::size_t n, FluidDrumRenderer& renderer) {
             const SampleJob& job = jobs[n];
             const std::string path = (flacFolder / (job.resourceName + ".flac")).string();
-            if (job.isClick)
-            {
+            if (job.isClick) {
                 FlacFileWriter::write(path, renderClick(job, renderer), 1);
-            }
-            else
-            {
+            } else {
                 StereoAudio audio = renderDrum(job, renderer);
                 scale(audio, variantGains[n] * kitGains[static_cast<std::size_t>(job.kitIndex)]);
                 trimTail(audio);
                 FlacFileWriter::write(path, interleavedStereo(audio), 2);
             }
-            embeddedFiles[n] = { job.resourceName, job.originalFilename, path,
-                                 static_cast<std::size_t>(std::filesystem::file_size(path)) };
+            embeddedFiles[n] = {job.resourceName, job.originalFilename, path,
+                                static_cast<std::size_t>(std::filesystem::file_size(path))};
         });
     }
 
@@ -404,8 +380,7 @@ private:
 std::optional<Options> parseOptions(int argc, char** argv)
 {
     Options options;
-    for (int i = 1; i + 1 < argc; i += 2)
-    {
+    for (int i = 1; i + 1 < argc; i += 2) {
         const std::string key = argv[i];
         const std::string value = argv[i + 1];
         if (key == "--sound-font")
@@ -430,18 +405,14 @@ std::optional<Options> parseOptions(int argc, char** argv)
 int main(int argc, char** argv)
 {
     const auto options = kelvanto::samples::parseOptions(argc, argv);
-    if (!options)
-    {
+    if (!options) {
         std::fprintf(stderr, "usage: %s --sound-font <file.sf2> --output <folder> [--jobs <threads>]\n", argv[0]);
         return 2;
     }
-    try
-    {
+    try {
         kelvanto::samples::SampleBuild(*options).run();
         return 0;
-    }
-    catch (const std::exception& error)
-    {
+    } catch (const std::exception& error) {
         std::fprintf(stderr, "sample build failed: %s\n", error.what());
         return 1;
     }

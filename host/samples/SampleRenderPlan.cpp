@@ -26,8 +26,8 @@ constexpr int highWoodBlock = 76;
 constexpr int lowWoodBlock = 77;
 
 // The font's drum bank programs.
-constexpr int standardPrograms[] = { 0, 1, 2, 3, 4, 5, 6, 7 };
-constexpr int jazzPrograms[] = { 32, 33, 34, 35, 36 };
+constexpr int standardPrograms[] = {0, 1, 2, 3, 4, 5, 6, 7};
+constexpr int jazzPrograms[] = {32, 33, 34, 35, 36};
 
 // Variants inside a layer step down from its top velocity by this much ...
 constexpr int variantVelocityStep = 3;
@@ -36,9 +36,9 @@ constexpr int variantDetuneStepCents = 8;
 
 Kit makeJazzKit()
 {
-    Kit kit { "Jazz", "Jazz_", { std::begin(jazzPrograms), std::end(jazzPrograms) }, {} };
+    Kit kit{"Jazz", "Jazz_", {std::begin(jazzPrograms), std::end(jazzPrograms)}, {}};
     const auto add = [&kit](const char* folder, int perLayer, int note) {
-        kit.instruments.push_back({ folder, folder, { perLayer, perLayer, perLayer, perLayer }, "xsft", Numbering::plain, note });
+        kit.instruments.push_back({folder, folder, {perLayer, perLayer, perLayer, perLayer}, "xsft", Numbering::plain, note});
     };
     add("Crash_2", 2, crashCymbal2);
     add("Crash_Ride", 4, crashCymbal1);
@@ -57,25 +57,25 @@ Kit makeJazzKit()
 
 Kit makeStandardKit()
 {
-    Kit kit { "Standard", "SampleLibraries_Standard_", { std::begin(standardPrograms), std::end(standardPrograms) }, {} };
+    Kit kit{"Standard", "SampleLibraries_Standard_", {std::begin(standardPrograms), std::end(standardPrograms)}, {}};
     auto& list = kit.instruments;
-    list.push_back({ "China", "ChinaR", { 2, 2, 2, 2 }, "xsft", Numbering::twoDigits, chineseCymbal });
-    list.push_back({ "Crash_1", "Crash_1", { 2, 2, 2, 2 }, "xsft", Numbering::plain, crashCymbal1 });
-    list.push_back({ "Crash_2", "Crash_2", { 2, 2, 2, 2 }, "xsft", Numbering::plain, crashCymbal2 });
-    list.push_back({ "HiHat", "Hihat", { 5, 5, 5, 5 }, "xsft", Numbering::twoDigits, closedHiHat });
-    list.push_back({ "HiHat_Open", "Hihat_Open", { 5, 5, 5, 5 }, "xsft", Numbering::twoDigits, openHiHat });
-    list.push_back({ "HiHat_Semi_Open", "Hihat_Semi", { 5, 5, 5, 5 }, "xsft", Numbering::twoDigits, openHiHat,
-                     Articulation::halfOpenHiHat });
-    list.push_back({ "Hi_Floor_Tom", "Hi_Floor_Tom", { 3, 5, 5, 5 }, "xsft", Numbering::floorTomPair, highFloorTom });
-    list.push_back({ "Hi_Tom", "Tom01", { 2, 5, 5, 5 }, "xsft", Numbering::twoDigits, highTom });
-    list.push_back({ "Kick", "Kick", { 4, 4, 5, 5 }, "xsoft", Numbering::twoDigits, kick });
-    list.push_back({ "Low_Floor_Tom", "Tom03", { 3, 5, 5, 5 }, "xsft", Numbering::twoDigits, lowFloorTom });
-    list.push_back({ "Low_Tom", "Tom02", { 2, 4, 5, 5 }, "xsft", Numbering::twoDigits, lowTom });
-    list.push_back({ "Pedal_HH", "Hihat_Foot", { 0, 0, 0, 1 }, "xsft", Numbering::twoDigits, pedalHiHat });
-    list.push_back({ "Ride", "Ride_Bow", { 4, 4, 4, 4 }, "xsft", Numbering::twoDigits, rideCymbal });
-    list.push_back({ "Ride_Bell", "Ride_Bell", { 4, 4, 4, 4 }, "xsft", Numbering::twoDigits, rideBell });
-    list.push_back({ "Rimshot", "Rimshot", { 5, 5, 5, 5 }, "xsoft", Numbering::twoDigits, electricSnare });
-    list.push_back({ "Snare", "Snare", { 5, 5, 5, 5 }, "xsoft", Numbering::twoDigits, snare });
+    list.push_back({"China", "ChinaR", {2, 2, 2, 2}, "xsft", Numbering::twoDigits, chineseCymbal});
+    list.push_back({"Crash_1", "Crash_1", {2, 2, 2, 2}, "xsft", Numbering::plain, crashCymbal1});
+    list.push_back({"Crash_2", "Crash_2", {2, 2, 2, 2}, "xsft", Numbering::plain, crashCymbal2});
+    list.push_back({"HiHat", "Hihat", {5, 5, 5, 5}, "xsft", Numbering::twoDigits, closedHiHat});
+    list.push_back({"HiHat_Open", "Hihat_Open", {5, 5, 5, 5}, "xsft", Numbering::twoDigits, openHiHat});
+    list.push_back(
+        {"HiHat_Semi_Open", "Hihat_Semi", {5, 5, 5, 5}, "xsft", Numbering::twoDigits, openHiHat, Articulation::halfOpenHiHat});
+    list.push_back({"Hi_Floor_Tom", "Hi_Floor_Tom", {3, 5, 5, 5}, "xsft", Numbering::floorTomPair, highFloorTom});
+    list.push_back({"Hi_Tom", "Tom01", {2, 5, 5, 5}, "xsft", Numbering::twoDigits, highTom});
+    list.push_back({"Kick", "Kick", {4, 4, 5, 5}, "xsoft", Numbering::twoDigits, kick});
+    list.push_back({"Low_Floor_Tom", "Tom03", {3, 5, 5, 5}, "xsft", Numbering::twoDigits, lowFloorTom});
+    list.push_back({"Low_Tom", "Tom02", {2, 4, 5, 5}, "xsft", Numbering::twoDigits, lowTom});
+    list.push_back({"Pedal_HH", "Hihat_Foot", {0, 0, 0, 1}, "xsft", Numbering::twoDigits, pedalHiHat});
+    list.push_back({"Ride", "Ride_Bow", {4, 4, 4, 4}, "xsft", Numbering::twoDigits, rideCymbal});
+    list.push_back({"Ride_Bell", "Ride_Bell", {4, 4, 4, 4}, "xsft", Numbering::twoDigits, rideBell});
+    list.push_back({"Rimshot", "Rimshot", {5, 5, 5, 5}, "xsoft", Numbering::twoDigits, electricSnare});
+    list.push_back({"Snare", "Snare", {5, 5, 5, 5}, "xsoft", Numbering::twoDigits, snare});
     return kit;
 }
 
@@ -89,17 +89,16 @@ std::string twoDigitNumber(int number)
 std::string fileNameFor(const Kit& kit, const Instrument& instrument, int runningNumber, const std::string& layerWord)
 {
     std::string numbered;
-    switch (instrument.numbering)
-    {
-        case Numbering::plain:
-            numbered = instrument.fileStem + "_" + std::to_string(runningNumber);
-            break;
-        case Numbering::twoDigits:
-            numbered = instrument.fileStem + "_" + twoDigitNumber(runningNumber);
-            break;
-        case Numbering::floorTomPair:
-            numbered = instrument.fileStem + "_" + std::to_string(runningNumber) + "-Tom03_" + twoDigitNumber(runningNumber);
-            break;
+    switch (instrument.numbering) {
+    case Numbering::plain:
+        numbered = instrument.fileStem + "_" + std::to_string(runningNumber);
+        break;
+    case Numbering::twoDigits:
+        numbered = instrument.fileStem + "_" + twoDigitNumber(runningNumber);
+        break;
+    case Numbering::floorTomPair:
+        numbered = instrument.fileStem + "_" + std::to_string(runningNumber) + "-Tom03_" + twoDigitNumber(runningNumber);
+        break;
     }
     return kit.fileNamePrefix + instrument.folder + "_" + numbered + "_[" + layerWord + "].flac";
 }
@@ -120,7 +119,7 @@ SampleJob makeClick(const char* fileName, int note, bool accented)
 
 const std::vector<Kit>& builtInKits()
 {
-    static const std::vector<Kit> kits { makeJazzKit(), makeStandardKit() };
+    static const std::vector<Kit> kits{makeJazzKit(), makeStandardKit()};
     return kits;
 }
 
@@ -141,18 +140,14 @@ std::vector<SampleJob> makeSampleJobs()
 {
     std::vector<SampleJob> jobs;
     const auto& kits = builtInKits();
-    for (std::size_t k = 0; k < kits.size(); ++k)
-    {
+    for (std::size_t k = 0; k < kits.size(); ++k) {
         const Kit& kit = kits[k];
-        for (std::size_t i = 0; i < kit.instruments.size(); ++i)
-        {
+        for (std::size_t i = 0; i < kit.instruments.size(); ++i) {
             const Instrument& instrument = kit.instruments[i];
-            const std::string layerWords[4] = { instrument.softestLayerWord, "soft", "med", "hard" };
+            const std::string layerWords[4] = {instrument.softestLayerWord, "soft", "med", "hard"};
             int runningNumber = 0;
-            for (int layer = 0; layer < 4; ++layer)
-            {
-                for (int variant = 0; variant < instrument.samplesPerLayer[static_cast<std::size_t>(layer)]; ++variant)
-                {
+            for (int layer = 0; layer < 4; ++layer) {
+                for (int variant = 0; variant < instrument.samplesPerLayer[static_cast<std::size_t>(layer)]; ++variant) {
                     SampleJob job;
                     job.originalFilename = fileNameFor(kit, instrument, ++runningNumber, layerWords[layer]);
                     job.resourceName = resourceNameForFile(job.originalFilename);
@@ -177,8 +172,7 @@ std::vector<SampleJob> makeSampleJobs()
 std::string resourceNameForFile(const std::string& fileName)
 {
     std::string name;
-    for (const char c : fileName)
-    {
+    for (const char c : fileName) {
         if (c == '.' || c == ' ')
             name += '_';
         else if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_')

@@ -9,50 +9,45 @@
 namespace kelvanto::samples {
 
 // How the running number of a sample appears in its file name.
-enum class Numbering
-{
-    plain,         // 1, 2, ... 16
-    twoDigits,     // 01, 02, ... 20
+enum class Numbering {
+    plain,  // 1, 2, ... 16
+    twoDigits,  // 01, 02, ... 20
     floorTomPair,  // "Hi_Floor_Tom_7-Tom03_07": the number plain, then again with two digits
 };
 
 // How the rendered General MIDI sound is shaped afterwards.
-enum class Articulation
-{
+enum class Articulation {
     asRendered,
     halfOpenHiHat,  // an open hi-hat whose sizzle is damped early, as a half-closed pedal does
 };
 
-struct Instrument
-{
-    std::string folder;    // the library folder, e.g. "Hi_Floor_Tom"
+struct Instrument {
+    std::string folder;  // the library folder, e.g. "Hi_Floor_Tom"
     std::string fileStem;  // the file name before its running number, e.g. "Tom03"
     std::array<int, 4> samplesPerLayer;  // softest, soft, medium, hard
-    std::string softestLayerWord;        // "xsft" or "xsoft"
+    std::string softestLayerWord;  // "xsft" or "xsoft"
     Numbering numbering;
     int generalMidiNote;
     Articulation articulation = Articulation::asRendered;
 };
 
-struct Kit
-{
-    std::string name;             // "Jazz"
-    std::string fileNamePrefix;   // what every file name of the kit starts with
-    std::vector<int> drumPresets; // programs of the font's drum bank, the kit's main preset first
+struct Kit {
+    std::string name;  // "Jazz"
+    std::string fileNamePrefix;  // what every file name of the kit starts with
+    std::vector<int> drumPresets;  // programs of the font's drum bank, the kit's main preset first
     std::vector<Instrument> instruments;
 };
 
 // One resource to make. Drum samples belong to a kit and an instrument; clicks to neither.
-struct SampleJob
-{
+struct SampleJob {
     std::string originalFilename;
     std::string resourceName;
     int kitIndex = -1;
     int instrumentIndex = -1;
-    int layer = 0;          // 0 softest .. 3 hard
-    int variant = 0;        // position inside its layer
-    int velocity = 127;     // the MIDI velocity the font renders the stroke at
-    int detuneCents = 0;    // pitch offset of the stroke, so that the variants of a layer differ
+    int layer = 0;  // 0 softest .. 3 hard
+    int variant = 0;  // position inside its layer
+    int velocity = 127;  // the MIDI velocity the font renders the stroke at
+    int detuneCents = 0;  // pitch offset of the stroke, so that the variants of a layer differ
     int generalMidiNote = 0;
     Articulation articulation = Articulation::asRendered;
     bool isClick = false;
@@ -60,7 +55,7 @@ struct SampleJob
 };
 
 // The lowest and highest MIDI velocity of each layer.
-inline constexpr std::array<std::array<int, 2>, 4> layerVelocityRanges { { { 1, 32 }, { 33, 64 }, { 65, 96 }, { 97, 127 } } };
+inline constexpr std::array<std::array<int, 2>, 4> layerVelocityRanges{{{1, 32}, {33, 64}, {65, 96}, {97, 127}}};
 
 // The two kits, "Jazz" first.
 const std::vector<Kit>& builtInKits();

@@ -23,8 +23,7 @@ struct CurlDeleter {
     void operator()(curl_slist* list) const { curl_slist_free_all(list); }
 };
 
-template <typename T>
-using CurlPointer = std::unique_ptr<T, CurlDeleter>;
+template <typename T> using CurlPointer = std::unique_ptr<T, CurlDeleter>;
 
 std::string urlPart(CURLU* url, CURLUPart part, unsigned int flags = 0)
 {
@@ -62,7 +61,8 @@ int abortWhenCancelled(void* userData, curl_off_t, curl_off_t, curl_off_t, curl_
 
 }  // namespace
 
-BinaryDownloader::BinaryDownloader(std::chrono::milliseconds idleTimeout) : idleTimeout_(idleTimeout)
+BinaryDownloader::BinaryDownloader(std::chrono::milliseconds idleTimeout)
+    : idleTimeout_(idleTimeout)
 {
     initialiseCurlOnce();
 }
@@ -75,7 +75,10 @@ BinaryDownloader::~BinaryDownloader()
         worker.thread.join();
 }
 
-bool BinaryDownloader::isValidAddress(const std::string& url) { return !originOf(url).empty(); }
+bool BinaryDownloader::isValidAddress(const std::string& url)
+{
+    return !originOf(url).empty();
+}
 
 void BinaryDownloader::download(std::string url, Headers headers, Completion done)
 {
@@ -83,12 +86,12 @@ void BinaryDownloader::download(std::string url, Headers headers, Completion don
     auto finished = std::make_shared<std::atomic<bool>>(false);
     std::lock_guard lock(workersMutex_);
     workers_.push_back({std::thread([this, finished, url = std::move(url), headers = std::move(headers), done = std::move(done)] {
-                           auto body = fetch(url, headers);
-                           if (!cancelled_ && done)
-                               done(std::move(body));
-                           *finished = true;
-                       }),
-                       finished});
+                            auto body = fetch(url, headers);
+                            if (!cancelled_ && done)
+                                done(std::move(body));
+                            *finished = true;
+                        }),
+                        finished});
 }
 
 void BinaryDownloader::joinFinishedWorkers()

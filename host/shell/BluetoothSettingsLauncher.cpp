@@ -8,7 +8,8 @@
 #include <unistd.h>
 
 BluetoothSettingsLauncher::BluetoothSettingsLauncher(std::string searchPath, std::function<void()> explain)
-    : searchPath_(std::move(searchPath)), explain_(std::move(explain))
+    : searchPath_(std::move(searchPath)),
+      explain_(std::move(explain))
 {
 }
 
@@ -36,14 +37,16 @@ const std::vector<BluetoothSettingsLauncher::ArgumentVector>& BluetoothSettingsL
     return tools;
 }
 
-std::optional<BluetoothSettingsLauncher::ArgumentVector> BluetoothSettingsLauncher::findInstalledTool(const std::string& searchPath)
+std::optional<BluetoothSettingsLauncher::ArgumentVector>
+BluetoothSettingsLauncher::findInstalledTool(const std::string& searchPath)
 {
     juce::StringArray folders;
     folders.addTokens(juce::String(searchPath), ":", "");
     folders.removeEmptyStrings();
     for (auto tool : knownTools()) {
         for (const auto& folder : folders) {
-            const juce::File candidate = juce::File::isAbsolutePath(folder) ? juce::File(folder).getChildFile(tool.front()) : juce::File();
+            const juce::File candidate =
+                juce::File::isAbsolutePath(folder) ? juce::File(folder).getChildFile(tool.front()) : juce::File();
             if (candidate.existsAsFile() && ::access(candidate.getFullPathName().toRawUTF8(), X_OK) == 0) {
                 tool.front() = candidate.getFullPathName().toStdString();
                 return tool;
@@ -53,4 +56,7 @@ std::optional<BluetoothSettingsLauncher::ArgumentVector> BluetoothSettingsLaunch
     return std::nullopt;
 }
 
-bool BluetoothSettingsLauncher::launch(const ArgumentVector& arguments) { return kelvanto::runtime::launchDetached(arguments); }
+bool BluetoothSettingsLauncher::launch(const ArgumentVector& arguments)
+{
+    return kelvanto::runtime::launchDetached(arguments);
+}

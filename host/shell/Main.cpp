@@ -51,17 +51,19 @@ public:
         // Never destroyed: engine threads may still write a line while the process ends.
         static auto* const log = new ProgramLog(ProgramLog::defaultFile());
         juce::Logger::setCurrentLogger(log);
-        juce::Logger::writeToLog("Kelvanto " + getApplicationVersion() + " started, process " + juce::String(static_cast<int>(::getpid())));
+        juce::Logger::writeToLog("Kelvanto " + getApplicationVersion() + " started, process " +
+                                 juce::String(static_cast<int>(::getpid())));
 
-        window = std::make_unique<MainUiWindow>(getApplicationName(), [] { quit(); },
-                                                kelvanto::runtime::configuredMethodChannelName());
+        window = std::make_unique<MainUiWindow>(
+            getApplicationName(), [] { quit(); }, kelvanto::runtime::configuredMethodChannelName());
         instance->listen([this] {
             if (window == nullptr)
                 return;
             window->bringToFront();
             juce::Logger::writeToLog("a second start of Kelvanto brought this window to the front");
         });
-        const auto result = kelvanto::runtime::loadAppLibrary(appLibraryPath().getFullPathName().toStdString(), window->getRootView());
+        const auto result =
+            kelvanto::runtime::loadAppLibrary(appLibraryPath().getFullPathName().toStdString(), window->getRootView());
         if (result.started)
             juce::Logger::writeToLog("app library loaded: " + appLibraryPath().getFullPathName());
         else
@@ -97,7 +99,8 @@ private:
     int handOverToRunningInstance(bool screenshotRequested) const
     {
         if (screenshotRequested) {
-            std::fprintf(stderr, "Kelvanto is already running for this user; quit it before taking a screenshot with --screenshot.\n");
+            std::fprintf(stderr,
+                         "Kelvanto is already running for this user; quit it before taking a screenshot with --screenshot.\n");
             return 3;
         }
         if (instance->askRunningToShow(answerTimeoutMs)) {

@@ -1,7 +1,13 @@
 #include "MainMenuPopups.h"
 
-int menuItemId(MenuAction action) { return static_cast<int>(action) + 1; }
-MenuAction actionForMenuItemId(int id) { return static_cast<MenuAction>(id - 1); }
+int menuItemId(MenuAction action)
+{
+    return static_cast<int>(action) + 1;
+}
+MenuAction actionForMenuItemId(int id)
+{
+    return static_cast<MenuAction>(id - 1);
+}
 
 juce::StringArray mainMenuNames(const SongMenu& menu)
 {

@@ -4,7 +4,6 @@
 #include "MainMenuPopups.h"
 #include "NativeWindowRaise.h"
 
-
 MainUiWindow::MainUiWindow(const juce::String& title, std::function<void()> quitProgram, const std::string& channelName)
     : juce::DocumentWindow(title, juce::Colour(backgroundColour), juce::DocumentWindow::allButtons),
       quit(std::move(quitProgram))
@@ -21,8 +20,8 @@ MainUiWindow::MainUiWindow(const juce::String& title, std::function<void()> quit
 
     // The channel exists from here on; nothing is sent before the window is complete.
     channel = std::make_unique<ShellMethodChannel>(
-        channelName, ShellMethodChannel::Services{songMenu, downloader, [this] { bluetoothSettings.open(); },
-                                                  [this] { menuItemsChanged(); }});
+        channelName,
+        ShellMethodChannel::Services{songMenu, downloader, [this] { bluetoothSettings.open(); }, [this] { menuItemsChanged(); }});
     setVisible(true);
     // The desktop takes the icon from the window's peer, which exists once the window is shown.
     const auto icon = appIcon(iconSize);

@@ -21,8 +21,8 @@ public:
     juce::Font getMenuBarFont(juce::MenuBarComponent&, int itemIndex, const juce::String& itemText) override;
     int getMenuBarItemWidth(juce::MenuBarComponent&, int itemIndex, const juce::String& itemText) override;
     void drawMenuBarBackground(juce::Graphics&, int width, int height, bool isMouseOverBar, juce::MenuBarComponent&) override;
-    void drawMenuBarItem(juce::Graphics&, int width, int height, int itemIndex, const juce::String& itemText, bool isMouseOverItem,
-                         bool isMenuOpen, bool isMouseOverBar, juce::MenuBarComponent&) override;
+    void drawMenuBarItem(juce::Graphics&, int width, int height, int itemIndex, const juce::String& itemText,
+                         bool isMouseOverItem, bool isMenuOpen, bool isMouseOverBar, juce::MenuBarComponent&) override;
 
     juce::Font getPopupMenuFont() override;
     int getPopupMenuBorderSize() override;

@@ -26,18 +26,30 @@ kelvanto::runtime::ChannelValue MenuInvocation::toArguments() const
 std::optional<MenuInvocation> invocationForAction(MenuAction action)
 {
     switch (action) {
-    case MenuAction::pausePlay: return MenuInvocation{"pause play", {}};
-    case MenuAction::nextSection: return MenuInvocation{"next section", {}};
-    case MenuAction::previousSection: return MenuInvocation{"previous section", {}};
-    case MenuAction::toggleMetronome: return MenuInvocation{"toggle metronome", {}};
-    case MenuAction::openVolumeSettings: return MenuInvocation{"open volume settings", {}};
-    case MenuAction::openTempoSettings: return MenuInvocation{"open tempo settings", {}};
-    case MenuAction::openSectionSettings: return MenuInvocation{"open section settings", {}};
-    case MenuAction::restart: return MenuInvocation{"restart", {}};
-    case MenuAction::sendEmail: return MenuInvocation{"send email", {}};
-    case MenuAction::openAccount: return MenuInvocation{"open account", {}};
-    case MenuAction::preferences: return MenuInvocation{"preferences", {}};
-    case MenuAction::quit: return std::nullopt;
+    case MenuAction::pausePlay:
+        return MenuInvocation{"pause play", {}};
+    case MenuAction::nextSection:
+        return MenuInvocation{"next section", {}};
+    case MenuAction::previousSection:
+        return MenuInvocation{"previous section", {}};
+    case MenuAction::toggleMetronome:
+        return MenuInvocation{"toggle metronome", {}};
+    case MenuAction::openVolumeSettings:
+        return MenuInvocation{"open volume settings", {}};
+    case MenuAction::openTempoSettings:
+        return MenuInvocation{"open tempo settings", {}};
+    case MenuAction::openSectionSettings:
+        return MenuInvocation{"open section settings", {}};
+    case MenuAction::restart:
+        return MenuInvocation{"restart", {}};
+    case MenuAction::sendEmail:
+        return MenuInvocation{"send email", {}};
+    case MenuAction::openAccount:
+        return MenuInvocation{"open account", {}};
+    case MenuAction::preferences:
+        return MenuInvocation{"preferences", {}};
+    case MenuAction::quit:
+        return std::nullopt;
     }
     return std::nullopt;
 }

@@ -20,14 +20,23 @@ juce::File stateFolder()
     return juce::File::getSpecialLocation(juce::File::userHomeDirectory).getChildFile(".local/state");
 }
 
-juce::File olderFile(const juce::File& file, int number) { return file.getSiblingFile(file.getFileName() + "." + juce::String(number)); }
+juce::File olderFile(const juce::File& file, int number)
+{
+    return file.getSiblingFile(file.getFileName() + "." + juce::String(number));
+}
 
 }  // namespace
 
-juce::File ProgramLog::defaultFile() { return stateFolder().getChildFile("Kelvanto").getChildFile("Kelvanto.log"); }
+juce::File ProgramLog::defaultFile()
+{
+    return stateFolder().getChildFile("Kelvanto").getChildFile("Kelvanto.log");
+}
 
 ProgramLog::ProgramLog(juce::File file, juce::int64 rotationBytes, int keptOldFiles, TerminalWriter terminal)
-    : file_(std::move(file)), rotationBytes_(rotationBytes), keptOldFiles_(keptOldFiles), terminal_(std::move(terminal))
+    : file_(std::move(file)),
+      rotationBytes_(rotationBytes),
+      keptOldFiles_(keptOldFiles),
+      terminal_(std::move(terminal))
 {
     const juce::ScopedLock hold(lock_);
     const auto folder = file_.getParentDirectory();
@@ -84,7 +93,8 @@ void ProgramLog::logMessage(const juce::String& message)
 {
     const bool forTerminal = kelvanto::log::levelOf(message) != kelvanto::log::Level::info;
     const auto now = juce::Time::getCurrentTime();
-    const juce::String line = now.formatted("%Y-%m-%d %H:%M:%S.") + juce::String(now.getMilliseconds()).paddedLeft('0', 3) + " " + message;
+    const juce::String line =
+        now.formatted("%Y-%m-%d %H:%M:%S.") + juce::String(now.getMilliseconds()).paddedLeft('0', 3) + " " + message;
     const std::string bytes = (line + "\n").toStdString();
     const juce::ScopedLock hold(lock_);
     if (fd_ >= 0 && size_ + static_cast<juce::int64>(bytes.size()) > rotationBytes_)

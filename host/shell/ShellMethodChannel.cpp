@@ -60,7 +60,8 @@ const std::string* textArgument(const ChannelValue& arguments, const char* key)
 }  // namespace
 
 ShellMethodChannel::ShellMethodChannel(const std::string& channelName, Services services)
-    : services_(std::move(services)), channel_(channelName, kelvanto::runtime::ChannelSide::host)
+    : services_(std::move(services)),
+      channel_(channelName, kelvanto::runtime::ChannelSide::host)
 {
     channel_.setMethodCallHandler([this](const MethodCall& call, const ReplySender& reply) { handleMethodCall(call, reply); });
 }
@@ -70,7 +71,10 @@ void ShellMethodChannel::sendMenuInvoked(const MenuInvocation& invocation)
     channel_.invokeMethod(menuInvokedMethod, invocation.toArguments());
 }
 
-void ShellMethodChannel::sendPairingExplanation() { channel_.invokeMethod(pairingExplanationMethod); }
+void ShellMethodChannel::sendPairingExplanation()
+{
+    channel_.invokeMethod(pairingExplanationMethod);
+}
 
 void ShellMethodChannel::handleMethodCall(const MethodCall& call, const ReplySender& reply)
 {

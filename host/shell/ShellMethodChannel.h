@@ -20,7 +20,7 @@ public:
         SongMenu& songMenu;
         BinaryDownloader& downloader;
         std::function<void()> openPairingWindow;  // runs later on the message thread
-        std::function<void()> songMenuChanged;    // after every song-state call
+        std::function<void()> songMenuChanged;  // after every song-state call
     };
 
     // Creates the channel and installs its handler; it lives as long as this object.

@@ -50,8 +50,9 @@ bool waitFor(int fd, short events, int timeoutMs)
 juce::File dataFolder()
 {
     const juce::String configured = juce::SystemStats::getEnvironmentVariable("XDG_DATA_HOME", {});
-    const auto base = juce::File::isAbsolutePath(configured) ? juce::File(configured)
-                                                             : juce::File::getSpecialLocation(juce::File::userHomeDirectory).getChildFile(".local/share");
+    const auto base = juce::File::isAbsolutePath(configured)
+        ? juce::File(configured)
+        : juce::File::getSpecialLocation(juce::File::userHomeDirectory).getChildFile(".local/share");
     return base.getChildFile("Kelvanto");
 }
 
@@ -63,7 +64,8 @@ std::string SingleInstance::nameForThisUser()
     return "Kelvanto-" + std::to_string(::getuid()) + "-" + juce::String::toHexString(folder.hashCode64()).toStdString();
 }
 
-SingleInstance::SingleInstance(std::string name) : name_(std::move(name))
+SingleInstance::SingleInstance(std::string name)
+    : name_(std::move(name))
 {
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0)
@@ -144,7 +146,7 @@ bool SingleInstance::askRunningToShow(int timeoutMs) const
         waitFor(fd, POLLIN, timeoutMs)) {
         char reply[sizeof shownAnswer] = {};
         shown = ::recv(fd, reply, sizeof reply - 1, MSG_WAITALL) == static_cast<ssize_t>(sizeof shownAnswer - 1) &&
-                std::strcmp(reply, shownAnswer) == 0;
+            std::strcmp(reply, shownAnswer) == 0;
     }
     ::close(fd);
     return shown;

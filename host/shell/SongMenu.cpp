@@ -2,7 +2,10 @@
 
 namespace {
 
-constexpr size_t index(SongMenuItem item) { return static_cast<size_t>(item); }
+constexpr size_t index(SongMenuItem item)
+{
+    return static_cast<size_t>(item);
+}
 
 }  // namespace
 
@@ -46,18 +49,28 @@ bool SongMenu::apply(std::string_view method)
 bool SongMenu::isActionEnabled(MenuAction action) const
 {
     switch (action) {
-    case MenuAction::pausePlay: return isEnabled(SongMenuItem::pausePlay);
-    case MenuAction::nextSection: return isEnabled(SongMenuItem::nextSection);
-    case MenuAction::previousSection: return isEnabled(SongMenuItem::previousSection);
-    case MenuAction::toggleMetronome: return isEnabled(SongMenuItem::metronome);
-    case MenuAction::openVolumeSettings: return isEnabled(SongMenuItem::openVolumeSettings);
-    case MenuAction::openTempoSettings: return isEnabled(SongMenuItem::openTempoSettings);
-    case MenuAction::openSectionSettings: return isEnabled(SongMenuItem::openSectionSettings);
-    case MenuAction::restart: return isEnabled(SongMenuItem::restart);
-    case MenuAction::preferences: return isEnabled(SongMenuItem::preferences);
+    case MenuAction::pausePlay:
+        return isEnabled(SongMenuItem::pausePlay);
+    case MenuAction::nextSection:
+        return isEnabled(SongMenuItem::nextSection);
+    case MenuAction::previousSection:
+        return isEnabled(SongMenuItem::previousSection);
+    case MenuAction::toggleMetronome:
+        return isEnabled(SongMenuItem::metronome);
+    case MenuAction::openVolumeSettings:
+        return isEnabled(SongMenuItem::openVolumeSettings);
+    case MenuAction::openTempoSettings:
+        return isEnabled(SongMenuItem::openTempoSettings);
+    case MenuAction::openSectionSettings:
+        return isEnabled(SongMenuItem::openSectionSettings);
+    case MenuAction::restart:
+        return isEnabled(SongMenuItem::restart);
+    case MenuAction::preferences:
+        return isEnabled(SongMenuItem::preferences);
     case MenuAction::sendEmail:
     case MenuAction::openAccount:
-    case MenuAction::quit: return true;
+    case MenuAction::quit:
+        return true;
     }
     return true;
 }
@@ -69,18 +82,13 @@ std::vector<MenuDescription> describeMainMenu(const SongMenu& menu)
     };
     return {
         {"Kelvanto",
-         {entry(MenuAction::openAccount, "Account..."),
-          entry(MenuAction::preferences, "Preferences..."),
+         {entry(MenuAction::openAccount, "Account..."), entry(MenuAction::preferences, "Preferences..."),
           entry(MenuAction::quit, "Quit Kelvanto", true, "Ctrl+Q")}},
         {"Song",
-         {entry(MenuAction::pausePlay, menu.pausePlayTitle()),
-          entry(MenuAction::restart, "Restart"),
-          entry(MenuAction::nextSection, "Next Section", true),
-          entry(MenuAction::previousSection, "Previous Section"),
-          entry(MenuAction::toggleMetronome, "Metronome", true),
-          entry(MenuAction::openVolumeSettings, "Volume...", true),
-          entry(MenuAction::openTempoSettings, "Tempo..."),
-          entry(MenuAction::openSectionSettings, "Sections...")}},
+         {entry(MenuAction::pausePlay, menu.pausePlayTitle()), entry(MenuAction::restart, "Restart"),
+          entry(MenuAction::nextSection, "Next Section", true), entry(MenuAction::previousSection, "Previous Section"),
+          entry(MenuAction::toggleMetronome, "Metronome", true), entry(MenuAction::openVolumeSettings, "Volume...", true),
+          entry(MenuAction::openTempoSettings, "Tempo..."), entry(MenuAction::openSectionSettings, "Sections...")}},
         {"Help", {entry(MenuAction::sendEmail, "Email Support...")}},
     };
 }

@@ -90,13 +90,17 @@ TEST_F(AccountEndpointsTest, UserCallsSendTheirRequestAndStoreTheAnsweredUser)
              const UpdateUserRequest request{.newName = "Ringo"};
              co_await UserApiService::updateUser(user, kits, notes, request);
          },
-         "PUT", "/users/self", {{"newName", "Ringo"}, {"newUsername", nullptr}}},
+         "PUT",
+         "/users/self",
+         {{"newName", "Ringo"}, {"newUsername", nullptr}}},
         {"username only",
          [](UserHolder& user, DrumKitHolder* kits, PresetNameHolder* notes) -> runtime::Task<void> {
              const UpdateUserRequest request{.newUsername = "ringo"};
              co_await UserApiService::updateUser(user, kits, notes, request);
          },
-         "PUT", "/users/self", {{"newName", nullptr}, {"newUsername", "ringo"}}},
+         "PUT",
+         "/users/self",
+         {{"newName", nullptr}, {"newUsername", "ringo"}}},
         {"picture removed", &UserApiService::removePhoto, "DELETE", "/users/self/profile", nullptr},
     };
     for (const auto& c : cases) {
@@ -143,7 +147,8 @@ TEST_F(AccountEndpointsTest, PictureGoesAsOneJpegPartAndItsAddressIsStored)
 TEST_F(AccountEndpointsTest, ErrorAnswersReachTheCallerAsTheirMessage)
 {
     service.scriptError("PUT", "/users/self", 409, "username-exists");
-    EXPECT_EQ(errorMessage(UserApiService::updateUser(userHolder, nullptr, nullptr, {.newUsername = "taken"})), "username-exists");
+    EXPECT_EQ(errorMessage(UserApiService::updateUser(userHolder, nullptr, nullptr, {.newUsername = "taken"})),
+              "username-exists");
     service.scriptError("POST", "/users/self/profile", 413, "file-too-large");
     EXPECT_EQ(errorMessage(UserApiService::uploadPhoto(userHolder, nullptr, nullptr, "big")), "file-too-large");
     EXPECT_EQ(count("users"), 0);
@@ -183,11 +188,15 @@ TEST_F(AccountEndpointsTest, OnlyKitChoicesAreQueuedWhenNoAnswerComes)
 
     const auto queued = queuedRequests();
     ASSERT_EQ(queued.size(), 2u);
-    EXPECT_EQ(queued[0], (ColumnMap{{"url", "/users/self/drumkit"}, {"method", "PUT"}, {"body", R"({"id":12})"},
-                                    {"type", static_cast<int>(FailedRequestType::updateUserDrumKit)}}));
+    EXPECT_EQ(queued[0],
+              (ColumnMap{{"url", "/users/self/drumkit"},
+                         {"method", "PUT"},
+                         {"body", R"({"id":12})"},
+                         {"type", static_cast<int>(FailedRequestType::updateUserDrumKit)}}));
     EXPECT_EQ(queued[1]["url"], "/drumkits/7/settings?applyToAll=true");
-    EXPECT_EQ(Json::parse(queued[1]["body"].get<std::string>()),
-              (Json{{"leftHanded", true}, {"useHiHatGesture", nullptr}, {"useSnareGesture", nullptr}, {"useRideGesture", nullptr}}));
+    EXPECT_EQ(
+        Json::parse(queued[1]["body"].get<std::string>()),
+        (Json{{"leftHanded", true}, {"useHiHatGesture", nullptr}, {"useSnareGesture", nullptr}, {"useRideGesture", nullptr}}));
     EXPECT_EQ(queued[1]["type"], static_cast<int>(FailedRequestType::updateDrumKit));
     EXPECT_EQ(count("users"), 0);
 }
@@ -214,7 +223,8 @@ TEST_F(AccountEndpointsTest, KitChoiceMadeOfflineStaysAndReachesTheServiceLater)
     useService(service.baseUrl());
     awaitResult(SyncApiService::syncFailedRequests());
     std::optional<std::int64_t> selectedOnService;
-    service.withContent([&](ServiceContent& content) { selectedOnService = content.findUser(ids::drummerEmail)->selectedDrumKitId; });
+    service.withContent(
+        [&](ServiceContent& content) { selectedOnService = content.findUser(ids::drummerEmail)->selectedDrumKitId; });
     EXPECT_EQ(selectedOnService, ids::jazzKit);
     EXPECT_TRUE(pumpMessagesUntil([&] { return queuedRequests().empty(); }));
 }
@@ -228,8 +238,9 @@ TEST_F(AccountEndpointsTest, KitSettingsGoToTheKitsPathAndAnErrorIsNotQueued)
     EXPECT_EQ(request.method, "PUT");
     EXPECT_EQ(request.path, "/drumkits/12/settings");
     EXPECT_EQ(request.query, "applyToAll=false");
-    EXPECT_EQ(request.json(),
-              (Json{{"leftHanded", nullptr}, {"useHiHatGesture", false}, {"useSnareGesture", nullptr}, {"useRideGesture", true}}));
+    EXPECT_EQ(
+        request.json(),
+        (Json{{"leftHanded", nullptr}, {"useHiHatGesture", false}, {"useSnareGesture", nullptr}, {"useRideGesture", true}}));
 
     service.scriptError("PUT", "/drumkits/7/settings", 404, "id-invalid");
     EXPECT_EQ(errorMessage(DrumKitApiService::updateDrumKit(7, true, {.leftHanded = true})), "id-invalid");
@@ -275,8 +286,10 @@ TEST_F(AccountEndpointsTest, KitListWithOneMalformedKitStoresNone)
     withoutUserId.erase("userId");
     awaitResult(LibraryDatabaseService::updateLibrariesIfNeeded(Json::array({jazzLibraryJson()})));
 
-    for (const auto& [kit, error] : {std::pair{withoutCreated, "DrumKitResponse.created"}, std::pair{fractionalZIndex, "PadResponse.zindex"}}) {
-        service.scriptAnswer("GET", "/drumkits", ServiceAnswer::json(Json::array({drumKitJson(30, 3, "Third", 1, Json::array()), kit})));
+    for (const auto& [kit, error] :
+         {std::pair{withoutCreated, "DrumKitResponse.created"}, std::pair{fractionalZIndex, "PadResponse.zindex"}}) {
+        service.scriptAnswer("GET", "/drumkits",
+                             ServiceAnswer::json(Json::array({drumKitJson(30, 3, "Third", 1, Json::array()), kit})));
         EXPECT_THAT(errorMessage(DrumKitApiService::getDrumKits(drumKitHolder)), HasSubstr(error));
         EXPECT_EQ(count("drum_kits"), 1);
     }
@@ -297,8 +310,8 @@ TEST_F(AccountEndpointsTest, LibrariesAreImportedWhenNewOrNewer)
         const char* version;
         const char* storedVersion;
     };
-    for (const auto& c : {Case{"an equal version is skipped", "1.0.0", "1.0.0"}, Case{"a newer one replaces it", "1.2.0", "1.2.0"},
-                          Case{"an older one is skipped", "1.1.9", "1.2.0"}}) {
+    for (const auto& c : {Case{"an equal version is skipped", "1.0.0", "1.0.0"},
+                          Case{"a newer one replaces it", "1.2.0", "1.2.0"}, Case{"an older one is skipped", "1.1.9", "1.2.0"}}) {
         auto jazz = jazzLibraryJson(c.version);
         if (std::string(c.what) == "an equal version is skipped") {
             database->execute("UPDATE libraries SET version = '1.0.0', name = 'Jazz (stored)' WHERE id = 2");
@@ -437,7 +450,8 @@ TEST_F(AccountFetchTest, FirstFailingStepEndsTheFetchAndLeavesNoHalfImport)
         courseHolder.updates.clear();
         service.scriptError("GET", c.failingPath, 500, "input-none");
 
-        EXPECT_EQ(errorMessage(UserApiService::fetchAllData(userHolder, drumKitHolder, &notesHolder, courseHolder)), "input-none");
+        EXPECT_EQ(errorMessage(UserApiService::fetchAllData(userHolder, drumKitHolder, &notesHolder, courseHolder)),
+                  "input-none");
 
         EXPECT_EQ(requestLines(), c.requests);
         EXPECT_EQ(count("users") + count("courses"), 0);

@@ -17,7 +17,10 @@
 
 namespace kelvanto::testing {
 
-inline void* lookUpInThisProgram(const char* name) { return dlsym(RTLD_DEFAULT, name); }
+inline void* lookUpInThisProgram(const char* name)
+{
+    return dlsym(RTLD_DEFAULT, name);
+}
 
 class AccountDataTest : public PlatformFolderTest {
 protected:

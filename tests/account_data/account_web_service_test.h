@@ -12,8 +12,7 @@ namespace kelvanto::testing {
 class AccountWebServiceTest : public WithWebService<AccountDataTest> {
 protected:
     // The message of the ErrorResponse the operation failed with.
-    template <typename T>
-    std::string errorMessage(const runtime::Task<T>& task)
+    template <typename T> std::string errorMessage(const runtime::Task<T>& task)
     {
         if (!pumpMessagesUntil([&] { return task.isDone(); }, 20000))
             return "the operation did not complete";

@@ -50,9 +50,15 @@ TEST_F(CourseStoreTest, CatalogueStoresCoursesInGivenOrderWithoutTheirChapters)
     EXPECT_EQ(courses[1].summary, "");
     EXPECT_EQ(row("courses", 8)["summary"], "");
     EXPECT_EQ(row("courses", 7),
-              (ColumnMap{{"id", 7}, {"title", "Course 7"}, {"description", "Grooves for beginners"},
-                         {"summary", "Start here"}, {"level", 2}, {"chapter_count", 4}, {"earned_tension_rods", 5},
-                         {"earned_drum_heads", 1}, {"earned_drum_keys", 0}}));
+              (ColumnMap{{"id", 7},
+                         {"title", "Course 7"},
+                         {"description", "Grooves for beginners"},
+                         {"summary", "Start here"},
+                         {"level", 2},
+                         {"chapter_count", 4},
+                         {"earned_tension_rods", 5},
+                         {"earned_drum_heads", 1},
+                         {"earned_drum_keys", 0}}));
     EXPECT_EQ(count("chapters"), 0);
 
     EXPECT_TRUE(awaitResult(Service::insertCourses({})).empty());
@@ -64,8 +70,9 @@ TEST_F(CourseStoreTest, CatalogueWritesEveryCourseBeforeReportingAFailure)
     database->executeScript("CREATE TRIGGER refuse_course BEFORE INSERT ON courses WHEN NEW.id = 2 "
                             "BEGIN SELECT RAISE(ABORT, 'course 2 refused'); END");
 
-    EXPECT_THAT(awaitFailure(Service::insertCourses(coursesFrom(Json::array({courseJson(1, 1), courseJson(2, 2), courseJson(3, 3)})))),
-                HasSubstr("course 2 refused"));
+    EXPECT_THAT(
+        awaitFailure(Service::insertCourses(coursesFrom(Json::array({courseJson(1, 1), courseJson(2, 2), courseJson(3, 3)})))),
+        HasSubstr("course 2 refused"));
     EXPECT_EQ(count("courses"), 2);
 }
 
@@ -137,8 +144,9 @@ TEST_F(CourseStoreTest, FailingCourseOrChapterStoresNothingBelowIt)
 
     database->executeScript("CREATE TRIGGER refuse_course BEFORE INSERT ON courses "
                             "BEGIN SELECT RAISE(ABORT, 'courses refused'); END");
-    EXPECT_THAT(awaitFailure(Service::insertCourse(CourseResponse::fromJson(courseJson(1, 1, Json::array({chapterJson(11, 1)}))))),
-                HasSubstr("courses refused"));
+    EXPECT_THAT(
+        awaitFailure(Service::insertCourse(CourseResponse::fromJson(courseJson(1, 1, Json::array({chapterJson(11, 1)}))))),
+        HasSubstr("courses refused"));
     EXPECT_EQ(count("chapters"), 0);
 }
 

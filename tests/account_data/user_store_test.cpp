@@ -92,7 +92,8 @@ TEST_F(UserStoreTest, UserBodyStoresTheLocalKitIdAndReturnsTheWebOne)
     };
     for (const auto& c : cases) {
         database->deleteRows("users");
-        const auto user = awaitResult(Service::handleUserResponse(userHolder, &drumKitHolder, &notesHolder, userBody(c.webKitId)));
+        const auto user =
+            awaitResult(Service::handleUserResponse(userHolder, &drumKitHolder, &notesHolder, userBody(c.webKitId)));
 
         EXPECT_EQ(user.selectedDrumKitId, c.webKitId) << c.what;
         EXPECT_EQ(user.id, std::nullopt) << c.what;
@@ -176,7 +177,8 @@ TEST_F(UserStoreTest, KitChoiceOfAnUnknownWebIdChangesNothing)
     fake_host::reset();
     const auto notificationsBefore = userHolder.notifications;
 
-    EXPECT_FALSE(awaitResult(Service::updateUserDrumKit(userHolder, drumKitHolder, notesHolder, {.id = 404}))) << "nothing was sent";
+    EXPECT_FALSE(awaitResult(Service::updateUserDrumKit(userHolder, drumKitHolder, notesHolder, {.id = 404})))
+        << "nothing was sent";
 
     EXPECT_EQ(onlyUserRow()["selected_drum_kit_id"], nullptr);
     EXPECT_TRUE(fake_host::calls().empty());

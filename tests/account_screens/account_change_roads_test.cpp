@@ -58,7 +58,10 @@ juce::MemoryBlock jpegOf(const juce::Image& image)
     return out.getMemoryBlock();
 }
 
-uint32_t bigEndian(uint32_t value) { return juce::ByteOrder::swapIfLittleEndian(value); }
+uint32_t bigEndian(uint32_t value)
+{
+    return juce::ByteOrder::swapIfLittleEndian(value);
+}
 
 void appendChunk(juce::MemoryBlock& png, const char* type, const juce::MemoryBlock& data)
 {
@@ -67,7 +70,8 @@ void appendChunk(juce::MemoryBlock& png, const char* type, const juce::MemoryBlo
     juce::MemoryBlock typed(type, 4);
     typed.append(data.getData(), data.getSize());
     png.append(typed.getData(), typed.getSize());
-    const auto crc = bigEndian(static_cast<uint32_t>(crc32(0, static_cast<const Bytef*>(typed.getData()), static_cast<uInt>(typed.getSize()))));
+    const auto crc = bigEndian(
+        static_cast<uint32_t>(crc32(0, static_cast<const Bytef*>(typed.getData()), static_cast<uInt>(typed.getSize()))));
     png.append(&crc, 4);
 }
 
@@ -123,8 +127,7 @@ protected:
     }
 
     // Moves time on until a page of type T is on top and still.
-    template <typename T>
-    bool settledOn()
+    template <typename T> bool settledOn()
     {
         return drive([&] { return dynamic_cast<T*>(&topPage()) != nullptr && !left().isAnimating(); });
     }
@@ -163,7 +166,10 @@ protected:
         return *column.codeForm();
     }
 
-    void enterCode(VerifyAccountWidget& form, const std::string& code) { form.codeBoxes().verifyCodeUpdated(1, juce::String(code)); }
+    void enterCode(VerifyAccountWidget& form, const std::string& code)
+    {
+        form.codeBoxes().verifyCodeUpdated(1, juce::String(code));
+    }
 
     std::vector<KelvantoToastWidget*> toastWidgets()
     {
@@ -234,8 +240,9 @@ TEST_F(AccountChangeRoad, AForgottenPasswordIsResetWithTheMailedCode)
     ASSERT_TRUE(drive([&] { return flow.step() == ForgotPasswordStep::verifyEmail; }));
     EXPECT_EQ(service.requestsTo("POST", "/security/reset-password-step2").back().json()["password"], "brand-new-pass");
     settle();
-    EXPECT_FLOAT_EQ(flow.indicator().shownMarkerLeft(), ForgotPasswordStepWidget::markerLeft(ForgotPasswordStep::verifyEmail,
-                                                                                             static_cast<float>(flow.indicator().getWidth())));
+    EXPECT_FLOAT_EQ(
+        flow.indicator().shownMarkerLeft(),
+        ForgotPasswordStepWidget::markerLeft(ForgotPasswordStep::verifyEmail, static_cast<float>(flow.indicator().getWidth())));
 
     auto& code = codeFormOn(*flow.codeStep());
     enterCode(code, lastMailedCode());
@@ -246,8 +253,7 @@ TEST_F(AccountChangeRoad, AForgottenPasswordIsResetWithTheMailedCode)
 
     EXPECT_EQ(left().maybePop(), Navigator::PopResult::refused) << "the completion page refuses the back action";
     tap(complete.button(0));
-    ASSERT_TRUE(settledOn<LoginScreen>())
-        << "back on the login form";
+    ASSERT_TRUE(settledOn<LoginScreen>()) << "back on the login form";
     auto& form = dynamic_cast<LoginScreen&>(topPage()).form();
     const auto from = events.events.size();
     submit(form, "drummer@example.com", "brand-new-pass");
@@ -404,8 +410,9 @@ TEST_F(AccountChangeRoad, APictureIsUploadedShownAndDeleted)
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(sheet->entryLabelled("Delete Current Photo"), nullptr) << "nothing to delete yet";
     tap(*sheet->entryLabelled("Choose Photo"));
-    ASSERT_TRUE(drive([&] { return profile.picture().url().has_value() && rootNavigator().routeCount() == 1 && !rootNavigator().isAnimating(); }))
-        << "the busy dialog and the sheet close, the new picture shows";
+    ASSERT_TRUE(drive([&] {
+        return profile.picture().url().has_value() && rootNavigator().routeCount() == 1 && !rootNavigator().isAnimating();
+    })) << "the busy dialog and the sheet close, the new picture shows";
     const auto held = serviceUser(ids::drummerEmail);
     ASSERT_TRUE(held.profilePictureUrl.has_value());
     EXPECT_EQ(*profile.picture().url(), *held.profilePictureUrl);
@@ -662,7 +669,10 @@ TEST_F(AccountChangeRoad, DeletionSignsOutOnlyOnceTheCodeIsAccepted)
     tap(form.submitButton());
     ASSERT_TRUE(settledOn<EditAccountVerifyScreen>());
     EXPECT_TRUE(root.get<UserModel>().isVerified()) << "the request alone signs nobody out";
-    EXPECT_TRUE(codeFormOn(dynamic_cast<EditAccountVerifyScreen&>(topPage()).content()).introductionView().fullText().contains(ids::drummerEmail));
+    EXPECT_TRUE(codeFormOn(dynamic_cast<EditAccountVerifyScreen&>(topPage()).content())
+                    .introductionView()
+                    .fullText()
+                    .contains(ids::drummerEmail));
 
     // Backing out of the code page leaves the account as it was.
     left().maybePop();
@@ -680,7 +690,8 @@ TEST_F(AccountChangeRoad, DeletionSignsOutOnlyOnceTheCodeIsAccepted)
         kitsSent += call.name == "setupDrumKit" ? 1 : 0;
     EXPECT_EQ(kitsSent, 1) << "the sign-out reset runs once: one built-in kit goes to the host";
     auto& complete = dynamic_cast<EditAccountCompleteScreen&>(topPage());
-    EXPECT_EQ(complete.text(), "Your account is now removed from our database. To access all features, create a Kelvanto account.");
+    EXPECT_EQ(complete.text(),
+              "Your account is now removed from our database. To access all features, create a Kelvanto account.");
     ASSERT_EQ(complete.buttonCount(), 1u) << "no \"Log in\" after a deletion";
     EXPECT_EQ(complete.button(0).options().title, "Go to Free Play");
     EXPECT_FALSE(root.get<UserModel>().user().has_value());

@@ -41,7 +41,10 @@ namespace kelvanto::testing {
 
 using namespace std::chrono_literals;
 
-inline void* lookUpInThisProgram(const char* name) { return dlsym(RTLD_DEFAULT, name); }
+inline void* lookUpInThisProgram(const char* name)
+{
+    return dlsym(RTLD_DEFAULT, name);
+}
 
 inline void tap(juce::Component& component)
 {
@@ -50,8 +53,7 @@ inline void tap(juce::Component& component)
     component.mouseUp(mouseEventAt(component, centre));
 }
 
-template <typename T>
-T* findChild(juce::Component& parent)
+template <typename T> T* findChild(juce::Component& parent)
 {
     for (auto* child : parent.getChildren()) {
         if (auto* found = dynamic_cast<T*>(child))
@@ -63,8 +65,7 @@ T* findChild(juce::Component& parent)
 }
 
 // Every component of type T under `parent`, depth first.
-template <typename T>
-void collect(juce::Component& parent, std::vector<T*>& found)
+template <typename T> void collect(juce::Component& parent, std::vector<T*>& found)
 {
     for (auto* child : parent.getChildren()) {
         if (auto* match = dynamic_cast<T*>(child))
@@ -104,7 +105,8 @@ protected:
         services.startFreePlayTracking = services.endActivityTracking = services.fetchAllData = [] {};
         services.syncFailedRequests = services.getTokenHeaders = [] {};
         services.loadDrumHeadImage = [](const juce::Component&) {};
-        app = std::make_unique<KelvantoApp>(root, &platform.preferences(), std::move(services), KelvantoApp::makeFreePlayPane(), clock);
+        app = std::make_unique<KelvantoApp>(root, &platform.preferences(), std::move(services), KelvantoApp::makeFreePlayPane(),
+                                            clock);
         app->setBounds(0, 0, 831, 751);
     }
 
@@ -152,7 +154,8 @@ protected:
     bool showsPresetGrid()
     {
         auto* screen = app->home().tabBar().currentScreen();
-        return screen != nullptr && (dynamic_cast<DrumKitGridScreen*>(screen) != nullptr || findChild<DrumKitGridScreen>(*screen) != nullptr);
+        return screen != nullptr &&
+            (dynamic_cast<DrumKitGridScreen*>(screen) != nullptr || findChild<DrumKitGridScreen>(*screen) != nullptr);
     }
 
     // Whether the app reported a finished sign-in among the analytics events from index `from` on.
@@ -175,7 +178,8 @@ protected:
         submit(form, email, password);
         ASSERT_TRUE(drive([&] {
             return showsPresetGrid() && left().routeCount() == 1 && !left().isAnimating() && signInReportedSince(from);
-        })) << "signed in as " << email;
+        })) << "signed in as "
+            << email;
     }
 
     // The codes the service "mails", in order, as the standalone service prints them.

@@ -80,8 +80,7 @@ protected:
         pause();
     }
 
-    template <typename Page>
-    Page* waitForTopPage()
+    template <typename Page> Page* waitForTopPage()
     {
         Page* page = nullptr;
         drive([&] {
@@ -115,7 +114,10 @@ protected:
     static juce::Component* focused() { return juce::Component::getCurrentlyFocusedComponent(); }
 
     // A six-digit code that is not `right`.
-    static std::string wrongCode(const std::string& right, char digit) { return right == std::string(6, digit) ? "135790" : std::string(6, digit); }
+    static std::string wrongCode(const std::string& right, char digit)
+    {
+        return right == std::string(6, digit) ? "135790" : std::string(6, digit);
+    }
 
     std::unique_ptr<XInput> input;
 };
@@ -264,8 +266,7 @@ TEST_F(AccountWindow, AnAccountEditsCodePageIsTypedWithoutAClick)
 // refused, and then Escape: the page closes, as it does while a field has the focus.
 class EscapeAfterReturn : public AccountWindow {
 protected:
-    template <typename Page>
-    void escapeCloses(Page* page)
+    template <typename Page> void escapeCloses(Page* page)
     {
         ASSERT_NE(page, nullptr);
         pause();
@@ -287,8 +288,9 @@ TEST_F(EscapeAfterReturn, SignedOutPages)
     type("short");
     press("Return");
     // A loaded machine may take longer than the pause to hand the key over: wait for its answer.
-    EXPECT_TRUE(drive([&] { return login->form().passwordField().errorMessage() == juce::String("Password needs to be 8 characters or more."); }))
-        << login->form().passwordField().errorMessage().value_or("(no message)");
+    EXPECT_TRUE(drive([&] {
+        return login->form().passwordField().errorMessage() == juce::String("Password needs to be 8 characters or more.");
+    })) << login->form().passwordField().errorMessage().value_or("(no message)");
     escapeCloses(login);
 
     click(signedOutScreen()->createAccountButton());
@@ -312,8 +314,9 @@ TEST_F(EscapeAfterReturn, SignedOutPages)
     ASSERT_NE(forgot, nullptr);
     press("Return");
     ASSERT_NE(forgot->flow().emailStep(), nullptr);
-    EXPECT_TRUE(drive([&] { return forgot->flow().emailStep()->emailField().errorMessage() == juce::String("Email can't be empty."); }))
-        << forgot->flow().emailStep()->emailField().errorMessage().value_or("(no message)");
+    EXPECT_TRUE(drive([&] {
+        return forgot->flow().emailStep()->emailField().errorMessage() == juce::String("Email can't be empty.");
+    })) << forgot->flow().emailStep()->emailField().errorMessage().value_or("(no message)");
     escapeCloses(forgot);
 
     click(login->form().forgotPasswordButton());
@@ -498,7 +501,8 @@ TEST_F(ProfileWindow, AFailedRemovalIsToldOnTheProfilePageAndTheSheetStaysOpen)
     service.scriptError("DELETE", "/users/self/profile", 500, "server-error");
     click(*remove);
     KelvantoButton* confirm = nullptr;
-    ASSERT_TRUE(drive([&] { return (confirm = buttonTitled(*app, "Delete")) != nullptr && !app->rootNavigator().isAnimating(); }));
+    ASSERT_TRUE(
+        drive([&] { return (confirm = buttonTitled(*app, "Delete")) != nullptr && !app->rootNavigator().isAnimating(); }));
     pause();
     click(*confirm);
 
@@ -515,8 +519,14 @@ TEST_F(ProfileWindow, AFailedRemovalIsToldOnTheProfilePageAndTheSheetStaysOpen)
 // Hands over one path, as if the player had chosen it.
 class ChosenPath final : public ImageFilePicker {
 public:
-    explicit ChosenPath(juce::File file) : file_(std::move(file)) {}
-    runtime::Task<std::optional<juce::File>> pickImage() override { return runtime::completedTask(std::optional<juce::File>(file_)); }
+    explicit ChosenPath(juce::File file)
+        : file_(std::move(file))
+    {
+    }
+    runtime::Task<std::optional<juce::File>> pickImage() override
+    {
+        return runtime::completedTask(std::optional<juce::File>(file_));
+    }
 
 private:
     juce::File file_;

@@ -15,9 +15,13 @@ namespace vc = verification_code;
 
 TEST(CodeEntry, ABoxKeepsWhatWasTypedLast)
 {
-    const struct { const char* old; const char* edited; const char* kept; } cases[] = {
-        {"5", "55", "5"}, {"5", "75", "7"}, {"5", "57", "7"}, {"", "3", "3"}, {"", "", ""},
-        {"", "a3", "3"}, {"", "123456", "123456"}, {"5", "5123456", "123456"}, {"4", "x", ""},
+    const struct {
+        const char* old;
+        const char* edited;
+        const char* kept;
+    } cases[] = {
+        {"5", "55", "5"}, {"5", "75", "7"},         {"5", "57", "7"},           {"", "3", "3"}, {"", "", ""},
+        {"", "a3", "3"},  {"", "123456", "123456"}, {"5", "5123456", "123456"}, {"4", "x", ""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(vc::keptAfterEdit(c.old, c.edited), juce::String(c.kept)) << c.old << " -> " << c.edited;
@@ -55,9 +59,10 @@ TEST(Validation, EmailMatcherAgreesWithThePattern)
 {
     const std::regex pattern(
         R"(^(([^<>()[\]\\.,;:\s@"]+(\.[^<>()[\]\\.,;:\s@"]+)*)|(".+"))@((\[[0-9]{1,3}\.[0-9]{1,3}\.[0-9]{1,3}\.[0-9]{1,3}])|(([a-zA-Z\-0-9]+\.)+[a-zA-Z]{2,}))$)");
-    std::vector<std::string> cases{"a@b.co", "a.b@c.de", "a..b@c.de", ".a@b.co", "a@b.c", "a@b", "\"a b\"@x.co", "\"a\"b\"@x.co",
-                                   "a@[1.2.3.4]", "a@[1.2.3]", "a@@b.co", "a b@c.co", "a@-b-.co", "a@b_c.co", "a@b.co.", "@b.co",
-                                   "a@b.c0", "\"\"@b.co", "a(b@c.co", "a@b..co"};
+    std::vector<std::string> cases{"a@b.co",  "a.b@c.de",     "a..b@c.de",     ".a@b.co",     "a@b.c",
+                                   "a@b",     "\"a b\"@x.co", "\"a\"b\"@x.co", "a@[1.2.3.4]", "a@[1.2.3]",
+                                   "a@@b.co", "a b@c.co",     "a@-b-.co",      "a@b_c.co",    "a@b.co.",
+                                   "@b.co",   "a@b.c0",       "\"\"@b.co",     "a(b@c.co",    "a@b..co"};
     juce::Random random(45);
     const std::string alphabet = "ab.@\"[]1 -_";
     for (int i = 0; i < 3000; ++i) {
@@ -75,11 +80,12 @@ TEST(Validation, EveryStateHasItsText)
 {
     using S = FormValidationState;
     const juce::String fallback = "Something went wrong, please try again later.";
-    EXPECT_EQ(FormValidationStateExtension::userMessage(S::codeInvalid), FormValidationStateExtension::userMessage(S::invalidCode));
+    EXPECT_EQ(FormValidationStateExtension::userMessage(S::codeInvalid),
+              FormValidationStateExtension::userMessage(S::invalidCode));
     EXPECT_EQ(FormValidationStateExtension::userMessage(S::codeResent), "Verification code sent. Please check your email.");
     EXPECT_EQ(FormValidationStateExtension::userMessage(S::networkIssue), "Can't reach the server, please try again later.");
-    for (auto s : {S::issuerInvalid, S::audienceInvalid, S::tokenExpired, S::codeHashInvalid, S::notLoggedIn, S::invalidCredentials,
-                   S::invalidDevice, S::invalidDeviceModel, S::invalidFeedback, S::invalidAppVersion})
+    for (auto s : {S::issuerInvalid, S::audienceInvalid, S::tokenExpired, S::codeHashInvalid, S::notLoggedIn,
+                   S::invalidCredentials, S::invalidDevice, S::invalidDeviceModel, S::invalidFeedback, S::invalidAppVersion})
         EXPECT_EQ(FormValidationStateExtension::userMessage(s), fallback);
     EXPECT_EQ(KelvantoTextInputExtension::validator(KelvantoTextInput::password, "        "), S::passwordShort)
         << "a password of white space only is refused here";

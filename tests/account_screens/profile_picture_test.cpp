@@ -38,7 +38,7 @@ std::string jpegOf(juce::Colour colour)
 bool near(juce::Colour a, juce::Colour b, int tolerance = 12)
 {
     return std::abs(a.getRed() - b.getRed()) <= tolerance && std::abs(a.getGreen() - b.getGreen()) <= tolerance &&
-           std::abs(a.getBlue() - b.getBlue()) <= tolerance;
+        std::abs(a.getBlue() - b.getBlue()) <= tolerance;
 }
 
 // Serves /teal.jpg and /orange.jpg on loopback and counts the requests.
@@ -91,7 +91,10 @@ protected:
         return snapshot.getPixelAt(widget.getWidth() / 2, widget.getHeight() / 2);
     }
 
-    bool arrives(ProfilePictureWidget& widget) { return testing::pumpMessagesUntil([&] { return widget.picture().hasPicture(); }, 10000); }
+    bool arrives(ProfilePictureWidget& widget)
+    {
+        return testing::pumpMessagesUntil([&] { return widget.picture().hasPicture(); }, 10000);
+    }
 
     PictureServer server;
     juce::TemporaryFile folder_;
@@ -145,7 +148,8 @@ TEST_F(ProfilePictureTest, AChangedOrGoneAddressFadesTheShownPictureOutFromWhere
         int after;
         float opacity;
         juce::Colour shown;
-    } steps[] = {{0, 1.0f, teal}, {50, 0.5f, teal}, {50, 0.0f, orange}, {0, 0.0f, orange}, {50, 0.5f, orange}, {50, 1.0f, orange}};
+    } steps[] = {{0, 1.0f, teal},   {50, 0.5f, teal},   {50, 0.0f, orange},
+                 {0, 0.0f, orange}, {50, 0.5f, orange}, {50, 1.0f, orange}};
     for (const auto& step : steps) {
         frameAfter(step.after);
         SCOPED_TRACE(clock.now().count());
@@ -220,8 +224,8 @@ protected:
 
     static juce::Rectangle<float> mix(juce::Rectangle<float> a, juce::Rectangle<float> b, float p)
     {
-        return {a.getX() + (b.getX() - a.getX()) * p, a.getY() + (b.getY() - a.getY()) * p, a.getWidth() + (b.getWidth() - a.getWidth()) * p,
-                a.getHeight() + (b.getHeight() - a.getHeight()) * p};
+        return {a.getX() + (b.getX() - a.getX()) * p, a.getY() + (b.getY() - a.getY()) * p,
+                a.getWidth() + (b.getWidth() - a.getWidth()) * p, a.getHeight() + (b.getHeight() - a.getHeight()) * p};
     }
 
     // The picture `progress` of the way from the circle to full screen, its corners as round; while
@@ -257,11 +261,11 @@ TEST_F(ProfilePictureFlightTest, ThePictureGrowsFromTheCircleIntoTheFullScreenVi
     const struct {
         const char* when;
         bool close;  // the page is closed before this step
-        int after;   // ms since the previous step
+        int after;  // ms since the previous step
         float progress;
         bool flying;
-    } steps[] = {{"opening starts", false, 0, 0.0f, false}, {"opening, middle", false, 250, 0.5f, true},
-                 {"opening ends", false, 250, 1.0f, false}, {"closing starts", true, 0, 1.0f, false},
+    } steps[] = {{"opening starts", false, 0, 0.0f, false},   {"opening, middle", false, 250, 0.5f, true},
+                 {"opening ends", false, 250, 1.0f, false},   {"closing starts", true, 0, 1.0f, false},
                  {"closing, middle", false, 250, 0.5f, true}, {"closing, near the end", false, 200, 0.1f, true}};
     for (const auto& step : steps) {
         SCOPED_TRACE(step.when);

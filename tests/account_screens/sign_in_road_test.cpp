@@ -50,7 +50,7 @@ TEST_F(AccountRoad, ARefusedOrUnansweredSignInShowsItsMessageAndKeepsEverything)
     };
     for (const Refusal& refusal : {Refusal{"drummer@example.com", "wrong-password-1", FormValidationState::passwordInvalid,
                                            "Incorrect password. Please try again."},
-                                    Refusal{"nobody@example.com", "whatever-pass-1", FormValidationState::emailMissing,
+                                   Refusal{"nobody@example.com", "whatever-pass-1", FormValidationState::emailMissing,
                                            "Can't find an account with this email address."}}) {
         SCOPED_TRACE(refusal.email);
         submit(form, refusal.email, refusal.password);
@@ -141,7 +141,8 @@ TEST_F(AccountRoad, ANewAccountIsCreatedVerifiedAndSignedIn)
 
 TEST_F(AccountRoad, TheCodeBoxesTakeDigitsPastesAndBackspaceAndResendRunsOnce)
 {
-    auto mailing = SecurityApiService::verifyEmailAccount(VerifyAccountRequest{"new@example.com"}, VerifyAccountType::verifyEmail);
+    auto mailing =
+        SecurityApiService::verifyEmailAccount(VerifyAccountRequest{"new@example.com"}, VerifyAccountType::verifyEmail);
     ASSERT_TRUE(drive([&] { return mailing.isDone(); }));
     VerifyAccountWidget codeForm(AccountContext{root}, mailing.result(), VerifyAccountType::verifyEmail, nullptr);
     codeForm.setBounds(0, 0, 375, 600);

@@ -69,8 +69,9 @@ TEST_F(SecurityTest, SigningInStoresTheTokensFillsEveryTableAndLoadsTheKit)
     awaitResult(logIn(ids::drummerEmail, ids::drummerPassword));
 
     const auto tokens = Tokens::fromJson(Json::parse(*secureStore.get(platform::tokenStringKey)));
-    EXPECT_EQ(requestPaths(), (std::vector<std::string>{"POST /security/signin", "GET /libraries", "GET /drumkits", "GET /users/self",
-                                                        "GET /courses"}));
+    EXPECT_EQ(requestPaths(),
+              (std::vector<std::string>{"POST /security/signin", "GET /libraries", "GET /drumkits", "GET /users/self",
+                                        "GET /courses"}));
     for (const auto& request : service.requests())
         if (request.path != "/security/signin") {
             EXPECT_EQ(request.header("Authentication"), tokens.accessToken) << request.path;
@@ -143,8 +144,8 @@ TEST_F(SecurityTest, ASignInThatFailsPartWayIsUndoneButKeepsThePreferences)
 
 TEST_F(SecurityTest, RegistrationMailsACodeUnlessTheAccountIsVerifiedAlready)
 {
-    const auto vid = awaitResult(SecurityApiService::registerUser(userHolder, drumKitHolder, &notesHolder,
-                                                                  RegisterRequest{"fresh@example.com", "long-enough-1", "Fresh"}));
+    const auto vid = awaitResult(SecurityApiService::registerUser(
+        userHolder, drumKitHolder, &notesHolder, RegisterRequest{"fresh@example.com", "long-enough-1", "Fresh"}));
     ASSERT_TRUE(vid.has_value());
     EXPECT_EQ(requestPaths(), (std::vector<std::string>{"POST /security/register", "POST /security/verify-email-step1"}));
     EXPECT_EQ(service.requests().back().json(), (Json{{"email", "fresh@example.com"}}));
@@ -153,7 +154,8 @@ TEST_F(SecurityTest, RegistrationMailsACodeUnlessTheAccountIsVerifiedAlready)
 
     // The code step signs the new account in.
     service.clearLog();
-    awaitResult(SecurityApiService::verifyCode(holders(), VerifyCodeRequest{*vid, codeFor(*vid)}, VerifyAccountType::verifyEmail));
+    awaitResult(
+        SecurityApiService::verifyCode(holders(), VerifyCodeRequest{*vid, codeFor(*vid)}, VerifyAccountType::verifyEmail));
     EXPECT_TRUE(signedIn());
     EXPECT_EQ(requestPaths().front(), "POST /security/verify-email-step2");
     EXPECT_EQ(count("drum_kits"), 2);
@@ -162,8 +164,8 @@ TEST_F(SecurityTest, RegistrationMailsACodeUnlessTheAccountIsVerifiedAlready)
 
     service.withContent([](ServiceContent& content) { content.registrationsVerified = true; });
     service.clearLog();
-    const auto none = awaitResult(SecurityApiService::registerUser(userHolder, drumKitHolder, &notesHolder,
-                                                                   RegisterRequest{"verified@example.com", "long-enough-2", "Vera"}));
+    const auto none = awaitResult(SecurityApiService::registerUser(
+        userHolder, drumKitHolder, &notesHolder, RegisterRequest{"verified@example.com", "long-enough-2", "Vera"}));
     EXPECT_FALSE(none.has_value());
     EXPECT_EQ(requestPaths(), std::vector<std::string>{"POST /security/register"});
 
@@ -175,23 +177,26 @@ TEST_F(SecurityTest, RegistrationMailsACodeUnlessTheAccountIsVerifiedAlready)
 TEST_F(SecurityTest, AWrongCodeNeverSignsThePlayerOut)
 {
     signInDirectly(ids::drummerEmail);
-    const auto vid = awaitResult(SecurityApiService::verifyChangePassword(ChangePasswordRequest{ids::drummerPassword, "brand-new-pass"}));
+    const auto vid =
+        awaitResult(SecurityApiService::verifyChangePassword(ChangePasswordRequest{ids::drummerPassword, "brand-new-pass"}));
 
     struct Case {
         std::string code;
         const char* expected;
     };
-    for (const auto& [code, expected] : {Case{wrongCodeFor(vid), "invalid-code"}, Case{"12345", "code-invalid"}, Case{"1234567", "code-invalid"},
-                                         Case{"12a456", "code-invalid"}}) {
+    for (const auto& [code, expected] : {Case{wrongCodeFor(vid), "invalid-code"}, Case{"12345", "code-invalid"},
+                                         Case{"1234567", "code-invalid"}, Case{"12a456", "code-invalid"}}) {
         SCOPED_TRACE(code);
-        EXPECT_EQ(errorMessage(SecurityApiService::verifyCode(holders(), VerifyCodeRequest{vid, code}, VerifyAccountType::changePassword)),
+        EXPECT_EQ(errorMessage(
+                      SecurityApiService::verifyCode(holders(), VerifyCodeRequest{vid, code}, VerifyAccountType::changePassword)),
                   expected);
         EXPECT_TRUE(signedIn());
         EXPECT_TRUE(userHolder.user.has_value());
     }
     EXPECT_EQ(service.requestsTo("POST", "/security/change-password-step2").size(), 1u) << "only the six-digit code went out";
 
-    awaitResult(SecurityApiService::verifyCode(holders(), VerifyCodeRequest{vid, codeFor(vid)}, VerifyAccountType::changePassword));
+    awaitResult(
+        SecurityApiService::verifyCode(holders(), VerifyCodeRequest{vid, codeFor(vid)}, VerifyAccountType::changePassword));
     const auto codeStep = service.requestsTo("POST", "/security/change-password-step2").back();
     EXPECT_FALSE(codeStep.hasHeader("Authentication")) << "the code step is not signed in";
     EXPECT_TRUE(signedIn());
@@ -212,7 +217,8 @@ TEST_F(SecurityTest, DeletionSignsOutOnlyOnceTheCodeIsAccepted)
               "invalid-code");
     EXPECT_TRUE(signedIn());
 
-    awaitResult(SecurityApiService::verifyCode(holders(), VerifyCodeRequest{vid, codeFor(vid)}, VerifyAccountType::deleteAccount));
+    awaitResult(
+        SecurityApiService::verifyCode(holders(), VerifyCodeRequest{vid, codeFor(vid)}, VerifyAccountType::deleteAccount));
     EXPECT_FALSE(signedIn());
     EXPECT_EQ(count("users"), 0);
     EXPECT_EQ(errorMessage(logIn(ids::drummerEmail, ids::drummerPassword)), "email-missing") << "the account is gone";
@@ -220,15 +226,19 @@ TEST_F(SecurityTest, DeletionSignsOutOnlyOnceTheCodeIsAccepted)
 
 TEST_F(SecurityTest, ForgottenPasswordStoresNothingButStartsFreePlay)
 {
-    const auto vid = awaitResult(SecurityApiService::verifyEmailAccount(VerifyAccountRequest{ids::soloEmail}, VerifyAccountType::forgotPassword));
+    const auto vid = awaitResult(
+        SecurityApiService::verifyEmailAccount(VerifyAccountRequest{ids::soloEmail}, VerifyAccountType::forgotPassword));
     awaitResult(SecurityApiService::forgotPassword(ForgotPasswordRequest{vid, "another-pass-1"}));
-    awaitResult(SecurityApiService::verifyCode(holders(), VerifyCodeRequest{vid, codeFor(vid)}, VerifyAccountType::forgotPassword));
-    EXPECT_EQ(requestPaths(), (std::vector<std::string>{"POST /security/reset-password-step1", "POST /security/reset-password-step2",
-                                                        "POST /security/reset-password-step3"}));
+    awaitResult(
+        SecurityApiService::verifyCode(holders(), VerifyCodeRequest{vid, codeFor(vid)}, VerifyAccountType::forgotPassword));
+    EXPECT_EQ(requestPaths(),
+              (std::vector<std::string>{"POST /security/reset-password-step1", "POST /security/reset-password-step2",
+                                        "POST /security/reset-password-step3"}));
     EXPECT_FALSE(signedIn());
     EXPECT_EQ(tracker.starts, 1);
 
-    const auto resendVid = awaitResult(SecurityApiService::verifyEmailAccount(VerifyAccountRequest{ids::soloEmail}, VerifyAccountType::forgotPassword));
+    const auto resendVid = awaitResult(
+        SecurityApiService::verifyEmailAccount(VerifyAccountRequest{ids::soloEmail}, VerifyAccountType::forgotPassword));
     awaitResult(SecurityApiService::resendCode(ResendCodeRequest{resendVid}));
     EXPECT_EQ(service.requests().back().json(), (Json{{"vid", resendVid}}));
     awaitResult(logIn(ids::soloEmail, "another-pass-1"));
@@ -274,7 +284,8 @@ TEST_F(SecurityTest, SigningOutWithUnwritablePreferencesLeavesNoTokenAnywhere)
     std::filesystem::create_directories(blockedFile.parent_path());
     platform::PreferenceStore blockedPreferences(blockedFile);
     platform::LibsecretSecureStore desktopStore(runtime::Milliseconds(1000), root / "void-credentials", false);
-    platform::PlatformServices blockedServices{blockedPreferences, desktopStore, connectivity, platform::AppDirectories::under(root)};
+    platform::PlatformServices blockedServices{blockedPreferences, desktopStore, connectivity,
+                                               platform::AppDirectories::under(root)};
     const platform::ScopedPlatformServices installedHere(blockedServices);
 
     signInDirectly(ids::drummerEmail);
@@ -288,7 +299,8 @@ TEST_F(SecurityTest, SigningOutWithUnwritablePreferencesLeavesNoTokenAnywhere)
 
     awaitResult(SecurityApiService::logoutUser(userHolder, drumKitHolder));
     EXPECT_EQ(awaitResult(desktopStore.read(platform::tokenStringKey)), std::nullopt) << "nothing in the credential store";
-    EXPECT_EQ(ApiClient::instance().tokenHeaders(), std::optional<HeaderMap>(HeaderMap{})) << "nothing in the web client's memory";
+    EXPECT_EQ(ApiClient::instance().tokenHeaders(), std::optional<HeaderMap>(HeaderMap{}))
+        << "nothing in the web client's memory";
     EXPECT_FALSE(userHolder.user.has_value());
     EXPECT_EQ(count("drum_kits"), 1);
     EXPECT_FALSE(blockedPreferences.getBool("didConnectToDevices").has_value()) << "forgotten in memory";
@@ -309,12 +321,14 @@ TEST_F(SecurityTest, NoPasswordOrTokenReachesTheLog)
     (void)errorMessage(logIn(ids::drummerEmail, "wrong-secret-pass"));
     awaitResult(logIn(ids::drummerEmail, ids::drummerPassword));
     const auto tokens = Tokens::fromJson(Json::parse(*secureStore.get(platform::tokenStringKey)));
-    const auto vid = awaitResult(SecurityApiService::verifyChangePassword(ChangePasswordRequest{ids::drummerPassword, "next-secret-pass"}));
-    awaitResult(SecurityApiService::verifyCode(holders(), VerifyCodeRequest{vid, codeFor(vid)}, VerifyAccountType::changePassword));
+    const auto vid =
+        awaitResult(SecurityApiService::verifyChangePassword(ChangePasswordRequest{ids::drummerPassword, "next-secret-pass"}));
+    awaitResult(
+        SecurityApiService::verifyCode(holders(), VerifyCodeRequest{vid, codeFor(vid)}, VerifyAccountType::changePassword));
 
     ASSERT_FALSE(log.lines.empty());
-    for (const std::string& secret : {std::string("wrong-secret-pass"), std::string(ids::drummerPassword), std::string("next-secret-pass"),
-                                      tokens.accessToken, tokens.refreshToken})
+    for (const std::string& secret : {std::string("wrong-secret-pass"), std::string(ids::drummerPassword),
+                                      std::string("next-secret-pass"), tokens.accessToken, tokens.refreshToken})
         EXPECT_FALSE(log.anyLineContains(secret));
 }
 

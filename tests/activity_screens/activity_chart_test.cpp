@@ -22,14 +22,9 @@ TEST(ActivityChartTexts, PlaytimeAxisTopsAndLabels)
         int top;
         const char* labels[3];
     } cases[] = {
-        {0, 10, {"0h 10m", "0h 5m", "0h "}},
-        {599, 10, {"0h 10m", "0h 5m", "0h "}},
-        {600, 20, {"0h 20m", "0h 10m", "0h "}},
-        {3540, 60, {"1h ", "0h 30m", "0h "}},
-        {3600, 120, {"2h ", "1h ", "0h "}},
-        {5400, 120, {"2h ", "1h ", "0h "}},
-        {9000, 180, {"3h ", "1h 30m", "0h "}},
-        {79200, 1380, {"23h ", "11h 30m", "0h "}},
+        {0, 10, {"0h 10m", "0h 5m", "0h "}},   {599, 10, {"0h 10m", "0h 5m", "0h "}},     {600, 20, {"0h 20m", "0h 10m", "0h "}},
+        {3540, 60, {"1h ", "0h 30m", "0h "}},  {3600, 120, {"2h ", "1h ", "0h "}},        {5400, 120, {"2h ", "1h ", "0h "}},
+        {9000, 180, {"3h ", "1h 30m", "0h "}}, {79200, 1380, {"23h ", "11h 30m", "0h "}},
     };
     for (const auto& c : cases) {
         const int top = playtimeAxisTopMinutes(c.largestSeconds);
@@ -51,15 +46,9 @@ TEST(ActivityChartTexts, PeriodAndLegendTotals)
         const char* period;
         const char* legend;
     } cases[] = {
-        {0, "0 minutes", "0 hours"},
-        {59, "0 minutes", "0 hours"},
-        {60, "1 minute", "0h 1m"},
-        {59 * 60, "59 minutes", "0h 59m"},
-        {2700, "45 minutes", "0h 45m"},
-        {3600, "1 hour", "1 hour"},
-        {5400, "1 hour", "1h 30m"},
-        {7200, "2 hours", "2 hours"},
-        {3 * 3600 + 59 * 60, "3 hours", "3h 59m"},
+        {0, "0 minutes", "0 hours"},       {59, "0 minutes", "0 hours"},   {60, "1 minute", "0h 1m"},
+        {59 * 60, "59 minutes", "0h 59m"}, {2700, "45 minutes", "0h 45m"}, {3600, "1 hour", "1 hour"},
+        {5400, "1 hour", "1h 30m"},        {7200, "2 hours", "2 hours"},   {3 * 3600 + 59 * 60, "3 hours", "3h 59m"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(periodTotalText(c.seconds), c.period) << c.seconds;

@@ -15,15 +15,25 @@ namespace kelvanto::testing_support {
 inline TrackingItemResponse activityItem(std::int64_t freePlay, std::int64_t courses, double timing = 0.0, double hands = 0.0,
                                          double feet = 0.0)
 {
-    return {.freePlayTime = freePlay, .coursesTime = courses, .timingAccuracy = timing, .dynamicConsistencyHands = hands,
+    return {.freePlayTime = freePlay,
+            .coursesTime = courses,
+            .timingAccuracy = timing,
+            .dynamicConsistencyHands = hands,
             .dynamicConsistencyFeet = feet};
 }
 
 inline TrackingAchievementResponse activityAchievement(const char* type, std::int64_t chapterLevel, const char* difficulty,
                                                        std::int64_t rods = 0, std::int64_t keys = 0)
 {
-    return {.courseId = 3, .courseTitle = "Rock Foundations", .chapterId = 10 + chapterLevel, .chapterLevel = chapterLevel,
-            .chapterTitle = "", .difficulty = difficulty, .type = type, .earnedTensionRods = rods, .earnedDrumKeys = keys};
+    return {.courseId = 3,
+            .courseTitle = "Rock Foundations",
+            .chapterId = 10 + chapterLevel,
+            .chapterLevel = chapterLevel,
+            .chapterTitle = "",
+            .difficulty = difficulty,
+            .type = type,
+            .earnedTensionRods = rods,
+            .earnedDrumKeys = keys};
 }
 
 class ActivityScreenFixture {
@@ -35,7 +45,8 @@ public:
 
     // `now`: the wall clock's moment (local New York time).
     explicit ActivityScreenFixture(platform::Instant now, bool signedIn = true)
-        : clock(now), user(signedIn ? std::optional<User>(User{.verified = 1}) : std::nullopt)
+        : clock(now),
+          user(signedIn ? std::optional<User>(User{.verified = 1}) : std::nullopt)
     {
     }
 

@@ -28,20 +28,27 @@ void tap(juce::Component& component, juce::Point<int> at)
     component.mouseDown(kelvanto::testing::mouseEventAt(component, at.toFloat()));
     component.mouseUp(kelvanto::testing::mouseEventAt(component, at.toFloat()));
 }
-void tap(juce::Component& component) { tap(component, component.getLocalBounds().getCentre()); }
+void tap(juce::Component& component)
+{
+    tap(component, component.getLocalBounds().getCentre());
+}
 
 TrackingResponse played(std::int64_t freePlay, std::int64_t courses, int slots = 0)
 {
     TrackingResponse report;
     report.overall = activityItem(freePlay, courses, 0.0, 0.8, 0.4);
     if (slots > 0)
-        report.intervals = std::vector<TrackingItemResponse>(static_cast<size_t>(slots), activityItem(freePlay / slots, courses / slots, 0.7));
+        report.intervals =
+            std::vector<TrackingItemResponse>(static_cast<size_t>(slots), activityItem(freePlay / slots, courses / slots, 0.7));
     return report;
 }
 
 class ActivityScreenTest : public ::testing::Test {
 protected:
-    ActivityScreenTest() : events(analytics::AnalyticsController::instance().client()) {}
+    ActivityScreenTest()
+        : events(analytics::AnalyticsController::instance().client())
+    {
+    }
 
     // A fixture whose service answers every request at once with `report`.
     std::unique_ptr<ActivityScreenFixture> answering(platform::Instant now, TrackingResponse report)
@@ -145,8 +152,10 @@ TEST_F(ActivityScreenTest, PeriodButtonsSendTheSwitchAndReturnToNowAlsoWhenSelec
 
     ASSERT_EQ(events.events.size(), 2u);
     EXPECT_EQ(events.events[0].name, "activity_switched_type");
-    EXPECT_EQ(events.events[0].parameters, (analytics::AnalyticsParameters{{"from", std::string("Day")}, {"to", std::string("Day")}}));
-    EXPECT_EQ(events.events[1].parameters, (analytics::AnalyticsParameters{{"from", std::string("Day")}, {"to", std::string("Month")}}));
+    EXPECT_EQ(events.events[0].parameters,
+              (analytics::AnalyticsParameters{{"from", std::string("Day")}, {"to", std::string("Day")}}));
+    EXPECT_EQ(events.events[1].parameters,
+              (analytics::AnalyticsParameters{{"from", std::string("Day")}, {"to", std::string("Month")}}));
 }
 
 TEST_F(ActivityScreenTest, SetUpLoadsOnlyWhenSignedInAndSaysSo)
@@ -254,8 +263,10 @@ TEST_F(ActivityScreenTest, AchievementsShowPerDayOfTheShownWeekOrNotAtAll)
     day.overall.achievements.emplace();
     EXPECT_FALSE(ActivityAchievementWidget::isShown(ActivityType::day, day));
 
-    EXPECT_EQ(ActivityAchievementItem::title(activityAchievement("EarnedDrumKey", 4, "Challenging", 0, 1)), "Rock Foundations Completed");
-    EXPECT_EQ(ActivityAchievementItem::title(activityAchievement("EarnedTensionRods", 2, "Basic", 3)), "Rock Foundations Chapter 2");
+    EXPECT_EQ(ActivityAchievementItem::title(activityAchievement("EarnedDrumKey", 4, "Challenging", 0, 1)),
+              "Rock Foundations Completed");
+    EXPECT_EQ(ActivityAchievementItem::title(activityAchievement("EarnedTensionRods", 2, "Basic", 3)),
+              "Rock Foundations Chapter 2");
 }
 
 TEST_F(ActivityScreenTest, AchievementPicturesAskForTheChaptersCoverArt)
@@ -271,8 +282,9 @@ TEST_F(ActivityScreenTest, AchievementPicturesAskForTheChaptersCoverArt)
     };
     ActivityAchievementWidget card(ActivityType::day, {}, day, views, "https://service.example");
     card.setBounds(0, 0, 343, card.heightForWidth(343));
-    EXPECT_EQ(covers, (std::vector<juce::String>{"https://service.example/courses/3/chapters/12/album-art",
-                                                 "https://service.example/courses/3/chapters/11/album-art"}));
+    EXPECT_EQ(covers,
+              (std::vector<juce::String>{"https://service.example/courses/3/chapters/12/album-art",
+                                         "https://service.example/courses/3/chapters/11/album-art"}));
 }
 
 TEST_F(ActivityScreenTest, StreakCardCountsAndCirclesOfTheCurrentWeek)

@@ -21,8 +21,14 @@ struct EventCase {
     AnalyticsEvent expected;
 };
 
-AnalyticsEvent event(std::string name) { return AnalyticsEvent{std::move(name), std::nullopt}; }
-AnalyticsEvent event(std::string name, AnalyticsParameters parameters) { return AnalyticsEvent{std::move(name), std::move(parameters)}; }
+AnalyticsEvent event(std::string name)
+{
+    return AnalyticsEvent{std::move(name), std::nullopt};
+}
+AnalyticsEvent event(std::string name, AnalyticsParameters parameters)
+{
+    return AnalyticsEvent{std::move(name), std::move(parameters)};
+}
 
 const std::vector<EventCase>& eventTable()
 {
@@ -40,7 +46,8 @@ const std::vector<EventCase>& eventTable()
         {"performSong", [](A& a) { a.performSong("Jazz", 3, "Basic", "Swing"); },
          event("perform_song", {{"course", "Jazz"}, {"chapter", int64_t{3}}, {"difficulty", "Basic"}, {"song_name", "Swing"}})},
         {"practiceSong", [](A& a) { a.practiceSong("Jazz", 3, "Challenging", "Swing"); },
-         event("practice_song", {{"course", "Jazz"}, {"chapter", int64_t{3}}, {"difficulty", "Challenging"}, {"song_name", "Swing"}})},
+         event("practice_song",
+               {{"course", "Jazz"}, {"chapter", int64_t{3}}, {"difficulty", "Challenging"}, {"song_name", "Swing"}})},
         {"performanceFinished", [](A& a) { a.performanceFinished(0.75, "Jazz", 3, "Basic", "Swing"); },
          event("performance_finished",
                {{"score", 0.75}, {"course", "Jazz"}, {"chapter", int64_t{3}}, {"difficulty", "Basic"}, {"song_name", "Swing"}})},
@@ -58,17 +65,20 @@ const std::vector<EventCase>& eventTable()
         {"activitySwitchedInterval", [](A& a) { a.activitySwitchedInterval(); }, event("activity_switched_interval")},
 
         // Account and kit settings.
-        {"logInTapped", [](A& a) { a.logInTapped(SignUpLocation::courses); }, event("log_in_tapped", {{"location", "SignUpLocation.courses"}})},
+        {"logInTapped", [](A& a) { a.logInTapped(SignUpLocation::courses); },
+         event("log_in_tapped", {{"location", "SignUpLocation.courses"}})},
         {"createAccountTapped", [](A& a) { a.createAccountTapped(SignUpLocation::customizeDrumKit); },
          event("create_account_tapped", {{"location", "SignUpLocation.customizeDrumKit"}})},
-        {"skipLogInTapped", [](A& a) { a.skipLogInTapped(); }, event("skip_log_in_tapped", {{"location", "SignUpLocation.onboarding"}})},
+        {"skipLogInTapped", [](A& a) { a.skipLogInTapped(); },
+         event("skip_log_in_tapped", {{"location", "SignUpLocation.onboarding"}})},
         {"loggedIn", [](A& a) { a.loggedIn(); }, event("logged_in")},
         {"accountCreated", [](A& a) { a.accountCreated(); }, event("account_created")},
         {"emailVerified", [](A& a) { a.emailVerified(VerifyAccountType::changePassword); },
          event("email_verified", {{"type", "VerifyAccountType.changePassword"}})},
         {"resendCodeRequested", [](A& a) { a.resendCodeRequested(); }, event("resend_code_requested")},
         {"forgotPasswordTapped", [](A& a) { a.forgotPasswordTapped(); }, event("forgot_password_tapped")},
-        {"termsOfUseTapped", [](A& a) { a.termsOfUseTapped(PolicyLocation::info); }, event("terms_of_use_tapped", {{"location", "PolicyLocation.info"}})},
+        {"termsOfUseTapped", [](A& a) { a.termsOfUseTapped(PolicyLocation::info); },
+         event("terms_of_use_tapped", {{"location", "PolicyLocation.info"}})},
         {"privacyPolicyTapped", [](A& a) { a.privacyPolicyTapped(PolicyLocation::signUp); },
          event("privacy_policy_tapped", {{"location", "PolicyLocation.signUp"}})},
         {"nameChanged", [](A& a) { a.nameChanged(); }, event("name_changed")},
@@ -96,7 +106,8 @@ const std::vector<EventCase>& eventTable()
          event("drum_hit", {{"name", "kick"}, {"preset", "Jazz"}, {"location", "foot"}, {"velocity", 0.5}})},
         {"logDrumHit velocity 127, no preset", [](A& a) { a.logDrumHit(DrumHitLocation::stick, "snare", std::nullopt, 127); },
          event("drum_hit", {{"name", "snare"}, {"preset", "Standard"}, {"location", "stick"}, {"velocity", 127.0 / 126.0}})},
-        {"logDrumHit played by hand", [](A& a) { a.logDrumHit(DrumHitLocation::manual, "ride_bow", std::string("Standard"), 89.6); },
+        {"logDrumHit played by hand",
+         [](A& a) { a.logDrumHit(DrumHitLocation::manual, "ride_bow", std::string("Standard"), 89.6); },
          event("drum_hit", {{"name", "ride_bow"}, {"preset", "Standard"}, {"location", "manual"}, {"velocity", 89.6 / 126.0}})},
         {"sensorPlacementChanged", [](A& a) { a.sensorPlacementChanged(); }, event("sensor_placement_changed")},
         {"sensorRenamed", [](A& a) { a.sensorRenamed(); }, event("sensor_renamed")},
@@ -105,21 +116,28 @@ const std::vector<EventCase>& eventTable()
         {"feedbackTapped", [](A& a) { a.feedbackTapped(); }, event("feedback_tapped")},
         {"preRecordStarted", [](A& a) { a.preRecordStarted(); }, event("pre_record_started")},
         {"recordingStarted", [](A& a) { a.recordingStarted(); }, event("recording_started")},
-        {"recordingEnded truncates to whole seconds", [](A& a) { a.recordingEnded(CameraLensDirection::front, 12'999'999us, std::nullopt); },
+        {"recordingEnded truncates to whole seconds",
+         [](A& a) { a.recordingEnded(CameraLensDirection::front, 12'999'999us, std::nullopt); },
          event("recording_ended", {{"duration", int64_t{12}}, {"orientation", "portrait"}, {"camera", "front"}})},
-        {"recordingEnded landscape", [](A& a) { a.recordingEnded(CameraLensDirection::external, 3s, DeviceOrientation::landscapeRight); },
+        {"recordingEnded landscape",
+         [](A& a) { a.recordingEnded(CameraLensDirection::external, 3s, DeviceOrientation::landscapeRight); },
          event("recording_ended", {{"duration", int64_t{3}}, {"orientation", "landscape_right"}, {"camera", "external"}})},
-        {"recordingEnded portrait down", [](A& a) { a.recordingEnded(CameraLensDirection::back, 0us, DeviceOrientation::portraitDown); },
+        {"recordingEnded portrait down",
+         [](A& a) { a.recordingEnded(CameraLensDirection::back, 0us, DeviceOrientation::portraitDown); },
          event("recording_ended", {{"duration", int64_t{0}}, {"orientation", "portrait"}, {"camera", "back"}})},
         {"saveRecordingTapped", [](A& a) { a.saveRecordingTapped(SaveRecordingLocation::confirmationDialog); },
          event("save_recording_tapped", {{"location", "confirmation_dialog"}})},
         {"shareRecordingTapped", [](A& a) { a.shareRecordingTapped(); }, event("share_recording_tapped")},
-        {"videoPreviewClosed", [](A& a) { a.videoPreviewClosed(2, 1); }, event("video_preview_closed", {{"saves", int64_t{2}}, {"shares", int64_t{1}}})},
+        {"videoPreviewClosed", [](A& a) { a.videoPreviewClosed(2, 1); },
+         event("video_preview_closed", {{"saves", int64_t{2}}, {"shares", int64_t{1}}})},
     };
     return cases;
 }
 
-std::string show(const AnalyticsEvent& e) { return AnalyticsClient::describe(e); }
+std::string show(const AnalyticsEvent& e)
+{
+    return AnalyticsClient::describe(e);
+}
 
 TEST(AnalyticsTest, EveryOperationLogsItsEventWithItsParametersInOrder)
 {
@@ -169,7 +187,11 @@ TEST(AnalyticsTest, EventsAreWrittenToTheLog)
 // A log whose file write waits until the test lets it go: a stalled disk.
 class StalledLog final : public juce::Logger {
 public:
-    StalledLog() : previous_(juce::Logger::getCurrentLogger()) { juce::Logger::setCurrentLogger(this); }
+    StalledLog()
+        : previous_(juce::Logger::getCurrentLogger())
+    {
+        juce::Logger::setCurrentLogger(this);
+    }
     ~StalledLog() override { juce::Logger::setCurrentLogger(previous_); }
 
     void logMessage(const juce::String& message) override

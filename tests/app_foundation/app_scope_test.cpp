@@ -11,12 +11,18 @@ using namespace kelvanto::runtime;
 namespace {
 
 struct UserHolder {
-    explicit UserHolder(std::vector<std::string>& log) : destroyed(log) {}
+    explicit UserHolder(std::vector<std::string>& log)
+        : destroyed(log)
+    {
+    }
     ~UserHolder() { destroyed.push_back("user"); }
     std::vector<std::string>& destroyed;
 };
 struct DrumKitHolder {
-    explicit DrumKitHolder(std::vector<std::string>& log) : destroyed(log) {}
+    explicit DrumKitHolder(std::vector<std::string>& log)
+        : destroyed(log)
+    {
+    }
     ~DrumKitHolder() { destroyed.push_back("drum kit"); }
     std::vector<std::string>& destroyed;
 };

@@ -7,7 +7,10 @@
 namespace kelvanto::runtime {
 namespace {
 
-std::string nestedLists(std::size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); }
+std::string nestedLists(std::size_t depth)
+{
+    return std::string(depth, '[') + std::string(depth, ']');
+}
 
 std::string nestedObjects(std::size_t depth)
 {
@@ -59,7 +62,8 @@ TEST(BoundedJsonTest, DocumentsUpToTheLimitParseAndDeeperOnesAreRefusedWithoutBu
 
 TEST(BoundedJsonTest, OrderedParseKeepsTheKeyOrderOfTheText)
 {
-    const auto parsed = parseBoundedJson<nlohmann::ordered_json>(R"({"useRideGesture": null, "leftHanded": true, "b": 1, "a": 2})");
+    const auto parsed =
+        parseBoundedJson<nlohmann::ordered_json>(R"({"useRideGesture": null, "leftHanded": true, "b": 1, "a": 2})");
     EXPECT_EQ(parsed.dump(), R"({"useRideGesture":null,"leftHanded":true,"b":1,"a":2})");
 }
 

@@ -10,7 +10,11 @@ namespace kelvanto::testing_support {
 
 class CapturingLogger final : public juce::Logger {
 public:
-    CapturingLogger() : previous_(juce::Logger::getCurrentLogger()) { juce::Logger::setCurrentLogger(this); }
+    CapturingLogger()
+        : previous_(juce::Logger::getCurrentLogger())
+    {
+        juce::Logger::setCurrentLogger(this);
+    }
     ~CapturingLogger() override { juce::Logger::setCurrentLogger(previous_); }
     CapturingLogger(const CapturingLogger&) = delete;
     CapturingLogger& operator=(const CapturingLogger&) = delete;

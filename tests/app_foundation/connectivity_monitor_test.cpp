@@ -46,8 +46,8 @@ TEST(ConnectivityTest, ADefaultRouteOutsideLoopbackMeansConnected)
         {"IPv6 default route only", ipv4Header, ipv6Link + ipv6Default, Connectivity::connected},
         {"IPv6 unreachable route on loopback", ipv4Header, ipv6UnreachableOnLoopback, Connectivity::none},
         {"nothing readable", "", "", Connectivity::none},
-        {"malformed lines are skipped", ipv4Header + "eth0 zz\n" + "eth0\t00000000\t0\tXYZ\t0\t0\t0\t00000000\n" + ipv4Default, "garbage\n",
-         Connectivity::connected},
+        {"malformed lines are skipped", ipv4Header + "eth0 zz\n" + "eth0\t00000000\t0\tXYZ\t0\t0\t0\t00000000\n" + ipv4Default,
+         "garbage\n", Connectivity::connected},
     };
     for (const Case& c : cases)
         EXPECT_EQ(RouteTableConnectivityMonitor::fromRouteTables(c.ipv4, c.ipv6), c.expected) << c.what;
@@ -140,8 +140,8 @@ TEST(RouteTableMonitor, TheKernelWatchOpensAndStaysQuietWhileNothingChanges)
     runtime::ManualScheduler scheduler;
     runtime::ScopedTaskScheduler installed(scheduler);
     RouteTableConnectivityMonitor monitor;
-    const auto described = RouteTableConnectivityMonitor::fromRouteTables(readWhole(RouteTableConnectivityMonitor::kernelIpv4Routes),
-                                                                          readWhole(RouteTableConnectivityMonitor::kernelIpv6Routes));
+    const auto described = RouteTableConnectivityMonitor::fromRouteTables(
+        readWhole(RouteTableConnectivityMonitor::kernelIpv4Routes), readWhole(RouteTableConnectivityMonitor::kernelIpv6Routes));
     EXPECT_EQ(monitor.lastKnown(), described);
     scheduler.advance(RouteTableConnectivityMonitor::pollInterval * 2);
     EXPECT_EQ(monitor.lastKnown(), described);

@@ -77,8 +77,8 @@ private:
         int addressPipe[2];
         if (::pipe2(addressPipe, O_CLOEXEC) != 0)
             return "no pipe for the bus address";
-        bus_ = spawn({"/usr/bin/dbus-daemon", "--session", "--nofork", "--nopidfile", "--print-address=1"}, environmentStrings(), -1,
-                     addressPipe[1]);
+        bus_ = spawn({"/usr/bin/dbus-daemon", "--session", "--nofork", "--nopidfile", "--print-address=1"}, environmentStrings(),
+                     -1, addressPipe[1]);
         ::close(addressPipe[1]);
         if (bus_ <= 0) {
             ::close(addressPipe[0]);
@@ -125,7 +125,8 @@ private:
         return result;
     }
 
-    static pid_t spawn(const std::vector<std::string>& arguments, const std::vector<std::string>& environment, int input, int output)
+    static pid_t spawn(const std::vector<std::string>& arguments, const std::vector<std::string>& environment, int input,
+                       int output)
     {
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
@@ -176,7 +177,8 @@ private:
     {
         GError* error = nullptr;
         GDBusConnection* bus = g_dbus_connection_new_for_address_sync(
-            address.c_str(), GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT | G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+            address.c_str(),
+            GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT | G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
             nullptr, nullptr, &error);
         if (bus == nullptr) {
             g_clear_error(&error);
@@ -184,9 +186,10 @@ private:
         }
         bool owned = false;
         for (int attempt = 0; attempt < 100 && !owned; ++attempt) {
-            GVariant* reply = g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-                                                          "NameHasOwner", g_variant_new("(s)", "org.freedesktop.secrets"), G_VARIANT_TYPE("(b)"),
-                                                          G_DBUS_CALL_FLAGS_NONE, 1000, nullptr, &error);
+            GVariant* reply =
+                g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                                            "NameHasOwner", g_variant_new("(s)", "org.freedesktop.secrets"),
+                                            G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NONE, 1000, nullptr, &error);
             if (reply != nullptr) {
                 gboolean hasOwner = FALSE;
                 g_variant_get(reply, "(b)", &hasOwner);
@@ -212,8 +215,8 @@ std::string unavailableReason()
     return failure.empty() ? failure : "no Secret Service could be started for this test: " + failure;
 }
 
-#define SKIP_WITHOUT_KEYRING()                                  \
-    if (const std::string reason = unavailableReason(); !reason.empty()) \
+#define SKIP_WITHOUT_KEYRING()                                                                                                   \
+    if (const std::string reason = unavailableReason(); !reason.empty())                                                         \
     GTEST_SKIP() << reason
 
 struct KeyringStoreHarness {
@@ -264,7 +267,8 @@ TEST(KeyringTest, RemovalTheSecretServiceDoesNotAnswerLeavesTheNextStartSignedOu
         ::kill(PrivateKeyringSession::keyringProcess(), SIGSTOP);
         awaitOnMessageThread(thisRun.remove(platform::tokenStringKey));
         ::kill(PrivateKeyringSession::keyringProcess(), SIGCONT);
-        EXPECT_EQ(awaitOnMessageThread(thisRun.read(platform::tokenStringKey)), std::nullopt) << "signed out for the rest of the run";
+        EXPECT_EQ(awaitOnMessageThread(thisRun.read(platform::tokenStringKey)), std::nullopt)
+            << "signed out for the rest of the run";
         EXPECT_TRUE(std::filesystem::exists(voidKeysFile));
     }
     ASSERT_EQ(awaitOnMessageThread(platform::LibsecretSecureStore().read(platform::tokenStringKey)), token)
@@ -279,7 +283,8 @@ TEST(KeyringTest, RemovalTheSecretServiceDoesNotAnswerLeavesTheNextStartSignedOu
 
     // A later sign-in is kept as usual.
     awaitOnMessageThread(nextStart.write(platform::tokenStringKey, "a-new-sign-in"));
-    EXPECT_EQ(awaitOnMessageThread(platform::LibsecretSecureStore(std::chrono::milliseconds(5000), voidKeysFile).read(platform::tokenStringKey)),
+    EXPECT_EQ(awaitOnMessageThread(
+                  platform::LibsecretSecureStore(std::chrono::milliseconds(5000), voidKeysFile).read(platform::tokenStringKey)),
               "a-new-sign-in");
     awaitOnMessageThread(nextStart.remove(platform::tokenStringKey));
     EXPECT_FALSE(log.anyLineContains(token));

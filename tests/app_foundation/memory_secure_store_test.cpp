@@ -60,14 +60,18 @@ TEST(SecretServiceAbsentTest, NoSessionBusMeansMemoryFromTheStartWithoutAsking)
         bool busSocketInRuntimeFolder;
         bool expectBus;
     };
-    const Case cases[] = {{nullptr, false, false}, {"", false, false}, {"disabled:", true, false}, {nullptr, true, true},
+    const Case cases[] = {{nullptr, false, false},
+                          {"", false, false},
+                          {"disabled:", true, false},
+                          {nullptr, true, true},
                           {"unix:path=/nonexistent/bus", false, true}};
     const auto runtimeFolder = juce::File::createTempFile("runtime");
     ASSERT_TRUE(runtimeFolder.createDirectory().wasOk());
     const std::string savedAddress = std::getenv("DBUS_SESSION_BUS_ADDRESS") ? std::getenv("DBUS_SESSION_BUS_ADDRESS") : "";
     ::setenv("XDG_RUNTIME_DIR", runtimeFolder.getFullPathName().toRawUTF8(), 1);
     for (const auto& row : cases) {
-        SCOPED_TRACE(std::string("address ") + (row.busAddress ? row.busAddress : "(unset)") + (row.busSocketInRuntimeFolder ? ", socket" : ""));
+        SCOPED_TRACE(std::string("address ") + (row.busAddress ? row.busAddress : "(unset)") +
+                     (row.busSocketInRuntimeFolder ? ", socket" : ""));
         if (row.busAddress)
             ::setenv("DBUS_SESSION_BUS_ADDRESS", row.busAddress, 1);
         else
@@ -102,7 +106,10 @@ TEST(SecretServiceAbsentTest, TheRecordOfVoidCredentialsIsPrivate)
 {
     testing_support::TemporaryFolder folder;
     const auto voidKeysFile = folder.path() / "void-credentials";
-    { std::ofstream older(voidKeysFile); older << "older-key\n"; }
+    {
+        std::ofstream older(voidKeysFile);
+        older << "older-key\n";
+    }
     std::filesystem::permissions(voidKeysFile, std::filesystem::perms(0644));
     const mode_t savedMask = ::umask(022);
 

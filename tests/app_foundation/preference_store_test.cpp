@@ -149,8 +149,10 @@ TEST_F(PreferenceStoreTest, UnwrittenChangesAreWrittenWhenTheStoreGoesAway)
 TEST_F(PreferenceStoreTest, DamagedFileIsSetAsideAndTheStoreStartsEmpty)
 {
     // The last one nests a value a hundred thousand levels deep: refused while parsing, never copied.
-    const std::string deep = "{\"settings\": {\"a\": " + std::string(100000, '[') + std::string(100000, ']') + "}, \"deviceNames\": {}}";
-    for (const std::string& damaged : {std::string("{\"settings\": {\"a\": tr"), std::string("[]"), std::string("{\"settings\": 1}"), deep}) {
+    const std::string deep =
+        "{\"settings\": {\"a\": " + std::string(100000, '[') + std::string(100000, ']') + "}, \"deviceNames\": {}}";
+    for (const std::string& damaged :
+         {std::string("{\"settings\": {\"a\": tr"), std::string("[]"), std::string("{\"settings\": 1}"), deep}) {
         std::ofstream(file) << damaged;
         PreferenceStore store(file);
         EXPECT_FALSE(store.containsKey("a")) << damaged.substr(0, 40);
@@ -178,8 +180,8 @@ TEST_F(PreferenceStoreTest, WriteInterruptedByACrashLeavesTheOldFile)
     bool interrupted = false;
     for (int attempt = 0; attempt < 5 && !interrupted; ++attempt) {
         const std::string size = std::to_string(payloadSize);
-        char* arguments[] = {const_cast<char*>(PREFERENCE_WRITER_PATH), const_cast<char*>(file.c_str()), const_cast<char*>(size.c_str()),
-                             const_cast<char*>("N"), nullptr};
+        char* arguments[] = {const_cast<char*>(PREFERENCE_WRITER_PATH), const_cast<char*>(file.c_str()),
+                             const_cast<char*>(size.c_str()), const_cast<char*>("N"), nullptr};
         pid_t writer = 0;
         ASSERT_EQ(posix_spawn(&writer, PREFERENCE_WRITER_PATH, nullptr, nullptr, arguments, environ), 0);
 

@@ -18,8 +18,7 @@
 namespace kelvanto::testing_support {
 
 // Runs the message thread until the task is done (the stores resume on it) and gives its result.
-template <typename T>
-T awaitOnMessageThread(const runtime::Task<T>& task, int timeoutMs = 20000)
+template <typename T> T awaitOnMessageThread(const runtime::Task<T>& task, int timeoutMs = 20000)
 {
     EXPECT_TRUE(kelvanto::testing::pumpMessagesUntil([&] { return task.isDone(); }, timeoutMs)) << "the operation did not finish";
     if constexpr (std::is_void_v<T>)
@@ -28,8 +27,7 @@ T awaitOnMessageThread(const runtime::Task<T>& task, int timeoutMs = 20000)
         return task.result();
 }
 
-template <typename Harness>
-class SecureStoreContract : public ::testing::Test {
+template <typename Harness> class SecureStoreContract : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -102,7 +100,7 @@ TYPED_TEST_P(SecureStoreContract, OperationsTakeEffectInCallOrderWithoutWaiting)
     EXPECT_EQ(finished, (std::vector<std::string>{"write first", "write second", "read", "remove", "read again"}));
 }
 
-REGISTER_TYPED_TEST_SUITE_P(SecureStoreContract, WritesReadBackAndTheLastWriteWins, RemovingForgetsOneKeyAndRemovingNothingSucceeds,
-                            OperationsTakeEffectInCallOrderWithoutWaiting);
+REGISTER_TYPED_TEST_SUITE_P(SecureStoreContract, WritesReadBackAndTheLastWriteWins,
+                            RemovingForgetsOneKeyAndRemovingNothingSucceeds, OperationsTakeEffectInCallOrderWithoutWaiting);
 
 }  // namespace kelvanto::testing_support

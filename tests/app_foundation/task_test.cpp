@@ -127,7 +127,10 @@ struct Guard {
 
 class Screen : public TaskOwner {
 public:
-    explicit Screen(std::vector<std::string>& log) : log_(log) {}
+    explicit Screen(std::vector<std::string>& log)
+        : log_(log)
+    {
+    }
 
     Task<int> load(Task<int> data, int& guardsDestroyed)
     {

@@ -11,8 +11,14 @@ namespace {
 
 namespace interop = kelvanto::interop;
 
-void* lookUpInThisProgram(const char* name) { return dlsym(RTLD_DEFAULT, name); }
-void* lookUpNothing(const char*) { return nullptr; }
+void* lookUpInThisProgram(const char* name)
+{
+    return dlsym(RTLD_DEFAULT, name);
+}
+void* lookUpNothing(const char*)
+{
+    return nullptr;
+}
 
 class HostBinding : public ::testing::Test {
 protected:

@@ -17,9 +17,15 @@ using kelvanto::PortPayload;
 using kelvanto::runtime::PortMessage;
 using kelvanto::runtime::PortValue;
 
-void* lookUpInThisProgram(const char* name) { return dlsym(RTLD_DEFAULT, name); }
+void* lookUpInThisProgram(const char* name)
+{
+    return dlsym(RTLD_DEFAULT, name);
+}
 
-PortValue t(const char* text) { return PortValue(std::string(text)); }
+PortValue t(const char* text)
+{
+    return PortValue(std::string(text));
+}
 
 // One recording fake for every holder interface; each records "<holder>.<operation>".
 struct Journal {
@@ -31,45 +37,74 @@ struct FakeSensors : kelvanto::SensorsModelMessages {
     Journal& j;
     std::string name;
     kelvanto::DeviceUpdateHolders lastHolders;
-    FakeSensors(Journal& journal, std::string sensorName) : j(journal), name(std::move(sensorName)) {}
-    void deviceUpdated(const PortPayload&, const kelvanto::DeviceUpdateHolders& h) override { lastHolders = h; j.add(name + ".deviceUpdated"); }
+    FakeSensors(Journal& journal, std::string sensorName)
+        : j(journal),
+          name(std::move(sensorName))
+    {
+    }
+    void deviceUpdated(const PortPayload&, const kelvanto::DeviceUpdateHolders& h) override
+    {
+        lastHolders = h;
+        j.add(name + ".deviceUpdated");
+    }
     void clearAll() override { j.add(name + ".clearAll"); }
     void cleared() override { j.add(name + ".cleared"); }
 };
 struct FakeNotes : kelvanto::NotesModelMessages {
     Journal& j;
-    explicit FakeNotes(Journal& journal) : j(journal) {}
+    explicit FakeNotes(Journal& journal)
+        : j(journal)
+    {
+    }
     void handleNoteOn(const PortPayload& p) override { j.add("notes.handleNoteOn " + std::get<std::string>(p.at(0))); }
     void updateDevices(const std::vector<std::string>&) override { j.add("notes.updateDevices"); }
 };
 struct FakeHover : kelvanto::HoverModelMessages {
     Journal& j;
-    explicit FakeHover(Journal& journal) : j(journal) {}
+    explicit FakeHover(Journal& journal)
+        : j(journal)
+    {
+    }
     void handleHoverStateChanged(const PortPayload&) override { j.add("hover.handleHoverStateChanged"); }
 };
 struct FakeStitching : kelvanto::StitchingModelMessages {
     Journal& j;
-    explicit FakeStitching(Journal& journal) : j(journal) {}
+    explicit FakeStitching(Journal& journal)
+        : j(journal)
+    {
+    }
     void addAudioFile(const std::string& path) override { j.add("stitching.addAudioFile " + path); }
 };
 struct FakePermission : kelvanto::PermissionModelMessages {
     Journal& j;
-    explicit FakePermission(Journal& journal) : j(journal) {}
+    explicit FakePermission(Journal& journal)
+        : j(journal)
+    {
+    }
     void setPermissionGranted(bool granted) override { j.add(std::string("permission ") + (granted ? "true" : "false")); }
 };
 struct FakeDrumKit : kelvanto::DrumKitModelMessages {
     Journal& j;
-    explicit FakeDrumKit(Journal& journal) : j(journal) {}
+    explicit FakeDrumKit(Journal& journal)
+        : j(journal)
+    {
+    }
     void drumKitLoaded(double progress) override { j.add("drumKit.drumKitLoaded " + std::to_string(progress)); }
 };
 struct FakeBluetooth : kelvanto::BluetoothDevicesModelMessages {
     Journal& j;
-    explicit FakeBluetooth(Journal& journal) : j(journal) {}
+    explicit FakeBluetooth(Journal& journal)
+        : j(journal)
+    {
+    }
     void addAll(const PortPayload&) override { j.add("bluetooth.addAll"); }
 };
 struct FakeHighway : kelvanto::NoteHighwayModelMessages {
     Journal& j;
-    explicit FakeHighway(Journal& journal) : j(journal) {}
+    explicit FakeHighway(Journal& journal)
+        : j(journal)
+    {
+    }
     void startSendingMidi() override { j.add("highway.startSendingMidi"); }
     void addMidiData(const PortPayload&) override { j.add("highway.addMidiData"); }
     void sentAllMidi() override { j.add("highway.sentAllMidi"); }
@@ -81,13 +116,19 @@ struct FakeHighway : kelvanto::NoteHighwayModelMessages {
 };
 struct FakePlayback : kelvanto::PlaybackModelMessages {
     Journal& j;
-    explicit FakePlayback(Journal& journal) : j(journal) {}
+    explicit FakePlayback(Journal& journal)
+        : j(journal)
+    {
+    }
     void timeUpdated(const std::vector<double>& v) override { j.add("playback.timeUpdated " + std::to_string(v.size())); }
 };
 struct FakeDuration : kelvanto::DurationModelMessages {
     Journal& j;
     kelvanto::NoteHighwayModelMessages* lastHighway = nullptr;
-    explicit FakeDuration(Journal& journal) : j(journal) {}
+    explicit FakeDuration(Journal& journal)
+        : j(journal)
+    {
+    }
     void timeUpdated(const std::vector<double>& v, kelvanto::NoteHighwayModelMessages* h) override
     {
         lastHighway = h;
@@ -103,7 +144,16 @@ struct FakeRoot : kelvanto::RootHolders {
     FakePermission permission;
     FakeDrumKit drumKit;
     FakeBluetooth bluetooth;
-    explicit FakeRoot(Journal& j) : sensors(j, "rootSensors"), notes(j), hover(j), stitching(j), permission(j), drumKit(j), bluetooth(j) {}
+    explicit FakeRoot(Journal& j)
+        : sensors(j, "rootSensors"),
+          notes(j),
+          hover(j),
+          stitching(j),
+          permission(j),
+          drumKit(j),
+          bluetooth(j)
+    {
+    }
     kelvanto::SensorsModelMessages* sensorsModel() override { return &sensors; }
     kelvanto::BluetoothDevicesModelMessages* bluetoothDevicesModel() override { return &bluetooth; }
     kelvanto::NotesModelMessages* notesModel() override { return &notes; }
@@ -117,7 +167,10 @@ struct FakeRoot : kelvanto::RootHolders {
 
 class Routing : public ::testing::Test {
 protected:
-    void route(PortMessage message, bool withRoot = true) { kelvanto::routeNativeMessage(message, refs, withRoot ? &root : nullptr); }
+    void route(PortMessage message, bool withRoot = true)
+    {
+        kelvanto::routeNativeMessage(message, refs, withRoot ? &root : nullptr);
+    }
 
     Journal journal;
     FakeRoot root{journal};
@@ -140,17 +193,18 @@ TEST_F(Routing, RootHoldersReceiveTheirMessages)
     route({t("handleAvailableMidiDevicesEmpty")});
     route({t("handleDevicesEmpty")});
     route({t("noSuchMessage"), PortValue(1.0)});
-    EXPECT_EQ(journal.lines, (std::vector<std::string>{
-                                 "notes.handleNoteOn AA",
-                                 "hover.handleHoverStateChanged",
-                                 "stitching.addAudioFile /tmp/Recording.wav",
-                                 "permission true",
-                                 "drumKit.drumKitLoaded 1.000000",
-                                 "bluetooth.addAll",
-                                 "rootSensors.deviceUpdated",
-                                 "rootSensors.clearAll",
-                                 "rootSensors.cleared",
-                             }));
+    EXPECT_EQ(journal.lines,
+              (std::vector<std::string>{
+                  "notes.handleNoteOn AA",
+                  "hover.handleHoverStateChanged",
+                  "stitching.addAudioFile /tmp/Recording.wav",
+                  "permission true",
+                  "drumKit.drumKitLoaded 1.000000",
+                  "bluetooth.addAll",
+                  "rootSensors.deviceUpdated",
+                  "rootSensors.clearAll",
+                  "rootSensors.cleared",
+              }));
 }
 
 TEST_F(Routing, MessagesForAbsentHoldersAreDropped)
@@ -186,24 +240,26 @@ TEST_F(Routing, SongMessagesGoToTheCurrentSongsHolders)
     refs.playbackModel = &playback;
     refs.durationModel = &duration;
     route({t("startSendingMidi")});
-    route({t("addMidiData"), PortValue(int32_t(0)), PortValue(0.5), PortValue(0.1), PortValue(int32_t(38)), PortValue(int32_t(90))});
+    route({t("addMidiData"), PortValue(int32_t(0)), PortValue(0.5), PortValue(0.1), PortValue(int32_t(38)),
+           PortValue(int32_t(90))});
     route({t("startSendingTimeSignatures")});
     route({t("addedTimeSignature"), PortValue(0.0), PortValue(int32_t(4)), PortValue(int32_t(4))});
     route({t("timeSignaturesSent")});
     route({t("sendBpmTempo"), PortValue(120.0)});
     route({t("sentAllMidi")});
     route({t("musicTimeUpdated"), PortValue(1.0), PortValue(2.0), PortValue(0.0), PortValue(0.0)});
-    EXPECT_EQ(journal.lines, (std::vector<std::string>{
-                                 "highway.startSendingMidi",
-                                 "highway.addMidiData",
-                                 "highway.startSendingTimeSignatures",
-                                 "highway.addTimeSignature",
-                                 "highway.notifyObservers",
-                                 "highway.sendBpmTempo 120",
-                                 "highway.sentAllMidi",
-                                 "playback.timeUpdated 4",
-                                 "duration.timeUpdated 4",
-                             }));
+    EXPECT_EQ(journal.lines,
+              (std::vector<std::string>{
+                  "highway.startSendingMidi",
+                  "highway.addMidiData",
+                  "highway.startSendingTimeSignatures",
+                  "highway.addTimeSignature",
+                  "highway.notifyObservers",
+                  "highway.sendBpmTempo 120",
+                  "highway.sentAllMidi",
+                  "playback.timeUpdated 4",
+                  "duration.timeUpdated 4",
+              }));
     EXPECT_EQ(duration.lastHighway, &highway);
 }
 
@@ -214,7 +270,8 @@ TEST_F(Routing, MalformedMessagesFailAloneWithoutCrashing)
     refs.noteHighwayModel = &highway;
     route({});
     route({PortValue(int32_t(5)), t("handleNoteOn")});
-    route({t("musicTimeUpdated"), PortValue(1.0), PortValue(int32_t(2)), PortValue(0.0), PortValue(0.0)});  // an integer among doubles
+    route({t("musicTimeUpdated"), PortValue(1.0), PortValue(int32_t(2)), PortValue(0.0),
+           PortValue(0.0)});  // an integer among doubles
     route({t("stoppedAudioRecording"), PortValue(1.0)});
     route({t("stoppedAudioRecording")});
     route({t("permissionRequested"), t("yes")});

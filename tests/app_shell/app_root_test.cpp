@@ -124,7 +124,8 @@ TEST(TabFrame, OnlyTheSelectedTabsScreenExists)
              return signedOut != nullptr && signedOut->options().text == juce::String("Activity");
          }},
         {TabBarItem::more, [](juce::Component& s) { return dynamic_cast<InfoScreen*>(&s) != nullptr; }},
-        {TabBarItem::freeplay, [](juce::Component& s) { return dynamic_cast<AccountSignedOutScreen*>(&contentOf(s)) != nullptr; }},
+        {TabBarItem::freeplay,
+         [](juce::Component& s) { return dynamic_cast<AccountSignedOutScreen*>(&contentOf(s)) != nullptr; }},
     };
     for (const auto& c : cases) {
         juce::Component::SafePointer<juce::Component> before(frame.currentScreen());
@@ -158,7 +159,9 @@ TEST(TabFrame, TheFreePlayTabFollowsTheUser)
     RootWorld world;
     TabBarWidget frame(world.root, world.services());
     frame.setSize(375, 751);
-    const auto showsSignedOut = [&] { return dynamic_cast<AccountSignedOutScreen*>(&contentOf(*frame.currentScreen())) != nullptr; };
+    const auto showsSignedOut = [&] {
+        return dynamic_cast<AccountSignedOutScreen*>(&contentOf(*frame.currentScreen())) != nullptr;
+    };
     ASSERT_TRUE(showsSignedOut());
     auto* signedOut = frame.currentScreen();
     // Signed in but not verified counts as signed out: the same screen stays.
@@ -221,7 +224,8 @@ struct InfoWorld : RootWorld {
     platform::ScopedUrlLauncher installed{opener};
     Navigator navigator{clock};
 
-    explicit InfoWorld(std::optional<User> signedIn = std::nullopt) : RootWorld(std::move(signedIn))
+    explicit InfoWorld(std::optional<User> signedIn = std::nullopt)
+        : RootWorld(std::move(signedIn))
     {
         // The account pages it opens read the app's holders, as in the running app.
         runtime::AppScope::setRoot(&root);
@@ -287,7 +291,8 @@ TEST(InformationScreen, AccountSettingsOpensTheProfileOnlyForAVerifiedUser)
         world.settle();
         ASSERT_EQ(world.events.events.size(), 1u);
         EXPECT_EQ(world.events.events[0].name, "skip_log_in_tapped");
-        EXPECT_EQ(world.events.events[0].parameters, (analytics::AnalyticsParameters{{"location", std::string("SignUpLocation.onboarding")}}));
+        EXPECT_EQ(world.events.events[0].parameters,
+                  (analytics::AnalyticsParameters{{"location", std::string("SignUpLocation.onboarding")}}));
         EXPECT_EQ(world.navigator.routeCount(), 1u);
     }
 }
@@ -304,7 +309,8 @@ TEST(InformationScreen, PolicyLinksLogTheirPlaceAndOpenThePage)
     ASSERT_EQ(world.events.events.size(), 3u);
     EXPECT_EQ(world.events.events[1].name, "privacy_policy_tapped");
     EXPECT_EQ(world.events.events[2].name, "terms_of_use_tapped");
-    EXPECT_EQ(world.events.events[2].parameters, (analytics::AnalyticsParameters{{"location", std::string("PolicyLocation.info")}}));
+    EXPECT_EQ(world.events.events[2].parameters,
+              (analytics::AnalyticsParameters{{"location", std::string("PolicyLocation.info")}}));
     ASSERT_EQ(world.opener.launched.size(), 2u);
     EXPECT_TRUE(juce::String(world.opener.launched[0]).endsWith("/pages/privacy-notice"));
     EXPECT_TRUE(juce::String(world.opener.launched[1]).endsWith("/pages/terms-and-conditions"));

@@ -28,7 +28,10 @@ using runtime::PortValue;
 
 namespace {
 
-void* lookUpInThisProgram(const char* name) { return dlsym(RTLD_DEFAULT, name); }
+void* lookUpInThisProgram(const char* name)
+{
+    return dlsym(RTLD_DEFAULT, name);
+}
 
 TEST(HostWiring, AMenuCommandAndADeviceReportFromTheProgramReachTheirHolders)
 {
@@ -52,7 +55,8 @@ TEST(HostWiring, AMenuCommandAndADeviceReportFromTheProgramReachTheirHolders)
 
     SongMenu songMenu;
     BinaryDownloader downloader;
-    ShellMethodChannel program(runtime::configuredMethodChannelName(), ShellMethodChannel::Services{songMenu, downloader, [] {}, [] {}});
+    ShellMethodChannel program(runtime::configuredMethodChannelName(),
+                               ShellMethodChannel::Services{songMenu, downloader, [] {}, [] {}});
 
     // Before start-up the command is answered and goes nowhere.
     program.sendMenuInvoked({"drum key", "d"});
@@ -73,9 +77,11 @@ TEST(HostWiring, AMenuCommandAndADeviceReportFromTheProgramReachTheirHolders)
     ASSERT_TRUE(kelvanto::testing::pumpMessagesUntil([] { return fake_host::calls().back().name == "playNote"; }));
     EXPECT_EQ(fake_host::calls().back().ints, (std::vector<int32_t>{38}));
 
-    runtime::postToPort(fake_host::lastMessagePort,
-                        {PortValue(std::string("handleAvailableMidiDevicesUpdated")),
-                         PortValue(std::string(R"({"0":{"name":"ZQ2 Right","uuid":"CC:DD","battery":64,"placement":true,"firmware":"2.1","hardware":"3"}})"))});
+    runtime::postToPort(
+        fake_host::lastMessagePort,
+        {PortValue(std::string("handleAvailableMidiDevicesUpdated")),
+         PortValue(std::string(
+             R"({"0":{"name":"ZQ2 Right","uuid":"CC:DD","battery":64,"placement":true,"firmware":"2.1","hardware":"3"}})"))});
     ASSERT_TRUE(kelvanto::testing::pumpMessagesUntil([&] { return sensors.items().size() == 1u; }));
     EXPECT_EQ(sensors.items()[0]->id(), "CC:DD");
 

@@ -24,7 +24,10 @@ namespace {
 // Records each question and link together with how many analytics events were logged by then.
 class RecordingUrlLauncher final : public platform::UrlLauncher {
 public:
-    explicit RecordingUrlLauncher(analytics::RecordingAnalyticsSink& sink) : sink_(sink) {}
+    explicit RecordingUrlLauncher(analytics::RecordingAnalyticsSink& sink)
+        : sink_(sink)
+    {
+    }
     bool canOpen = true;
     std::vector<std::string> calls;
 
@@ -69,7 +72,8 @@ TEST_F(Links, MailtoLinkEncodesEveryPartAsAUriComponent)
 
 TEST_F(Links, EachLinkLogsItsEventBeforeTheOpenerIsAsked)
 {
-    const std::string mailto = FeedbackHelper::mailtoLink(hosts.supportAddress, FeedbackHelper::supportSubject, FeedbackHelper::supportBody);
+    const std::string mailto =
+        FeedbackHelper::mailtoLink(hosts.supportAddress, FeedbackHelper::supportSubject, FeedbackHelper::supportBody);
     struct Case {
         std::function<runtime::Task<void>()> tap;
         std::string event;
@@ -77,11 +81,21 @@ TEST_F(Links, EachLinkLogsItsEventBeforeTheOpenerIsAsked)
         std::vector<std::string> calls;
     };
     const std::vector<Case> cases = {
-        {FeedbackHelper::openWebsite, "feedback_tapped", {}, {"launch https://" + hosts.accountSiteHost + "/login after 1 events"}},
-        {FeedbackHelper::sendEmail, "support_email_tapped", {}, {"canLaunch " + mailto + " after 1 events", "launch " + mailto + " after 1 events"}},
-        {[] { return PolicyUrlLauncher::openPrivacyPolicy(PolicyLocation::info); }, "privacy_policy_tapped", "PolicyLocation.info",
+        {FeedbackHelper::openWebsite,
+         "feedback_tapped",
+         {},
+         {"launch https://" + hosts.accountSiteHost + "/login after 1 events"}},
+        {FeedbackHelper::sendEmail,
+         "support_email_tapped",
+         {},
+         {"canLaunch " + mailto + " after 1 events", "launch " + mailto + " after 1 events"}},
+        {[] { return PolicyUrlLauncher::openPrivacyPolicy(PolicyLocation::info); },
+         "privacy_policy_tapped",
+         "PolicyLocation.info",
          {"launch " + LinkSettings::websitePage("/pages/privacy-notice") + " after 1 events"}},
-        {[] { return PolicyUrlLauncher::openTermsOfUse(PolicyLocation::signUp); }, "terms_of_use_tapped", "PolicyLocation.signUp",
+        {[] { return PolicyUrlLauncher::openTermsOfUse(PolicyLocation::signUp); },
+         "terms_of_use_tapped",
+         "PolicyLocation.signUp",
          {"launch " + LinkSettings::websitePage("/pages/terms-and-conditions") + " after 1 events"}},
     };
     for (const auto& c : cases) {
@@ -101,7 +115,8 @@ TEST_F(Links, EachLinkLogsItsEventBeforeTheOpenerIsAsked)
 // nothing reaches no opener and fails here.
 TEST_F(Links, MenuLinkCommandsOpenTheirLinkThroughTheAppsActions)
 {
-    const std::string mailto = FeedbackHelper::mailtoLink(hosts.supportAddress, FeedbackHelper::supportSubject, FeedbackHelper::supportBody);
+    const std::string mailto =
+        FeedbackHelper::mailtoLink(hosts.supportAddress, FeedbackHelper::supportSubject, FeedbackHelper::supportBody);
     struct Case {
         const char* command;
         std::vector<std::string> calls;
@@ -152,7 +167,8 @@ TEST(LinkSettings, HostsAndAddressMustBePlain)
 {
     for (const char* host : {"www.kelvanto.app", "localhost:8080", "a-b.example", "127.0.0.1"})
         EXPECT_TRUE(isPlainHostName(host)) << host;
-    for (const char* host : {"", "evil.example/path", "user@host", "host name", "-lead.example", "a.example:99999x", "$(touch x)"})
+    for (const char* host :
+         {"", "evil.example/path", "user@host", "host name", "-lead.example", "a.example:99999x", "$(touch x)"})
         EXPECT_FALSE(isPlainHostName(host)) << host;
     for (const char* address : {"support@kelvanto.app", "first.last+tag@mail.example.org"})
         EXPECT_TRUE(isPlainEmailAddress(address)) << address;

@@ -38,7 +38,8 @@ const bool haveWindowManagerAtoms = createWindowManagerAtoms();
 // The component as the window's content on the display, for as long as this lives.
 class OnScreen {
 public:
-    explicit OnScreen(juce::Component& content) : content_(content)
+    explicit OnScreen(juce::Component& content)
+        : content_(content)
     {
         if (!haveWindowManagerAtoms)
             throw std::runtime_error("no X display to put the window on");
@@ -173,7 +174,8 @@ TEST(MenuAppActions, StopInPracticeAsksAndExitLeavesThePlayAlongWhileCancelStays
         EXPECT_EQ(practice.exitDialog(), nullptr);
         EXPECT_EQ(PlayAlongScreen::current(), leave ? nullptr : practice.screen);
         EXPECT_EQ(practice.root.routeCount(), leave ? 1u : 2u);
-        EXPECT_EQ(std::count(world.host.calls.begin(), world.host.calls.end(), "stopSong"), leave ? 1 : 0) << "the song stops on the host";
+        EXPECT_EQ(std::count(world.host.calls.begin(), world.host.calls.end(), "stopSong"), leave ? 1 : 0)
+            << "the song stops on the host";
         if (!leave) {
             EXPECT_FALSE(world.highway->noteHits().empty());
             EXPECT_TRUE(world.kit.notes.activityTrackingHandler().sessions().empty());
@@ -205,7 +207,10 @@ TEST(MenuAppActions, SheetCommandsOpenTheirSheetInThePlayAlongsLeftPane)
     }
 }
 
-void* lookUpInThisProgram(const char* name) { return dlsym(RTLD_DEFAULT, name); }
+void* lookUpInThisProgram(const char* name)
+{
+    return dlsym(RTLD_DEFAULT, name);
+}
 
 TEST(MenuAppActions, DrumKeysPlayTheirNoteOnTheProgramAndShowItAsAManualStroke)
 {
@@ -222,8 +227,9 @@ TEST(MenuAppActions, DrumKeysPlayTheirNoteOnTheProgramAndShowItAsAManualStroke)
         return notes;
     };
 
-    const std::vector<std::tuple<std::string, int, int>> keys = {{"a", 49, 6}, {"s", 42, 3}, {"d", 38, 4}, {"f", 36, 2}, {"j", 50, 7},
-                                                                 {"k", 45, 8}, {"l", 41, 5}, {";", 51, 9}, {"\xC3\xB6", 51, 9}};
+    const std::vector<std::tuple<std::string, int, int>> keys = {{"a", 49, 6}, {"s", 42, 3}, {"d", 38, 4},
+                                                                 {"f", 36, 2}, {"j", 50, 7}, {"k", 45, 8},
+                                                                 {"l", 41, 5}, {";", 51, 9}, {"\xC3\xB6", 51, 9}};
     for (const auto& [key, note, pad] : keys) {
         NotesModel notes;
         fake_host::reset();

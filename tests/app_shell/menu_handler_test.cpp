@@ -24,7 +24,10 @@ namespace {
 // Host commands and shell calls land in the same journal as the menu's other actions.
 class JournalSongHost final : public RecordingSongHost {
 public:
-    explicit JournalSongHost(std::vector<std::string>& journal) : journal_(journal) {}
+    explicit JournalSongHost(std::vector<std::string>& journal)
+        : journal_(journal)
+    {
+    }
 
 protected:
     void add(std::string line) override { journal_.push_back(std::move(line)); }
@@ -38,17 +41,23 @@ enum class Song { none, practicePaused, practicePlaying, performancePaused, perf
 const char* describe(Song song)
 {
     switch (song) {
-    case Song::none: return "no song";
-    case Song::practicePaused: return "practice, paused";
-    case Song::practicePlaying: return "practice, playing";
-    case Song::performancePaused: return "performance, paused";
-    case Song::performancePlaying: return "performance, playing";
+    case Song::none:
+        return "no song";
+    case Song::practicePaused:
+        return "practice, paused";
+    case Song::practicePlaying:
+        return "practice, playing";
+    case Song::performancePaused:
+        return "performance, paused";
+    case Song::performancePlaying:
+        return "performance, playing";
     }
     return "";
 }
 
 // Sections start at 0, 10, 20 and 30 s; the song stands at 15 s of 60.
-const std::vector<SongEvent> fourSections = {{0.0, 1, 100, 10.0}, {10.0, 4, 100, 10.0}, {20.0, 7, 100, 10.0}, {30.0, 10, 100, 30.0}};
+const std::vector<SongEvent> fourSections = {
+    {0.0, 1, 100, 10.0}, {10.0, 4, 100, 10.0}, {20.0, 7, 100, 10.0}, {30.0, 10, 100, 30.0}};
 
 struct MenuWorld {
     runtime::ManualScheduler clock;
@@ -67,7 +76,8 @@ struct MenuWorld {
     {
         clock.advance(1000ms);
         if (song != Song::none)
-            open(song == Song::practicePaused || song == Song::practicePlaying ? NoteHighwayMode::practice : NoteHighwayMode::performance,
+            open(song == Song::practicePaused || song == Song::practicePlaying ? NoteHighwayMode::practice
+                                                                               : NoteHighwayMode::performance,
                  song == Song::practicePlaying || song == Song::performancePlaying);
     }
 
@@ -99,7 +109,10 @@ struct MenuWorld {
             text += (text.empty() ? "" : ", ") + line;
         if (playback) {
             const auto state = playback->state();
-            text += std::string(" => ") + (state == PlaybackType::paused ? "paused" : state == PlaybackType::countdown ? "countdown" : "playing");
+            text += std::string(" => ") +
+                (state == PlaybackType::paused          ? "paused"
+                     : state == PlaybackType::countdown ? "countdown"
+                                                        : "playing");
             if (playback->sectionView())
                 text += " section view";
         }
@@ -117,32 +130,60 @@ struct CommandRow {
 TEST(MenuCommands, EachCommandInEverySongState)
 {
     const std::vector<CommandRow> rows = {
-        {"drum key", "d", {"playNote 38", "playNote 38 => paused", "playNote 38 => playing", "playNote 38 => paused", "playNote 38 => playing"}},
-        {"next section", {}, {"", "setSongPosition 20 => paused", "pauseSong, pausedSong, setSongPosition 20 => paused", " => paused", " => playing"}},
-        {"previous section", {}, {"", "setSongPosition 0 => paused", "pauseSong, pausedSong, setSongPosition 0 => paused", " => paused", " => playing"}},
-        {"toggle metronome", {}, {"", "setVolume 2 1 => paused", "setVolume 2 1 => playing", "setVolume 2 1 => paused", "setVolume 2 1 => playing"}},
-        {"pause play", {}, {"", "resumedSong => countdown", "pauseSong, pausedSong, setSongPosition 15 => paused", "resumedSong => countdown",
-                            "pauseSong, pausedSong, setSongPosition 15 => paused"}},
-        {"stop", {}, {"", "pauseSong, pausedSong, setSongPosition 15, exitPracticeDialog => paused",
-                      "pauseSong, pausedSong, setSongPosition 15, exitPracticeDialog => paused", " => paused",
-                      "pauseSong, pausedSong, setSongPosition 15 => paused"}},
-        {"open account", {}, {"openWebsite", "openWebsite => paused", "openWebsite => playing", "openWebsite => paused", "openWebsite => playing"}},
-        {"send email", {}, {"sendEmail", "sendEmail => paused", "sendEmail => playing", "sendEmail => paused", "sendEmail => playing"}},
-        {"open volume settings", {}, {"", "volumeSheet => paused", "pauseSong, pausedSong, volumeSheet => paused", "volumeSheet => paused",
-                                      "pauseSong, pausedSong, volumeSheet => paused"}},
-        {"open tempo settings", {}, {"", "tempoSheet => paused", "pauseSong, pausedSong, tempoSheet => paused", "tempoSheet => paused",
-                                     "pauseSong, pausedSong, tempoSheet => paused"}},
-        {"open section settings", {}, {"", " => paused section view", "pauseSong, pausedSong => paused section view", " => paused section view",
-                                       "pauseSong, pausedSong => paused section view"}},
-        {"restart", {}, {"", "setSongPosition 0, setSongSection 0 0, resumedSong => countdown",
-                         "pauseSong, pausedSong, setSongPosition 0, setSongSection 0 0, resumedSong => countdown",
-                         "setSongPosition 0, setSongSection 0 0, resumedSong => countdown",
-                         "pauseSong, pausedSong, setSongPosition 0, setSongSection 0 0, resumedSong => countdown"}},
-        {"preferences", {}, {"selectTab 3", "selectTab 3 => paused", "selectTab 3 => playing", "selectTab 3 => paused", "selectTab 3 => playing"}},
+        {"drum key",
+         "d",
+         {"playNote 38", "playNote 38 => paused", "playNote 38 => playing", "playNote 38 => paused", "playNote 38 => playing"}},
+        {"next section",
+         {},
+         {"", "setSongPosition 20 => paused", "pauseSong, pausedSong, setSongPosition 20 => paused", " => paused",
+          " => playing"}},
+        {"previous section",
+         {},
+         {"", "setSongPosition 0 => paused", "pauseSong, pausedSong, setSongPosition 0 => paused", " => paused", " => playing"}},
+        {"toggle metronome",
+         {},
+         {"", "setVolume 2 1 => paused", "setVolume 2 1 => playing", "setVolume 2 1 => paused", "setVolume 2 1 => playing"}},
+        {"pause play",
+         {},
+         {"", "resumedSong => countdown", "pauseSong, pausedSong, setSongPosition 15 => paused", "resumedSong => countdown",
+          "pauseSong, pausedSong, setSongPosition 15 => paused"}},
+        {"stop",
+         {},
+         {"", "pauseSong, pausedSong, setSongPosition 15, exitPracticeDialog => paused",
+          "pauseSong, pausedSong, setSongPosition 15, exitPracticeDialog => paused", " => paused",
+          "pauseSong, pausedSong, setSongPosition 15 => paused"}},
+        {"open account",
+         {},
+         {"openWebsite", "openWebsite => paused", "openWebsite => playing", "openWebsite => paused", "openWebsite => playing"}},
+        {"send email",
+         {},
+         {"sendEmail", "sendEmail => paused", "sendEmail => playing", "sendEmail => paused", "sendEmail => playing"}},
+        {"open volume settings",
+         {},
+         {"", "volumeSheet => paused", "pauseSong, pausedSong, volumeSheet => paused", "volumeSheet => paused",
+          "pauseSong, pausedSong, volumeSheet => paused"}},
+        {"open tempo settings",
+         {},
+         {"", "tempoSheet => paused", "pauseSong, pausedSong, tempoSheet => paused", "tempoSheet => paused",
+          "pauseSong, pausedSong, tempoSheet => paused"}},
+        {"open section settings",
+         {},
+         {"", " => paused section view", "pauseSong, pausedSong => paused section view", " => paused section view",
+          "pauseSong, pausedSong => paused section view"}},
+        {"restart",
+         {},
+         {"", "setSongPosition 0, setSongSection 0 0, resumedSong => countdown",
+          "pauseSong, pausedSong, setSongPosition 0, setSongSection 0 0, resumedSong => countdown",
+          "setSongPosition 0, setSongSection 0 0, resumedSong => countdown",
+          "pauseSong, pausedSong, setSongPosition 0, setSongSection 0 0, resumedSong => countdown"}},
+        {"preferences",
+         {},
+         {"selectTab 3", "selectTab 3 => paused", "selectTab 3 => playing", "selectTab 3 => paused", "selectTab 3 => playing"}},
         {"Pause Play", {}, {"", " => paused", " => playing", " => paused", " => playing"}},
     };
     for (const auto& row : rows)
-        for (Song song : {Song::none, Song::practicePaused, Song::practicePlaying, Song::performancePaused, Song::performancePlaying}) {
+        for (Song song :
+             {Song::none, Song::practicePaused, Song::practicePlaying, Song::performancePaused, Song::performancePlaying}) {
             MenuWorld world(song);
             const auto task = world.click(row.command, row.value);
             EXPECT_EQ(world.outcome(), row.expected[static_cast<size_t>(song)]) << row.command << ", " << describe(song);
@@ -212,14 +253,14 @@ TEST(MenuCommands, SectionJumpsFollowTheSectionThatContainsTheTime)
         std::optional<size_t> next, previous;
     };
     const std::vector<Case> cases = {
-        {0, 0, {}},     // before the first section
-        {5, 1, {}},     // at the first section's start
-        {7.5, 1, {}},   // inside the first section
-        {10, 2, 0},     // exactly at a start
-        {15, 2, 0},     // inside a middle section
-        {25, 3, 1},     // inside the last but one
-        {30, {}, 2},    // at the last start
-        {100, {}, 2},   // past the last start: nothing to wrap around to
+        {0, 0, {}},  // before the first section
+        {5, 1, {}},  // at the first section's start
+        {7.5, 1, {}},  // inside the first section
+        {10, 2, 0},  // exactly at a start
+        {15, 2, 0},  // inside a middle section
+        {25, 3, 1},  // inside the last but one
+        {30, {}, 2},  // at the last start
+        {100, {}, 2},  // past the last start: nothing to wrap around to
     };
     for (const auto& c : cases) {
         EXPECT_EQ(MenuHandler::nextSection(starts, c.time), c.next) << c.time;
@@ -299,7 +340,8 @@ TEST(MenuCommands, RestartAfterAFinishedPerformanceRunsANewRunThatEndsAndIsSumme
     world.playback->startPlaying();
     world.journal.clear();
     world.playback->timeUpdated({60.0, 60.0});
-    EXPECT_EQ(world.outcome(), "pauseSong, pausedSong => paused") << "the new run ends at the song's end, and the menu offers Resume";
+    EXPECT_EQ(world.outcome(), "pauseSong, pausedSong => paused")
+        << "the new run ends at the song's end, and the menu offers Resume";
     EXPECT_TRUE(world.playback->isFinished());
     EXPECT_TRUE(world.highway->summary().has_value());
 }

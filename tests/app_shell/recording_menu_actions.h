@@ -16,11 +16,22 @@ public:
     bool rootNavigator = true;
     bool sheetNavigator = true;
 
-    explicit RecordingMenuActions(std::vector<std::string>& journalToWrite) : journal(journalToWrite) {}
+    explicit RecordingMenuActions(std::vector<std::string>& journalToWrite)
+        : journal(journalToWrite)
+    {
+    }
 
     void playNote(int32_t midiNote) override { journal.push_back("playNote " + std::to_string(midiNote)); }
-    runtime::Task<void> openWebsite() override { journal.push_back("openWebsite"); return runtime::completedTask(); }
-    runtime::Task<void> sendEmail() override { journal.push_back("sendEmail"); return runtime::completedTask(); }
+    runtime::Task<void> openWebsite() override
+    {
+        journal.push_back("openWebsite");
+        return runtime::completedTask();
+    }
+    runtime::Task<void> sendEmail() override
+    {
+        journal.push_back("sendEmail");
+        return runtime::completedTask();
+    }
     bool hasRootNavigator() override { return rootNavigator; }
     runtime::Task<void> showExitPracticeDialog(std::function<void()> onExit) override
     {
@@ -43,7 +54,11 @@ public:
     std::vector<Dialog> dialogs;
 
     // "Exit": the callback, then the dialog closes. "Cancel" or a tap outside: it only closes.
-    void pressExit() { dialogs.back().onExit(); dialogs.back().closed.complete(); }
+    void pressExit()
+    {
+        dialogs.back().onExit();
+        dialogs.back().closed.complete();
+    }
     void cancel() { dialogs.back().closed.complete(); }
 };
 

@@ -35,7 +35,8 @@ struct RootWorld {
     TabBarModel& tabs;
 
     explicit RootWorld(std::optional<User> signedIn = std::nullopt)
-        : user(root.add(std::make_shared<UserModel>(std::move(signedIn)))), tabs(root.add(std::make_shared<TabBarModel>()))
+        : user(root.add(std::make_shared<UserModel>(std::move(signedIn)))),
+          tabs(root.add(std::make_shared<TabBarModel>()))
     {
         root.add(std::make_shared<OnboardingModel>());
         root.add(std::make_shared<CourseModel>());
@@ -44,9 +45,11 @@ struct RootWorld {
             .clock = wallClock,
             .scheduler = clock,
             .timeZoneName = [] { return runtime::completedTask(std::string("UTC")); },
-            .fetchReport = [](const ActivityReportRequest&) {
-                return runtime::failedTask<TrackingResponse>(std::make_exception_ptr(runtime::Error(runtime::ErrorKind::webService, "network-issue")));
-            },
+            .fetchReport =
+                [](const ActivityReportRequest&) {
+                    return runtime::failedTask<TrackingResponse>(
+                        std::make_exception_ptr(runtime::Error(runtime::ErrorKind::webService, "network-issue")));
+                },
         }));
     }
 
@@ -62,7 +65,8 @@ struct RootWorld {
         services.connectivity = &connectivity;
         // A verified user's Free Play tab is the preset grid, which needs the kit holders that
         // this world does not register: a titled page stands in for it.
-        services.tabScreen = [appScreens = services.tabScreen](TabBarItem item, bool verifiedUser) -> std::unique_ptr<juce::Component> {
+        services.tabScreen = [appScreens = services.tabScreen](TabBarItem item,
+                                                               bool verifiedUser) -> std::unique_ptr<juce::Component> {
             if (item == TabBarItem::freeplay && verifiedUser)
                 return makeTitledPage("freePlay", "Free Play");
             return appScreens(item, verifiedUser);

@@ -31,22 +31,29 @@ using runtime::PortValue;
 
 namespace {
 
-void* lookUpInThisProgram(const char* name) { return dlsym(RTLD_DEFAULT, name); }
+void* lookUpInThisProgram(const char* name)
+{
+    return dlsym(RTLD_DEFAULT, name);
+}
 
-const std::string oneSensor = R"({"0":{"name":"ZQ1 Left","uuid":"AA:BB","battery":80,"placement":false,"firmware":"1.0","hardware":"2"}})";
+const std::string oneSensor =
+    R"({"0":{"name":"ZQ1 Left","uuid":"AA:BB","battery":80,"placement":false,"firmware":"1.0","hardware":"2"}})";
 
 // The host calls that start-up itself makes, in order.
 std::vector<std::string> startupCalls()
 {
     std::vector<std::string> names;
     for (const auto& call : fake_host::calls())
-        if (call.name == "requestSensors" || call.name == "stopRequestingDevices" || call.name == "loadInstruments"
-            || call.name == "setupDrumKit" || call.name == "setReverbDryWet")
+        if (call.name == "requestSensors" || call.name == "stopRequestingDevices" || call.name == "loadInstruments" ||
+            call.name == "setupDrumKit" || call.name == "setReverbDryWet")
             names.push_back(call.name);
     return names;
 }
 
-void deliver(runtime::PortMessage message) { handleNativeMessage(message); }
+void deliver(runtime::PortMessage message)
+{
+    handleNativeMessage(message);
+}
 
 class Startup : public kelvanto::testing::DatabaseFolderTest {
 protected:
@@ -63,7 +70,8 @@ protected:
         DatabaseFolderTest::SetUp();
         fake_host::reset();
         interop::setSymbolLookupForTesting(&lookUpInThisProgram, true);
-        preferences = std::make_unique<platform::PreferenceStore>(folder.getChildFile("preferences.json").getFullPathName().toStdString());
+        preferences =
+            std::make_unique<platform::PreferenceStore>(folder.getChildFile("preferences.json").getFullPathName().toStdString());
         services = std::make_unique<platform::PlatformServices>(platform::PlatformServices{
             *preferences, secureStore, connectivity, platform::AppDirectories::under(folder.getFullPathName().toStdString())});
         installed = std::make_unique<platform::ScopedPlatformServices>(*services);
@@ -148,9 +156,14 @@ TEST_F(Startup, WithEarlierDevicesItAsksRequestStopRequestAndGoesOnAtTheFirstRep
     };
     const std::vector<Case> cases = {
         // A device with a new id gets the selected kit's pads first (the sensors holder's own road).
-        {"a device list", {PortValue(std::string("handleAvailableMidiDevicesUpdated")), PortValue(oneSensor)}, 1,
+        {"a device list",
+         {PortValue(std::string("handleAvailableMidiDevicesUpdated")), PortValue(oneSensor)},
+         1,
          {"setupDrumKit", "loadInstruments", "setupDrumKit", "setReverbDryWet"}},
-        {"no sensor at all", {PortValue(std::string("handleDevicesEmpty"))}, 0, {"loadInstruments", "setupDrumKit", "setReverbDryWet"}},
+        {"no sensor at all",
+         {PortValue(std::string("handleDevicesEmpty"))},
+         0,
+         {"loadInstruments", "setupDrumKit", "setReverbDryWet"}},
     };
     for (const auto& c : cases) {
         fake_host::reset();
@@ -158,7 +171,8 @@ TEST_F(Startup, WithEarlierDevicesItAsksRequestStopRequestAndGoesOnAtTheFirstRep
         auto written = preferences->setBool(SensorsModel::didConnectToDevicesKey, true);
         auto started = start();
         EXPECT_FALSE(started.isDone()) << c.name;
-        EXPECT_EQ(startupCalls(), (std::vector<std::string>{"requestSensors", "stopRequestingDevices", "requestSensors"})) << c.name;
+        EXPECT_EQ(startupCalls(), (std::vector<std::string>{"requestSensors", "stopRequestingDevices", "requestSensors"}))
+            << c.name;
 
         // The report reaches the published holder, and start-up goes on.
         deliver(c.report);
@@ -298,7 +312,8 @@ TEST_F(StartupInTheWindow, ASuccessfulStartUpShowsTheAppOverTheRegisteredHolders
     ASSERT_TRUE(session.started().isDone());
     ASSERT_NE(dynamic_cast<KelvantoApp*>(session.content()), nullptr);
     ASSERT_NE(runtime::AppScope::root(), nullptr);
-    EXPECT_EQ(static_cast<SensorsModelMessages*>(runtime::AppScope::root()->find<SensorsModel>()), hostMessageReferences().sensorsModel);
+    EXPECT_EQ(static_cast<SensorsModelMessages*>(runtime::AppScope::root()->find<SensorsModel>()),
+              hostMessageReferences().sensorsModel);
 }
 
 }  // namespace

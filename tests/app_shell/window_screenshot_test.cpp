@@ -10,14 +10,18 @@
 
 namespace {
 
-bool isRed(juce::Colour c) { return c.getRed() > 200 && c.getGreen() < 90 && c.getBlue() < 120; }
+bool isRed(juce::Colour c)
+{
+    return c.getRed() > 200 && c.getGreen() < 90 && c.getBlue() < 120;
+}
 
 TEST(WindowScreenshot, TheProgramShowsTwoPanesAndTheTabBar)
 {
     // A machine with sound: without it a toast over the panes says that no sound can play.
     kelvanto::testing::JackDummyServer jack;
     ASSERT_TRUE(jack.start()) << jack.getError();
-    const auto folder = juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("kelvanto-window-" + juce::Uuid().toString());
+    const auto folder =
+        juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("kelvanto-window-" + juce::Uuid().toString());
     ASSERT_TRUE(folder.createDirectory().wasOk());
     for (const char* variable : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})
         ::setenv(variable, folder.getChildFile(variable).getFullPathName().toRawUTF8(), 1);
@@ -26,8 +30,9 @@ TEST(WindowScreenshot, TheProgramShowsTwoPanesAndTheTabBar)
     // The picture is taken once the app has had time to start and draw its first frames.
     using kelvanto::testing::generousMs;
     juce::ChildProcess program;
-    ASSERT_TRUE(program.start(juce::StringArray{KELVANTO_PROGRAM, "--screenshot", picture.getFullPathName(), "--after", juce::String(generousMs(3000))},
-                              juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr));
+    ASSERT_TRUE(program.start(
+        juce::StringArray{KELVANTO_PROGRAM, "--screenshot", picture.getFullPathName(), "--after", juce::String(generousMs(3000))},
+        juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr));
     const auto terminal = program.readAllProcessOutput();
     ASSERT_TRUE(program.waitForProcessToFinish(generousMs(60000))) << terminal;
     ASSERT_EQ(program.getExitCode(), 0u) << terminal;

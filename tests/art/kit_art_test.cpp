@@ -12,12 +12,12 @@ namespace {
 
 using kit_art::KitPartKind;
 
-const juce::StringArray standardFolders{"Kick", "Snare", "Low_Floor_Tom", "Hi_Tom", "Low_Tom", "HiHat", "HiHat_Closed",
-                                        "Crash_1", "Ride", "Snare_Stand", "Ride_Stand", "HiHat_Stand", "Crash_1_Stand",
-                                        "Hi_Floor_Tom", "China", "Crash_2", "TomHolder"};
-const juce::StringArray jazzFolders{"Kick", "Snare", "Hi_Tom", "Hi_Floor_Tom", "HiHat", "HiHat_Closed", "Ride",
-                                    "Crash_Ride", "Crash_2", "Snare_Stand", "HiHat_Stand", "Ride_Stand",
-                                    "Crash_2_Stand", "Crash_Ride_Stand"};
+const juce::StringArray standardFolders{
+    "Kick",        "Snare",      "Low_Floor_Tom", "Hi_Tom",        "Low_Tom",      "HiHat", "HiHat_Closed", "Crash_1",  "Ride",
+    "Snare_Stand", "Ride_Stand", "HiHat_Stand",   "Crash_1_Stand", "Hi_Floor_Tom", "China", "Crash_2",      "TomHolder"};
+const juce::StringArray jazzFolders{"Kick",         "Snare",      "Hi_Tom",        "Hi_Floor_Tom",    "HiHat",
+                                    "HiHat_Closed", "Ride",       "Crash_Ride",    "Crash_2",         "Snare_Stand",
+                                    "HiHat_Stand",  "Ride_Stand", "Crash_2_Stand", "Crash_Ride_Stand"};
 
 juce::String partKey(const juce::String& library, const juce::String& folder, bool large = false)
 {
@@ -42,18 +42,30 @@ float firstOpaque(const juce::Image& image, juce::Point<float> from, juce::Point
 TEST(KitArt, FoldersOfAnyKitNameTheirKind)
 {
     const std::pair<const char*, KitPartKind> cases[] = {
-        {"Kick", KitPartKind::kick},           {"Kick 2", KitPartKind::kick},
-        {"Snare", KitPartKind::snare},         {"Rimshot", KitPartKind::snare},
-        {"Hi_Tom", KitPartKind::hiTom},        {"Low_Tom", KitPartKind::lowTom},
-        {"Tom_12", KitPartKind::hiTom},        {"Low_Floor_Tom", KitPartKind::lowFloorTom},
-        {"Hi_Floor_Tom", KitPartKind::hiFloorTom}, {"Floor_Tom_16", KitPartKind::lowFloorTom},
-        {"HiHat", KitPartKind::hiHat},         {"HiHat_Open", KitPartKind::hiHat},
-        {"HiHat_Closed", KitPartKind::hiHatClosed}, {"Crash_1", KitPartKind::crash},
-        {"Splash", KitPartKind::crash},        {"China", KitPartKind::china},
-        {"Ride", KitPartKind::ride},           {"Crash_Ride", KitPartKind::crashRide},
-        {"Snare_Stand", KitPartKind::snareStand}, {"HiHat_Stand", KitPartKind::hiHatStand},
-        {"Ride_Stand", KitPartKind::rideStand}, {"Crash_Ride_Stand", KitPartKind::cymbalStand},
-        {"Crash_1_Stand", KitPartKind::cymbalStand}, {"TomHolder", KitPartKind::tomHolder},
+        {"Kick", KitPartKind::kick},
+        {"Kick 2", KitPartKind::kick},
+        {"Snare", KitPartKind::snare},
+        {"Rimshot", KitPartKind::snare},
+        {"Hi_Tom", KitPartKind::hiTom},
+        {"Low_Tom", KitPartKind::lowTom},
+        {"Tom_12", KitPartKind::hiTom},
+        {"Low_Floor_Tom", KitPartKind::lowFloorTom},
+        {"Hi_Floor_Tom", KitPartKind::hiFloorTom},
+        {"Floor_Tom_16", KitPartKind::lowFloorTom},
+        {"HiHat", KitPartKind::hiHat},
+        {"HiHat_Open", KitPartKind::hiHat},
+        {"HiHat_Closed", KitPartKind::hiHatClosed},
+        {"Crash_1", KitPartKind::crash},
+        {"Splash", KitPartKind::crash},
+        {"China", KitPartKind::china},
+        {"Ride", KitPartKind::ride},
+        {"Crash_Ride", KitPartKind::crashRide},
+        {"Snare_Stand", KitPartKind::snareStand},
+        {"HiHat_Stand", KitPartKind::hiHatStand},
+        {"Ride_Stand", KitPartKind::rideStand},
+        {"Crash_Ride_Stand", KitPartKind::cymbalStand},
+        {"Crash_1_Stand", KitPartKind::cymbalStand},
+        {"TomHolder", KitPartKind::tomHolder},
         {"Cowbell", KitPartKind::other},
     };
     for (const auto& [folder, kind] : cases)
@@ -78,7 +90,7 @@ TEST(KitArt, EveryPartCoversItsHitAreaAtOneTimes)
             for (float y = ellipse.getY(); y < ellipse.getBottom(); y += 1.0f)
                 for (float x = ellipse.getX(); x < ellipse.getRight(); x += 1.0f) {
                     const auto offset = (juce::Point<float>(x, y) - ellipse.getCentre()) /
-                                        juce::Point<float>(ellipse.getWidth() / 2, ellipse.getHeight() / 2);
+                        juce::Point<float>(ellipse.getWidth() / 2, ellipse.getHeight() / 2);
                     if (offset.x * offset.x + offset.y * offset.y > 1.0f)
                         continue;
                     ++inside;
@@ -95,7 +107,8 @@ TEST(KitArt, EveryPartCoversItsHitAreaAtOneTimes)
                 const float top = firstOpaque(image, {x, 0.0f}, {0.0f, 1.0f});
                 const float left = firstOpaque(image, {0.0f, area->getCentreY()}, {1.0f, 0.0f});
                 EXPECT_TRUE(top >= ellipseTop - 2.0f && top <= ellipseTop + 1.5f) << library << " " << folder << " top " << top;
-                EXPECT_TRUE(left >= area->getX() - 2.0f && left <= area->getX() + 1.5f) << library << " " << folder << " left " << left;
+                EXPECT_TRUE(left >= area->getX() - 2.0f && left <= area->getX() + 1.5f)
+                    << library << " " << folder << " left " << left;
             }
             if (kind == KitPartKind::kick) {
                 for (const auto& point : test_support::kickClipPointsInKickPicture())
@@ -109,12 +122,12 @@ TEST(KitArt, EveryPartCoversItsHitAreaAtOneTimes)
 // and columns of pixels stay clear (legs, spurs, feet and cymbal edges end inside).
 TEST(KitArt, EveryPartLiesInsideItsBoxAtOneAndThreeTimes)
 {
-    const KitPartKind kinds[] = {KitPartKind::kick,        KitPartKind::snare,      KitPartKind::hiTom,
-                                 KitPartKind::lowTom,      KitPartKind::lowFloorTom, KitPartKind::hiFloorTom,
-                                 KitPartKind::hiHat,       KitPartKind::hiHatClosed, KitPartKind::crash,
-                                 KitPartKind::china,       KitPartKind::ride,        KitPartKind::crashRide,
-                                 KitPartKind::snareStand,  KitPartKind::hiHatStand,  KitPartKind::cymbalStand,
-                                 KitPartKind::rideStand,   KitPartKind::tomHolder,   KitPartKind::other};
+    const KitPartKind kinds[] = {KitPartKind::kick,       KitPartKind::snare,       KitPartKind::hiTom,
+                                 KitPartKind::lowTom,     KitPartKind::lowFloorTom, KitPartKind::hiFloorTom,
+                                 KitPartKind::hiHat,      KitPartKind::hiHatClosed, KitPartKind::crash,
+                                 KitPartKind::china,      KitPartKind::ride,        KitPartKind::crashRide,
+                                 KitPartKind::snareStand, KitPartKind::hiHatStand,  KitPartKind::cymbalStand,
+                                 KitPartKind::rideStand,  KitPartKind::tomHolder,   KitPartKind::other};
     const std::pair<const char*, kit_art::KitFinish> finishes[] = {
         {"standard", kit_art::KitFinish::standard}, {"jazz", kit_art::KitFinish::jazz}, {"neutral", kit_art::KitFinish::neutral}};
     for (const auto kind : kinds)
@@ -150,7 +163,8 @@ TEST(KitArt, LookalikePartsAndFinishesAreDrawnApart)
 {
     const auto picture = [](KitPartKind kind, kit_art::KitFinish finish) {
         const auto size = kit_art::kitPartSize(kind) * 3.0f;
-        juce::Image image(juce::Image::ARGB, static_cast<int>(std::ceil(size.getWidth())), static_cast<int>(std::ceil(size.getHeight())), true);
+        juce::Image image(juce::Image::ARGB, static_cast<int>(std::ceil(size.getWidth())),
+                          static_cast<int>(std::ceil(size.getHeight())), true);
         juce::Graphics g(image);
         kit_art::paintKitPart(g, size, kind, finish);
         return image;
@@ -161,9 +175,10 @@ TEST(KitArt, LookalikePartsAndFinishesAreDrawnApart)
             for (int x = 0; x < a.getWidth(); ++x) {
                 const auto p = a.getPixelAt(x, y), q = b.getPixelAt(x, y);
                 different += std::abs(p.getRed() - q.getRed()) + std::abs(p.getGreen() - q.getGreen()) +
-                                         std::abs(p.getBlue() - q.getBlue()) + std::abs(p.getAlpha() - q.getAlpha()) > 60
-                                 ? 1
-                                 : 0;
+                            std::abs(p.getBlue() - q.getBlue()) + std::abs(p.getAlpha() - q.getAlpha()) >
+                        60
+                    ? 1
+                    : 0;
             }
         return static_cast<float>(different) / static_cast<float>(a.getWidth() * a.getHeight());
     };

@@ -18,16 +18,19 @@ std::vector<AnimationCase> animations()
     std::vector<AnimationCase> cases;
     for (int rod = 1; rod <= 4; ++rod)
         cases.push_back({"assets/images/highway/2.0x/tension-rod-" + juce::String(rod) + ".webp",
-                         "assets/images/highway/2.0x/tension-rod-static-" + juce::String(rod) + ".png", 38, {66.0f, 104.0f}});
+                         "assets/images/highway/2.0x/tension-rod-static-" + juce::String(rod) + ".png",
+                         38,
+                         {66.0f, 104.0f}});
     const juce::Rectangle<float> rodBoxes[] = {{104, 140}, {120, 84}, {120, 84}, {161, 113},
-                                              {97, 113}, {113, 84}, {120, 90}, {91, 127}};
+                                               {97, 113},  {113, 84}, {120, 90}, {91, 127}};
     for (int rod = 1; rod <= 8; ++rod)
         cases.push_back({"assets/images/courses/2.0x/tension-rod-" + juce::String(rod) + ".webp",
-                         "assets/images/courses/2.0x/tension-rod-static-" + juce::String(rod) + ".png", 35,
-                         rodBoxes[rod - 1]});
+                         "assets/images/courses/2.0x/tension-rod-static-" + juce::String(rod) + ".png", 35, rodBoxes[rod - 1]});
     for (const char* metal : {"bronze", "silver", "gold"})
         cases.push_back({juce::String("assets/images/courses/2.0x/drum-key-") + metal + ".webp",
-                         juce::String("assets/images/courses/2.0x/drum-key-") + metal + "-static.png", 29, {96.0f, 152.0f}});
+                         juce::String("assets/images/courses/2.0x/drum-key-") + metal + "-static.png",
+                         29,
+                         {96.0f, 152.0f}});
     return cases;
 }
 
@@ -57,8 +60,8 @@ TEST(RewardArt, EachAnimationHasItsFramesAndEndsOnItsStillPicture)
         EXPECT_TRUE(samePixels(last, bundle.getImage(animation.still, 2.0f))) << animation.still;
         // Past either end there is no frame, only the placeholder.
         for (int outside : {-1, animation.frames})
-            EXPECT_EQ(bundle.getFrame(animation.key, outside, 1.0f).getWidth(),
-                      static_cast<int>(AssetBundle::placeholderSize)) << animation.key;
+            EXPECT_EQ(bundle.getFrame(animation.key, outside, 1.0f).getWidth(), static_cast<int>(AssetBundle::placeholderSize))
+                << animation.key;
     }
 }
 

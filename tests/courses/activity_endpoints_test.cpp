@@ -23,13 +23,21 @@ using testing_support::ScopedTimeZone;
 Json songSession(std::int64_t levelId, std::int64_t start, std::int64_t end)
 {
     const auto perfect = [](double time) {
-        return Json{{"note", 38},     {"time", time},     {"velocity", 90},     {"timingAccuracyType", "Perfect"}, {"streak", 1},
-                    {"refNote", 38},  {"refTime", time},  {"refVelocity", 90},  {"timingAccuracy", 1.0},          {"dynamicConsistency", 0.9}};
+        return Json{{"note", 38},
+                    {"time", time},
+                    {"velocity", 90},
+                    {"timingAccuracyType", "Perfect"},
+                    {"streak", 1},
+                    {"refNote", 38},
+                    {"refTime", time},
+                    {"refVelocity", 90},
+                    {"timingAccuracy", 1.0},
+                    {"dynamicConsistency", 0.9}};
     };
-    return {{"startTs", start},        {"endTs", end},           {"playMode", "Performance"}, {"chapterPartId", levelId},
-            {"sectionNote", nullptr},  {"sectionVelocity", nullptr}, {"tagId", nullptr},     {"totalNotes", 2},
-            {"totalNotesHands", 2},    {"totalNotesFeet", 0},    {"sections", nullptr},
-            {"data", Json::array({perfect(1.5), perfect(2.0)})}};
+    return {{"startTs", start},         {"endTs", end},           {"playMode", "Performance"},
+            {"chapterPartId", levelId}, {"sectionNote", nullptr}, {"sectionVelocity", nullptr},
+            {"tagId", nullptr},         {"totalNotes", 2},        {"totalNotesHands", 2},
+            {"totalNotesFeet", 0},      {"sections", nullptr},    {"data", Json::array({perfect(1.5), perfect(2.0)})}};
 }
 
 class ActivityEndpointsTest : public WebServiceTest {
@@ -61,7 +69,8 @@ TEST_F(ActivityEndpointsTest, APeriodIsAskedForWithItsBoundsAndTheEncodedZoneNam
     };
     for (const Case& c : cases) {
         service.clearLog();
-        const TrackingResponse report = await(ActivityApiService::fetchActivityTracking(c.interval, c.start, c.end, c.detailed, c.zone));
+        const TrackingResponse report =
+            await(ActivityApiService::fetchActivityTracking(c.interval, c.start, c.end, c.detailed, c.zone));
         const auto sent = service.requestsTo("GET", std::string("/tracking/") + c.interval);
         ASSERT_EQ(sent.size(), 1u) << c.zone;
         EXPECT_EQ(sent[0].query, c.expectedQuery);
@@ -82,9 +91,13 @@ TEST_F(ActivityEndpointsTest, TheModelLoadsAWeekOverADaylightSavingChangeInTheSy
         LocalDateTime firstSlot;
     };
     const Case cases[] = {
-        {"America/New_York", {2026, 11, 4, 12}, "start=1793505600&end=1794114000&detailed=false&timezone=America%2FNew_York&startOfWeekDay=0",
+        {"America/New_York",
+         {2026, 11, 4, 12},
+         "start=1793505600&end=1794114000&detailed=false&timezone=America%2FNew_York&startOfWeekDay=0",
          {2026, 11, 1, 12}},
-        {"Europe/Berlin", {2026, 4, 1, 12}, "start=1774738800&end=1775340000&detailed=false&timezone=Europe%2FBerlin&startOfWeekDay=0",
+        {"Europe/Berlin",
+         {2026, 4, 1, 12},
+         "start=1774738800&end=1775340000&detailed=false&timezone=Europe%2FBerlin&startOfWeekDay=0",
          {2026, 3, 29, 12}},
     };
     for (const Case& c : cases) {

@@ -39,11 +39,13 @@ protected:
         return {
             .clock = clock,
             .scheduler = scheduler,
-            .timeZoneName = [this] {
-                if (timeZoneFailure)
-                    return runtime::failedTask<std::string>(std::make_exception_ptr(runtime::Error(runtime::ErrorKind::file, "no zone")));
-                return runtime::completedTask(zoneName);
-            },
+            .timeZoneName =
+                [this] {
+                    if (timeZoneFailure)
+                        return runtime::failedTask<std::string>(
+                            std::make_exception_ptr(runtime::Error(runtime::ErrorKind::file, "no zone")));
+                    return runtime::completedTask(zoneName);
+                },
             .fetchReport =
                 [this](const ActivityReportRequest& request) {
                     loads.push_back({request, {}});
@@ -192,10 +194,12 @@ TEST_F(ActivityModelTest, DayViewValues)
     EXPECT_FALSE(model.timingAccuracy());
     EXPECT_FALSE(model.dynamicConsistency());
 
-    TrackingResponse report{.overall = item(300, 120, 0.5, 0.8, 0.4),
-                            .details = TrackingDetailsResponse{.streakNotes = 9, .perfectNotes = 6, .earlyNotes = 1, .lateNotes = 2,
-                                                               .missedNotes = 1, .misplayedNotes = 5},
-                            .intervals = std::vector{item(1, 1, 0.9)}};
+    TrackingResponse report{
+        .overall = item(300, 120, 0.5, 0.8, 0.4),
+        .details =
+            TrackingDetailsResponse{
+                .streakNotes = 9, .perfectNotes = 6, .earlyNotes = 1, .lateNotes = 2, .missedNotes = 1, .misplayedNotes = 5},
+        .intervals = std::vector{item(1, 1, 0.9)}};
     loads[0].answer.complete(report);
     settle();
 
@@ -207,8 +211,10 @@ TEST_F(ActivityModelTest, DayViewValues)
     ASSERT_TRUE(timing);
     EXPECT_DOUBLE_EQ(timing->perfectRatio, 0.6);  // misplayed notes are not counted
     EXPECT_EQ(timing->totalNotes, 0);
-    const std::vector<SummaryTimingAccuracyItem> items{{SummaryTimingAccuracyType::perfect, 6}, {SummaryTimingAccuracyType::early, 1},
-                                                       {SummaryTimingAccuracyType::late, 2}, {SummaryTimingAccuracyType::missed, 1},
+    const std::vector<SummaryTimingAccuracyItem> items{{SummaryTimingAccuracyType::perfect, 6},
+                                                       {SummaryTimingAccuracyType::early, 1},
+                                                       {SummaryTimingAccuracyType::late, 2},
+                                                       {SummaryTimingAccuracyType::missed, 1},
                                                        {SummaryTimingAccuracyType::misplayed, 5}};
     EXPECT_EQ(timing->items, items);
 
@@ -253,8 +259,9 @@ TEST_F(ActivityModelTest, WeekSlotsAreDatedSundayToSaturday)
         EXPECT_EQ(localDateTime(playtime[i].date), (LocalDateTime{2026, 3, 8 + i, 10})) << i;
         EXPECT_EQ(playtime[i].entries[0], (PlaytimeEntry{PlaytimeType::freePlay, 60 * i}));
         EXPECT_EQ(timing[i], (TimingAccuracyItem{0.1 * i, playtime[i].date}));
-        EXPECT_EQ(consistency[i].data,
-                  (std::vector<DynamicConsistencyData>{{0.5, DynamicConsistencyType::hands}, {0.25, DynamicConsistencyType::feet}}));
+        EXPECT_EQ(
+            consistency[i].data,
+            (std::vector<DynamicConsistencyData>{{0.5, DynamicConsistencyType::hands}, {0.25, DynamicConsistencyType::feet}}));
         EXPECT_EQ(consistency[i].date, playtime[i].date);
     }
     EXPECT_FALSE(model.timingAccuracy());  // no details were asked for

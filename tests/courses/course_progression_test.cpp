@@ -26,7 +26,8 @@ Chapter chapter(std::int64_t id, std::int64_t basic, std::int64_t moderate, std:
     return row;
 }
 
-TrackingSessionResponse reward(std::int64_t chapterId, const char* difficulty, const char* type, std::int64_t rods, std::int64_t keys = 0)
+TrackingSessionResponse reward(std::int64_t chapterId, const char* difficulty, const char* type, std::int64_t rods,
+                               std::int64_t keys = 0)
 {
     return {.courseId = 1,
             .courseTitle = "Rock Basics",
@@ -53,16 +54,13 @@ struct Recorded {
 
 std::ostream& operator<<(std::ostream& out, const Recorded& r)
 {
-    return out << "rods " << (r.rods ? std::to_string(*r.rods) : "none") << ", keys " << (r.keys ? std::to_string(*r.keys) : "none")
-               << ", head " << r.head << ", opened " << r.opened;
+    return out << "rods " << (r.rods ? std::to_string(*r.rods) : "none") << ", keys "
+               << (r.keys ? std::to_string(*r.keys) : "none") << ", head " << r.head << ", opened " << r.opened;
 }
 
 class CourseModelTest : public testing::Test {
 protected:
-    CourseModelTest()
-    {
-        model.updateChapters({chapter(10, 4, 2), chapter(11, 3, 3), chapter(12, 0, 0)});
-    }
+    CourseModelTest() { model.updateChapters({chapter(10, 4, 2), chapter(11, 3, 3), chapter(12, 0, 0)}); }
 
     // Records the rewards of a song's upload.
     void endSong(const std::vector<TrackingSessionResponse>& rewards)
@@ -93,7 +91,8 @@ TEST_F(CourseModelTest, RewardsOfTheCurrentChapterAreRecorded)
         Recorded expected;
     };
     const Case cases[] = {
-        {"two rod rewards: the later non-zero count wins", 0,
+        {"two rod rewards: the later non-zero count wins",
+         0,
          {reward(10, "Basic", rodsType, 2), reward(10, "Basic", rodsType, 4), reward(10, "Basic", keyType, 0, 1)},
          {.rods = 4, .keys = 1}},
         {"Moderate reaching 3 opens the next chapter", 0, {reward(10, "Moderate", rodsType, 3)}, {.rods = 3, .opened = true}},
@@ -102,14 +101,16 @@ TEST_F(CourseModelTest, RewardsOfTheCurrentChapterAreRecorded)
         {"Basic 3 or more never opens a chapter", 0, {reward(10, "Basic", rodsType, 4)}, {.rods = 4}},
         {"a drum head reward with rods records both", 0, {reward(10, "Challenging", headType, 3)}, {.rods = 3, .head = true}},
         {"a key reward", 1, {reward(11, "Moderate", keyType, 0, 2)}, {.keys = 2}},
-        {"another chapter's rewards are not credited here", 0,
+        {"another chapter's rewards are not credited here",
+         0,
          {reward(11, "Moderate", rodsType, 3), reward(11, "Challenging", headType, 0), reward(10, "Basic", keyType, 0, 1)},
          {.keys = 1}},
         {"all counts 0 record nothing", 0, {reward(10, "Basic", rodsType, 0), reward(10, "Moderate", "EarnedDrumHeads", 0)}, {}},
     };
     for (const Case& c : cases) {
         using PendingReward = CourseModel::PendingReward;
-        for (const auto presented : {PendingReward::tensionRods, PendingReward::drumKeys, PendingReward::drumHead, PendingReward::chapterOpened})
+        for (const auto presented :
+             {PendingReward::tensionRods, PendingReward::drumKeys, PendingReward::drumHead, PendingReward::chapterOpened})
             model.clearPendingReward(presented);
         playChapter(c.playedIndex);
         endSong(c.rewards);
@@ -157,17 +158,17 @@ TEST(CourseRulesTest, LevelsOpenAtThreeRodsOfTheLevelBefore)
         bool challengingOpen;
     };
     const Case cases[] = {
-        {chapter(1, 0, 0), false, false},
-        {chapter(1, 2, 0), false, false},
-        {chapter(1, 3, 2), true, false},
-        {chapter(1, 2, 3), false, true},  // Challenging does not look at Basic
+        {chapter(1, 0, 0), false, false}, {chapter(1, 2, 0), false, false},
+        {chapter(1, 3, 2), true, false},  {chapter(1, 2, 3), false, true},  // Challenging does not look at Basic
         {chapter(1, 4, 4), true, true},
     };
     for (const Case& c : cases) {
         const auto& ch = c.chapter;
         EXPECT_TRUE(isLevelOpen(ch, ChapterLevel::basic));
-        EXPECT_EQ(isLevelOpen(ch, ChapterLevel::moderate), c.moderateOpen) << ch.earnedBasicTensionRods << "/" << ch.earnedModerateTensionRods;
-        EXPECT_EQ(isLevelOpen(ch, ChapterLevel::challenging), c.challengingOpen) << ch.earnedBasicTensionRods << "/" << ch.earnedModerateTensionRods;
+        EXPECT_EQ(isLevelOpen(ch, ChapterLevel::moderate), c.moderateOpen)
+            << ch.earnedBasicTensionRods << "/" << ch.earnedModerateTensionRods;
+        EXPECT_EQ(isLevelOpen(ch, ChapterLevel::challenging), c.challengingOpen)
+            << ch.earnedBasicTensionRods << "/" << ch.earnedModerateTensionRods;
     }
     EXPECT_EQ(lockedLevelText(ChapterLevel::moderate), "Earn at least 3 tension rods in Basic level to unlock.");
     EXPECT_EQ(lockedLevelText(ChapterLevel::challenging), "Earn at least 3 tension rods in Moderate level to unlock.");
@@ -247,7 +248,8 @@ TEST(RewardCountTest, TheUnlockAnimatesTowardsTheFirstChapterStillLackingRods)
         SCOPED_TRACE(c.name);
         ChapterList chapters;
         for (const auto& [basic, moderate] : c.rods)
-            chapters.push_back(std::make_shared<Chapter>(chapter(static_cast<std::int64_t>(chapters.size()) + 1, basic, moderate)));
+            chapters.push_back(
+                std::make_shared<Chapter>(chapter(static_cast<std::int64_t>(chapters.size()) + 1, basic, moderate)));
         EXPECT_EQ(chapterToUnlock(chapters), c.unlock);
     }
 }

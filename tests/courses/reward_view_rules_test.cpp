@@ -18,7 +18,8 @@ TEST(DrumHeadRules, ThreeEarnedAndTwoNewRodsStandAppearAndStayAway)
     for (int i = 0; i < rv::drumHeadRodCount; ++i)
         states.push_back(rv::rodState(i, 3, 2));
     using S = rv::RodState;
-    EXPECT_EQ(states, (std::vector<S>{S::still, S::still, S::still, S::appearing, S::appearing, S::absent, S::absent, S::absent}));
+    EXPECT_EQ(states,
+              (std::vector<S>{S::still, S::still, S::still, S::appearing, S::appearing, S::absent, S::absent, S::absent}));
     // Rods 4 and 5 start 390 and 480 ms after the build.
     EXPECT_EQ(rv::rodStartDelayMilliseconds[3], 390);
     EXPECT_EQ(rv::rodStartDelayMilliseconds[4], 480);
@@ -43,7 +44,14 @@ TEST(DrumHeadRules, LookOfOpenLockedAndOpeningDrumHeads)
         {"locked", false, true, std::nullopt, {0.1, 0.1, 0.1}, 1.0, std::nullopt, 1.0},
         {"opening half-way", false, true, 0.5, {0.1 + 0.4 * 0.1126, 0.1 + 0.4 * 0.6152, 0.1 + 0.4 * -0.0278}, 0.5, 0.5, 1.25},
         {"opened", false, false, 1.0, {0.19008, 0.59216, 0.07776}, 0.0, 1.0, 1.0},
-        {"opening at a quarter", false, true, 0.25, {0.1 + 0.2 * 0.1126, 0.1 + 0.2 * 0.6152, 0.1 + 0.2 * -0.0278}, 0.75, 0.25, 1.125},
+        {"opening at a quarter",
+         false,
+         true,
+         0.25,
+         {0.1 + 0.2 * 0.1126, 0.1 + 0.2 * 0.6152, 0.1 + 0.2 * -0.0278},
+         0.75,
+         0.25,
+         1.125},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -117,13 +125,14 @@ TEST(ChapterStatistics, TimingFromTheReportsNoteCounts)
 {
     using T = SummaryTimingAccuracyType;
     // Misplayed notes do not lower the share of perfect ones.
-    const auto timing = chapter_statistics::timingAccuracy(reportWith(
-        TrackingDetailsResponse{.streakNotes = 9, .perfectNotes = 6, .earlyNotes = 2, .lateNotes = 1, .missedNotes = 1, .misplayedNotes = 5}));
+    const auto timing = chapter_statistics::timingAccuracy(reportWith(TrackingDetailsResponse{
+        .streakNotes = 9, .perfectNotes = 6, .earlyNotes = 2, .lateNotes = 1, .missedNotes = 1, .misplayedNotes = 5}));
     ASSERT_TRUE(timing);
     EXPECT_DOUBLE_EQ(timing->perfectRatio, 0.6);
     EXPECT_EQ(timing->totalNotes, 0);
-    EXPECT_EQ(timing->items, (std::vector<SummaryTimingAccuracyItem>{{T::streak, 9}, {T::perfect, 6}, {T::early, 2}, {T::late, 1}, {T::missed, 1},
-                                                                      {T::misplayed, 5}}));
+    EXPECT_EQ(timing->items,
+              (std::vector<SummaryTimingAccuracyItem>{
+                  {T::streak, 9}, {T::perfect, 6}, {T::early, 2}, {T::late, 1}, {T::missed, 1}, {T::misplayed, 5}}));
 
     const auto empty = chapter_statistics::timingAccuracy(reportWith(TrackingDetailsResponse{}));
     ASSERT_TRUE(empty);

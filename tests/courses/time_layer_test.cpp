@@ -120,7 +120,7 @@ TEST_F(TimeZoneNameTest, TheVariableComesFirstWhenItNamesAZone)
         {":/usr/share/zoneinfo/Asia/Tokyo", "Asia/Tokyo"},
         {"/usr/share/zoneinfo/posix/Asia/Tokyo", "Asia/Tokyo"},
         {"EST5EDT,M3.2.0,M11.1.0", "Europe/Berlin"},  // a rule, not a name
-        {"Mars/Olympus_Mons", "Europe/Berlin"},       // no such zone file
+        {"Mars/Olympus_Mons", "Europe/Berlin"},  // no such zone file
         {"../../etc/passwd", "Europe/Berlin"},
         {"", "UTC"},
     };

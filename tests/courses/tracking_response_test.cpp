@@ -11,15 +11,18 @@ namespace {
 
 Json itemJson(std::int64_t freePlay = 120, std::int64_t courses = 60)
 {
-    return {{"freePlayTime", freePlay},         {"coursesTime", courses},          {"timingAccuracy", 1},
-            {"dynamicConsistencyHands", 0.75}, {"dynamicConsistencyFeet", 0.5}};
+    return {{"freePlayTime", freePlay},
+            {"coursesTime", courses},
+            {"timingAccuracy", 1},
+            {"dynamicConsistencyHands", 0.75},
+            {"dynamicConsistencyFeet", 0.5}};
 }
 
 Json achievementJson(const std::string& type)
 {
-    return {{"courseId", 1},      {"courseTitle", "Rock Basics"}, {"chapterId", 11},    {"chapterLevel", 2},
-            {"chapterTitle", "Two"}, {"difficulty", "Moderate"},  {"type", type},      {"earnedTensionRods", 3},
-            {"earnedDrumKeys", 0}};
+    return {{"courseId", 1},     {"courseTitle", "Rock Basics"}, {"chapterId", 11},
+            {"chapterLevel", 2}, {"chapterTitle", "Two"},        {"difficulty", "Moderate"},
+            {"type", type},      {"earnedTensionRods", 3},       {"earnedDrumKeys", 0}};
 }
 
 TEST(TrackingResponseTest, OptionalPartsMayBeMissingOrNullAndAnEmptyListStaysAList)
@@ -31,7 +34,8 @@ TEST(TrackingResponseTest, OptionalPartsMayBeMissingOrNullAndAnEmptyListStaysALi
     EXPECT_FALSE(bare.overall.achievements);
     EXPECT_DOUBLE_EQ(bare.overall.timingAccuracy, 1.0);  // any JSON number reads as a real
 
-    const auto nulls = TrackingResponse::fromJson({{"overall", itemJson()}, {"details", nullptr}, {"intervals", nullptr}, {"streakInfo", nullptr}});
+    const auto nulls = TrackingResponse::fromJson(
+        {{"overall", itemJson()}, {"details", nullptr}, {"intervals", nullptr}, {"streakInfo", nullptr}});
     EXPECT_FALSE(nulls.intervals);
 
     const auto empty = TrackingResponse::fromJson({{"overall", itemJson()}, {"intervals", Json::array()}});
@@ -45,7 +49,13 @@ TEST(TrackingResponseTest, AFullReportReadsAndConvertsBack)
     overall["achievements"] = Json::array({achievementJson("EarnedDrumHead")});
     const Json body = {
         {"overall", overall},
-        {"details", {{"streakNotes", 9}, {"perfectNotes", 6}, {"earlyNotes", 1}, {"lateNotes", 2}, {"missedNotes", 1}, {"misplayedNotes", 5}}},
+        {"details",
+         {{"streakNotes", 9},
+          {"perfectNotes", 6},
+          {"earlyNotes", 1},
+          {"lateNotes", 2},
+          {"missedNotes", 1},
+          {"misplayedNotes", 5}}},
         {"intervals", Json::array({itemJson(1, 2), itemJson(3, 4)})},
         {"streakInfo", {{"currentStreak", 2}, {"longestStreak", 7}, {"weekStreak", {true, nullptr, false}}}},
     };
@@ -96,8 +106,12 @@ TEST(TrackingResponseTest, RewardKindsMatchTheirNamesExactly)
         std::optional<EarnedType> expected;
     };
     const Case cases[] = {
-        {"EarnedTensionRods", EarnedType::tensionRod}, {"EarnedDrumHead", EarnedType::drumHead}, {"EarnedDrumKey", EarnedType::drumKeys},
-        {"earnedDrumKey", std::nullopt},              {"EarnedDrumKeys", std::nullopt},       {"", std::nullopt},
+        {"EarnedTensionRods", EarnedType::tensionRod},
+        {"EarnedDrumHead", EarnedType::drumHead},
+        {"EarnedDrumKey", EarnedType::drumKeys},
+        {"earnedDrumKey", std::nullopt},
+        {"EarnedDrumKeys", std::nullopt},
+        {"", std::nullopt},
     };
     for (const Case& c : cases)
         EXPECT_EQ(TrackingAchievementResponse::fromJson(achievementJson(c.type)).earnedType(), c.expected) << c.type;

@@ -49,7 +49,8 @@ TEST(ChapterMapWindow, TheMouseWheelScrollsTheMapToItsEndAndBack)
     for (std::int64_t id = 1; id <= 5; ++id)
         chapters.push_back(chapterRow(id, 4, 4));
     world.model.updateChapters(std::move(chapters));
-    const Course course{.id = 1, .level = 1, .title = "Course", .description = "Five chapters to scroll through.", .chapterCount = 5};
+    const Course course{
+        .id = 1, .level = 1, .title = "Course", .description = "Five chapters to scroll through.", .chapterCount = 5};
     CourseDetailScreen page(course, world.model, {}, world.clock);
     page.setBounds(0, 0, 375, 751);
     page.setVisible(true);
@@ -77,7 +78,8 @@ TEST(ChapterMapWindow, TheMouseWheelScrollsTheMapToItsEndAndBack)
         5000));
     const auto& footer = page.keysFooter();
     EXPECT_TRUE(page.getScreenBounds().contains(footer.getScreenBounds()))
-        << "the drum key card at " << footer.getScreenBounds().toString() << " is cut off in " << page.getScreenBounds().toString();
+        << "the drum key card at " << footer.getScreenBounds().toString() << " is cut off in "
+        << page.getScreenBounds().toString();
     EXPECT_GT(page.scrollPosition(), 600);
 
     ASSERT_TRUE(turnWheel(overMap, -60));

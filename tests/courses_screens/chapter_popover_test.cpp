@@ -31,10 +31,12 @@ namespace {
 
 using namespace std::chrono_literals;
 
-Chapter chapterOf(std::int64_t id, std::int64_t basic, std::int64_t moderate) { return testing::chapterRow(id, basic, moderate); }
+Chapter chapterOf(std::int64_t id, std::int64_t basic, std::int64_t moderate)
+{
+    return testing::chapterRow(id, basic, moderate);
+}
 
-template <typename T>
-std::vector<T*> allOf(juce::Component& root)
+template <typename T> std::vector<T*> allOf(juce::Component& root)
 {
     std::vector<T*> found;
     if (auto* match = dynamic_cast<T*>(&root))
@@ -69,9 +71,10 @@ public:
     ChapterServices services()
     {
         ChapterServices result;
-        result.startSong = [this](juce::Component&, NoteHighwayMode mode, const Course&, const Chapter& chapter, ChapterLevel level) {
-            calls.push_back(std::string("start ") + (mode == NoteHighwayMode::performance ? "performance " : "practice ") + chapter.songTitle + " "
-                            + std::string(chapterLevelLabel(level)));
+        result.startSong = [this](juce::Component&, NoteHighwayMode mode, const Course&, const Chapter& chapter,
+                                  ChapterLevel level) {
+            calls.push_back(std::string("start ") + (mode == NoteHighwayMode::performance ? "performance " : "practice ") +
+                            chapter.songTitle + " " + std::string(chapterLevelLabel(level)));
             return starts.emplace_back().task();
         };
         result.rootNavigator = [this] { return withRoot ? root.get() : nullptr; };
@@ -86,7 +89,6 @@ public:
         result.tensionRodsGauge = ChapterServices::forApp({}).tensionRodsGauge;
         return result;
     }
-
 
     ChapterPopoverWidget& openPopover(std::size_t index)
     {
@@ -106,7 +108,8 @@ public:
 
     long eventCount(const std::string& name) const
     {
-        return std::count_if(analyticsEvents.events.begin(), analyticsEvents.events.end(), [&](const auto& event) { return event.name == name; });
+        return std::count_if(analyticsEvents.events.begin(), analyticsEvents.events.end(),
+                             [&](const auto& event) { return event.name == name; });
     }
 
     CourseDetailScreen* page = nullptr;
@@ -124,7 +127,10 @@ TEST(ChapterPopover, LevelPagesOpenAtThreeRodsOfTheLevelBefore)
         std::array<const char*, 3> pages;  // "open" or the locked page's text
     };
     const Case cases[] = {
-        {2, 0, {"open", "Earn at least 3 tension rods in Basic level to unlock.", "Earn at least 3 tension rods in Moderate level to unlock."}},
+        {2,
+         0,
+         {"open", "Earn at least 3 tension rods in Basic level to unlock.",
+          "Earn at least 3 tension rods in Moderate level to unlock."}},
         {3, 2, {"open", "open", "Earn at least 3 tension rods in Moderate level to unlock."}},
         {1, 3, {"open", "Earn at least 3 tension rods in Basic level to unlock.", "open"}},
         {4, 4, {"open", "open", "open"}},
@@ -202,8 +208,12 @@ TEST(ChapterLevelPage, PlaySongSetsTheProgramAndTheKitBackWhateverTheStartGives)
 
         juce::Component* shown = nullptr;
         switch (outcome) {
-        case Outcome::noScreen: world.starts[0].complete(nullptr); break;
-        case Outcome::failed: world.starts[0].fail(std::runtime_error("no song files")); break;
+        case Outcome::noScreen:
+            world.starts[0].complete(nullptr);
+            break;
+        case Outcome::failed:
+            world.starts[0].fail(std::runtime_error("no song files"));
+            break;
         case Outcome::screenClosed:
         case Outcome::screenWithoutWindow: {
             auto screen = std::make_unique<juce::Component>();

@@ -41,9 +41,9 @@ protected:
     // What one run showed.
     struct Run {
         int resultsPages = 0;
-        bool passed = false;         // "Passed!" on the results screen
-        int promisedRods = 0;        // the rods of the results screen's gauge
-        std::size_t notes = 0;       // the song's drum notes
+        bool passed = false;  // "Passed!" on the results screen
+        int promisedRods = 0;  // the rods of the results screen's gauge
+        std::size_t notes = 0;  // the song's drum notes
         std::size_t struck = 0;
         std::vector<std::string> dialogs;  // the reward dialogs' sentences, in order
     };
@@ -80,7 +80,8 @@ protected:
         chapterServices.rootNavigator = [this] { return window.get(); };
         auto rewardServices = RewardPresentationServices::forApp();
         rewardServices.rootNavigator = [this] { return window.get(); };
-        auto page = std::make_unique<CourseDetailScreen>(course, *courses, coursePageHooks(course, chapterServices, rewardServices));
+        auto page =
+            std::make_unique<CourseDetailScreen>(course, *courses, coursePageHooks(course, chapterServices, rewardServices));
         coursePage = page.get();
         window->setInitialRoute(std::make_unique<ApplePageRoute>(std::move(page), false));
     }
@@ -116,11 +117,13 @@ protected:
         }
         levelPage->performButton().options().onPressed();
         juce::Component::SafePointer<PlayAlongScreen> screen;
-        if (!pumpMessagesUntil([&] {
-                if (auto* top = window->topRoute())
-                    screen = dynamic_cast<PlayAlongScreen*>(&top->page());
-                return screen != nullptr;
-            }, 30000)) {
+        if (!pumpMessagesUntil(
+                [&] {
+                    if (auto* top = window->topRoute())
+                        screen = dynamic_cast<PlayAlongScreen*>(&top->page());
+                    return screen != nullptr;
+                },
+                30000)) {
             ADD_FAILURE() << "the level's song starts on the play-along over the whole window";
             return run;
         }
@@ -130,16 +133,18 @@ protected:
             if (midi.isDrum())
                 toPlay.push_back(midi);
         run.notes = toPlay.size();
-        const bool ended = pumpMessagesUntil([&] {
-            if (screen == nullptr)
-                return run.resultsPages > 0;
-            const double now = screen->clock().highwayTimeNow();
-            // Every note that has come due, chords included, in the same turn.
-            while (strikeEveryNote && run.struck < toPlay.size() && now >= toPlay[run.struck].start - 0.002
-                   && screen->playback().state() == PlaybackType::playing)
-                sensor->strike(toPlay[run.struck++].note, 100);
-            return false;
-        }, songTimeoutMs);
+        const bool ended = pumpMessagesUntil(
+            [&] {
+                if (screen == nullptr)
+                    return run.resultsPages > 0;
+                const double now = screen->clock().highwayTimeNow();
+                // Every note that has come due, chords included, in the same turn.
+                while (strikeEveryNote && run.struck < toPlay.size() && now >= toPlay[run.struck].start - 0.002 &&
+                       screen->playback().state() == PlaybackType::playing)
+                    sensor->strike(toPlay[run.struck++].note, 100);
+                return false;
+            },
+            songTimeoutMs);
         if (!ended) {
             ADD_FAILURE() << "the performance ends and its results arrive";
             return run;
@@ -155,11 +160,13 @@ protected:
         resultsActions.leave(*resultsPage);
         for (int i = 0; i < 4; ++i) {
             EarnedAchievementScreen* dialog = nullptr;
-            if (!pumpMessagesUntil([&] {
-                    if (auto* top = window->topRoute())
-                        dialog = dynamic_cast<EarnedAchievementScreen*>(&top->page());
-                    return dialog != nullptr;
-                }, 3000))
+            if (!pumpMessagesUntil(
+                    [&] {
+                        if (auto* top = window->topRoute())
+                            dialog = dynamic_cast<EarnedAchievementScreen*>(&top->page());
+                        return dialog != nullptr;
+                    },
+                    3000))
                 break;
             run.dialogs.push_back(dialog->descriptionText().toStdString());
             dialog->nextButton().options().onPressed();

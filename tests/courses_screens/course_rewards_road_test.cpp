@@ -46,17 +46,18 @@ protected:
         PlaySessionTest::TearDown();
     }
 
-    template <typename T>
-    decltype(auto) awaitWithFrames(const runtime::Task<T>& task)
+    template <typename T> decltype(auto) awaitWithFrames(const runtime::Task<T>& task)
     {
-        if (!pumpMessagesAndFramesUntil(frames, [&] { return task.isDone(); }, 10000))
+        if (!pumpMessagesAndFramesUntil(
+                frames, [&] { return task.isDone(); }, 10000))
             throw std::runtime_error("the operation did not complete");
         return task.result();
     }
     void runFrames(int count)
     {
         int left = count;
-        pumpMessagesAndFramesUntil(frames, [&] { return --left <= 0; }, 10000);
+        pumpMessagesAndFramesUntil(
+            frames, [&] { return --left <= 0; }, 10000);
     }
     bool runFramesUntil(const std::function<bool()>& done) { return pumpMessagesAndFramesUntil(frames, done, 10000); }
 
@@ -71,9 +72,10 @@ protected:
     ChapterServices services()
     {
         ChapterServices result;
-        result.startSong = [this](juce::Component&, NoteHighwayMode mode, const Course&, const Chapter& chapter, ChapterLevel level) {
-            starts.push_back(std::to_string(chapter.id) + " " + std::string(chapterLevelLabel(level))
-                             + (mode == NoteHighwayMode::performance ? " performance" : " practice"));
+        result.startSong = [this](juce::Component&, NoteHighwayMode mode, const Course&, const Chapter& chapter,
+                                  ChapterLevel level) {
+            starts.push_back(std::to_string(chapter.id) + " " + std::string(chapterLevelLabel(level)) +
+                             (mode == NoteHighwayMode::performance ? " performance" : " practice"));
             model.selectLevel(level);
             tracking.startSongActivityTracking(TrackingPlayMode::performance, basicLevelOfChapter11, highway->drumNoteCount());
             runtime::Completer<std::unique_ptr<juce::Component>> none;
@@ -136,7 +138,10 @@ protected:
         std::vector<std::string> texts;
         for (int dialogs = 0; dialogs < 4; ++dialogs) {
             // A dialog, or the presentation's end (the chapter current again, the level no more).
-            if (!runFramesUntil([&] { return shownDialog() != nullptr || (!model.currentLevel() && model.currentChapter() && !page->isPopoverShown()); }))
+            if (!runFramesUntil([&] {
+                    return shownDialog() != nullptr ||
+                        (!model.currentLevel() && model.currentChapter() && !page->isPopoverShown());
+                }))
                 break;
             auto* dialog = shownDialog();
             if (dialog == nullptr)

@@ -438,7 +438,8 @@ TEST(ChapterPathPainterTest, DotsEverySevenPointsGoldUpToTheProgress)
         float width, height;
         double progress;
     };
-    for (const Case c : {Case{true, 375, 80, 0.5}, Case{false, 375, 80, 0.25}, Case{true, 375, 80, 1.0}, Case{false, 300, 40, 0.0}}) {
+    for (const Case c :
+         {Case{true, 375, 80, 0.5}, Case{false, 375, 80, 0.25}, Case{true, 375, 80, 1.0}, Case{false, 300, 40, 0.0}}) {
         const auto path = ChapterPathPainter::path(c.isEven, c.width, c.height);
         const auto dots = ChapterPathPainter::dots(c.isEven, c.width, c.height, c.progress);
         const auto n = static_cast<std::size_t>(std::floor(path.getLength() / 7.0f));
@@ -451,7 +452,8 @@ TEST(ChapterPathPainterTest, DotsEverySevenPointsGoldUpToTheProgress)
     }
     // Half the dots gold at progress 0.5 (rounded up: dot i is gold while i / n < 0.5).
     const auto half = ChapterPathPainter::dots(true, 375.0f, 80.0f, 0.5);
-    EXPECT_EQ(std::count_if(half.begin(), half.end(), [](const auto& d) { return d.gold; }), static_cast<long>((half.size() + 1) / 2));
+    EXPECT_EQ(std::count_if(half.begin(), half.end(), [](const auto& d) { return d.gold; }),
+              static_cast<long>((half.size() + 1) / 2));
 }
 
 }  // namespace

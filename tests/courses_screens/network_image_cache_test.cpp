@@ -189,7 +189,8 @@ TEST_F(NetworkImageCacheTest, RequestHeadersGoToTheWebServiceHostOnly)
 
     // A header value that would start a second header line is never sent.
     bool delivered = false;
-    auto ticket = cache->load(coverUrl(6), {{"Authentication", token + "\r\nX-Injected: 1"}}, {}, [&](const juce::Image&) { delivered = true; });
+    auto ticket = cache->load(coverUrl(6), {{"Authentication", token + "\r\nX-Injected: 1"}}, {},
+                              [&](const juce::Image&) { delivered = true; });
     ASSERT_TRUE(testing::pumpMessagesUntil([&] { return delivered; }, 10000));
     EXPECT_FALSE(service.anyRequestContains("X-Injected"));
     other.stop();

@@ -25,9 +25,15 @@ namespace {
 
 using namespace std::chrono_literals;
 
-Chapter chapterOf(std::int64_t id, std::int64_t basic, std::int64_t moderate) { return testing::chapterRow(id, basic, moderate); }
+Chapter chapterOf(std::int64_t id, std::int64_t basic, std::int64_t moderate)
+{
+    return testing::chapterRow(id, basic, moderate);
+}
 
-runtime::Task<void> finished() { co_return; }
+runtime::Task<void> finished()
+{
+    co_return;
+}
 
 struct Rewards {
     std::optional<std::int64_t> rods{};
@@ -60,7 +66,11 @@ public:
     {
         stored = chapters;
         model.updateChapters(std::move(chapters));
-        Course course{.id = 1, .level = 1, .title = "Course", .chapterCount = static_cast<std::int64_t>(stored.size()), .earnedDrumKeys = keysAtOpen};
+        Course course{.id = 1,
+                      .level = 1,
+                      .title = "Course",
+                      .chapterCount = static_cast<std::int64_t>(stored.size()),
+                      .earnedDrumKeys = keysAtOpen};
         RewardPresentationServices services;
         services.rootNavigator = [this] { return withRoot ? root.get() : nullptr; };
         services.getCourses = [this](CourseModel&) {
@@ -75,7 +85,8 @@ public:
             return rows.task();
         };
         services.coverArtUrl = [](const Chapter&) { return std::string(); };
-        auto screen = std::make_unique<CourseDetailScreen>(course, model, coursePageHooks(course, {}, std::move(services)), clock);
+        auto screen =
+            std::make_unique<CourseDetailScreen>(course, model, coursePageHooks(course, {}, std::move(services)), clock);
         page = screen.get();
         pageWait = root->push(std::make_unique<CrossDissolveRoute>(std::move(screen)));
         runFor(400ms);
@@ -98,7 +109,6 @@ public:
         model.songEnded();
         runFor(300ms);
     }
-
 
     EarnedAchievementScreen* shownDialog() const
     {
@@ -159,21 +169,50 @@ TEST(RewardPresentation, DialogsComeInOrderWithTheirTextsAndTheRewardsAreCleared
         std::optional<std::size_t> unlockIndex;
     };
     const Case cases[] = {
-        {"Basic 3 over 1 stored", {chapterOf(11, 1, 0), chapterOf(12, 0, 0)}, 0, ChapterLevel::basic, {.rods = 3},
-         {"You've earned 2 tension rods."}, std::nullopt},
-        {"Moderate 3 over 2 opens the next chapter", {chapterOf(11, 4, 4), chapterOf(12, 3, 2), chapterOf(13, 0, 0)}, 1, ChapterLevel::moderate,
-         {.rods = 3, .opened = true}, {"You've earned 1 tension rod."}, 1},
-        {"rods, drum head and keys", {chapterOf(11, 4, 2), chapterOf(12, 0, 0)}, 0, ChapterLevel::moderate,
+        {"Basic 3 over 1 stored",
+         {chapterOf(11, 1, 0), chapterOf(12, 0, 0)},
+         0,
+         ChapterLevel::basic,
+         {.rods = 3},
+         {"You've earned 2 tension rods."},
+         std::nullopt},
+        {"Moderate 3 over 2 opens the next chapter",
+         {chapterOf(11, 4, 4), chapterOf(12, 3, 2), chapterOf(13, 0, 0)},
+         1,
+         ChapterLevel::moderate,
+         {.rods = 3, .opened = true},
+         {"You've earned 1 tension rod."},
+         1},
+        {"rods, drum head and keys",
+         {chapterOf(11, 4, 2), chapterOf(12, 0, 0)},
+         0,
+         ChapterLevel::moderate,
          {.rods = 4, .head = true, .keys = 1, .opened = true},
-         {"You've earned 2 tension rods.", "You've earned a custom drum head.", "You've earned 1 drum key."}, 0},
-        {"the drum head alone", {chapterOf(11, 4, 4)}, 0, ChapterLevel::challenging, {.head = true}, {"You've earned a custom drum head."},
+         {"You've earned 2 tension rods.", "You've earned a custom drum head.", "You've earned 1 drum key."},
+         0},
+        {"the drum head alone",
+         {chapterOf(11, 4, 4)},
+         0,
+         ChapterLevel::challenging,
+         {.head = true},
+         {"You've earned a custom drum head."},
          std::nullopt},
         {"a repeated rod count", {chapterOf(11, 2, 0)}, 0, ChapterLevel::basic, {.rods = 2}, {}, std::nullopt},
         {"fewer rods than stored", {chapterOf(11, 4, 0)}, 0, ChapterLevel::basic, {.rods = 3}, {}, std::nullopt},
-        {"the last chapter opens nothing", {chapterOf(11, 4, 4), chapterOf(12, 4, 2)}, 1, ChapterLevel::moderate, {.rods = 3, .opened = true},
-         {"You've earned 1 tension rod."}, std::nullopt},
-        {"every chapter already holds its rods", {chapterOf(11, 4, 4), chapterOf(12, 4, 2), chapterOf(13, 3, 3)}, 1, ChapterLevel::moderate,
-         {.rods = 3, .opened = true}, {"You've earned 1 tension rod."}, std::nullopt},
+        {"the last chapter opens nothing",
+         {chapterOf(11, 4, 4), chapterOf(12, 4, 2)},
+         1,
+         ChapterLevel::moderate,
+         {.rods = 3, .opened = true},
+         {"You've earned 1 tension rod."},
+         std::nullopt},
+        {"every chapter already holds its rods",
+         {chapterOf(11, 4, 4), chapterOf(12, 4, 2), chapterOf(13, 3, 3)},
+         1,
+         ChapterLevel::moderate,
+         {.rods = 3, .opened = true},
+         {"You've earned 1 tension rod."},
+         std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -257,10 +296,18 @@ TEST(RewardPresentation, NothingIsShownOrClearedWithoutACurrentChapterLevelIndex
         world.model.selectLevel(ChapterLevel::basic);
         world.model.earnedTensionRods(3);
         switch (missing) {
-        case Missing::chapter: world.model.selectChapter(nullptr, 0); break;
-        case Missing::level: world.model.selectLevel(std::nullopt); break;
-        case Missing::index: world.model.selectChapter(world.model.chapters()[0], std::nullopt); break;
-        case Missing::window: world.withRoot = false; break;
+        case Missing::chapter:
+            world.model.selectChapter(nullptr, 0);
+            break;
+        case Missing::level:
+            world.model.selectLevel(std::nullopt);
+            break;
+        case Missing::index:
+            world.model.selectChapter(world.model.chapters()[0], std::nullopt);
+            break;
+        case Missing::window:
+            world.withRoot = false;
+            break;
         }
         world.model.songEnded();
         world.runFor(300ms);

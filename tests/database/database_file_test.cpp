@@ -16,9 +16,9 @@ namespace {
 using ::testing::HasSubstr;
 
 const std::map<std::string, std::int64_t> seedCounts = {
-    {"libraries", 1},    {"sounds", 25},        {"parts", 20},  {"samples", 209},   {"pads", 13},
-    {"pad_sounds", 15},  {"drum_kits", 1},      {"users", 0},   {"failed_requests", 0},
-    {"courses", 0},      {"chapters", 0},       {"difficulties", 0}, {"assignments", 0}};
+    {"libraries", 1},   {"sounds", 25},      {"parts", 20},     {"samples", 209},       {"pads", 13},
+    {"pad_sounds", 15}, {"drum_kits", 1},    {"users", 0},      {"failed_requests", 0}, {"courses", 0},
+    {"chapters", 0},    {"difficulties", 0}, {"assignments", 0}};
 
 std::map<std::string, std::int64_t> withCounts(std::map<std::string, std::int64_t> counts,
                                                const std::map<std::string, std::int64_t>& changes)
@@ -30,8 +30,7 @@ std::map<std::string, std::int64_t> withCounts(std::map<std::string, std::int64_
 
 void addAccountIndependentRows(SqliteDatabase& database)
 {
-    database.execute("INSERT INTO assignments (device_name, assignment_part_id, midi_note) VALUES (?, ?, ?)",
-                     {"TD-17", 3, 38});
+    database.execute("INSERT INTO assignments (device_name, assignment_part_id, midi_note) VALUES (?, ?, ?)", {"TD-17", 3, 38});
     database.execute("INSERT INTO failed_requests (url, method, body, type) VALUES (?, ?, ?, ?)",
                      {"/users/self/drumkit", "PUT", R"({"id":4})", 1});
 }
@@ -133,36 +132,35 @@ TEST_P(UnusableFileTest, EndsSetupWithClearErrorAndNoConnection)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, UnusableFileTest,
-    ::testing::Values(
-        UnusableFileCase{"NotADatabase",
-                         [](const juce::File& folder) {
-                             juce::String garbage;
-                             for (int line = 0; line < 200; ++line)
-                                 garbage << "this is a text file, not a database " << line << "\n";
-                             folder.getChildFile("kelvanto_database.db").replaceWithText(garbage);
-                             return folder;
-                         },
-                         "file is not a database"},
-        UnusableFileCase{"FolderInItsPlace",
-                         [](const juce::File& folder) {
-                             folder.getChildFile("kelvanto_database.db").createDirectory();
-                             return folder;
-                         },
-                         "unable to open database file"},
-        UnusableFileCase{"FolderBelowAPlainFile",
-                         [](const juce::File& folder) {
-                             folder.getChildFile("plain").replaceWithText("a file, not a folder");
-                             return folder.getChildFile("plain/data");
-                         },
-                         "Could not create the folder"},
-        UnusableFileCase{"LinkInPlaceOfTheFolder",
-                         [](const juce::File& folder) {
-                             const auto elsewhere = folder.getChildFile("elsewhere");
-                             elsewhere.createDirectory();
-                             elsewhere.createSymbolicLink(folder.getChildFile("data"), false);
-                             return folder.getChildFile("data");
-                         },
-                         "is a symbolic link"}),
+    ::testing::Values(UnusableFileCase{"NotADatabase",
+                                       [](const juce::File& folder) {
+                                           juce::String garbage;
+                                           for (int line = 0; line < 200; ++line)
+                                               garbage << "this is a text file, not a database " << line << "\n";
+                                           folder.getChildFile("kelvanto_database.db").replaceWithText(garbage);
+                                           return folder;
+                                       },
+                                       "file is not a database"},
+                      UnusableFileCase{"FolderInItsPlace",
+                                       [](const juce::File& folder) {
+                                           folder.getChildFile("kelvanto_database.db").createDirectory();
+                                           return folder;
+                                       },
+                                       "unable to open database file"},
+                      UnusableFileCase{"FolderBelowAPlainFile",
+                                       [](const juce::File& folder) {
+                                           folder.getChildFile("plain").replaceWithText("a file, not a folder");
+                                           return folder.getChildFile("plain/data");
+                                       },
+                                       "Could not create the folder"},
+                      UnusableFileCase{"LinkInPlaceOfTheFolder",
+                                       [](const juce::File& folder) {
+                                           const auto elsewhere = folder.getChildFile("elsewhere");
+                                           elsewhere.createDirectory();
+                                           elsewhere.createSymbolicLink(folder.getChildFile("data"), false);
+                                           return folder.getChildFile("data");
+                                       },
+                                       "is a symbolic link"}),
     [](const auto& generated) { return std::string(generated.param.name); });
 
 // The database folder is private like the app's other folders: a new one is made 0700 (its
@@ -174,7 +172,7 @@ TEST_F(DatabaseFileTest, TheFolderIsPrivateToThisUser)
     ASSERT_TRUE(existing.createDirectory().wasOk());
     ASSERT_EQ(::chmod(existing.getFullPathName().toRawUTF8(), 0755), 0);
 
-    for (const auto& directory : { created, existing }) {
+    for (const auto& directory : {created, existing}) {
         SCOPED_TRACE(directory.getFullPathName());
         DatabaseHandler::closeForTesting();
         DatabaseHandler::Environment environment;

@@ -13,7 +13,6 @@
 namespace kelvanto::testing {
 namespace {
 
-
 class DatabaseSeedTest : public DatabaseFolderTest {
 protected:
     void SetUp() override
@@ -86,15 +85,30 @@ TEST_F(DatabaseSeedTest, WritesTheBuiltInKitAndItsLibrary)
 {
     EXPECT_EQ(rowWithId("libraries", 1), (ColumnMap{{"id", 1}, {"name", "Standard"}, {"version", "1.0"}}));
     EXPECT_EQ(rowWithId("drum_kits", 1),
-              (ColumnMap{{"id", 1}, {"name", "Standard"}, {"kelvanto_version", "KELVANTO_V1"}, {"preset_id", 1},
-                         {"backend_id", 11}, {"use_hi_hat_gesture", 0}, {"use_snare_gesture", 0},
-                         {"use_ride_gesture", 0}, {"left_handed", 0}, {"created", "2021-07-15T08:29:40.096Z"},
-                         {"updated", "2021-07-21T08:41:39.314Z"}, {"accessed", "2021-07-21T09:00:53.334Z"},
+              (ColumnMap{{"id", 1},
+                         {"name", "Standard"},
+                         {"kelvanto_version", "KELVANTO_V1"},
+                         {"preset_id", 1},
+                         {"backend_id", 11},
+                         {"use_hi_hat_gesture", 0},
+                         {"use_snare_gesture", 0},
+                         {"use_ride_gesture", 0},
+                         {"left_handed", 0},
+                         {"created", "2021-07-15T08:29:40.096Z"},
+                         {"updated", "2021-07-21T08:41:39.314Z"},
+                         {"accessed", "2021-07-21T09:00:53.334Z"},
                          {"library_id", 1}}));
 
     EXPECT_EQ(rowWithId("pads", 1),
-              (ColumnMap{{"id", 1}, {"type", "Foot"}, {"pitch", 0.0}, {"cc_pitch", 4.0}, {"yaw", -25.0},
-                         {"screen_x", 0.048}, {"screen_y", 0.278}, {"z_index", 0}, {"library_id", 1},
+              (ColumnMap{{"id", 1},
+                         {"type", "Foot"},
+                         {"pitch", 0.0},
+                         {"cc_pitch", 4.0},
+                         {"yaw", -25.0},
+                         {"screen_x", 0.048},
+                         {"screen_y", 0.278},
+                         {"z_index", 0},
+                         {"library_id", 1},
                          {"drum_kit_id", 1}}));
     EXPECT_EQ(rowWithId("pads", 5)["pitch"], -5.0);
     EXPECT_EQ(rowWithId("pads", 9)["screen_y"], 0.2);
@@ -104,15 +118,20 @@ TEST_F(DatabaseSeedTest, WritesTheBuiltInKitAndItsLibrary)
 
     EXPECT_EQ(rowWithId("sounds", 9), (ColumnMap{{"id", 9}, {"name", "HiHat Semi Open"}, {"midi_note", 146}}));
     EXPECT_EQ(rowWithId("sounds", 24), (ColumnMap{{"id", 24}, {"name", "Kick 2"}, {"midi_note", 36}}));
-    EXPECT_EQ(ids("SELECT id FROM sounds WHERE midi_note = 0"),
-              (std::vector<std::int64_t>{18, 19, 20, 21, 22, 23, 25, 26}));
+    EXPECT_EQ(ids("SELECT id FROM sounds WHERE midi_note = 0"), (std::vector<std::int64_t>{18, 19, 20, 21, 22, 23, 25, 26}));
 
     EXPECT_EQ(rowWithId("parts", 4),
-              (ColumnMap{{"id", 4}, {"image_file", "SampleLibraries/Standard/Hi_Floor_Tom/image.png"},
-                         {"color", "#FF7330F3"}, {"library_id", 1}, {"sound_id", 4}}));
+              (ColumnMap{{"id", 4},
+                         {"image_file", "SampleLibraries/Standard/Hi_Floor_Tom/image.png"},
+                         {"color", "#FF7330F3"},
+                         {"library_id", 1},
+                         {"sound_id", 4}}));
     EXPECT_EQ(rowWithId("parts", 21),
-              (ColumnMap{{"id", 21}, {"image_file", "SampleLibraries/Standard/TomHolder/image.png"},
-                         {"color", "#FFFFFFFF"}, {"library_id", 1}, {"sound_id", 22}}));
+              (ColumnMap{{"id", 21},
+                         {"image_file", "SampleLibraries/Standard/TomHolder/image.png"},
+                         {"color", "#FFFFFFFF"},
+                         {"library_id", 1},
+                         {"sound_id", 22}}));
 
     // The skipped ids are not written.
     EXPECT_TRUE(rowWithId("sounds", 12).is_null());
@@ -129,9 +148,11 @@ TEST_F(DatabaseSeedTest, WritesTheBuiltInKitAndItsLibrary)
     for (const auto& sample : sampleSpotChecks) {
         SCOPED_TRACE("sample " + std::to_string(sample.id));
         EXPECT_EQ(rowWithId("samples", sample.id),
-                  (ColumnMap{{"id", sample.id}, {"velocity_min", sample.velocityMin},
+                  (ColumnMap{{"id", sample.id},
+                             {"velocity_min", sample.velocityMin},
                              {"velocity_max", sample.velocityMax},
-                             {"sound_file", "SampleLibraries/Standard/" + sample.file}, {"part_id", sample.partId}}));
+                             {"sound_file", "SampleLibraries/Standard/" + sample.file},
+                             {"part_id", sample.partId}}));
     }
 }
 
@@ -276,7 +297,8 @@ class CascadeTest : public DatabaseSeedTest, public ::testing::WithParamInterfac
 TEST_P(CascadeTest, RemovesExactlyTheDependentRows)
 {
     addSecondLibrary(*database);
-    const std::vector<std::string> tables = {"libraries", "sounds", "parts", "samples", "drum_kits", "pads", "pad_sounds", "users"};
+    const std::vector<std::string> tables = {"libraries", "sounds", "parts",      "samples",
+                                             "drum_kits", "pads",   "pad_sounds", "users"};
     std::map<std::string, std::set<std::int64_t>> before;
     for (const auto& table : tables)
         for (auto id : ids("SELECT id FROM " + table))
@@ -311,14 +333,20 @@ std::vector<std::int64_t> range(std::int64_t first, std::int64_t last)
 INSTANTIATE_TEST_SUITE_P(
     Deletes, CascadeTest,
     ::testing::Values(
-        CascadeCase{"LibraryTakesItsPartsSamplesKitsAndPads", "DELETE FROM libraries WHERE id = 2", false,
-                    {{"libraries", {2}}, {"parts", {30}}, {"samples", {300}}, {"drum_kits", {2}}, {"pads", {20}},
-                     {"pad_sounds", {40}}}},
-        CascadeCase{"SoundTakesItsPartsSamplesAndPadSounds", "DELETE FROM sounds WHERE id = 30", false,
+        CascadeCase{
+            "LibraryTakesItsPartsSamplesKitsAndPads",
+            "DELETE FROM libraries WHERE id = 2",
+            false,
+            {{"libraries", {2}}, {"parts", {30}}, {"samples", {300}}, {"drum_kits", {2}}, {"pads", {20}}, {"pad_sounds", {40}}}},
+        CascadeCase{"SoundTakesItsPartsSamplesAndPadSounds",
+                    "DELETE FROM sounds WHERE id = 30",
+                    false,
                     {{"sounds", {30}}, {"parts", {30}}, {"samples", {300}}, {"pad_sounds", {40, 41}}}},
-        CascadeCase{"PartTakesOnlyItsSamples", "DELETE FROM parts WHERE id = 1", false,
-                    {{"parts", {1}}, {"samples", range(1, 18)}}},
-        CascadeCase{"KitTakesItsPadsAndTheirSounds", "DELETE FROM drum_kits WHERE id = 2", false,
+        CascadeCase{
+            "PartTakesOnlyItsSamples", "DELETE FROM parts WHERE id = 1", false, {{"parts", {1}}, {"samples", range(1, 18)}}},
+        CascadeCase{"KitTakesItsPadsAndTheirSounds",
+                    "DELETE FROM drum_kits WHERE id = 2",
+                    false,
                     {{"drum_kits", {2}}, {"pads", {20}}, {"pad_sounds", {40}}}},
         CascadeCase{"PadTakesItsSoundsOnly", "DELETE FROM pads WHERE id = 3", false, {{"pads", {3}}, {"pad_sounds", {6, 7, 8}}}},
         CascadeCase{"SelectedKitCannotGo", "DELETE FROM drum_kits WHERE id = 1", true, {}},

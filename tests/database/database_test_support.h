@@ -16,9 +16,9 @@
 namespace kelvanto::testing {
 
 // The thirteen tables of the current schema, in creation order.
-inline const std::vector<std::string> allTables = {
-    "libraries", "sounds",  "parts",    "samples",      "pads",        "pad_sounds", "drum_kits",
-    "users",     "failed_requests", "courses", "chapters", "difficulties", "assignments"};
+inline const std::vector<std::string> allTables = {"libraries",  "sounds",       "parts",      "samples",         "pads",
+                                                   "pad_sounds", "drum_kits",    "users",      "failed_requests", "courses",
+                                                   "chapters",   "difficulties", "assignments"};
 
 // A test with its own empty folder, which the handler uses as the database folder. The shared
 // connection is dropped after each test so that the next one opens its file afresh.
@@ -71,9 +71,7 @@ protected:
 
 inline std::int64_t rowCount(SqliteDatabase& database, const std::string& table)
 {
-    return database.query("SELECT COUNT(*) AS count FROM " + quotedIdentifier(table))
-        .front()["count"]
-        .get<std::int64_t>();
+    return database.query("SELECT COUNT(*) AS count FROM " + quotedIdentifier(table)).front()["count"].get<std::int64_t>();
 }
 
 inline std::map<std::string, std::int64_t> rowCounts(SqliteDatabase& database)

@@ -6,7 +6,6 @@
 namespace kelvanto::testing {
 namespace {
 
-
 // One row in every table that existed at `version`, as that app version would have stored it.
 void fillRowsOfVersion(SqliteDatabase& database, int version)
 {

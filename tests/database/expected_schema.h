@@ -19,7 +19,7 @@ struct ExpectedColumn {
     std::string type;
     bool notNull;
     std::string defaultValue;  // empty when the column has no default
-    int addedInVersion = 0;    // 0: created with its table
+    int addedInVersion = 0;  // 0: created with its table
 };
 
 struct ExpectedForeignKey {
@@ -35,63 +35,81 @@ struct ExpectedTable {
     std::vector<ExpectedForeignKey> foreignKeys;
 };
 
-inline ExpectedColumn required(std::string name, std::string type) { return {std::move(name), std::move(type), true, ""}; }
-inline ExpectedColumn nullable(std::string name, std::string type) { return {std::move(name), std::move(type), false, ""}; }
-inline ExpectedColumn reward(std::string name) { return {std::move(name), "INTEGER", true, "0", 3}; }
+inline ExpectedColumn required(std::string name, std::string type)
+{
+    return {std::move(name), std::move(type), true, ""};
+}
+inline ExpectedColumn nullable(std::string name, std::string type)
+{
+    return {std::move(name), std::move(type), false, ""};
+}
+inline ExpectedColumn reward(std::string name)
+{
+    return {std::move(name), "INTEGER", true, "0", 3};
+}
 
 inline const std::vector<ExpectedTable>& expectedSchema()
 {
     static const std::vector<ExpectedTable> tables = {
         {"libraries", 1, {required("name", "TEXT"), required("version", "TEXT")}, {}},
         {"sounds", 1, {required("name", "TEXT"), required("midi_note", "INTEGER")}, {}},
-        {"parts", 1,
+        {"parts",
+         1,
          {required("image_file", "TEXT"), required("color", "TEXT"), required("library_id", "INTEGER"),
           required("sound_id", "INTEGER")},
          {{"library_id", "libraries", "CASCADE"}, {"sound_id", "sounds", "CASCADE"}}},
-        {"samples", 1,
+        {"samples",
+         1,
          {required("velocity_min", "INTEGER"), required("velocity_max", "INTEGER"), required("sound_file", "TEXT"),
           required("part_id", "INTEGER")},
          {{"part_id", "parts", "CASCADE"}}},
-        {"pads", 1,
+        {"pads",
+         1,
          {required("type", "TEXT"), required("pitch", "REAL"), required("cc_pitch", "REAL"), required("yaw", "REAL"),
           required("screen_x", "REAL"), required("screen_y", "REAL"), required("z_index", "INTEGER"),
           nullable("library_id", "INTEGER"), required("drum_kit_id", "INTEGER")},
          {{"library_id", "libraries", "CASCADE"}, {"drum_kit_id", "drum_kits", "CASCADE"}}},
-        {"pad_sounds", 1,
+        {"pad_sounds",
+         1,
          {required("pad_id", "INTEGER"), required("sound_id", "INTEGER")},
          {{"pad_id", "pads", "CASCADE"}, {"sound_id", "sounds", "CASCADE"}}},
-        {"drum_kits", 1,
+        {"drum_kits",
+         1,
          {required("name", "TEXT"), required("kelvanto_version", "INTEGER"), required("preset_id", "INTEGER"),
-          required("backend_id", "INTEGER"), required("use_hi_hat_gesture", "INTEGER"),
-          required("use_snare_gesture", "INTEGER"), required("use_ride_gesture", "INTEGER"),
-          required("left_handed", "INTEGER"), required("created", "TEXT"), required("updated", "TEXT"),
-          required("accessed", "TEXT"), required("library_id", "INTEGER")},
+          required("backend_id", "INTEGER"), required("use_hi_hat_gesture", "INTEGER"), required("use_snare_gesture", "INTEGER"),
+          required("use_ride_gesture", "INTEGER"), required("left_handed", "INTEGER"), required("created", "TEXT"),
+          required("updated", "TEXT"), required("accessed", "TEXT"), required("library_id", "INTEGER")},
          {{"library_id", "libraries", "CASCADE"}}},
-        {"users", 1,
-         {nullable("name", "TEXT"), nullable("username", "TEXT"), nullable("email", "TEXT"),
-          nullable("verified", "INTEGER"), nullable("time_created", "TEXT"), nullable("profile_picture_url", "TEXT"),
-          nullable("profile_thumbnail_url", "TEXT"), nullable("selected_drum_kit_id", "INTEGER")},
+        {"users",
+         1,
+         {nullable("name", "TEXT"), nullable("username", "TEXT"), nullable("email", "TEXT"), nullable("verified", "INTEGER"),
+          nullable("time_created", "TEXT"), nullable("profile_picture_url", "TEXT"), nullable("profile_thumbnail_url", "TEXT"),
+          nullable("selected_drum_kit_id", "INTEGER")},
          {{"selected_drum_kit_id", "drum_kits", "NO ACTION"}}},
-        {"failed_requests", 1,
+        {"failed_requests",
+         1,
          {required("url", "TEXT"), required("method", "TEXT"), nullable("body", "TEXT"), required("type", "INTEGER")},
          {}},
-        {"courses", 2,
-         {required("title", "TEXT"), required("description", "TEXT"), required("summary", "TEXT"),
-          required("level", "INTEGER"), required("chapter_count", "INTEGER"), reward("earned_tension_rods"),
-          reward("earned_drum_heads"), reward("earned_drum_keys")},
+        {"courses",
+         2,
+         {required("title", "TEXT"), required("description", "TEXT"), required("summary", "TEXT"), required("level", "INTEGER"),
+          required("chapter_count", "INTEGER"), reward("earned_tension_rods"), reward("earned_drum_heads"),
+          reward("earned_drum_keys")},
          {}},
-        {"chapters", 2,
-         {required("level", "INTEGER"), required("title", "TEXT"), required("description", "TEXT"),
-          required("bpm", "INTEGER"), required("time_signatures", "String"), required("song_title", "TEXT"),
-          required("artist", "TEXT"), nullable("course_id", "INTEGER"), nullable("has_vocals", "INTEGER"),
-          nullable("has_instrumentals", "INTEGER"), nullable("has_album_art", "INTEGER"),
-          reward("earned_basic_tension_rods"), reward("earned_moderate_tension_rods"), reward("earned_drum_head"),
-          reward("recently_unlocked_moderate"), reward("recently_unlocked_challenging")},
+        {"chapters",
+         2,
+         {required("level", "INTEGER"), required("title", "TEXT"), required("description", "TEXT"), required("bpm", "INTEGER"),
+          required("time_signatures", "String"), required("song_title", "TEXT"), required("artist", "TEXT"),
+          nullable("course_id", "INTEGER"), nullable("has_vocals", "INTEGER"), nullable("has_instrumentals", "INTEGER"),
+          nullable("has_album_art", "INTEGER"), reward("earned_basic_tension_rods"), reward("earned_moderate_tension_rods"),
+          reward("earned_drum_head"), reward("recently_unlocked_moderate"), reward("recently_unlocked_challenging")},
          {{"course_id", "courses", "NO ACTION"}}},
-        {"difficulties", 4,
+        {"difficulties",
+         4,
          {required("unlocked", "INTEGER"), required("difficulty", "TEXT"), nullable("chapter_id", "INTEGER")},
          {{"chapter_id", "chapters", "NO ACTION"}}},
-        {"assignments", 5,
+        {"assignments",
+         5,
          {required("device_name", "TEXT"), required("assignment_part_id", "INTEGER"), required("midi_note", "INTEGER")},
          {}},
     };
@@ -110,15 +128,15 @@ inline void createSchemaOfVersion(SqliteDatabase& database, int version)
             if (column.addedInVersion == 0)
                 sql += ", " + column.name + " " + column.type + (column.notNull ? " NOT NULL" : "");
         for (const auto& key : table.foreignKeys)
-            sql += ", FOREIGN KEY (" + key.column + ") REFERENCES " + key.table + " (id)"
-                   + (key.onDelete == "CASCADE" ? " ON DELETE CASCADE" : "");
+            sql += ", FOREIGN KEY (" + key.column + ") REFERENCES " + key.table + " (id)" +
+                (key.onDelete == "CASCADE" ? " ON DELETE CASCADE" : "");
         database.execute(sql + ")");
     }
     for (const auto& table : expectedSchema())
         for (const auto& column : table.columns)
             if (column.addedInVersion != 0 && column.addedInVersion <= version && table.createdInVersion <= version)
-                database.execute("ALTER TABLE " + table.name + " ADD COLUMN " + column.name + " " + column.type
-                                 + " NOT NULL DEFAULT " + column.defaultValue);
+                database.execute("ALTER TABLE " + table.name + " ADD COLUMN " + column.name + " " + column.type +
+                                 " NOT NULL DEFAULT " + column.defaultValue);
     database.setUserVersion(version);
 }
 
@@ -151,9 +169,9 @@ inline void expectCurrentSchema(SqliteDatabase& database)
         for (const auto& expected : table.foreignKeys) {
             bool found = false;
             for (const auto& key : keys)
-                found = found
-                        || (key["from"] == expected.column && key["table"] == expected.table && key["to"] == "id"
-                            && key["on_delete"] == expected.onDelete && key["on_update"] == "NO ACTION");
+                found = found ||
+                    (key["from"] == expected.column && key["table"] == expected.table && key["to"] == "id" &&
+                     key["on_delete"] == expected.onDelete && key["on_update"] == "NO ACTION");
             EXPECT_TRUE(found) << expected.column << " -> " << expected.table << " " << expected.onDelete;
         }
     }

@@ -56,12 +56,19 @@ std::set<std::string> keysOf(const ColumnMap& map)
 
 TEST_F(RowModelTest, ColumnMapsHoldExactlyTheColumnsOfTheirTables)
 {
-    const std::vector<std::pair<std::string, ColumnMap>> maps = {
-        {"users", User{}.toJson()},           {"drum_kits", DrumKit{}.toJson()},   {"pads", Pad{}.toJson()},
-        {"pad_sounds", PadSound{}.toJson()},  {"parts", Part{}.toJson()},          {"sounds", Sound{}.toJson()},
-        {"samples", Sample{}.toJson()},       {"libraries", Library{}.toJson()},   {"assignments", Assignment{}.toJson()},
-        {"courses", Course{}.toJson()},       {"chapters", Chapter{}.toJson()},    {"difficulties", Difficulty{}.toJson()},
-        {"failed_requests", FailedRequest{}.toJson()}};
+    const std::vector<std::pair<std::string, ColumnMap>> maps = {{"users", User{}.toJson()},
+                                                                 {"drum_kits", DrumKit{}.toJson()},
+                                                                 {"pads", Pad{}.toJson()},
+                                                                 {"pad_sounds", PadSound{}.toJson()},
+                                                                 {"parts", Part{}.toJson()},
+                                                                 {"sounds", Sound{}.toJson()},
+                                                                 {"samples", Sample{}.toJson()},
+                                                                 {"libraries", Library{}.toJson()},
+                                                                 {"assignments", Assignment{}.toJson()},
+                                                                 {"courses", Course{}.toJson()},
+                                                                 {"chapters", Chapter{}.toJson()},
+                                                                 {"difficulties", Difficulty{}.toJson()},
+                                                                 {"failed_requests", FailedRequest{}.toJson()}};
     for (const auto& [table, map] : maps) {
         const auto columns = columnNames(*database, table);
         EXPECT_EQ(keysOf(map), std::set<std::string>(columns.begin(), columns.end())) << table;
@@ -70,20 +77,46 @@ TEST_F(RowModelTest, ColumnMapsHoldExactlyTheColumnsOfTheirTables)
 
 TEST_F(RowModelTest, RecordsReadBackUnchangedFromTheFile)
 {
-    const DrumKit kit{.id = 2, .kelvantoVersion = "KELVANTO_V2", .name = "Jazz", .presetId = 2, .backendId = 12,
-                      .useHiHatGesture = 1, .useSnareGesture = 0, .useRideGesture = 1, .leftHanded = 1,
-                      .created = utc(2021, 7, 15, 8, 29, 40, 96000), .updated = utc(2022, 1, 2, 3, 4, 5, 123456),
-                      .accessed = {2023, 5, 6, 7, 8, 9, 0, false}, .libraryId = 1};
-    const User user{.id = 1, .username = "ada", .name = "Ada", .email = "ada@example.org", .verified = 1,
-                    .timeCreated = utc(2021, 7, 15, 8, 29, 40, 96000), .profileThumbnailUrl = "https://t",
-                    .profilePictureUrl = "https://p", .selectedDrumKitId = 2};
+    const DrumKit kit{.id = 2,
+                      .kelvantoVersion = "KELVANTO_V2",
+                      .name = "Jazz",
+                      .presetId = 2,
+                      .backendId = 12,
+                      .useHiHatGesture = 1,
+                      .useSnareGesture = 0,
+                      .useRideGesture = 1,
+                      .leftHanded = 1,
+                      .created = utc(2021, 7, 15, 8, 29, 40, 96000),
+                      .updated = utc(2022, 1, 2, 3, 4, 5, 123456),
+                      .accessed = {2023, 5, 6, 7, 8, 9, 0, false},
+                      .libraryId = 1};
+    const User user{.id = 1,
+                    .username = "ada",
+                    .name = "Ada",
+                    .email = "ada@example.org",
+                    .verified = 1,
+                    .timeCreated = utc(2021, 7, 15, 8, 29, 40, 96000),
+                    .profileThumbnailUrl = "https://t",
+                    .profilePictureUrl = "https://p",
+                    .selectedDrumKitId = 2};
     const Library library{.id = 2, .name = "Jazz", .version = "1.2.0"};
-    const Assignment assignment{.id = 1, .deviceName = "TD-17 'kit'; DROP TABLE users;--", .assignmentPartId = 3,
-                                .midiNote = 38};
-    const Chapter chapter{.id = 7, .level = 2, .title = "Swing", .description = "Ride", .bpm = 120.5,
-                          .timeSignatures = "4/4, 3/4", .songTitle = "Song", .artist = "Band", .courseId = 3,
-                          .hasVocals = 1, .hasInstrumentals = 0, .hasAlbumArt = 1, .earnedBasicTensionRods = 4,
-                          .earnedModerateTensionRods = 2, .earnedDrumHead = 1, .recentlyUnlockedModerate = 0,
+    const Assignment assignment{.id = 1, .deviceName = "TD-17 'kit'; DROP TABLE users;--", .assignmentPartId = 3, .midiNote = 38};
+    const Chapter chapter{.id = 7,
+                          .level = 2,
+                          .title = "Swing",
+                          .description = "Ride",
+                          .bpm = 120.5,
+                          .timeSignatures = "4/4, 3/4",
+                          .songTitle = "Song",
+                          .artist = "Band",
+                          .courseId = 3,
+                          .hasVocals = 1,
+                          .hasInstrumentals = 0,
+                          .hasAlbumArt = 1,
+                          .earnedBasicTensionRods = 4,
+                          .earnedModerateTensionRods = 2,
+                          .earnedDrumHead = 1,
+                          .recentlyUnlockedModerate = 0,
                           .recentlyUnlockedChallenging = 1};
     const Difficulty difficulty{.id = 9, .unlocked = 1, .difficulty = "Moderate", .chapterId = 7};
     const FailedRequest request{.id = 1, .url = "/drumkits/4", .method = "PUT", .body = std::nullopt, .type = 0};
@@ -92,8 +125,8 @@ TEST_F(RowModelTest, RecordsReadBackUnchangedFromTheFile)
     database->insert("drum_kits", kit.toJson());
     database->insert("users", user.toJson());
     database->insert("assignments", assignment.toJson());
-    database->insert("courses", Course{.id = 3, .level = 1, .title = "t", .description = "d", .summary = "s",
-                                       .chapterCount = 1}.toJson());
+    database->insert("courses",
+                     Course{.id = 3, .level = 1, .title = "t", .description = "d", .summary = "s", .chapterCount = 1}.toJson());
     database->insert("chapters", chapter.toJson());
     database->insert("difficulties", difficulty.toJson());
     database->insert("failed_requests", request.toJson());
@@ -110,9 +143,20 @@ TEST_F(RowModelTest, RecordsReadBackUnchangedFromTheFile)
     // The toJson-only models write rows the schema accepts; a pad sound without id gets one.
     database->insert("sounds", Sound{.id = 30, .name = "Brush", .midiNote = 38}.toJson());
     database->insert("parts", Part{.id = 30, .imageFile = "i.png", .color = "#FF000000", .libraryId = 2, .soundId = 30}.toJson());
-    database->insert("samples", Sample{.id = 300, .velocityMin = 1, .velocityMax = 127, .soundFile = "f.flac", .partId = 30}.toJson());
-    database->insert("pads", Pad{.id = 20, .type = "HandRow1", .pitch = 1.5, .ccPitch = 0, .yaw = -2.5, .screenX = 0.1,
-                                 .screenY = 0.2, .zIndex = 3, .libraryId = 2, .drumKitId = 2}.toJson());
+    database->insert("samples",
+                     Sample{.id = 300, .velocityMin = 1, .velocityMax = 127, .soundFile = "f.flac", .partId = 30}.toJson());
+    database->insert("pads",
+                     Pad{.id = 20,
+                         .type = "HandRow1",
+                         .pitch = 1.5,
+                         .ccPitch = 0,
+                         .yaw = -2.5,
+                         .screenX = 0.1,
+                         .screenY = 0.2,
+                         .zIndex = 3,
+                         .libraryId = 2,
+                         .drumKitId = 2}
+                         .toJson());
     const auto padSoundId = database->insert("pad_sounds", PadSound{.padId = 20, .soundId = 30}.toJson());
     EXPECT_GT(padSoundId, 0);
     EXPECT_EQ(storedRow("pads", 20)["yaw"], -2.5);
@@ -120,8 +164,13 @@ TEST_F(RowModelTest, RecordsReadBackUnchangedFromTheFile)
 
 TEST_F(RowModelTest, ColumnAffinityKeepsTextsAndTurnsNumericTextsIntoNumbers)
 {
-    DrumKit kit{.id = 2, .kelvantoVersion = "2", .name = "n", .created = utc(2021, 1, 1, 0, 0, 0),
-                .updated = utc(2021, 1, 1, 0, 0, 0), .accessed = utc(2021, 1, 1, 0, 0, 0), .libraryId = 1};
+    DrumKit kit{.id = 2,
+                .kelvantoVersion = "2",
+                .name = "n",
+                .created = utc(2021, 1, 1, 0, 0, 0),
+                .updated = utc(2021, 1, 1, 0, 0, 0),
+                .accessed = utc(2021, 1, 1, 0, 0, 0),
+                .libraryId = 1};
     database->insert("drum_kits", kit.toJson());
     kit.id = 3;
     kit.kelvantoVersion = "1.5";
@@ -149,9 +198,15 @@ ColumnMap validRow(const std::string& table)
 {
     static const std::map<std::string, ColumnMap> rows = {
         {"users", User{.id = 1}.toJson()},
-        {"drum_kits", DrumKit{.id = 1, .kelvantoVersion = "KELVANTO_V1", .name = "Standard",
-                              .created = utc(2021, 7, 15, 8, 29, 40), .updated = utc(2021, 7, 15, 8, 29, 40),
-                              .accessed = utc(2021, 7, 15, 8, 29, 40), .libraryId = 1}.toJson()},
+        {"drum_kits",
+         DrumKit{.id = 1,
+                 .kelvantoVersion = "KELVANTO_V1",
+                 .name = "Standard",
+                 .created = utc(2021, 7, 15, 8, 29, 40),
+                 .updated = utc(2021, 7, 15, 8, 29, 40),
+                 .accessed = utc(2021, 7, 15, 8, 29, 40),
+                 .libraryId = 1}
+             .toJson()},
         {"libraries", Library{.id = 1, .name = "Standard", .version = "1.0"}.toJson()},
         {"assignments", Assignment{.id = 1, .deviceName = "TD-17", .assignmentPartId = 3, .midiNote = 38}.toJson()},
         {"chapters", Chapter{.id = 1, .bpm = 100.0, .timeSignatures = "4/4", .courseId = 1}.toJson()},
@@ -183,7 +238,7 @@ struct ConversionCase {
     std::string table;
     std::string key;
     std::optional<ColumnMap> value;  // absent: the key is removed
-    std::string error;               // empty: the row converts
+    std::string error;  // empty: the row converts
 };
 
 TEST(RowModelConversion, ChecksTheTypeOfEveryValue)
@@ -242,9 +297,14 @@ TEST(RowModelConversion, ChecksTheTypeOfEveryValue)
 
 TEST(RowModelConversion, UserRowWithOnlyAnIdHasEveryOtherFieldAbsent)
 {
-    const auto user = User::fromJson(ColumnMap{{"id", 4}, {"name", nullptr}, {"username", nullptr}, {"email", nullptr},
-                                               {"verified", nullptr}, {"time_created", nullptr},
-                                               {"profile_picture_url", nullptr}, {"profile_thumbnail_url", nullptr},
+    const auto user = User::fromJson(ColumnMap{{"id", 4},
+                                               {"name", nullptr},
+                                               {"username", nullptr},
+                                               {"email", nullptr},
+                                               {"verified", nullptr},
+                                               {"time_created", nullptr},
+                                               {"profile_picture_url", nullptr},
+                                               {"profile_thumbnail_url", nullptr},
                                                {"selected_drum_kit_id", nullptr}});
     EXPECT_EQ(user, User{.id = 4});
     EXPECT_TRUE(user.toJson()["time_created"].is_null());
@@ -272,17 +332,19 @@ TEST(DateTimeText, ParsesIsoTextsAndWritesMilliseconds)
         ASSERT_TRUE(parsed.has_value()) << text;
         EXPECT_EQ(parsed->toIso8601(), written) << text;
     }
-    for (std::string_view bad : {"", "2021-13-01", "2021-02-29", "2021-07-15T25:00", "15/07/2021",
-                                 "2021-07-15T08:29:40.096Zjunk", "2021-07-15T", "2021-07-15T08:29:40+25:00"})
+    for (std::string_view bad : {"", "2021-13-01", "2021-02-29", "2021-07-15T25:00", "15/07/2021", "2021-07-15T08:29:40.096Zjunk",
+                                 "2021-07-15T", "2021-07-15T08:29:40+25:00"})
         EXPECT_FALSE(DateTime::parse(bad).has_value()) << bad;
 }
 
 TEST(DifficultyLevel, OnlyBasicAndModerateNameTheirLevels)
 {
-    const std::pair<const char*, ChapterLevel> cases[] = {
-        {"Basic", ChapterLevel::basic},           {"Moderate", ChapterLevel::moderate},
-        {"Challenging", ChapterLevel::challenging}, {"challenging", ChapterLevel::challenging},
-        {"basic", ChapterLevel::challenging},     {"", ChapterLevel::challenging}};
+    const std::pair<const char*, ChapterLevel> cases[] = {{"Basic", ChapterLevel::basic},
+                                                          {"Moderate", ChapterLevel::moderate},
+                                                          {"Challenging", ChapterLevel::challenging},
+                                                          {"challenging", ChapterLevel::challenging},
+                                                          {"basic", ChapterLevel::challenging},
+                                                          {"", ChapterLevel::challenging}};
     for (const auto& [text, level] : cases)
         EXPECT_EQ(Difficulty{.difficulty = text}.level(), level) << text;
 }

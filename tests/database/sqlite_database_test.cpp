@@ -36,13 +36,25 @@ TEST_F(SqliteDatabaseTest, ValuesStayDataWhateverTheyContain)
 TEST_F(SqliteDatabaseTest, RefusesWhatCannotBeBoundOrNamed)
 {
     const std::pair<std::function<void()>, const char*> cases[] = {
-        {[&] { database->insert("items; DROP TABLE items", ColumnMap{{"name", "a"}}); }, "is not a valid table or column name"},
-        {[&] { database->insert("items", ColumnMap{{"name\" TEXT, \"x", "a"}}); }, "is not a valid table or column name"},
-        {[&] { database->insert("items", ColumnMap{{"name", ColumnMap::array({1, 2})}}); }, "which a column cannot hold"},
+        {[&] {
+             database->insert("items; DROP TABLE items", ColumnMap{{"name", "a"}});
+         },
+         "is not a valid table or column name"},
+        {[&] {
+             database->insert("items", ColumnMap{{"name\" TEXT, \"x", "a"}});
+         },
+         "is not a valid table or column name"},
+        {[&] {
+             database->insert("items", ColumnMap{{"name", ColumnMap::array({1, 2})}});
+         },
+         "which a column cannot hold"},
         {[&] { database->query("SELECT * FROM items WHERE id = ?", {}); }, "takes 1 parameters but got 0"},
         {[&] { database->execute("DELETE FROM items; DROP TABLE items"); }, "expected exactly one statement"},
         {[&] { database->execute("SELECT * FROM missing"); }, "no such table: missing"},
-        {[&] { database->insert("items", ColumnMap{{"id", 1}}); database->insert("items", ColumnMap{{"id", 1}}); },
+        {[&] {
+             database->insert("items", ColumnMap{{"id", 1}});
+             database->insert("items", ColumnMap{{"id", 1}});
+         },
          "UNIQUE constraint failed: items.id"},
     };
     for (const auto& [call, message] : cases) {
@@ -59,20 +71,21 @@ TEST_F(SqliteDatabaseTest, RefusesWhatCannotBeBoundOrNamed)
 TEST_F(SqliteDatabaseTest, TransactionKeepsAllOrNothing)
 {
     EXPECT_THROW(runInTransaction(*database, TransactionKind::exclusive,
-                                       [&] {
-                                           database->insert("items", ColumnMap{{"id", 1}});
-                                           database->execute("ALTER TABLE items ADD COLUMN extra INTEGER");
-                                           database->setUserVersion(9);
-                                           database->insert("items", ColumnMap{{"id", 1}});
-                                       }),
+                                  [&] {
+                                      database->insert("items", ColumnMap{{"id", 1}});
+                                      database->execute("ALTER TABLE items ADD COLUMN extra INTEGER");
+                                      database->setUserVersion(9);
+                                      database->insert("items", ColumnMap{{"id", 1}});
+                                  }),
                  DatabaseError);
     EXPECT_FALSE(database->inTransaction());
     EXPECT_EQ(rowCount(*database, "items"), 0);
     EXPECT_EQ(columnNames(*database, "items").size(), 4u);
     EXPECT_EQ(database->userVersion(), 0);
 
-    const auto id = runInTransaction(*database, TransactionKind::immediate,
-                                          [&] { return database->insert("items", ColumnMap{{"name", "kept"}}); });
+    const auto id = runInTransaction(*database, TransactionKind::immediate, [&] {
+        return database->insert("items", ColumnMap{{"name", "kept"}});
+    });
     EXPECT_EQ(database->query("SELECT name FROM items WHERE id = ?", {id}).front()["name"], "kept");
 }
 

@@ -45,7 +45,8 @@ TEST(AssignmentTexts, AssignmentPageNamesTheZoneAndSaysWhatToDoInEachState)
         {"ready", snarePart(), "Snare Drum", "Strike the Snare Drum four times to complete the assignment."},
         {"counting", withStrikes(hiHatPart(), 1), "Open HiHat", "Strike the highlighted area on the Open HiHat two times."},
         {"pedal", pedal, "HiHat Foot Pedal", "Step on the HiHat Foot Pedal and hold it down."},
-        {"error", withStrikes(snarePart(), 2, 2), "Snare Drum", "Oops\xe2\x80\xa6 Something went wrong. Please select \"reset\" to try again."},
+        {"error", withStrikes(snarePart(), 2, 2), "Snare Drum",
+         "Oops\xe2\x80\xa6 Something went wrong. Please select \"reset\" to try again."},
         {"completed", completedPart(hiHatPart()), "HiHat", "The hihat has been successfully assigned. Press continue."},
     };
     for (const auto& c : cases) {

@@ -118,8 +118,8 @@ protected:
     std::unique_ptr<DrumKitItemAssignmentWidget> highlight(AssignmentDrumKit part, const juce::String& folder, double shade = 0.0)
     {
         return std::make_unique<DrumKitItemAssignmentWidget>(std::make_shared<AssignmentDrumKit>(std::move(part)),
-                                                             "assets/SampleLibraries/Standard/" + folder + "/3.0x/image.png", juce::Image(), 1.0,
-                                                             shade, clock);
+                                                             "assets/SampleLibraries/Standard/" + folder + "/3.0x/image.png",
+                                                             juce::Image(), 1.0, shade, clock);
     }
 };
 
@@ -170,7 +170,8 @@ TEST(AssignmentHighlightPedal, CoversTheDrawnPedalAndEndsAtTheFloor)
     };
     const auto hiHat = placed("HiHat"), stand = placed("HiHat_Stand");
     // The highlight in the stand picture's points.
-    const auto area = DrumKitItemAssignmentWidget::footPedalArea().translated(hiHat.getX() - stand.getX(), hiHat.getY() - stand.getY());
+    const auto area =
+        DrumKitItemAssignmentWidget::footPedalArea().translated(hiHat.getX() - stand.getX(), hiHat.getY() - stand.getY());
     ASSERT_FALSE(area.isEmpty());
 
     // Both drawn at 4 pixels a point into a picture of the stand's box with room below it.

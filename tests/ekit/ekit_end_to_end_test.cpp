@@ -43,19 +43,25 @@ namespace kelvanto {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::pumpMessagesFor;
-using testing::pumpMessagesAndFramesUntil;
-using testing::pumpMessagesUntil;
 using testing::peakOfWav;
+using testing::pumpMessagesAndFramesUntil;
+using testing::pumpMessagesFor;
+using testing::pumpMessagesUntil;
 
 constexpr const char* kitName = "Nitro Mesh Kit";
 constexpr const char* snareSample =
     R"([{"id":"1","velocity_min":1,"velocity_max":127,"sound_file":"SampleLibraries_Standard_Snare_Snare_16_hard_flac","library_id":2,"midi_note":38}])";
 
-void* lookUpInThisProgram(const char* name) { return dlsym(RTLD_DEFAULT, name); }
+void* lookUpInThisProgram(const char* name)
+{
+    return dlsym(RTLD_DEFAULT, name);
+}
 
 // The kit's own note for each zone: far from the General MIDI drum notes.
-int kitNoteFor(AssignmentStepType step) { return 70 + static_cast<int>(step); }
+int kitNoteFor(AssignmentStepType step)
+{
+    return 70 + static_cast<int>(step);
+}
 
 // The holders the app registers at its root, as far as these pages need them.
 struct Root final : RootHolders {
@@ -135,13 +141,9 @@ protected:
 
     // Lets the program's messages arrive and the app's clock run, frame by frame, until the
     // condition holds (at most about ten seconds of messages).
-    bool settleUntil(const std::function<bool()>& condition)
-    {
-        return pumpMessagesAndFramesUntil(clock, condition, 10000);
-    }
+    bool settleUntil(const std::function<bool()>& condition) { return pumpMessagesAndFramesUntil(clock, condition, 10000); }
 
-    template <typename Page>
-    Page* topPage() const
+    template <typename Page> Page* topPage() const
     {
         auto* route = navigator->topRoute();
         return route != nullptr ? dynamic_cast<Page*>(&route->page()) : nullptr;
@@ -183,8 +185,9 @@ TEST_F(ElectronicKitEndToEnd, NewKitIsOfferedOnceConfiguredPartByPartAndPlaysThe
     kit = backend->addDevice(kitName);
 
     // The kit is listed and offered: the new-device dialog shows once.
-    ASSERT_TRUE(settleUntil([&] { return topPage<juce::Component>() != nullptr && dynamic_cast<DialogRoute*>(navigator->topRoute()) != nullptr; }))
-        << "the new-device dialog appears";
+    ASSERT_TRUE(settleUntil([&] {
+        return topPage<juce::Component>() != nullptr && dynamic_cast<DialogRoute*>(navigator->topRoute()) != nullptr;
+    })) << "the new-device dialog appears";
     auto& offer = dynamic_cast<DeviceDetectedDialog&>(dynamic_cast<DialogRoute*>(navigator->topRoute())->content());
     EXPECT_EQ(offer.screen().deviceId(), kitName);
     EXPECT_EQ(platform->preferences().getBool(std::string(SensorsModel::shownDrumKitKeyPrefix) + kitName), true);
@@ -202,7 +205,8 @@ TEST_F(ElectronicKitEndToEnd, NewKitIsOfferedOnceConfiguredPartByPartAndPlaysThe
     for (const auto kind : allDrumKitItemTypes) {
         auto& picture = configuration.picture();
         const auto& parts = picture.sortedParts();
-        const auto index = std::find_if(parts.begin(), parts.end(), [&](const DrumKitItem& item) { return itemType(item) == kind; });
+        const auto index =
+            std::find_if(parts.begin(), parts.end(), [&](const DrumKitItem& item) { return itemType(item) == kind; });
         ASSERT_NE(index, parts.end()) << static_cast<int>(kind);
         SCOPED_TRACE(index->soundName);
         const auto point = pointOnPart(picture, static_cast<size_t>(index - parts.begin()));
@@ -228,7 +232,8 @@ TEST_F(ElectronicKitEndToEnd, NewKitIsOfferedOnceConfiguredPartByPartAndPlaysThe
         ++assigned;
         ASSERT_TRUE(settleUntil([&] { return topPage<ConfigureElectronicDrumKitScreen>() != nullptr && !ekit.selectedPart(); }))
             << "the page closed and the picture saved";
-        EXPECT_EQ(configuration.messageText(), juce::String(assigned) + " / 8 " + (assigned == 1 ? "part" : "parts") + " assigned.");
+        EXPECT_EQ(configuration.messageText(),
+                  juce::String(assigned) + " / 8 " + (assigned == 1 ? "part" : "parts") + " assigned.");
     }
     ASSERT_NE(configuration.button(), nullptr);
     EXPECT_EQ(configuration.button()->options().title, "Done");
@@ -251,10 +256,12 @@ TEST_F(ElectronicKitEndToEnd, NewKitIsOfferedOnceConfiguredPartByPartAndPlaysThe
     // The recorder's writer thread finishes the file in its own time: wait for the stroke in it,
     // on a busy machine too.
     const auto recordedPeak = [&] {
-        const auto recordings = platform->folder().getChildFile("Documents").findChildFiles(juce::File::findFiles, false, "*.wav");
+        const auto recordings =
+            platform->folder().getChildFile("Documents").findChildFiles(juce::File::findFiles, false, "*.wav");
         return recordings.isEmpty() ? -1.0f : peakOfWav(recordings.getFirst());
     };
-    EXPECT_TRUE(pumpMessagesUntil([&] { return recordedPeak() > 0.05f; }, 10000)) << "the snare is heard, peak " << recordedPeak();
+    EXPECT_TRUE(pumpMessagesUntil([&] { return recordedPeak() > 0.05f; }, 10000))
+        << "the snare is heard, peak " << recordedPeak();
 }
 
 }  // namespace

@@ -58,15 +58,13 @@ protected:
         }
     }
 
-    template <typename Page>
-    Page* topPage() const
+    template <typename Page> Page* topPage() const
     {
         auto* route = navigator->topRoute();
         return route != nullptr ? dynamic_cast<Page*>(&route->page()) : nullptr;
     }
 
-    template <typename Content>
-    Content* topDialog() const
+    template <typename Content> Content* topDialog() const
     {
         auto* route = dynamic_cast<DialogRoute*>(navigator->topRoute());
         return route != nullptr ? dynamic_cast<Content*>(&route->content()) : nullptr;
@@ -89,8 +87,8 @@ protected:
 
     static PortPayload strokeFrom(const std::string& device, int note)
     {
-        return {runtime::PortValue(device), runtime::PortValue(int32_t{10}), runtime::PortValue(int32_t(note)), runtime::PortValue(100.0),
-                runtime::PortValue(1.0)};
+        return {runtime::PortValue(device), runtime::PortValue(int32_t{10}), runtime::PortValue(int32_t(note)),
+                runtime::PortValue(100.0), runtime::PortValue(1.0)};
     }
 
     static size_t hostCallCount(const std::string& name)

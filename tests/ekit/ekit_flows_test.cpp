@@ -22,7 +22,10 @@ using namespace std::chrono_literals;
 using Mark = AssignmentPagerWidget::Mark;
 using ::testing::ElementsAre;
 
-void press(KelvantoButton& button) { button.options().onPressed(); }
+void press(KelvantoButton& button)
+{
+    button.options().onPressed();
+}
 
 // The dialog's button with this title; null when it has none.
 KelvantoButton* dialogButton(DialogContent& dialog, const juce::String& title)
@@ -33,7 +36,10 @@ KelvantoButton* dialogButton(DialogContent& dialog, const juce::String& title)
     return nullptr;
 }
 
-Sensor electronicKit(const std::string& name) { return Sensor(name, name, 0, SensorPlacement::stick, "", ""); }
+Sensor electronicKit(const std::string& name)
+{
+    return Sensor(name, name, 0, SensorPlacement::stick, "", "");
+}
 
 class NewKitOffer : public EkitFlowTest {};
 
@@ -107,7 +113,8 @@ protected:
 
 TEST_F(ConfigurationPage, PictureScaleFollowsTheWindowHeight)
 {
-    for (const auto& [height, scale] : std::vector<std::pair<int, double>>{{400, 1.0}, {500, 1.0}, {751, 1.502}, {1000, 2.0}, {1400, 2.0}})
+    for (const auto& [height, scale] :
+         std::vector<std::pair<int, double>>{{400, 1.0}, {500, 1.0}, {751, 1.502}, {1000, 2.0}, {1400, 2.0}})
         EXPECT_DOUBLE_EQ(ConfigureElectronicDrumKitScreen::pictureScaleFor(height), scale) << height;
 
     auto& page = open(true);
@@ -179,8 +186,8 @@ protected:
 
     void reportBothKits()
     {
-        sensors.deviceUpdated(deviceListPayload({testing::electronicKit(kitId), testing::electronicKit(otherKitId)}), drumKits.get(),
-                              nullptr, &notes, &ekit);
+        sensors.deviceUpdated(deviceListPayload({testing::electronicKit(kitId), testing::electronicKit(otherKitId)}),
+                              drumKits.get(), nullptr, &notes, &ekit);
         run(1000ms);
     }
 
@@ -305,13 +312,18 @@ TEST_P(AssignmentSave, TheAssignedPartIsStoredAndSentOnceUnderItsKit)
 
     press(*assignment->actionButton());
     switch (GetParam().meanwhile) {
-    case Meanwhile::nothing: break;
+    case Meanwhile::nothing:
+        break;
     case Meanwhile::windowResized:
         navigator->setBounds(0, 0, windowWidth, 1000);
         EXPECT_NE(&page.picture(), firstPicture) << "the relayout replaced the picture";
         break;
-    case Meanwhile::sameKitReported: setUpParts(kitId); break;
-    case Meanwhile::newKitReported: setUpParts("Nitro Mesh Kit"); break;
+    case Meanwhile::sameKitReported:
+        setUpParts(kitId);
+        break;
+    case Meanwhile::newKitReported:
+        setUpParts("Nitro Mesh Kit");
+        break;
     }
     run(1000ms);
 
@@ -327,9 +339,9 @@ TEST_P(AssignmentSave, TheAssignedPartIsStoredAndSentOnceUnderItsKit)
 
 INSTANTIATE_TEST_SUITE_P(BetweenContinueAndClose, AssignmentSave,
                          ::testing::Values(SaveCase{"nothing", Meanwhile::nothing, "1 / 8 part assigned."},
-                                SaveCase{"windowResized", Meanwhile::windowResized, "1 / 8 part assigned."},
-                                SaveCase{"sameKitReported", Meanwhile::sameKitReported, "1 / 8 part assigned."},
-                                SaveCase{"newKitReported", Meanwhile::newKitReported, "1 / 8 part assigned."}),
+                                           SaveCase{"windowResized", Meanwhile::windowResized, "1 / 8 part assigned."},
+                                           SaveCase{"sameKitReported", Meanwhile::sameKitReported, "1 / 8 part assigned."},
+                                           SaveCase{"newKitReported", Meanwhile::newKitReported, "1 / 8 part assigned."}),
                          [](const ::testing::TestParamInfo<SaveCase>& generated) { return std::string(generated.param.name); });
 
 class AssignmentPage : public EkitFlowTest {
@@ -341,7 +353,8 @@ protected:
         setUp.result();
         ekit.selectDrumKit(part(partName));
         fake_host::reset();
-        closed = navigator->push(std::make_unique<CrossDissolveRoute>(std::make_unique<AssignmentFlowScreen>(holders(), "Drum Kit")));
+        closed =
+            navigator->push(std::make_unique<CrossDissolveRoute>(std::make_unique<AssignmentFlowScreen>(holders(), "Drum Kit")));
         run(1000ms);
         auto* page = topPage<AssignmentFlowScreen>();
         if (page == nullptr)

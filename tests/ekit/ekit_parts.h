@@ -18,10 +18,22 @@ inline DrumKitItem kitPart(const std::string& name, std::int64_t padId, const st
     return item;
 }
 
-inline AssignmentDrumKit snarePart() { return AssignmentDrumKit(kitPart("Snare", 3, "Snare"), std::nullopt); }
-inline AssignmentDrumKit hiHatPart() { return AssignmentDrumKit(kitPart("HiHat", 2, "HiHat"), std::nullopt); }
-inline AssignmentDrumKit crashPart() { return AssignmentDrumKit(kitPart("Crash 1", 1, "Crash_1"), std::nullopt); }
-inline AssignmentDrumKit kickPart() { return AssignmentDrumKit(kitPart("Kick", 4, "Kick"), std::nullopt); }
+inline AssignmentDrumKit snarePart()
+{
+    return AssignmentDrumKit(kitPart("Snare", 3, "Snare"), std::nullopt);
+}
+inline AssignmentDrumKit hiHatPart()
+{
+    return AssignmentDrumKit(kitPart("HiHat", 2, "HiHat"), std::nullopt);
+}
+inline AssignmentDrumKit crashPart()
+{
+    return AssignmentDrumKit(kitPart("Crash 1", 1, "Crash_1"), std::nullopt);
+}
+inline AssignmentDrumKit kickPart()
+{
+    return AssignmentDrumKit(kitPart("Kick", 4, "Kick"), std::nullopt);
+}
 
 inline AssignmentDrumKit withStrikes(AssignmentDrumKit part, int tries, std::optional<int> errorTry = std::nullopt)
 {

@@ -51,11 +51,13 @@ TEST_F(ConnectionAnimationsTest, SearchingAnimationPaintsWhatItsLayersDrawnWhole
 {
     NoSensorsAnimationWidget animation(false, manual);
     animation.setBounds(0, 0, 247, 230);  // the square sits at (30, 21), not at the corner
-    runFor(450ms);                        // frame 2 half faded in over frame 1
+    runFor(450ms);  // frame 2 half faded in over frame 1
     ASSERT_EQ(animation.frameNumber(), 2);
     ASSERT_GT(animation.frameOpacity(), 0.2f);
     ASSERT_LT(animation.frameOpacity(), 0.9f);
-    const auto square = animation.getLocalBounds().withSizeKeepingCentre(NoSensorsAnimationWidget::side, NoSensorsAnimationWidget::side).toFloat();
+    const auto square = animation.getLocalBounds()
+                            .withSizeKeepingCentre(NoSensorsAnimationWidget::side, NoSensorsAnimationWidget::side)
+                            .toFloat();
 
     for (const float scale : {1.0f, 2.0f, 3.0f}) {
         SCOPED_TRACE(scale);

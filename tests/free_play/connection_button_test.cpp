@@ -115,8 +115,8 @@ TEST_F(ConnectionButtonTest, DevicesThatLeaveLoseTheirLastNoteAndHover)
     auto button = makeButton();
     holders->report({leftStick, rightStick});
     holders->strike("AA:02", 90.0);
-    holders->hover().handleHoverStateChanged({runtime::PortValue(std::string("AA:02")), runtime::PortValue(int32_t{0}),
-                                              runtime::PortValue(int32_t{11})});
+    holders->hover().handleHoverStateChanged(
+        {runtime::PortValue(std::string("AA:02")), runtime::PortValue(int32_t{0}), runtime::PortValue(int32_t{11})});
     runFor(200ms);
     ASSERT_TRUE(holders->notes().lastNote().has_value());
     ASSERT_EQ(holders->hover().hoverStates().count("AA:02"), 1u);

@@ -73,11 +73,7 @@ protected:
         return presented;
     }
 
-    template <typename Screen>
-    Screen* topScreen() const
-    {
-        return left->top<Screen>();
-    }
+    template <typename Screen> Screen* topScreen() const { return left->top<Screen>(); }
 
     size_t routeCount() const { return left->navigator.routeCount(); }
     bool screenUp() const { return holders->bluetoothDevices().connectionScreenShown; }
@@ -234,11 +230,11 @@ TEST_F(ConnectionScreensTest, OnboardingOfferGoesToSignedInPlayersWithoutDevices
         std::vector<ListedDevice> devices;
         bool expected;
     } cases[] = {
-        {true, false, {}, true},            // the free play pane, signed in, nothing connected
-        {false, false, {}, false},          // the free play pane, signed out
+        {true, false, {}, true},  // the free play pane, signed in, nothing connected
+        {false, false, {}, false},  // the free play pane, signed out
         {true, false, {leftStick}, false},  // devices already connected
-        {false, true, {}, true},            // the account onboarding, signed out
-        {true, true, {}, false},            // the account onboarding, signed in
+        {false, true, {}, true},  // the account onboarding, signed out
+        {true, true, {}, false},  // the account onboarding, signed in
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.signedIn << c.skipIfSignedIn << c.devices.size());
@@ -249,7 +245,8 @@ TEST_F(ConnectionScreensTest, OnboardingOfferGoesToSignedInPlayersWithoutDevices
             awaitTask(secureStore.remove(platform::tokenStringKey));
         holders->report(c.devices);
         ConnectionScreenPresenter presenter(holders->scope);
-        EXPECT_EQ(awaitTask(presenter.shouldPresentConnectionInOnboarding(onboarding, holders->sensors(), c.skipIfSignedIn)), c.expected);
+        EXPECT_EQ(awaitTask(presenter.shouldPresentConnectionInOnboarding(onboarding, holders->sensors(), c.skipIfSignedIn)),
+                  c.expected);
         // Asked again in the same run: never.
         EXPECT_FALSE(awaitTask(presenter.shouldPresentConnectionInOnboarding(onboarding, holders->sensors(), c.skipIfSignedIn)));
     }

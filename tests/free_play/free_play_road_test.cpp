@@ -108,7 +108,8 @@ TEST(FreePlayRoad, SensorConnectsIsListedStrikesAndIsSeenAndHeard)
     services.startFreePlayTracking = services.endActivityTracking = services.fetchAllData = [] {};
     services.syncFailedRequests = services.getTokenHeaders = [] {};
     services.loadDrumHeadImage = [](const juce::Component&) {};
-    KelvantoApp app(root, &platform.preferences(), std::move(services), std::make_unique<FreePlayScreen>(root, clock, &wakeLock), clock);
+    KelvantoApp app(root, &platform.preferences(), std::move(services), std::make_unique<FreePlayScreen>(root, clock, &wakeLock),
+                    clock);
     app.setBounds(0, 0, 831, 751);
     auto& pane = dynamic_cast<FreePlayScreen&>(app.home().freePlayPane());
     DeviceListScreen deviceList(nullptr, root, clock);

@@ -49,8 +49,8 @@ protected:
         jazz.id = 5;
         jazz.name = "Jazz";
         jazz.presetId = 2;
-        holders = std::make_unique<FreePlayScope>(manual, std::make_shared<DrumKitModel>(std::vector<DrumKit>{jazz},
-                                                                                          std::vector<DrumKitItem>{}, 5));
+        holders = std::make_unique<FreePlayScope>(
+            manual, std::make_shared<DrumKitModel>(std::vector<DrumKit>{jazz}, std::vector<DrumKitItem>{}, 5));
     }
 
     RecordingWakeLock screenLock;

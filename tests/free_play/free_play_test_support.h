@@ -25,7 +25,8 @@ namespace kelvanto::testing {
 // registered as the app's left pane navigator while it lives.
 class LeftPane {
 public:
-    explicit LeftPane(runtime::Scheduler& scheduler) : navigator(scheduler)
+    explicit LeftPane(runtime::Scheduler& scheduler)
+        : navigator(scheduler)
     {
         navigator.setBounds(0, 0, 375, 751);
         navigator.setInitialRoute(std::make_unique<ApplePageRoute>(std::make_unique<juce::Component>(), false));
@@ -34,8 +35,7 @@ public:
     ~LeftPane() { kelvanto_app::leftNavigator() = nullptr; }
 
     // The top page when it is a `Screen`, else null.
-    template <typename Screen>
-    Screen* top() const
+    template <typename Screen> Screen* top() const
     {
         return navigator.topRoute() != nullptr ? dynamic_cast<Screen*>(&navigator.topRoute()->page()) : nullptr;
     }
@@ -81,8 +81,7 @@ protected:
     }
 
     // Waits for the operation and gives its value; rethrows its failure.
-    template <typename T>
-    decltype(auto) awaitTask(const runtime::Task<T>& task)
+    template <typename T> decltype(auto) awaitTask(const runtime::Task<T>& task)
     {
         if (!pumpMessagesUntil([&] {
                 manual.runUntilIdle();

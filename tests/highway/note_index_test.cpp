@@ -10,7 +10,7 @@ namespace {
 std::vector<Midi> song()
 {
     // In arrival order (track by track), not in time order; a section marker (note 4) among them.
-    return {{0, 2.0, 0.1, 38, 96}, {1, 1.0, 0.1, 42, 96}, {2, 1.0, 0.1, 44, 90}, {3, 0.5, 0.1, 46, 100},
+    return {{0, 2.0, 0.1, 38, 96}, {1, 1.0, 0.1, 42, 96},  {2, 1.0, 0.1, 44, 90}, {3, 0.5, 0.1, 46, 100},
             {4, 1.5, 0.1, 44, 90}, {5, 3.0, 0.1, 36, 120}, {6, 1.0, 2.0, 4, 100}};
 }
 

@@ -90,7 +90,8 @@ TEST(HighwayLayout, ScaleAndShiftAtTheWindowsSizes)
     };
     // The smallest window (831 x 751) leaves 455 x 751; from 0.72 times as wide as high the
     // height sets the scale.
-    for (const auto& c : {Case{455, 751, 455.0 / 375.0, 15.5}, Case{1024, 1000, 1000.0 / 520.0, 140.0}, Case{540, 750, 750.0 / 520.0, 15.0}, Case{539, 750, 539.0 / 375.0, 15.0}}) {
+    for (const auto& c : {Case{455, 751, 455.0 / 375.0, 15.5}, Case{1024, 1000, 1000.0 / 520.0, 140.0},
+                          Case{540, 750, 750.0 / 520.0, 15.0}, Case{539, 750, 539.0 / 375.0, 15.0}}) {
         const auto layout = NoteHighwayLayout::forArea(c.width, c.height);
         SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
         EXPECT_NEAR(layout.scale, c.scale, 1e-9);

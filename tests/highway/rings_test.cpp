@@ -19,17 +19,15 @@ TEST(NoteHighwayRing, ProgressOpacityAndRollThroughABeat)
 {
     // At 120 bpm in the 18th beat; rings roll 250.5 units (a beat spacing) per beat from 388.
     const RingCase cases[] = {
-        {0, 0.0, true, 1.0, 102, 388.0},       // a beat begins: the resting opacity
+        {0, 0.0, true, 1.0, 102, 388.0},  // a beat begins: the resting opacity
         {0, 0.01, true, 1.002, 125, 385.495},  // just after: about 127, then fading
-        {0, 0.5, true, 1.1, 63, 262.75},       // half the beat: half of 127
-        {0, 0.99, true, 1.198, 1, 140.005},
-        {3, 0.5, true, 0.5, 102, 1014.25},
-        {4, 0.0, true, 0.2, 31, 1390.0},       // fading in: easeIn(0.2) = 0.0623 of the way to 0.5
-        {4, 0.5, true, 0.3, 66, 1264.75},      // easeIn(0.3) = 0.1296
-        {5, 0.0, false, 0.0, 0, 0.0},          // p = 0: not shown
-        {5, 0.01, true, 0.002, 0, 1637.995},   // first drawn just after the beat, still transparent
-        {6, 0.0, false, -0.2, 0, 0.0},
-        {6, 0.99, false, -0.002, 0, 0.0},      // ring 6 never shows
+        {0, 0.5, true, 1.1, 63, 262.75},  // half the beat: half of 127
+        {0, 0.99, true, 1.198, 1, 140.005},   {3, 0.5, true, 0.5, 102, 1014.25},
+        {4, 0.0, true, 0.2, 31, 1390.0},  // fading in: easeIn(0.2) = 0.0623 of the way to 0.5
+        {4, 0.5, true, 0.3, 66, 1264.75},  // easeIn(0.3) = 0.1296
+        {5, 0.0, false, 0.0, 0, 0.0},  // p = 0: not shown
+        {5, 0.01, true, 0.002, 0, 1637.995},  // first drawn just after the beat, still transparent
+        {6, 0.0, false, -0.2, 0, 0.0},        {6, 0.99, false, -0.002, 0, 0.0},  // ring 6 never shows
     };
     constexpr double bpm = 120.0;  // a beat is half a second
     for (const auto& c : cases) {

@@ -12,7 +12,10 @@ std::vector<std::string> namesAfterFilter(std::vector<DeviceListRow> rows)
     return names;
 }
 
-DeviceListRow row(const char* name, const char* hardware = "") { return {name, "", 0, false, "", hardware}; }
+DeviceListRow row(const char* name, const char* hardware = "")
+{
+    return {name, "", 0, false, "", hardware};
+}
 
 TEST(DeviceListJson, FilterRemovesEveryHiddenDeviceAndKeepsTheOrder)
 {
@@ -26,7 +29,9 @@ TEST(DeviceListJson, FilterRemovesEveryHiddenDeviceAndKeepsTheOrder)
         {"sensor without hardware version, then the network session", {row("ZQ2 B"), row("Network Session 1")}, {}},
         {"only the network session", {row("Network Session 1")}, {}},
         {"network session name differing in case is a device", {row("network session 1")}, {"network session 1"}},
-        {"greeted sensors and kits stay, hidden ones go", {row("ZQ1 A", "2"), row("Network Session 1"), row("TD-17"), row("ZQ2 C")}, {"ZQ1 A", "TD-17"}},
+        {"greeted sensors and kits stay, hidden ones go",
+         {row("ZQ1 A", "2"), row("Network Session 1"), row("TD-17"), row("ZQ2 C")},
+         {"ZQ1 A", "TD-17"}},
         {"a kit without versions is shown", {row("TD-17")}, {"TD-17"}},
         {"a name that only contains the prefix is not a sensor", {row("My ZQ1 thing")}, {"My ZQ1 thing"}},
     };

@@ -90,8 +90,8 @@ TEST_F(EngineOwner, MetronomeVolumeSetsBothClickNotesAndStoppingTheSongSilencesT
     engine->setVolume(3, 0.1);  // no such volume
     EXPECT_FLOAT_EQ(synth.getGainLevel(75), 0.5f);
 
-    for (const double unusable : { std::nan(""), std::numeric_limits<double>::infinity(),
-                                   -std::numeric_limits<double>::infinity() }) {
+    for (const double unusable :
+         {std::nan(""), std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()}) {
         engine->setVolume(2, unusable);
         EXPECT_FLOAT_EQ(synth.getGainLevel(75), 0.5f) << unusable;
         EXPECT_FLOAT_EQ(synth.getGainLevel(76), 0.5f) << unusable;
@@ -139,22 +139,24 @@ TEST_F(EngineOwner, MidiFileReachesTheAppInTheOrderOfTheSongRoad)
     track.addEvent(juce::MidiMessage::timeSignatureMetaEvent(4, 4), 0);
     track.addEvent(juce::MidiMessage::timeSignatureMetaEvent(3, 4), 1920);
     track.addEvent(juce::MidiMessage::timeSignatureMetaEvent(6, 8), 3360);
-    track.addEvent(juce::MidiMessage::noteOn(10, 36, (juce::uint8) 100), 0);
+    track.addEvent(juce::MidiMessage::noteOn(10, 36, (juce::uint8)100), 0);
     track.addEvent(juce::MidiMessage::noteOff(10, 36), 240);
-    track.addEvent(juce::MidiMessage::noteOn(10, 38, (juce::uint8) 90), 480);
+    track.addEvent(juce::MidiMessage::noteOn(10, 38, (juce::uint8)90), 480);
     track.addEvent(juce::MidiMessage::noteOff(10, 38), 720);
     track.updateMatchedPairs();
 
     engine->loadMidiFile(kelvanto::testing::writeMidiFile(kelvanto::testing::makeMidiFile({track})));
-    ASSERT_TRUE(kelvanto::testing::pumpMessagesUntil([&] { return !posted().empty() && posted().back().first == "sentAllMidi"; }));
+    ASSERT_TRUE(
+        kelvanto::testing::pumpMessagesUntil([&] { return !posted().empty() && posted().back().first == "sentAllMidi"; }));
     const auto received = posted();
 
     std::vector<std::string> names;
     for (const auto& [name, time] : received)
         if ((names.empty() || names.back() != name) && name != "handleAudioOutputUnavailable")  // this machine may have no sound
             names.push_back(name);
-    EXPECT_EQ(names, (std::vector<std::string>{"startSendingMidi", "addMidiData", "startSendingTimeSignatures",
-                                               "addedTimeSignature", "timeSignaturesSent", "sendBpmTempo", "sentAllMidi"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"startSendingMidi", "addMidiData", "startSendingTimeSignatures", "addedTimeSignature",
+                                        "timeSignaturesSent", "sendBpmTempo", "sentAllMidi"}));
 
     auto count = [&](const std::string& name) {
         return std::count_if(received.begin(), received.end(), [&](const auto& r) { return r.first == name; });

@@ -34,13 +34,19 @@ namespace {
 // Records every command as one line, in the order the engine receives them.
 class RecordingEngine final : public EngineCommands {
 public:
-    explicit RecordingEngine(std::vector<std::string>& journal) : log(journal) {}
+    explicit RecordingEngine(std::vector<std::string>& journal)
+        : log(journal)
+    {
+    }
 
     void stopRequestingDevices() override { add("stopRequestingDevices"); }
     void requestSensors() override { add("requestSensors"); }
     void performHandshake() override { add("performHandshake"); }
     void setupDrumKit(const juce::String& pads) override { add("setupDrumKit " + pads); }
-    void setupDrumKit(const juce::String& pads, const juce::String& address) override { add("setupDrumKit " + pads + " @" + address); }
+    void setupDrumKit(const juce::String& pads, const juce::String& address) override
+    {
+        add("setupDrumKit " + pads + " @" + address);
+    }
     void setReverbDryWet(float wet) override { add("setReverbDryWet " + juce::String(wet)); }
     void loadMidiFile(juce::MemoryBlock data) override { add("loadMidiFile " + juce::String(data.getSize())); }
     void loadMusicFiles(juce::MemoryBlock optional, juce::MemoryBlock main) override
@@ -59,7 +65,10 @@ public:
     void setSongSection(double s, double d) override { add("setSongSection " + juce::String(s) + " " + juce::String(d)); }
     void setVolume(int type, double gain) override { add("setVolume " + juce::String(type) + " " + juce::String(gain)); }
     void setPlaybackSpeed(double r) override { add("setPlaybackSpeed " + juce::String(r)); }
-    void setSensorPlacement(bool isFoot, const juce::String& address) override { add(juce::String("setSensorPlacement ") + (isFoot ? "foot" : "stick") + " " + address); }
+    void setSensorPlacement(bool isFoot, const juce::String& address) override
+    {
+        add(juce::String("setSensorPlacement ") + (isFoot ? "foot" : "stick") + " " + address);
+    }
     void prepareRecording() override { add("prepareRecording"); }
     void startRecording() override { add("startRecording"); }
     void stopRecording() override { add("stopRecording"); }
@@ -74,7 +83,10 @@ private:
 };
 
 // The app library hands over malloc'ed copies; the host frees them.
-const char* handedOver(const char* text) { return strdup(text); }
+const char* handedOver(const char* text)
+{
+    return strdup(text);
+}
 
 const uint8_t* handedOver(const std::string& bytes)
 {
@@ -159,19 +171,20 @@ TEST_F(HostExports, CommandsRunInCallOrderWithTheirArguments)
 
     ASSERT_TRUE(kelvanto::testing::pumpMessagesUntil([&] { return engineLog.size() == 11; }));
     kelvanto::testing::pumpMessagesFor(10);
-    EXPECT_EQ(engineLog, (std::vector<std::string>{
-                             "setVolume 2 0.5",
-                             "playSong",
-                             "setSensorPlacement stick AA:BB",
-                             "setSensorPlacement foot AA:BB",
-                             "setupDrumKit [{\"id\":1}] @CC:DD",
-                             "setReverbDryWet 0.25",
-                             "loadInstruments Caf\xc3\xa9",
-                             "setupDrumKit ",
-                             "loadMusicFiles 0 8 mp3",
-                             "loadMidiFile 8",
-                             "playNote 38",
-                         }));
+    EXPECT_EQ(engineLog,
+              (std::vector<std::string>{
+                  "setVolume 2 0.5",
+                  "playSong",
+                  "setSensorPlacement stick AA:BB",
+                  "setSensorPlacement foot AA:BB",
+                  "setupDrumKit [{\"id\":1}] @CC:DD",
+                  "setReverbDryWet 0.25",
+                  "loadInstruments Caf\xc3\xa9",
+                  "setupDrumKit ",
+                  "loadMusicFiles 0 8 mp3",
+                  "loadMidiFile 8",
+                  "playNote 38",
+              }));
 }
 
 }  // namespace

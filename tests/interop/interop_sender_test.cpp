@@ -12,9 +12,18 @@ namespace {
 using kelvanto::runtime::PortMessage;
 using kelvanto::runtime::PortValue;
 
-PortValue t(const char* text) { return PortValue(std::string(text)); }
-PortValue i(int32_t value) { return PortValue(value); }
-PortValue d(double value) { return PortValue(value); }
+PortValue t(const char* text)
+{
+    return PortValue(std::string(text));
+}
+PortValue i(int32_t value)
+{
+    return PortValue(value);
+}
+PortValue d(double value)
+{
+    return PortValue(value);
+}
 
 class InteropSender : public ::testing::Test {
 protected:
@@ -57,7 +66,7 @@ TEST_F(InteropSender, EachEventBecomesItsMessageWithExactValueKinds)
     sender.postHoverState("", 3, 12);  // no address yet: no message
     sender.handleDevicesEmpty();
     sender.handleControllerMessage("AA:BB", 1, 7, 100, 0.0);  // stays in the host
-    sender.handleLogMessage("log");                             // stays in the host
+    sender.handleLogMessage("log");  // stays in the host
     sender.stoppedAudioRecording("/home/u/Documents/Recording.wav");
     sender.permissionRequested(true);
     sender.startSendingMidi();
@@ -68,7 +77,7 @@ TEST_F(InteropSender, EachEventBecomesItsMessageWithExactValueKinds)
     sender.sendBpmTempo(120.0);
     sender.sentAllMidi();
     sender.musicTimeUpdated(1.0, 180.0, 10.0, 20.0, std::nullopt);  // nothing sounds: the four values of old
-    sender.musicTimeUpdated(2.0, 180.0, 10.0, 20.0, 7000.25);       // heard: its moment follows
+    sender.musicTimeUpdated(2.0, 180.0, 10.0, 20.0, 7000.25);  // heard: its moment follows
     juce::Array<AndroidBluetoothMidiDevice> phoneDevices;
     phoneDevices.add({"Pad", "11:22", 1});
     phoneDevices.add({"Stick", "33:44", 9});

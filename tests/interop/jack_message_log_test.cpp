@@ -35,8 +35,7 @@ private:
 };
 
 // What the process writes to its standard error while `action` runs.
-template <typename Action>
-std::string captureStandardError(Action action)
+template <typename Action> std::string captureStandardError(Action action)
 {
     char path[] = "/tmp/kelvanto-stderr-XXXXXX";
     const int file = ::mkstemp(path);
@@ -70,7 +69,7 @@ TEST(JackMessageLog, AMissingServerIsReportedInTheLogAndNotOnTheTerminal)
 
     const auto serverName = "kelvanto-no-such-server-" + juce::Uuid().toString();
     const auto terminal = captureStandardError([&] {
-        jack_status_t status {};
+        jack_status_t status{};
         auto* client = open("kelvanto-log-test", static_cast<jack_options_t>(JackNoStartServer | JackServerName), &status,
                             serverName.toRawUTF8());
         if (client != nullptr && close != nullptr)

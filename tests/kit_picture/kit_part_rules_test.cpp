@@ -12,7 +12,14 @@ using namespace drum_kit_rules;
 
 DrumKitItem part(int note, const std::string& imageFile = "SampleLibraries/Standard/Snare/image.png")
 {
-    return {.padId = 3, .soundName = "Snare", .padType = "HandRow1", .x = 0.2, .y = 0.4, .midiNote = note, .imageFile = imageFile, .zIndex = 1};
+    return {.padId = 3,
+            .soundName = "Snare",
+            .padType = "HandRow1",
+            .x = 0.2,
+            .y = 0.4,
+            .midiNote = note,
+            .imageFile = imageFile,
+            .zIndex = 1};
 }
 
 Note stroke(int note, double velocity, std::string device = "AA", double time = 12.5)
@@ -35,7 +42,14 @@ TEST(KitPartShade, StrokesAndHoversDarkenTheRightParts)
         double shade;
     };
     const Case cases[] = {
-        {"a press plays the manual velocity", true, stroke(38, NotesModel::manualVelocity, "manual", 11), noHover, 38, 11, {}, 0.28},
+        {"a press plays the manual velocity",
+         true,
+         stroke(38, NotesModel::manualVelocity, "manual", 11),
+         noHover,
+         38,
+         11,
+         {},
+         0.28},
         {"a hard stroke stops at the cap", true, stroke(38, 127), noHover, 38, 11, {}, 0.35},
         {"the pedal's note shades the closed hi-hat", true, stroke(44, 64), noHover, 42, 12, {}, 0.2},
         {"another part's note leaves it clear", true, stroke(36, 127), noHover, 38, 11, {}, 0.0},
@@ -93,9 +107,17 @@ TEST(KitPartFilter, FirstMatchingCaseWins)
     const Case cases[] = {
         {"highlight over an assignment", 0.25, &completed, true, {Kind::modulate, juce::Colour(0xFF464646), 0.525f}},
         {"no assignment takes the shade", std::nullopt, nullptr, false, {Kind::modulate, juce::Colours::black, 0.35f}},
-        {"completed is green whatever the rest", std::nullopt, &completed, true, {Kind::modulate, juce::Colour(0xFF00FF00), 63.0f / 255.0f}},
+        {"completed is green whatever the rest",
+         std::nullopt,
+         &completed,
+         true,
+         {Kind::modulate, juce::Colour(0xFF00FF00), 63.0f / 255.0f}},
         {"open on the zoomed picture is grey", std::nullopt, &open, true, {Kind::grey, juce::Colours::black, 1.0f}},
-        {"open on the whole kit is dark", std::nullopt, &open, false, {Kind::modulate, juce::Colour(0xFF464646), 178.0f / 255.0f}},
+        {"open on the whole kit is dark",
+         std::nullopt,
+         &open,
+         false,
+         {Kind::modulate, juce::Colour(0xFF464646), 178.0f / 255.0f}},
     };
     for (const auto& c : cases) {
         const auto filter = partFilter(c.highlight, c.assignment, c.someParts, 0.35);
@@ -120,8 +142,10 @@ TEST(KitPartPicture, LargePictureOnDesktopAtScaleOneOrZoomedAndClosedHiHatDuring
         {"whole kit at scale 1", 1.0, false, std::nullopt, "assets/SampleLibraries/Standard/HiHat/3.0x/image.png", 3.0f},
         {"whole kit below scale 1", 0.75, false, std::nullopt, "assets/SampleLibraries/Standard/HiHat/image.png", 2.0f},
         {"zoomed picture below scale 1", 0.5, true, std::nullopt, "assets/SampleLibraries/Standard/HiHat/3.0x/image.png", 3.0f},
-        {"closed zone", 2.5, true, AssignmentStepType::closedHiHatOuter, "assets/SampleLibraries/Standard/HiHat_Closed/3.0x/image.png", 3.0f},
-        {"pedal zone keeps the open picture", 2.5, true, AssignmentStepType::pedalHiHat, "assets/SampleLibraries/Standard/HiHat/3.0x/image.png", 3.0f},
+        {"closed zone", 2.5, true, AssignmentStepType::closedHiHatOuter,
+         "assets/SampleLibraries/Standard/HiHat_Closed/3.0x/image.png", 3.0f},
+        {"pedal zone keeps the open picture", 2.5, true, AssignmentStepType::pedalHiHat,
+         "assets/SampleLibraries/Standard/HiHat/3.0x/image.png", 3.0f},
     };
     for (const auto& c : cases) {
         const auto picture = partPicture(hiHat, c.scale, true, c.someParts, c.step, 2.0f);

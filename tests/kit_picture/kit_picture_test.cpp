@@ -16,7 +16,10 @@
 namespace kelvanto::testing {
 namespace {
 
-void* lookUpInThisProgram(const char* name) { return dlsym(RTLD_DEFAULT, name); }
+void* lookUpInThisProgram(const char* name)
+{
+    return dlsym(RTLD_DEFAULT, name);
+}
 
 constexpr float probeSize = 20.0f;
 
@@ -27,11 +30,15 @@ void registerProbePictures()
     const juce::Rectangle<float> size(probeSize, probeSize);
     for (const char* folder : {"Solid", "HiHat_Pedal"})
         bundle.registerPainted(juce::String("assets/SampleLibraries/Probe/") + folder + "/image.png", size,
-                               [](juce::Graphics& g, juce::Rectangle<float> area) { g.setColour(juce::Colours::red); g.fillRect(area); });
-    bundle.registerPainted("assets/SampleLibraries/Probe/RightHalf/image.png", size, [](juce::Graphics& g, juce::Rectangle<float> area) {
-        g.setColour(juce::Colours::blue);
-        g.fillRect(area.withTrimmedLeft(area.getWidth() / 2.0f));
-    });
+                               [](juce::Graphics& g, juce::Rectangle<float> area) {
+                                   g.setColour(juce::Colours::red);
+                                   g.fillRect(area);
+                               });
+    bundle.registerPainted("assets/SampleLibraries/Probe/RightHalf/image.png", size,
+                           [](juce::Graphics& g, juce::Rectangle<float> area) {
+                               g.setColour(juce::Colours::blue);
+                               g.fillRect(area.withTrimmedLeft(area.getWidth() / 2.0f));
+                           });
 }
 
 DrumKitItem probePart(std::int64_t padId, const char* folder, int note, int zIndex, const char* type = "HandRow1")
@@ -68,7 +75,8 @@ protected:
     DrumKitWidget& picture(std::vector<DrumKitItem> items, DrumKitWidget::Options options = {}, bool leftHanded = false)
     {
         world = std::make_unique<KitHolderSet>(std::vector<DrumKit>{kit(leftHanded)}, std::move(items), 1);
-        widget = std::make_unique<DrumKitWidget>(DrumKitWidget::Holders{*world->drumKits, world->notes, world->hover}, std::move(options));
+        widget = std::make_unique<DrumKitWidget>(DrumKitWidget::Holders{*world->drumKits, world->notes, world->hover},
+                                                 std::move(options));
         return *widget;
     }
 
@@ -199,7 +207,8 @@ TEST_F(KitPictureTest, NoteFromTheHostStartsItsPartsPopOnTheNextFrame)
     auto& view = picture({probePart(1, "Solid", 38, 1), probePart(2, "Solid", 40, 2)});
     NotesRootHolders root(&world->notes);
     HostMessageReferences references;
-    routeNativeMessage({std::string("handleNoteOn"), std::string("AA:BB"), int32_t(10), int32_t(38), 127.0, 3.25}, references, &root);
+    routeNativeMessage({std::string("handleNoteOn"), std::string("AA:BB"), int32_t(10), int32_t(38), 127.0, 3.25}, references,
+                       &root);
 
     auto* snare = view.partView(0);
     ASSERT_NE(snare, nullptr);
@@ -241,7 +250,8 @@ TEST_F(KitPictureTest, PressedPartPopsToTheManualVelocityThenComesToRest)
 TEST_F(KitPictureTest, MatchingNoteThatDoesNotPopKeepsTheHoverShade)
 {
     // Pads 1 and 2 share note 36; a press on pad 1 must not take pad 2's hover shading.
-    auto& view = picture({probePart(1, "Solid", 36, 1, "Foot"), probePart(2, "Solid", 36, 1, "Foot"), probePart(3, "Solid", 36, 1, "Foot")});
+    auto& view = picture(
+        {probePart(1, "Solid", 36, 1, "Foot"), probePart(2, "Solid", 36, 1, "Foot"), probePart(3, "Solid", 36, 1, "Foot")});
     auto* padTwo = view.partView(2);
     ASSERT_EQ(padTwo->fields().padNumber, 2);
     world->hover.handleHoverStateChanged({std::string("AA"), int32_t(0), int32_t(2)});

@@ -64,7 +64,9 @@ protected:
 
     std::int64_t storedFlag(std::int64_t kitId, const std::string& column)
     {
-        return database->query("SELECT " + column + " AS v FROM drum_kits WHERE id = ?", {kitId}).front()["v"].get<std::int64_t>();
+        return database->query("SELECT " + column + " AS v FROM drum_kits WHERE id = ?", {kitId})
+            .front()["v"]
+            .get<std::int64_t>();
     }
 
     std::vector<std::pair<std::string, std::string>> eventsWith(const std::string& key)
@@ -73,8 +75,9 @@ protected:
         for (const auto& event : events.events)
             for (const auto& [name, value] : *event.parameters)
                 if (name == key)
-                    found.emplace_back(event.name, std::holds_alternative<std::string>(value) ? std::get<std::string>(value)
-                                                                                                : (std::get<bool>(value) ? "true" : "false"));
+                    found.emplace_back(event.name,
+                                       std::holds_alternative<std::string>(value) ? std::get<std::string>(value)
+                                                                                  : (std::get<bool>(value) ? "true" : "false"));
         return found;
     }
 
@@ -85,8 +88,7 @@ protected:
         return *navigator;
     }
 
-    template <typename Screen>
-    Screen& pushScreen(std::unique_ptr<Screen> screen)
+    template <typename Screen> Screen& pushScreen(std::unique_ptr<Screen> screen)
     {
         auto& reference = *screen;
         (void)navigator->push(std::make_unique<CrossDissolveRoute>(std::move(screen)));
@@ -292,7 +294,8 @@ TEST_F(KitScreensTest, HandednessChangeAsksOnLeavingAndApplyToAllWritesEveryKit)
     frames(30);
     EXPECT_EQ(navigator->routeCount(), 1u) << "the page closes once the dialog is gone";
     EXPECT_THAT(eventsWith("to"), ::testing::ElementsAre(std::pair<std::string, std::string>("handedness_changed", "left")));
-    EXPECT_THAT(eventsWith("apply_to_all"), ::testing::ElementsAre(std::pair<std::string, std::string>("handedness_changed", "true")));
+    EXPECT_THAT(eventsWith("apply_to_all"),
+                ::testing::ElementsAre(std::pair<std::string, std::string>("handedness_changed", "true")));
 }
 
 TEST_F(KitScreensTest, TwistToggledOnAndOffStillCountsAndOnlyThisKitWritesNoOtherKit)
@@ -318,7 +321,8 @@ TEST_F(KitScreensTest, TwistToggledOnAndOffStillCountsAndOnlyThisKitWritesNoOthe
     EXPECT_EQ(navigator->routeCount(), 1u);
     EXPECT_THAT(eventsWith("gesture"),
                 ::testing::ElementsAre(std::pair<std::string, std::string>("twist_gesture_changed", "use_hi_hat_gesture")));
-    EXPECT_THAT(eventsWith("apply_to_all"), ::testing::ElementsAre(std::pair<std::string, std::string>("twist_gesture_changed", "false")));
+    EXPECT_THAT(eventsWith("apply_to_all"),
+                ::testing::ElementsAre(std::pair<std::string, std::string>("twist_gesture_changed", "false")));
     EXPECT_EQ(storedFlag(*drumKits->selectedDrumKit()->id, "use_hi_hat_gesture"), 0);
     EXPECT_EQ(hostCallCount("setupDrumKit"), 2u) << "nothing more is applied";
 }
@@ -416,7 +420,8 @@ TEST_F(KitScreensTest, HighlightLoopFollowsAPartListThatChangesWhileItRuns)
     database->execute("UPDATE users SET selected_drum_kit_id = ?", {jazzKitId});
     awaitTask(drumKits->selectDrumKit(jazzKitId));
     ASSERT_NE(drumKits->drumKitItems().size(), standardParts);
-    EXPECT_EQ(picture.highlightControllers().size(), drumKits->drumKitItems().size()) << "one controller per part of the new list";
+    EXPECT_EQ(picture.highlightControllers().size(), drumKits->drumKitItems().size())
+        << "one controller per part of the new list";
     for (size_t index = 0; index < picture.sortedParts().size(); ++index)
         if (const auto* part = picture.partView(index)) {
             EXPECT_EQ(part->fields().highlight, picture.highlightControllers()[index].get());
@@ -431,7 +436,8 @@ TEST_F(KitScreensTest, ZoomedHiHatSlidesUpForThePedalAndShowsTheClosedPictureAft
 {
     ElectronicDrumKitModel electronicKit;
     awaitTask(electronicKit.setupDrumKits(*drumKits, "TD-17"));
-    const auto hiHat = *std::ranges::find_if(drumKits->drumKitItems(), [](const DrumKitItem& item) { return item.soundName == "HiHat"; });
+    const auto hiHat =
+        *std::ranges::find_if(drumKits->drumKitItems(), [](const DrumKitItem& item) { return item.soundName == "HiHat"; });
     DrumKitWidget::Options options;
     options.scale = 2.5;
     options.electronicDrumKitModel = &electronicKit;

@@ -24,8 +24,7 @@ ClickOnsetProbe::ClickStart findStart(const char* resource, double outputRate)
         flac.createReaderFor(new juce::MemoryInputStream(data, static_cast<size_t>(size), false), true));
     if (reader == nullptr)
         return {};
-    KelvantoSamplerSound::Ptr sound(
-        new KelvantoSamplerSound(resource, *reader, 0, 1, 127, 20.0, resource));
+    KelvantoSamplerSound::Ptr sound(new KelvantoSamplerSound(resource, *reader, 0, 1, 127, 20.0, resource));
     const auto copy = sound->makeRateCopy(outputRate);
     const auto audio = (copy != nullptr ? copy->data : sound->getFrames()).toFloats();
     for (int i = 0; i < audio.getNumSamples(); ++i) {
@@ -43,7 +42,8 @@ ClickOnsetProbe::ClickStart findStart(const char* resource, double outputRate)
 }  // namespace
 
 ClickOnsetProbe::ClickOnsetProbe(KelvantoSynth& sampler, std::function<double()> songPosition)
-    : sampler_(sampler), songPosition_(std::move(songPosition))
+    : sampler_(sampler),
+      songPosition_(std::move(songPosition))
 {
     onsets_.resize(4096);
     // Nothing has sounded through the probe before its first block: a click on that block's first
@@ -68,8 +68,8 @@ bool ClickOnsetProbe::loadClicks(KelvantoSynth& sampler)
     return loaded;
 }
 
-void ClickOnsetProbe::audioDeviceIOCallbackWithContext(const float* const* inputs, int numInputs,
-                                                       float* const* outputs, int numOutputs, int numSamples,
+void ClickOnsetProbe::audioDeviceIOCallbackWithContext(const float* const* inputs, int numInputs, float* const* outputs,
+                                                       int numOutputs, int numSamples,
                                                        const juce::AudioIODeviceCallbackContext& context)
 {
     sampler_.audioDeviceIOCallbackWithContext(inputs, numInputs, outputs, numOutputs, numSamples, context);
@@ -128,7 +128,7 @@ void ClickOnsetProbe::recogniseClick()
 void ClickOnsetProbe::audioDeviceAboutToStart(juce::AudioIODevice* device)
 {
     const double rate = device != nullptr ? device->getCurrentSampleRate() : 44100.0;
-    clickStarts_ = { findStart("metronome_flac", rate), findStart("metronome_high_flac", rate) };
+    clickStarts_ = {findStart("metronome_flac", rate), findStart("metronome_high_flac", rate)};
     sampler_.audioDeviceAboutToStart(device);
 }
 

@@ -41,17 +41,16 @@ public:
     // clicks beyond one per beat (a second click nearest the same beat, or one before the start).
     // Clicks nearest a beat too close to the end to be checked are counted in neither.
     struct BeatCount {
-        int beats = 0;    // beats played and checkable
-        int clicks = 0;   // clicks nearest those beats, or before the track's start
+        int beats = 0;  // beats played and checkable
+        int clicks = 0;  // clicks nearest those beats, or before the track's start
         int missing = 0;  // beats with no click
-        int extra = 0;    // clicks beyond one per beat
+        int extra = 0;  // clicks beyond one per beat
         std::vector<int> missingBeats;  // their numbers, from 0 at the track's start
     };
     BeatCount countBeats(double beatSeconds, double sampleRate, double speed = 1.0) const;
 
-    void audioDeviceIOCallbackWithContext(const float* const* inputs, int numInputs, float* const* outputs,
-                                          int numOutputs, int numSamples,
-                                          const juce::AudioIODeviceCallbackContext& context) override;
+    void audioDeviceIOCallbackWithContext(const float* const* inputs, int numInputs, float* const* outputs, int numOutputs,
+                                          int numSamples, const juce::AudioIODeviceCallbackContext& context) override;
     void audioDeviceAboutToStart(juce::AudioIODevice* device) override;
     void audioDeviceStopped() override;
 
@@ -61,7 +60,7 @@ public:
     // and to count back to where it started.
     struct ClickStart {
         int leadIn = 0;
-        std::array<float, recognisedFrames> head {};
+        std::array<float, recognisedFrames> head{};
     };
 
 private:
@@ -71,15 +70,15 @@ private:
     std::function<double()> songPosition_;
     std::vector<ClickStart> clickStarts_;
     std::vector<juce::int64> onsets_;
-    std::atomic<int> onsetCount_ { 0 };
-    std::atomic<juce::int64> trackStart_ { -1 };
+    std::atomic<int> onsetCount_{0};
+    std::atomic<juce::int64> trackStart_{-1};
     juce::int64 renderedFrames_ = 0;
-    std::atomic<juce::int64> framesRendered_ { 0 };  // renderedFrames_ for other threads
+    std::atomic<juce::int64> framesRendered_{0};  // renderedFrames_ for other threads
     int lastBlockSize_ = 0;
     int silentRun_ = 0;
     // The click being recognised: where it started sounding and its frames so far.
     juce::int64 soundingFrom_ = -1;
-    std::array<float, recognisedFrames> heard_ {};
+    std::array<float, recognisedFrames> heard_{};
     int heardCount_ = 0;
 };
 

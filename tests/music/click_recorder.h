@@ -21,7 +21,7 @@ public:
     void noteOn(int channel, int note, float velocity) override
     {
         const std::lock_guard lock(mutex_);
-        clicks_.push_back({ channel, note, velocity, std::this_thread::get_id() });
+        clicks_.push_back({channel, note, velocity, std::this_thread::get_id()});
     }
 
     std::vector<Click> clicks() const

@@ -13,12 +13,12 @@ using kelvanto::testing::JackDummyServer;
 
 class CountingCallback : public juce::AudioIODeviceCallback {
 public:
-    std::atomic<int> blocks { 0 };
-    std::atomic<int> lastBlockSize { 0 };
-    std::atomic<bool> outputsWritable { true };
+    std::atomic<int> blocks{0};
+    std::atomic<int> lastBlockSize{0};
+    std::atomic<bool> outputsWritable{true};
 
-    void audioDeviceIOCallbackWithContext(const float* const*, int, float* const* outputs, int numOutputs,
-                                          int numSamples, const juce::AudioIODeviceCallbackContext&) override
+    void audioDeviceIOCallbackWithContext(const float* const*, int, float* const* outputs, int numOutputs, int numSamples,
+                                          const juce::AudioIODeviceCallbackContext&) override
     {
         for (int channel = 0; channel < numOutputs; ++channel) {
             if (outputs[channel] == nullptr)
@@ -60,14 +60,15 @@ TEST(JackDummyServer, RunsTheAudioCallbackAtRealTimePace)
     EXPECT_TRUE(callback.outputsWritable);
     if (kelvanto::testing::tooSlowForRealTime)
         GTEST_SKIP() << "the pace is not checked in a thread sanitizer build: its process callbacks run too slowly "
-                        "for the server to keep real time (" << blocks / seconds << " blocks a second)";
+                        "for the server to keep real time ("
+                     << blocks / seconds << " blocks a second)";
     // 44100 / 256 = 172 blocks a second; a loaded machine may skip a few.
     EXPECT_NEAR(blocks / seconds, 172.0, 25.0);
 }
 
 TEST(JackDummyServer, RunsAtTheRateAndBlockSizeAskedFor)
 {
-    JackDummyServer server(JackDummyServer::Settings { 48000, 128 });
+    JackDummyServer server(JackDummyServer::Settings{48000, 128});
     ASSERT_TRUE(server.start()) << server.getError();
     juce::AudioDeviceManager devices;
     ASSERT_EQ(server.openDevice(devices), "");

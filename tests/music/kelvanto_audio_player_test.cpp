@@ -35,8 +35,7 @@ juce::AudioBuffer<float> markedTrack(double seconds, double sampleRate = rate)
 juce::AudioBuffer<float> noiseTrack(double seconds, double sampleRate)
 {
     juce::Random random(42);
-    return makeAudio(static_cast<int>(seconds * sampleRate),
-                     [&random](int, int) { return random.nextFloat() - 0.5f; });
+    return makeAudio(static_cast<int>(seconds * sampleRate), [&random](int, int) { return random.nextFloat() - 0.5f; });
 }
 
 struct PositionRecorder : KelvantoAudioPlayer::AudioPlayerListener {
@@ -132,15 +131,15 @@ TEST_P(PlayerSpeed, MatchesTheReferenceResamplerAtTheSpeedAndRateRatio)
 }
 
 INSTANTIATE_TEST_SUITE_P(Speeds, PlayerSpeed,
-                         ::testing::Values(SpeedCase { 0.5, rate, rate }, SpeedCase { 0.8, rate, rate },
-                                           SpeedCase { 1.0, rate, rate }, SpeedCase { 1.5, rate, rate },
-                                           SpeedCase { 1.0, rate, 48000.0 }, SpeedCase { 1.0, 48000.0, rate },
-                                           SpeedCase { 0.5, rate, 48000.0 }, SpeedCase { 1.0, 22050.0, rate }),
+                         ::testing::Values(SpeedCase{0.5, rate, rate}, SpeedCase{0.8, rate, rate}, SpeedCase{1.0, rate, rate},
+                                           SpeedCase{1.5, rate, rate}, SpeedCase{1.0, rate, 48000.0},
+                                           SpeedCase{1.0, 48000.0, rate}, SpeedCase{0.5, rate, 48000.0},
+                                           SpeedCase{1.0, 22050.0, rate}),
                          [](const auto& generated) {
                              const auto& speed = generated.param;
-                             return "Speed" + std::to_string(static_cast<int>(speed.userRatio * 100)) + "Track"
-                                  + std::to_string(static_cast<int>(speed.trackRate)) + "Device"
-                                  + std::to_string(static_cast<int>(speed.deviceRate));
+                             return "Speed" + std::to_string(static_cast<int>(speed.userRatio * 100)) + "Track" +
+                                 std::to_string(static_cast<int>(speed.trackRate)) + "Device" +
+                                 std::to_string(static_cast<int>(speed.deviceRate));
                          });
 
 TEST(Player, PlaysTheTrackSampleForSampleAtNormalSpeed)
@@ -151,7 +150,7 @@ TEST(Player, PlaysTheTrackSampleForSampleAtNormalSpeed)
 
 TEST(Player, ANonPositiveOrUnusableSpeedPlaysNothing)
 {
-    for (const double userRatio : { -1.0, 0.0, std::nan(""), std::numeric_limits<double>::infinity() }) {
+    for (const double userRatio : {-1.0, 0.0, std::nan(""), std::numeric_limits<double>::infinity()}) {
         SCOPED_TRACE(userRatio);
         auto player = makePlayer(markedTrack(1.0));
         player->setPosition(0.5);
@@ -170,8 +169,8 @@ TEST(Player, HoldsASpeedBetweenAQuarterAndFourTimesNormal)
         double userRatio;
         int trackSamplesPerBlock;
     };
-    const Case cases[] = { { 1.0e300, 4 * blockSize }, { 1000.0, 4 * blockSize }, { 4.0, 4 * blockSize },
-                           { 0.25, blockSize / 4 }, { 1.0e-9, blockSize / 4 } };
+    const Case cases[] = {
+        {1.0e300, 4 * blockSize}, {1000.0, 4 * blockSize}, {4.0, 4 * blockSize}, {0.25, blockSize / 4}, {1.0e-9, blockSize / 4}};
     for (const auto& [userRatio, trackSamplesPerBlock] : cases) {
         SCOPED_TRACE(userRatio);
         auto player = makePlayer(markedTrack(2.0));
@@ -212,12 +211,12 @@ TEST(Player, TellsTheTrackSampleTheNextBlockStartsWith)
         const char* name;
         double sectionStart;  // seconds; no section when the duration is 0
         double sectionSamples;
-        double startAt;       // where the track starts, after the section is set
+        double startAt;  // where the track starts, after the section is set
     };
     const Case cases[] = {
-        { "no section", 0.0, 0.0, 0.0 },
-        { "a section of 300 samples", 0.5, 300.0, 0.5 },
-        { "a section of 4096 samples ahead of the position", 0.5, 4096.0, 0.5 - 1000.0 / rate },
+        {"no section", 0.0, 0.0, 0.0},
+        {"a section of 300 samples", 0.5, 300.0, 0.5},
+        {"a section of 4096 samples ahead of the position", 0.5, 4096.0, 0.5 - 1000.0 / rate},
     };
     for (const auto& [name, sectionStart, sectionSamples, startAt] : cases) {
         SCOPED_TRACE(name);
@@ -310,13 +309,13 @@ TEST(Player, ASeekIsHeardFromTheNextBlockAndStopKeepsThePosition)
 // one carried on from a block of before it.
 TEST(Player, TheSoundingPositionLiesInTheLastBlockUntilTheTransportChanges)
 {
-    const std::vector<std::pair<const char*, std::function<void(KelvantoAudioPlayer&)>>> changes {
-        { "seek", [](KelvantoAudioPlayer& player) { player.setPosition(2.0); } },
-        { "pause", [](KelvantoAudioPlayer& player) { player.pause(); } },
-        { "stop", [](KelvantoAudioPlayer& player) { player.stop(); } },
-        { "section", [](KelvantoAudioPlayer& player) { player.setSectionDuration(0.01); } },
-        { "play again", [](KelvantoAudioPlayer& player) { player.play(); } },
-        { "device restart", [](KelvantoAudioPlayer& player) { player.prepareToPlay(blockSize, rate); } },
+    const std::vector<std::pair<const char*, std::function<void(KelvantoAudioPlayer&)>>> changes{
+        {"seek", [](KelvantoAudioPlayer& player) { player.setPosition(2.0); }},
+        {"pause", [](KelvantoAudioPlayer& player) { player.pause(); }},
+        {"stop", [](KelvantoAudioPlayer& player) { player.stop(); }},
+        {"section", [](KelvantoAudioPlayer& player) { player.setSectionDuration(0.01); }},
+        {"play again", [](KelvantoAudioPlayer& player) { player.play(); }},
+        {"device restart", [](KelvantoAudioPlayer& player) { player.prepareToPlay(blockSize, rate); }},
     };
     for (const auto& [name, change] : changes) {
         SCOPED_TRACE(name);
@@ -375,13 +374,13 @@ TEST_P(PlayerSection, LoopsTheSectionSampleForSample)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sections, PlayerSection,
-                         ::testing::Values(SectionCase { "TenSecondsFromTwenty", 20.0, 10.0, 31.0 },
-                                           SectionCase { "ShorterThanOneBlock", 0.5, 100.0 / rate, 1.0 }),
+                         ::testing::Values(SectionCase{"TenSecondsFromTwenty", 20.0, 10.0, 31.0},
+                                           SectionCase{"ShorterThanOneBlock", 0.5, 100.0 / rate, 1.0}),
                          [](const auto& generated) { return std::string(generated.param.name); });
 
 TEST(Player, ASectionWithNoLengthIsRefusedAndTheTrackPlaysOn)
 {
-    for (const double duration : { -3.0, 0.5 / rate, std::nan(""), -std::numeric_limits<double>::infinity() }) {
+    for (const double duration : {-3.0, 0.5 / rate, std::nan(""), -std::numeric_limits<double>::infinity()}) {
         SCOPED_TRACE(duration);
         auto player = makePlayer(markedTrack(1.0));
         player->setSectionPosition(0.0);
@@ -426,7 +425,7 @@ TEST(Player, ABlockLargerThanAnnouncedGrowsTheRingWithoutLosingSamples)
     juce::AudioBuffer<float> output(2, 8000);
     output.clear();
     int at = 0;
-    for (const int size : { 200, 250, 199, 251, 1500, 256, 3000, 256 }) {
+    for (const int size : {200, 250, 199, 251, 1500, 256, 3000, 256}) {
         juce::AudioBuffer<float> view(output.getArrayOfWritePointers(), 2, at, size);
         player->getNextAudioBlock(juce::AudioSourceChannelInfo(view));
         at += size;
@@ -443,7 +442,7 @@ juce::AudioBuffer<float> renderThroughCallback(KelvantoAudioPlayer& player, int 
     juce::AudioBuffer<float> output(2, blocks * blockSize);
     output.clear();
     for (int block = 0; block < blocks; ++block) {
-        float* channels[] = { output.getWritePointer(0, block * blockSize), output.getWritePointer(1, block * blockSize) };
+        float* channels[] = {output.getWritePointer(0, block * blockSize), output.getWritePointer(1, block * blockSize)};
         player.getAudioCallback()->audioDeviceIOCallbackWithContext(nullptr, 0, channels, 2, blockSize, {});
     }
     return output;

@@ -60,21 +60,20 @@ const double infinity = std::numeric_limits<double>::infinity();
 
 INSTANTIATE_TEST_SUITE_P(
     Songs, ClickList,
-    ::testing::Values(
-        ClickListCase { "FourFour", 120.0, { { 0.0, 4, 4 } }, 10, 20, 0.5, { 0, 2, 4, 6, 8 } },
-        // The bar that began at 6 s grows to four beats; the beat count is not reset.
-        ClickListCase { "ThreeFourThenFourFour", 60.0, { { 0.0, 3, 4 }, { 7.0, 4, 4 } }, 16, 16, 1.0, { 0, 3, 6, 10, 14 } },
-        ClickListCase { "NoSignatureCountsFour", 120.0, {}, 4, 8, 0.5, { 0, 2 } },
-        // A signature counts from the click at or after its time, both taken to the millisecond.
-        ClickListCase { "SignatureJustAfterAClick", 60.0, { { 0.0, 2, 4 }, { 1.0004, 3, 4 } }, 6, 6, 1.0, { 0, 2, 5 } },
-        ClickListCase { "SignatureJustBeforeAClick", 60.0, { { 0.0, 2, 4 }, { 0.9996, 3, 4 } }, 6, 6, 1.0, { 0, 3 } },
-        ClickListCase { "LastStartedInListOrderWins", 60.0, { { 5.0, 4, 4 }, { 0.0, 3, 4 } }, 8, 8, 1.0, { 0, 3, 6 } },
-        ClickListCase { "ShorterThanASecond", 120.0, {}, 0, 0, 0.5, {} },
-        ClickListCase { "ZeroTempoCountsAt120", 0.0, {}, 2, 4, 0.5, { 0 } },
-        ClickListCase { "NegativeTempoCountsAt120", -90.0, {}, 2, 4, 0.5, { 0 } },
-        ClickListCase { "UnknownTempoCountsAt120", notANumber, {}, 2, 4, 0.5, { 0 } },
-        ClickListCase { "EndlessTempoCountsAt120", infinity, {}, 2, 4, 0.5, { 0 } },
-        ClickListCase { "ImpossibleTempoCountsAt120", 6.0e7, {}, 2, 4, 0.5, { 0 } }),
+    ::testing::Values(ClickListCase{"FourFour", 120.0, {{0.0, 4, 4}}, 10, 20, 0.5, {0, 2, 4, 6, 8}},
+                      // The bar that began at 6 s grows to four beats; the beat count is not reset.
+                      ClickListCase{"ThreeFourThenFourFour", 60.0, {{0.0, 3, 4}, {7.0, 4, 4}}, 16, 16, 1.0, {0, 3, 6, 10, 14}},
+                      ClickListCase{"NoSignatureCountsFour", 120.0, {}, 4, 8, 0.5, {0, 2}},
+                      // A signature counts from the click at or after its time, both taken to the millisecond.
+                      ClickListCase{"SignatureJustAfterAClick", 60.0, {{0.0, 2, 4}, {1.0004, 3, 4}}, 6, 6, 1.0, {0, 2, 5}},
+                      ClickListCase{"SignatureJustBeforeAClick", 60.0, {{0.0, 2, 4}, {0.9996, 3, 4}}, 6, 6, 1.0, {0, 3}},
+                      ClickListCase{"LastStartedInListOrderWins", 60.0, {{5.0, 4, 4}, {0.0, 3, 4}}, 8, 8, 1.0, {0, 3, 6}},
+                      ClickListCase{"ShorterThanASecond", 120.0, {}, 0, 0, 0.5, {}},
+                      ClickListCase{"ZeroTempoCountsAt120", 0.0, {}, 2, 4, 0.5, {0}},
+                      ClickListCase{"NegativeTempoCountsAt120", -90.0, {}, 2, 4, 0.5, {0}},
+                      ClickListCase{"UnknownTempoCountsAt120", notANumber, {}, 2, 4, 0.5, {0}},
+                      ClickListCase{"EndlessTempoCountsAt120", infinity, {}, 2, 4, 0.5, {0}},
+                      ClickListCase{"ImpossibleTempoCountsAt120", 6.0e7, {}, 2, 4, 0.5, {0}}),
     [](const auto& generated) { return std::string(generated.param.name); });
 
 // --- timing rules ------------------------------------------------------------------------------
@@ -82,7 +81,9 @@ INSTANTIATE_TEST_SUITE_P(
 class Scheduling : public ::testing::Test {
 protected:
     Scheduling()
-        : scheduler([this](bool accent) { sounded.push_back({ scheduler.getPosition(), accent }); })
+        : scheduler([this](bool accent) {
+              sounded.push_back({scheduler.getPosition(), accent});
+          })
     {
         scheduler.setClicks(MetronomeScheduler::buildClicks(120.0, {}, 60));
     }
@@ -100,7 +101,7 @@ protected:
     };
     std::vector<Sounded> sounded;
     MetronomeScheduler scheduler;
-    const TimePoint t0 = TimePoint {} + 1h;
+    const TimePoint t0 = TimePoint{} + 1h;
 };
 
 TEST_F(Scheduling, StartingOnAClickSoundsItAtOnceAndWaitsForTheNextBeat)
@@ -162,7 +163,7 @@ TEST_F(Scheduling, HalfSpeedDoublesTheDelays)
 
 TEST_F(Scheduling, ANonPositiveSpeedWaitsForever)
 {
-    for (const double speed : { 0.0, -1.0, notANumber }) {
+    for (const double speed : {0.0, -1.0, notANumber}) {
         scheduler.setSpeedRatio(speed);
         scheduler.start(t0);
         EXPECT_FALSE(scheduler.getDeadline().has_value()) << speed;
@@ -292,9 +293,9 @@ public:
     std::thread::id id() const { return thread_.get_id(); }
 
 private:
-    std::atomic<bool> stop_ { false };
-    std::atomic<double> jumpedBack_ { 0.0 };
-    std::atomic<double> position_ { 0.0 };
+    std::atomic<bool> stop_{false};
+    std::atomic<double> jumpedBack_{0.0};
+    std::atomic<double> position_{0.0};
     std::thread thread_;
 };
 
@@ -319,14 +320,13 @@ public:
     }
 
 private:
-    std::atomic<const StandInAudioThread*> audio_ { nullptr };
+    std::atomic<const StandInAudioThread*> audio_{nullptr};
     mutable std::mutex mutex_;
     std::vector<double> positions_;
 };
 
 // Waits for the condition, however loaded the machine; false when it still fails after 10 s.
-template <typename Condition>
-bool waitFor(Condition condition)
+template <typename Condition> bool waitFor(Condition condition)
 {
     const auto deadline = std::chrono::steady_clock::now() + 10s;
     while (!condition()) {
@@ -371,7 +371,7 @@ TEST_F(RunningMetronome, ClicksOnItsOwnThreadAsNotesOnChannelTen)
         const auto clicks = listener.clicks();
         // 0, 0.5 and 1.0 s; the first beat of the bar is accented.
         ASSERT_EQ(clicks.size(), 3u);
-        const int notes[] = { Metronome::accentedBeatNote, Metronome::beatNote, Metronome::beatNote };
+        const int notes[] = {Metronome::accentedBeatNote, Metronome::beatNote, Metronome::beatNote};
         for (size_t index = 0; index < clicks.size(); ++index) {
             EXPECT_EQ(clicks[index].channel, 10);
             EXPECT_EQ(clicks[index].note, notes[index]);
@@ -438,15 +438,13 @@ TEST_F(RunningMetronome, TheAudioPutsEachClickOnTheSampleThatPlaysItsBeat)
     metronome.addListener(&placed);
     constexpr double perSample = 1.0 / 44100.0;
     constexpr int blockFrames = 256;
-    const auto report = [&](double nextBlockStart) {
-        metronome.playbackTimingUpdated({ nextBlockStart, perSample, blockFrames });
-    };
+    const auto report = [&](double nextBlockStart) { metronome.playbackTimingUpdated({nextBlockStart, perSample, blockFrames}); };
 
     // Offered at start, the click at 0 starts with the block where the track starts.
     metronome.startMetronome();
     report(0.0);
-    ASSERT_EQ(placed.samples(), (std::vector<int> { 0 }));
-    EXPECT_EQ(placed.notes(), (std::vector<int> { Metronome::accentedBeatNote }));
+    ASSERT_EQ(placed.samples(), (std::vector<int>{0}));
+    EXPECT_EQ(placed.notes(), (std::vector<int>{Metronome::accentedBeatNote}));
 
     // The click at 0.5 s: 100 samples into the next block.
     ASSERT_TRUE(waitFor([&] {
@@ -479,7 +477,7 @@ TEST(Metronome, GuardsItsTempoAndDurationAndKeepsABuiltList)
     const auto clicks = metronome.getMetronomeTimestamps();
     ASSERT_EQ(clicks.size(), 20u);
     EXPECT_EQ(clicks[1].time, 0.5);
-    EXPECT_EQ(accentTimes(clicks), (std::vector<double> { 0, 2, 4, 6, 8 }));
+    EXPECT_EQ(accentTimes(clicks), (std::vector<double>{0, 2, 4, 6, 8}));
 
     // A list once built stays until the metronome stops.
     metronome.setBpm(60.0);
@@ -492,7 +490,7 @@ TEST(Metronome, GuardsItsTempoAndDurationAndKeepsABuiltList)
 
     metronome.stopMetronome();
     // 120 clicks a minute for at most a day.
-    for (const double duration : { notANumber, -5.0, 1.0e12 }) {
+    for (const double duration : {notANumber, -5.0, 1.0e12}) {
         metronome.setSongDuration(duration);
         metronome.createMetronomeTimestamps();
         EXPECT_LE(metronome.getMetronomeTimestamps().size(), static_cast<size_t>(2 * 24 * 60 * 60)) << duration;

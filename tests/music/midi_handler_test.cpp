@@ -55,8 +55,8 @@ public:
     }
     void addMidiData(int index, double start, double duration, int note, int velocity) override
     {
-        record("note " + juce::String(index) + " " + describe(start) + " " + describe(duration) + " "
-               + juce::String(note) + " " + juce::String(velocity));
+        record("note " + juce::String(index) + " " + describe(start) + " " + describe(duration) + " " + juce::String(note) + " " +
+               juce::String(velocity));
     }
     void addTimeSignatures(double bpm, juce::Array<MidiHandler::TimeSignatureEvent> events) override
     {
@@ -116,28 +116,23 @@ protected:
     MidiHandler handler;
 };
 
-const juce::StringArray nothingReadable { "start", "signatures 120.000000", "tempo 120.000000", "end" };
+const juce::StringArray nothingReadable{"start", "signatures 120.000000", "tempo 120.000000", "end"};
 
 // --- readable files ----------------------------------------------------------------------------
 
 TEST_F(MidiReading, ReportsNotesThenSignaturesTempoAndEndOnTheLoaderThread)
 {
     const auto file = makeMidiFile({
-        track({ at(juce::MidiMessage::tempoMetaEvent(500000), 0.0),
-                at(juce::MidiMessage::timeSignatureMetaEvent(4, 4), 0.0),
-                at(juce::MidiMessage::noteOn(10, 38, static_cast<juce::uint8>(100)), 1.0),
-                at(juce::MidiMessage::noteOff(10, 38), 1.25),
-                at(juce::MidiMessage::timeSignatureMetaEvent(6, 8), 2.0) }),
-        track({ at(juce::MidiMessage::noteOn(10, 36, static_cast<juce::uint8>(127)), 0.5),
-                at(juce::MidiMessage::noteOff(10, 36), 0.75) }),
+        track({at(juce::MidiMessage::tempoMetaEvent(500000), 0.0), at(juce::MidiMessage::timeSignatureMetaEvent(4, 4), 0.0),
+               at(juce::MidiMessage::noteOn(10, 38, static_cast<juce::uint8>(100)), 1.0),
+               at(juce::MidiMessage::noteOff(10, 38), 1.25), at(juce::MidiMessage::timeSignatureMetaEvent(6, 8), 2.0)}),
+        track({at(juce::MidiMessage::noteOn(10, 36, static_cast<juce::uint8>(127)), 0.5),
+               at(juce::MidiMessage::noteOff(10, 36), 0.75)}),
     });
     const auto calls = report(writeMidiFile(file));
-    EXPECT_EQ(calls, juce::StringArray({ "start",
-                                         "note 3 1.000000 0.250000 38 100",
-                                         "note 1 0.500000 0.250000 36 127",
-                                         "signatures 120.000000 0.000000:4/4 2.000000:6/8",
-                                         "tempo 120.000000",
-                                         "end" }));
+    EXPECT_EQ(calls,
+              juce::StringArray({"start", "note 3 1.000000 0.250000 38 100", "note 1 0.500000 0.250000 36 127",
+                                 "signatures 120.000000 0.000000:4/4 2.000000:6/8", "tempo 120.000000", "end"}));
     EXPECT_EQ(listener.threads(), juce::StringArray("midiLoader"));
 }
 
@@ -172,54 +167,56 @@ juce::uint8 velocity(int value)
 INSTANTIATE_TEST_SUITE_P(
     Files, MidiFileCases,
     ::testing::Values(
-        FileCase { "OneNote",
-                   { track({ at(juce::MidiMessage::noteOn(10, 38, velocity(100)), 1.0),
-                             at(juce::MidiMessage::noteOff(10, 38), 1.25) }) },
-                   { "note 1 1.000000 0.250000 38 100" }, "120.000000" },
-        FileCase { "VelocityZeroEndsANote",
-                   { track({ at(juce::MidiMessage::noteOn(1, 40, velocity(90)), 1.0),
-                             at(juce::MidiMessage::noteOn(1, 40, velocity(0)), 1.5) }) },
-                   { "note 1 1.000000 0.500000 40 90" }, "120.000000" },
+        FileCase{
+            "OneNote",
+            {track({at(juce::MidiMessage::noteOn(10, 38, velocity(100)), 1.0), at(juce::MidiMessage::noteOff(10, 38), 1.25)})},
+            {"note 1 1.000000 0.250000 38 100"},
+            "120.000000"},
+        FileCase{"VelocityZeroEndsANote",
+                 {track({at(juce::MidiMessage::noteOn(1, 40, velocity(90)), 1.0),
+                         at(juce::MidiMessage::noteOn(1, 40, velocity(0)), 1.5)})},
+                 {"note 1 1.000000 0.500000 40 90"},
+                 "120.000000"},
         // The reader ends the first note at the second note-on: one extra event in the track.
-        FileCase { "SecondNoteOnEndsTheFirst",
-                   { track({ at(juce::MidiMessage::noteOn(10, 42, velocity(80)), 1.0),
-                             at(juce::MidiMessage::noteOn(10, 42, velocity(81)), 1.5),
-                             at(juce::MidiMessage::noteOff(10, 42), 2.0) }) },
-                   { "note 1 1.000000 0.500000 42 80", "note 3 1.500000 0.500000 42 81" }, "120.000000" },
-        FileCase { "ControllerDoesNotEndANote",
-                   { track({ at(juce::MidiMessage::noteOn(10, 7, velocity(60)), 1.0),
-                             at(juce::MidiMessage::controllerEvent(10, 7, 100), 1.1),
-                             at(juce::MidiMessage::noteOff(10, 7), 1.5) }) },
-                   { "note 2 1.000000 0.500000 7 60" }, "120.000000" },
+        FileCase{"SecondNoteOnEndsTheFirst",
+                 {track({at(juce::MidiMessage::noteOn(10, 42, velocity(80)), 1.0),
+                         at(juce::MidiMessage::noteOn(10, 42, velocity(81)), 1.5), at(juce::MidiMessage::noteOff(10, 42), 2.0)})},
+                 {"note 1 1.000000 0.500000 42 80", "note 3 1.500000 0.500000 42 81"},
+                 "120.000000"},
+        FileCase{"ControllerDoesNotEndANote",
+                 {track({at(juce::MidiMessage::noteOn(10, 7, velocity(60)), 1.0),
+                         at(juce::MidiMessage::controllerEvent(10, 7, 100), 1.1), at(juce::MidiMessage::noteOff(10, 7), 1.5)})},
+                 {"note 2 1.000000 0.500000 7 60"},
+                 "120.000000"},
         // The pending notes are shared by the tracks and the channel is not compared.
-        FileCase { "NoteEndedInALaterTrack",
-                   { track({ at(juce::MidiMessage::noteOn(1, 50, velocity(70)), 1.0) }),
-                     track({ at(juce::MidiMessage::noteOff(2, 50), 3.0) }) },
-                   { "note 0 1.000000 2.000000 50 70" }, "120.000000" },
-        FileCase { "NoteNeverEnded",
-                   { track({ at(juce::MidiMessage::noteOn(10, 38, velocity(100)), 1.0) }) }, {}, "120.000000" },
-        FileCase { "LastTempoWins",
-                   { track({ at(juce::MidiMessage::tempoMetaEvent(600000), 0.0),
-                             at(juce::MidiMessage::tempoMetaEvent(428571), 1.0) }) },
-                   {}, "140.000140" },
-        FileCase { "TempoChangesMoveTheNotes",
-                   { track({ at(juce::MidiMessage::tempoMetaEvent(1000000), 0.5),
-                             at(juce::MidiMessage::noteOn(10, 38, velocity(100)), 1.0),
-                             at(juce::MidiMessage::noteOff(10, 38), 1.5) }) },
-                   // 0.5 s at 120 bpm, then half a second of ticks at 60 bpm takes a second.
-                   { "note 2 1.500000 1.000000 38 100" }, "60.000000" },
-        FileCase { "ZeroTempoCountsAt120",
-                   { track({ at(juce::MidiMessage::tempoMetaEvent(0), 0.0) }) }, {}, "120.000000" },
-        FileCase { "ImpossibleTempoCountsAt120",
-                   { track({ at(juce::MidiMessage::tempoMetaEvent(1), 0.0) }) }, {}, "120.000000" }),
+        FileCase{"NoteEndedInALaterTrack",
+                 {track({at(juce::MidiMessage::noteOn(1, 50, velocity(70)), 1.0)}),
+                  track({at(juce::MidiMessage::noteOff(2, 50), 3.0)})},
+                 {"note 0 1.000000 2.000000 50 70"},
+                 "120.000000"},
+        FileCase{"NoteNeverEnded", {track({at(juce::MidiMessage::noteOn(10, 38, velocity(100)), 1.0)})}, {}, "120.000000"},
+        FileCase{
+            "LastTempoWins",
+            {track({at(juce::MidiMessage::tempoMetaEvent(600000), 0.0), at(juce::MidiMessage::tempoMetaEvent(428571), 1.0)})},
+            {},
+            "140.000140"},
+        FileCase{
+            "TempoChangesMoveTheNotes",
+            {track({at(juce::MidiMessage::tempoMetaEvent(1000000), 0.5),
+                    at(juce::MidiMessage::noteOn(10, 38, velocity(100)), 1.0), at(juce::MidiMessage::noteOff(10, 38), 1.5)})},
+            // 0.5 s at 120 bpm, then half a second of ticks at 60 bpm takes a second.
+            {"note 2 1.500000 1.000000 38 100"},
+            "60.000000"},
+        FileCase{"ZeroTempoCountsAt120", {track({at(juce::MidiMessage::tempoMetaEvent(0), 0.0)})}, {}, "120.000000"},
+        FileCase{"ImpossibleTempoCountsAt120", {track({at(juce::MidiMessage::tempoMetaEvent(1), 0.0)})}, {}, "120.000000"}),
     [](const auto& generated) { return std::string(generated.param.name); });
 
 TEST_F(MidiReading, ReportsTimeSignaturesInTrackOrder)
 {
     const auto file = makeMidiFile({
-        track({ at(juce::MidiMessage::timeSignatureMetaEvent(3, 4), 2.0) }),
-        track({ at(juce::MidiMessage::timeSignatureMetaEvent(4, 4), 0.0),
-                at(juce::MidiMessage::timeSignatureMetaEvent(7, 8), 5.0) }),
+        track({at(juce::MidiMessage::timeSignatureMetaEvent(3, 4), 2.0)}),
+        track(
+            {at(juce::MidiMessage::timeSignatureMetaEvent(4, 4), 0.0), at(juce::MidiMessage::timeSignatureMetaEvent(7, 8), 5.0)}),
     });
     const auto calls = report(writeMidiFile(file));
     EXPECT_TRUE(calls.contains("signatures 120.000000 2.000000:3/4 0.000000:4/4 5.000000:7/8"));
@@ -227,10 +224,10 @@ TEST_F(MidiReading, ReportsTimeSignaturesInTrackOrder)
 
 TEST_F(MidiReading, ReportsEveryLoadInOrderFromItsOwnCopyOfTheBytes)
 {
-    auto first = writeMidiFile(makeMidiFile({ track({ at(juce::MidiMessage::noteOn(10, 36, velocity(1)), 0.0),
-                                                      at(juce::MidiMessage::noteOff(10, 36), 0.5) }) }));
-    auto second = writeMidiFile(makeMidiFile({ track({ at(juce::MidiMessage::noteOn(10, 46, velocity(2)), 0.0),
-                                                       at(juce::MidiMessage::noteOff(10, 46), 0.5) }) }));
+    auto first = writeMidiFile(makeMidiFile(
+        {track({at(juce::MidiMessage::noteOn(10, 36, velocity(1)), 0.0), at(juce::MidiMessage::noteOff(10, 36), 0.5)})}));
+    auto second = writeMidiFile(makeMidiFile(
+        {track({at(juce::MidiMessage::noteOn(10, 46, velocity(2)), 0.0), at(juce::MidiMessage::noteOff(10, 46), 0.5)})}));
     handler.loadMidiFile(first.getData(), static_cast<int>(first.getSize()));
     handler.loadMidiFile(second.getData(), static_cast<int>(second.getSize()));
     // The caller may reuse its buffers at once.
@@ -238,10 +235,9 @@ TEST_F(MidiReading, ReportsEveryLoadInOrderFromItsOwnCopyOfTheBytes)
     second.fillWith(0);
 
     const auto calls = listener.waitForFiles(2);
-    const juce::StringArray oneFile { "start", "note 1 0.000000 0.500000 36 1", "signatures 120.000000",
-                                      "tempo 120.000000", "end" };
+    const juce::StringArray oneFile{"start", "note 1 0.000000 0.500000 36 1", "signatures 120.000000", "tempo 120.000000", "end"};
     juce::StringArray both(oneFile);
-    both.addArray({ "start", "note 1 0.000000 0.500000 46 2", "signatures 120.000000", "tempo 120.000000", "end" });
+    both.addArray({"start", "note 1 0.000000 0.500000 46 2", "signatures 120.000000", "tempo 120.000000", "end"});
     EXPECT_EQ(calls, both);
 }
 
@@ -256,14 +252,14 @@ TEST_F(MidiReading, ReadsLargeFilesInTime)
         events.addEvent(juce::MidiMessage::tempoMetaEvent(500000), ticks(index * step));
         events.addEvent(juce::MidiMessage::noteOn(10, 42, velocity(100)), ticks(index * step));
     }
-    const auto calls = report(writeMidiFile(makeMidiFile({ events })));
+    const auto calls = report(writeMidiFile(makeMidiFile({events})));
     // The last note never ends; every other one lasts one step.
     ASSERT_EQ(calls.size(), 4 + notes - 1);
     // Events per step: tempo, the note-off the reader inserts, note-on; the first step has no
     // note-off, so note k ends at event 3(k + 1).
     EXPECT_EQ(calls[1], "note 3 0.000000 0.012500 42 100");
-    EXPECT_EQ(calls[notes - 1], "note " + juce::String(3 * (notes - 1)) + " " + describe((notes - 2) * step)
-                                    + " 0.012500 42 100");
+    EXPECT_EQ(calls[notes - 1],
+              "note " + juce::String(3 * (notes - 1)) + " " + describe((notes - 2) * step) + " 0.012500 42 100");
 }
 
 // --- files that cannot be read -----------------------------------------------------------------
@@ -286,7 +282,7 @@ juce::MemoryBlock rawFile(const std::vector<std::vector<juce::uint8>>& trackChun
     return out.getMemoryBlock();
 }
 
-const std::vector<juce::uint8> note38 { 0x00, 0x99, 38, 100, 0x60, 0x89, 38, 0, 0x00, 0xff, 0x2f, 0x00 };
+const std::vector<juce::uint8> note38{0x00, 0x99, 38, 100, 0x60, 0x89, 38, 0, 0x00, 0xff, 0x2f, 0x00};
 
 struct DamagedCase {
     const char* name;
@@ -306,7 +302,7 @@ juce::MemoryBlock withHeader(std::initializer_list<juce::uint8> header, const st
 {
     juce::MemoryBlock bytes(header.begin(), header.size());
     bytes.append("MTrk", 4);
-    const juce::uint8 size[] = { 0, 0, 0, static_cast<juce::uint8>(chunk.size()) };
+    const juce::uint8 size[] = {0, 0, 0, static_cast<juce::uint8>(chunk.size())};
     bytes.append(size, 4);
     bytes.append(chunk.data(), chunk.size());
     return bytes;
@@ -315,37 +311,35 @@ juce::MemoryBlock withHeader(std::initializer_list<juce::uint8> header, const st
 INSTANTIATE_TEST_SUITE_P(
     Files, DamagedFiles,
     ::testing::Values(
-        DamagedCase { "NotAMidiFile", juce::MemoryBlock("this is not a standard MIDI file", 32) },
-        DamagedCase { "Empty", juce::MemoryBlock() },
-        DamagedCase { "MissingTracks", rawFile({}, 50) },
-        DamagedCase { "TooManyTracksToCount", rawFile({ note38 }, 0xffff) },
-        DamagedCase { "MetaEventLongerThanItsTrack", rawFile({ { 0x00, 0xff, 0x01, 0xff, 0xff, 0xff, 0x7f, 'a' } }) },
-        DamagedCase { "ShortTempo", rawFile({ { 0x00, 0xff, 0x51, 0x01, 0x07, 0x00, 0xff, 0x2f, 0x00 } }) },
-        DamagedCase { "DenominatorBeyondAnyCount",
-                      rawFile({ { 0x00, 0xff, 0x58, 0x04, 0x04, 200, 24, 8, 0x00, 0xff, 0x2f, 0x00 } }) },
-        DamagedCase { "DataWithoutStatus", rawFile({ { 0x00, 38, 100, 0x00, 0xff, 0x2f, 0x00 } }) },
-        DamagedCase { "ValueAbove127", rawFile({ { 0x00, 0x99, 38, 0xe4, 0x00, 0xff, 0x2f, 0x00 } }) },
-        DamagedCase { "EventTimeCutOff", rawFile({ { 0x00, 0x99, 38, 100, 0x81, 0x80 } }) },
-        DamagedCase { "ZeroTimeDivision", withHeader({ 'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 0 }, note38) },
-        DamagedCase { "SmpteWithoutTicks", withHeader({ 'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0xe7, 0 }, note38) },
-        DamagedCase { "LongerHeader", withHeader({ 'M', 'T', 'h', 'd', 0, 0, 0, 8, 0, 1, 0, 1, 1, 0xe0, 0, 0 }, note38) }),
+        DamagedCase{"NotAMidiFile", juce::MemoryBlock("this is not a standard MIDI file", 32)},
+        DamagedCase{"Empty", juce::MemoryBlock()}, DamagedCase{"MissingTracks", rawFile({}, 50)},
+        DamagedCase{"TooManyTracksToCount", rawFile({note38}, 0xffff)},
+        DamagedCase{"MetaEventLongerThanItsTrack", rawFile({{0x00, 0xff, 0x01, 0xff, 0xff, 0xff, 0x7f, 'a'}})},
+        DamagedCase{"ShortTempo", rawFile({{0x00, 0xff, 0x51, 0x01, 0x07, 0x00, 0xff, 0x2f, 0x00}})},
+        DamagedCase{"DenominatorBeyondAnyCount", rawFile({{0x00, 0xff, 0x58, 0x04, 0x04, 200, 24, 8, 0x00, 0xff, 0x2f, 0x00}})},
+        DamagedCase{"DataWithoutStatus", rawFile({{0x00, 38, 100, 0x00, 0xff, 0x2f, 0x00}})},
+        DamagedCase{"ValueAbove127", rawFile({{0x00, 0x99, 38, 0xe4, 0x00, 0xff, 0x2f, 0x00}})},
+        DamagedCase{"EventTimeCutOff", rawFile({{0x00, 0x99, 38, 100, 0x81, 0x80}})},
+        DamagedCase{"ZeroTimeDivision", withHeader({'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 0}, note38)},
+        DamagedCase{"SmpteWithoutTicks", withHeader({'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0xe7, 0}, note38)},
+        DamagedCase{"LongerHeader", withHeader({'M', 'T', 'h', 'd', 0, 0, 0, 8, 0, 1, 0, 1, 1, 0xe0, 0, 0}, note38)}),
     [](const auto& generated) { return std::string(generated.param.name); });
 
 // A damaged or missing track ends the reading: the whole tracks before it are reported, nothing
 // of it or of the tracks after it.
 TEST_F(MidiReading, ReportsOnlyTheWholeTracksBeforeADamagedOne)
 {
-    const std::vector<juce::uint8> note40 { 0x00, 0x99, 40, 100, 0x60, 0x89, 40, 0, 0x00, 0xff, 0x2f, 0x00 };
-    const juce::StringArray firstTrackOnly { "start", "note 1 0.000000 0.100000 38 100", "signatures 120.000000",
-                                             "tempo 120.000000", "end" };
+    const std::vector<juce::uint8> note40{0x00, 0x99, 40, 100, 0x60, 0x89, 40, 0, 0x00, 0xff, 0x2f, 0x00};
+    const juce::StringArray firstTrackOnly{"start", "note 1 0.000000 0.100000 38 100", "signatures 120.000000",
+                                           "tempo 120.000000", "end"};
     struct Case {
         const char* name;
         juce::MemoryBlock bytes;
     };
     const Case cases[] = {
-        { "a cut second track", rawFile({ note38, { 0x00, 0x99, 40, 100, 0x00 } }) },
-        { "a damaged second track before a good third", rawFile({ note38, { 0x00, 38, 100, 0x00, 0xff, 0x2f, 0x00 }, note40 }) },
-        { "declared tracks missing", rawFile({ note38 }, 50) },
+        {"a cut second track", rawFile({note38, {0x00, 0x99, 40, 100, 0x00}})},
+        {"a damaged second track before a good third", rawFile({note38, {0x00, 38, 100, 0x00, 0xff, 0x2f, 0x00}, note40})},
+        {"declared tracks missing", rawFile({note38}, 50)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -356,16 +350,14 @@ TEST_F(MidiReading, ReportsOnlyTheWholeTracksBeforeADamagedOne)
 
 TEST_F(MidiReading, EveryTruncationOfAGoodFileReportsOnlyItsWholeTracks)
 {
-    const auto firstTrack = track({ at(juce::MidiMessage::tempoMetaEvent(500000), 0.0),
-                                    at(juce::MidiMessage::timeSignatureMetaEvent(3, 4), 0.0),
-                                    at(juce::MidiMessage::noteOn(10, 38, velocity(100)), 1.0),
-                                    at(juce::MidiMessage::noteOff(10, 38), 1.25) });
+    const auto firstTrack =
+        track({at(juce::MidiMessage::tempoMetaEvent(500000), 0.0), at(juce::MidiMessage::timeSignatureMetaEvent(3, 4), 0.0),
+               at(juce::MidiMessage::noteOn(10, 38, velocity(100)), 1.0), at(juce::MidiMessage::noteOff(10, 38), 1.25)});
     const auto whole = writeMidiFile(makeMidiFile({
         firstTrack,
-        track({ at(juce::MidiMessage::noteOn(10, 36, velocity(100)), 0.5),
-                at(juce::MidiMessage::noteOff(10, 36), 0.75) }),
+        track({at(juce::MidiMessage::noteOn(10, 36, velocity(100)), 0.5), at(juce::MidiMessage::noteOff(10, 36), 0.75)}),
     }));
-    const auto firstTrackFile = writeMidiFile(makeMidiFile({ firstTrack }));
+    const auto firstTrackFile = writeMidiFile(makeMidiFile({firstTrack}));
     const auto firstTrackReport = report(firstTrackFile);
     ASSERT_EQ(firstTrackReport.size(), 5);
 
@@ -389,10 +381,11 @@ TEST_F(MidiReading, EveryTruncationOfAGoodFileReportsOnlyItsWholeTracks)
 
 TEST_F(MidiReading, BytesAfterTheLastTrackAreTolerated)
 {
-    auto bytes = rawFile({ note38 });
+    auto bytes = rawFile({note38});
     bytes.append("junk", 4);
-    EXPECT_EQ(report(bytes), juce::StringArray({ "start", "note 1 0.000000 0.100000 38 100", "signatures 120.000000",
-                                                 "tempo 120.000000", "end" }));
+    EXPECT_EQ(
+        report(bytes),
+        juce::StringArray({"start", "note 1 0.000000 0.100000 38 100", "signatures 120.000000", "tempo 120.000000", "end"}));
 }
 
 }  // namespace

@@ -33,7 +33,7 @@ struct Report {
     double position, total, sectionPosition, sectionDuration;
     std::optional<double> heardAt;  // the report's own stamp
     juce::String thread;
-    double at;           // monotonic milliseconds
+    double at;  // monotonic milliseconds
     double schedulerAt;  // the same moment on the clock the app's scheduler reads
 };
 
@@ -47,8 +47,8 @@ public:
         const double schedulerAt = juce::Time::getMillisecondCounterHiRes();
         auto* thread = juce::Thread::getCurrentThread();
         const std::lock_guard lock(mutex_);
-        reports_.push_back({ position, total, sectionPosition, sectionDuration, heardAt,
-                             thread != nullptr ? thread->getThreadName() : "message thread", at, schedulerAt });
+        reports_.push_back({position, total, sectionPosition, sectionDuration, heardAt,
+                            thread != nullptr ? thread->getThreadName() : "message thread", at, schedulerAt});
     }
     std::vector<Report> reports() const
     {
@@ -66,9 +66,9 @@ private:
 // Counts the frames the device has rendered.
 class FrameCounter : public juce::AudioIODeviceCallback {
 public:
-    std::atomic<juce::int64> frames { 0 };
-    void audioDeviceIOCallbackWithContext(const float* const*, int, float* const* outputs, int numOutputs,
-                                          int numSamples, const juce::AudioIODeviceCallbackContext&) override
+    std::atomic<juce::int64> frames{0};
+    void audioDeviceIOCallbackWithContext(const float* const*, int, float* const* outputs, int numOutputs, int numSamples,
+                                          const juce::AudioIODeviceCallbackContext&) override
     {
         for (int channel = 0; channel < numOutputs; ++channel)
             juce::FloatVectorOperations::clear(outputs[channel], numSamples);
@@ -337,7 +337,7 @@ TEST_F(SongPlayback, TheMetronomeClicksWithTheTrack)
     handler.addMetronomeListener(&clicks);
     handler.setBpm(120.0);
     juce::Array<MidiHandler::TimeSignatureEvent> signatures;
-    signatures.add({ 0.0, 2, 4 });
+    signatures.add({0.0, 2, 4});
     handler.setTimeSignatures(signatures);
     load(songs->threeSeconds);
 
@@ -352,14 +352,14 @@ TEST_F(SongPlayback, TheMetronomeClicksWithTheTrack)
     };
     playPastOneSecond();
     // 0, 0.5 and 1.0 s in two-four time.
-    EXPECT_EQ(clicks.notes(), (std::vector<int> { 76, 75, 76 }));
+    EXPECT_EQ(clicks.notes(), (std::vector<int>{76, 75, 76}));
 
     // Stopped, the song's click list is made again at the next play, from the current tempo.
     handler.stopSong();
     handler.setBpm(60.0);
     load(songs->threeSeconds);
     playPastOneSecond();
-    EXPECT_EQ(clicks.notes(), (std::vector<int> { 76, 75, 76, 76, 75 }));
+    EXPECT_EQ(clicks.notes(), (std::vector<int>{76, 75, 76, 76, 75}));
 }
 
 // A song played on a device of the given rate at the given speed.
@@ -378,7 +378,7 @@ protected:
         ASSERT_EQ(server.openDevice(devices), "");
     }
 
-    JackDummyServer server { JackDummyServer::Settings { GetParam().deviceRate, 256 } };
+    JackDummyServer server{JackDummyServer::Settings{GetParam().deviceRate, 256}};
     juce::AudioDeviceManager devices;
 };
 
@@ -424,9 +424,9 @@ TEST_P(ClickTiming, EveryClickStartsOnItsBeatsSample)
 }
 
 INSTANTIATE_TEST_SUITE_P(DevicesAndSpeeds, ClickTiming,
-                         ::testing::Values(DeviceAndSpeedCase { "EngineRate", 44100, 1.0 },
-                                           DeviceAndSpeedCase { "DeviceAt48kHz", 48000, 1.0 },
-                                           DeviceAndSpeedCase { "SlowedDown", 44100, 0.8 }),
+                         ::testing::Values(DeviceAndSpeedCase{"EngineRate", 44100, 1.0},
+                                           DeviceAndSpeedCase{"DeviceAt48kHz", 48000, 1.0},
+                                           DeviceAndSpeedCase{"SlowedDown", 44100, 0.8}),
                          [](const auto& generated) { return std::string(generated.param.name); });
 
 // The app runs its song clock on from each position report. From the last report before it, a
@@ -446,12 +446,15 @@ TEST_P(ReportedPosition, SetsAClockThatRunsWithWhatIsHeard)
     constexpr double trackRate = 44100.0;
     constexpr int clickEvery = 11025, clickLength = 88;
     constexpr float clickLevel = 0.8f;
-    const auto song = encodeMp3(makeAudio(static_cast<int>(4.0 * trackRate), [](int, int sample) {
-        const int inClick = sample % clickEvery;
-        return inClick < clickLength
-                   ? clickLevel * std::sin(juce::MathConstants<float>::pi * static_cast<float>(inClick) / clickLength)
-                   : 0.0f;
-    }), trackRate);
+    const auto song =
+        encodeMp3(makeAudio(static_cast<int>(4.0 * trackRate),
+                            [](int, int sample) {
+                                const int inClick = sample % clickEvery;
+                                return inClick < clickLength ? clickLevel *
+                                        std::sin(juce::MathConstants<float>::pi * static_cast<float>(inClick) / clickLength)
+                                                             : 0.0f;
+                            }),
+                  trackRate);
     const auto clicks = kelvanto::testing::decodedOnsets(song, clickLevel / 2, clickEvery / 2);
     ASSERT_GE(clicks.size(), 12u) << "lame could not encode the click track";
 
@@ -488,8 +491,8 @@ TEST_P(ReportedPosition, SetsAClockThatRunsWithWhatIsHeard)
             return report.heardAt.has_value() && *report.heardAt <= ear.onsetAt(click);
         });
         ASSERT_NE(lastBefore, reports.rend()) << "no report before click " << click;
-        const double clockSays = *lastBefore->heardAt
-                               + (static_cast<double>(clicks[static_cast<size_t>(click)]) / trackRate - lastBefore->position) * 1000.0 / c.speed;
+        const double clockSays = *lastBefore->heardAt +
+            (static_cast<double>(clicks[static_cast<size_t>(click)]) / trackRate - lastBefore->position) * 1000.0 / c.speed;
         lateness.push_back(ear.onsetAt(click) - clockSays);
     }
     const auto print = ::testing::PrintToString(lateness);
@@ -506,13 +509,13 @@ TEST_P(ReportedPosition, SetsAClockThatRunsWithWhatIsHeard)
 }
 
 INSTANTIATE_TEST_SUITE_P(DevicesAndSpeeds, ReportedPosition,
-                         ::testing::Values(DeviceAndSpeedCase { "EngineRate", 44100, 1.0 },
-                                           DeviceAndSpeedCase { "DeviceAt48kHzSlowedDown", 48000, 0.8 }),
+                         ::testing::Values(DeviceAndSpeedCase{"EngineRate", 44100, 1.0},
+                                           DeviceAndSpeedCase{"DeviceAt48kHzSlowedDown", 48000, 0.8}),
                          [](const auto& generated) { return std::string(generated.param.name); });
 
 TEST(SongPlaybackAtAnotherRate, SongTimeStaysInTrackSecondsOnA48kHzDevice)
 {
-    JackDummyServer server(JackDummyServer::Settings { 48000, 256 });
+    JackDummyServer server(JackDummyServer::Settings{48000, 256});
     ASSERT_TRUE(server.start()) << server.getError();
     juce::AudioDeviceManager devices;
     ASSERT_EQ(server.openDevice(devices), "");

@@ -35,8 +35,8 @@ juce::MemoryBlock encodeMp3(const juce::AudioBuffer<float>& audio, double sample
         }
     }
     juce::ChildProcess lame;
-    const juce::StringArray command { "lame", "--quiet", "-b", "128", wav.getFile().getFullPathName(),
-                                      mp3.getFile().getFullPathName() };
+    const juce::StringArray command{
+        "lame", "--quiet", "-b", "128", wav.getFile().getFullPathName(), mp3.getFile().getFullPathName()};
     if (!lame.start(command) || !lame.waitForProcessToFinish(60000) || lame.getExitCode() != 0) {
         std::cerr << "lame failed: " << lame.readAllProcessOutput() << "\n";
         return {};
@@ -78,7 +78,8 @@ juce::MidiFile makeMidiFile(const std::vector<juce::MidiMessageSequence>& tracks
 }
 
 BufferAudioReader::BufferAudioReader(juce::AudioBuffer<float> samples, double rate)
-    : juce::AudioFormatReader(nullptr, "memory"), samples_(std::move(samples))
+    : juce::AudioFormatReader(nullptr, "memory"),
+      samples_(std::move(samples))
 {
     sampleRate = rate;
     bitsPerSample = 32;
@@ -98,8 +99,8 @@ bool BufferAudioReader::readSamples(int* const* destChannels, int numDestChannel
         for (int k = 0; k < numSamples; ++k) {
             const juce::int64 source = startSampleInFile + k;
             destination[k] = channel < samples_.getNumChannels() && source >= 0 && source < lengthInSamples
-                           ? samples_.getSample(channel, static_cast<int>(source))
-                           : 0.0f;
+                ? samples_.getSample(channel, static_cast<int>(source))
+                : 0.0f;
         }
     }
     return true;

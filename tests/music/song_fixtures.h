@@ -35,8 +35,8 @@ juce::MidiFile makeMidiFile(const std::vector<juce::MidiMessageSequence>& tracks
 class BufferAudioReader : public juce::AudioFormatReader {
 public:
     BufferAudioReader(juce::AudioBuffer<float> samples, double sampleRate);
-    bool readSamples(int* const* destChannels, int numDestChannels, int startOffsetInDestBuffer,
-                     juce::int64 startSampleInFile, int numSamples) override;
+    bool readSamples(int* const* destChannels, int numDestChannels, int startOffsetInDestBuffer, juce::int64 startSampleInFile,
+                     int numSamples) override;
 
 private:
     juce::AudioBuffer<float> samples_;

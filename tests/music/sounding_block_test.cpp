@@ -28,7 +28,7 @@ struct MomentCase {
     const char* name;
     std::int64_t sinceBlockStart;  // ns
     double loopStart, loopEnd;
-    double expected;               // seconds of track
+    double expected;  // seconds of track
     std::int64_t heardSinceBlockStart;  // ns: the moment that track time plays
 };
 
@@ -58,18 +58,18 @@ constexpr double blockTrackSeconds = 480 * 0.8 / 44100.0;
 
 INSTANTIATE_TEST_SUITE_P(
     Moments, SoundingMoment,
-    ::testing::Values(MomentCase { "AtItsStart", 0, 0.0, 0.0, 2.0, 0 },
-                      MomentCase { "HalfwayThrough", 5 * millisecond, 0.0, 0.0, 2.0 + blockTrackSeconds / 2, 5 * millisecond },
+    ::testing::Values(MomentCase{"AtItsStart", 0, 0.0, 0.0, 2.0, 0},
+                      MomentCase{"HalfwayThrough", 5 * millisecond, 0.0, 0.0, 2.0 + blockTrackSeconds / 2, 5 * millisecond},
                       // The block is known only once its callback came.
-                      MomentCase { "BeforeItsCallback", -3 * millisecond, 0.0, 0.0, 2.0, 0 },
+                      MomentCase{"BeforeItsCallback", -3 * millisecond, 0.0, 0.0, 2.0, 0},
                       // A device that stopped calling does not move the track on: the block's
                       // last moment is when its end plays.
-                      MomentCase { "LongAfterItsEnd", 500 * millisecond, 0.0, 0.0, 2.0 + blockTrackSeconds, 10 * millisecond },
+                      MomentCase{"LongAfterItsEnd", 500 * millisecond, 0.0, 0.0, 2.0 + blockTrackSeconds, 10 * millisecond},
                       // A section from 1 s ending inside the block: its end goes on at its start.
-                      MomentCase { "PastTheSectionEnd", 5 * millisecond, 1.0, 2.0 + blockTrackSeconds / 4,
-                                   1.0 + blockTrackSeconds / 4, 5 * millisecond },
-                      MomentCase { "BeforeTheSectionEnd", 1 * millisecond, 1.0, 2.0 + blockTrackSeconds / 4,
-                                   2.0 + blockTrackSeconds / 10, 1 * millisecond }),
+                      MomentCase{"PastTheSectionEnd", 5 * millisecond, 1.0, 2.0 + blockTrackSeconds / 4,
+                                 1.0 + blockTrackSeconds / 4, 5 * millisecond},
+                      MomentCase{"BeforeTheSectionEnd", 1 * millisecond, 1.0, 2.0 + blockTrackSeconds / 4,
+                                 2.0 + blockTrackSeconds / 10, 1 * millisecond}),
     [](const auto& generated) { return std::string(generated.param.name); });
 
 TEST(SoundingBlock, NothingSoundsBeforeTheFirstBlockOrAfterAClear)

@@ -18,7 +18,11 @@ namespace {
 // Writes every analytics event into the test's log, beside the callbacks' entries.
 class LoggingSink final : public analytics::AnalyticsSink {
 public:
-    explicit LoggingSink(std::vector<std::string>& log) : log_(log) { analytics::AnalyticsController::instance().client().setSink(this); }
+    explicit LoggingSink(std::vector<std::string>& log)
+        : log_(log)
+    {
+        analytics::AnalyticsController::instance().client().setSink(this);
+    }
     ~LoggingSink() override { analytics::AnalyticsController::instance().client().setSink(nullptr); }
     void record(const analytics::AnalyticsEvent& event) override { log_.push_back("event " + event.name); }
 
@@ -68,15 +72,26 @@ TEST_F(DialogsTest, EachDialogCallsBackAndClosesInItsOrder)
         const char* button;
         std::vector<std::string> expected;
     } cases[] = {
-        {"exit practice", [](auto cb) { return std::make_unique<ExitPracticeDialog>(cb); }, "Exit",
+        {"exit practice",
+         [](auto cb) { return std::make_unique<ExitPracticeDialog>(cb); },
+         "Exit",
          {"callback while shown", "event note_highway_cancelled"}},
-        {"reset progress", [](auto cb) { return std::make_unique<ResetProgressDialog>(cb); }, "Reset",
+        {"reset progress",
+         [](auto cb) { return std::make_unique<ResetProgressDialog>(cb); },
+         "Reset",
          {"event reset_score", "callback after closing"}},
-        {"delete photo", [](auto cb) { return std::make_unique<DeleteConfirmationDialog>(cb); }, "Delete", {"callback after closing"}},
-        {"error", [](auto cb) { return std::make_unique<ErrorDialog>(DialogType::error, "Message", "Oops", "Close", false, cb); }, "Close",
+        {"delete photo",
+         [](auto cb) { return std::make_unique<DeleteConfirmationDialog>(cb); },
+         "Delete",
+         {"callback after closing"}},
+        {"error",
+         [](auto cb) { return std::make_unique<ErrorDialog>(DialogType::error, "Message", "Oops", "Close", false, cb); },
+         "Close",
          {"callback while shown"}},
-        {"error without callback", [](auto) { return std::make_unique<ErrorDialog>(DialogType::error, "Message", "Oops", "Close", false); },
-         "Close", {}},
+        {"error without callback",
+         [](auto) { return std::make_unique<ErrorDialog>(DialogType::error, "Message", "Oops", "Close", false); },
+         "Close",
+         {}},
         {"cancel", [](auto cb) { return std::make_unique<ExitPracticeDialog>(cb); }, "Cancel", {}},
     };
     for (const auto& c : cases) {
@@ -166,8 +181,8 @@ protected:
     PauseDialog& showPause()
     {
         auto dialog = std::make_unique<PauseDialog>(
-            playback, [this] { log.push_back("resume"); }, [this] { log.push_back("restart"); }, [this] { log.push_back("quit"); },
-            clock);
+            playback, [this] { log.push_back("resume"); }, [this] { log.push_back("restart"); },
+            [this] { log.push_back("quit"); }, clock);
         auto& shown = *dialog;
         show(std::move(dialog));
         return shown;
@@ -226,7 +241,8 @@ TEST_F(PauseDialogTest, TheMetronomeRowFollowsTheHolderAndChangesIt)
 
     // Moving a muted volume's slider unmutes it and sends the new volume.
     auto& slider = row.slider();
-    const float x = KelvantoSlider::thumbSize / 2.0f + 0.25f * (static_cast<float>(slider.getWidth()) - KelvantoSlider::thumbSize);
+    const float x =
+        KelvantoSlider::thumbSize / 2.0f + 0.25f * (static_cast<float>(slider.getWidth()) - KelvantoSlider::thumbSize);
     slider.mouseDown(testing::mouseEventAt(slider, {x, 10.0f}));
     EXPECT_FALSE(playback.muted);
     EXPECT_NEAR(playback.volume, 0.25, 0.01);
@@ -254,13 +270,15 @@ TEST_F(DialogsTest, TheErrorMessageAndItsPrivacyLinkFormOneParagraph)
     platform::ScopedUrlLauncher installed(opener);
     const juce::String message = "To be able to connect to your device, you need to grant us a permission. Read more about our ";
 
-    auto& plain = static_cast<ErrorDialog&>(show(std::make_unique<ErrorDialog>(DialogType::warning, message, "Title", "Next", false)));
+    auto& plain =
+        static_cast<ErrorDialog&>(show(std::make_unique<ErrorDialog>(DialogType::warning, message, "Title", "Next", false)));
     EXPECT_FALSE(plain.messageView().hasLink());
     EXPECT_EQ(plain.messageView().fullText(), message);
     navigator->pop();
     settle();
 
-    auto& linked = static_cast<ErrorDialog&>(show(std::make_unique<ErrorDialog>(DialogType::warning, message, "Title", "Next", true)));
+    auto& linked =
+        static_cast<ErrorDialog&>(show(std::make_unique<ErrorDialog>(DialogType::warning, message, "Title", "Next", true)));
     auto& paragraph = linked.messageView();
     EXPECT_EQ(paragraph.fullText(), message + "privacy policy");
     const auto link = paragraph.linkArea();
@@ -294,7 +312,9 @@ TEST_F(DialogsTest, DialogsKeepTheirWidthsAndDistanceToTheScreenEdges)
         {"pause: at most 500", std::make_unique<PauseDialog>(standIn, nullptr, nullptr, nullptr, clock), 500},
         {"busy: the fixed box", std::make_unique<ActivityIndicator>("Uploading photo"), 213},
         {"error: a long message wraps at 420",
-         std::make_unique<ErrorDialog>(DialogType::warning, juce::String::repeatedString("A long message ", 40), "Oops", "Next", true), 420},
+         std::make_unique<ErrorDialog>(DialogType::warning, juce::String::repeatedString("A long message ", 40), "Oops", "Next",
+                                       true),
+         420},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

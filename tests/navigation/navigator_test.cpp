@@ -98,7 +98,8 @@ TEST_F(NavigatorTest, AClosingPageNeitherTakesClicksNorClosesOrReplacesThePageBe
     const Case cases[] = {
         {"back item", [](PageScaffold& closing) { tap(*closing.topBar()->leading()); }},
         {"close by identity", [](PageScaffold& closing) { EXPECT_FALSE(Navigator::closeRouteHolding(closing)); }},
-        {"replace", [](PageScaffold& closing) {
+        {"replace",
+         [](PageScaffold& closing) {
              const auto replaced = KelvantoNavigator::push(closing, page(), {.crossDissolve = true, .replace = true});
              EXPECT_TRUE(replaced.isDone()) << "refused at once";
          }},
@@ -167,12 +168,15 @@ TEST_F(NavigatorTest, EachTransitionFinishesAfterItsDurationOnTheManualClock)
     } cases[] = {
         {"cross-dissolve", [] { return std::make_unique<CrossDissolveRoute>(page()); }, 300, 0.5f},
         // Ease-out: ahead of the clock half way.
-        {"hero dialog", [this] { return std::make_unique<HeroDialogRoute>(*navigator, [](juce::Component&) { return page(); }); }, 300,
-         0.7f},
+        {"hero dialog", [this] { return std::make_unique<HeroDialogRoute>(*navigator, [](juce::Component&) { return page(); }); },
+         300, 0.7f},
         {"fade page", [] { return std::make_unique<FadePageRoute>(page()); }, 500, 0.5f},
         {"Apple page", [] { return std::make_unique<ApplePageRoute>(page(), false); }, 400, std::nullopt},
         {"full-screen dialog", [] { return std::make_unique<ApplePageRoute>(page(), true); }, 400, std::nullopt},
-        {"dialog", [] { return std::make_unique<DialogRoute>(std::make_unique<ErrorDialog>(DialogType::error, "m", "t", "b", false), true); },
+        {"dialog",
+         [] {
+             return std::make_unique<DialogRoute>(std::make_unique<ErrorDialog>(DialogType::error, "m", "t", "b", false), true);
+         },
          150, std::nullopt},
     };
     for (const auto& c : cases) {
@@ -232,7 +236,8 @@ TEST_F(NavigatorTest, AnOpaquePageHidesThePagesBelowOnceItIsShown)
     settle();
     EXPECT_FALSE(firstLayer.isVisible());
     // A dialog lets the page below show through.
-    (void)navigator->push(std::make_unique<DialogRoute>(std::make_unique<ErrorDialog>(DialogType::error, "m", "t", "b", false), true));
+    (void)navigator->push(
+        std::make_unique<DialogRoute>(std::make_unique<ErrorDialog>(DialogType::error, "m", "t", "b", false), true));
     settle();
     EXPECT_TRUE(navigator->routeAt(1)->page().getParentComponent()->isVisible());
     navigator->pop();

@@ -35,12 +35,20 @@ TEST(PushRules, TheFirstMatchingRuleDecidesTheRoute)
         {"modal page", options(false, false, false, true), RouteDesign::apple, {applePage, true, false}},
         {"replacing page", options(false, true, false, false), RouteDesign::apple, {applePage, false, true}},
         {"form sheet replaces nothing", options(false, true, true, false), RouteDesign::apple, {formSheet, false, false}},
-        {"form sheet wins over cross-dissolve and modal", options(true, true, true, true), RouteDesign::apple, {formSheet, false, false}},
+        {"form sheet wins over cross-dissolve and modal",
+         options(true, true, true, true),
+         RouteDesign::apple,
+         {formSheet, false, false}},
         {"cross-dissolve ignores modal", options(true, false, false, true), RouteDesign::apple, {crossDissolve, false, false}},
         {"cross-dissolve replaces", options(true, true, false, false), RouteDesign::apple, {crossDissolve, false, true}},
-        {"form sheet elsewhere: full-screen dialog", options(false, false, true, false), RouteDesign::standard,
+        {"form sheet elsewhere: full-screen dialog",
+         options(false, false, true, false),
+         RouteDesign::standard,
          {standardPage, true, false}},
-        {"form sheet elsewhere replaces as asked", options(false, true, true, false), RouteDesign::standard, {standardPage, true, true}},
+        {"form sheet elsewhere replaces as asked",
+         options(false, true, true, false),
+         RouteDesign::standard,
+         {standardPage, true, true}},
         {"modal elsewhere", options(false, false, false, true), RouteDesign::standard, {standardPage, true, false}},
         {"cross-dissolve elsewhere", options(true, false, true, true), RouteDesign::standard, {crossDissolve, false, false}},
     };
@@ -152,8 +160,8 @@ TEST(HeroTransitionScale, RunsFromTheSmallerToTheLargerScale)
     } cases[] = {
         {0.0, 2.0, 1.0, 1.0}, {0.5, 2.0, 1.0, 1.5}, {1.0, 2.0, 1.0, 2.0},  // source smaller
         {0.0, 1.0, 2.0, 1.0}, {0.5, 1.0, 2.0, 1.5}, {1.0, 1.0, 2.0, 2.0},  // source larger
-        {0.0, 1.5, 1.5, 1.5}, {0.7, 1.5, 1.5, 1.5},                        // equal: constant
-        {0.3, 1.2, nan, 1.2},                                              // not a number: destination
+        {0.0, 1.5, 1.5, 1.5}, {0.7, 1.5, 1.5, 1.5},  // equal: constant
+        {0.3, 1.2, nan, 1.2},  // not a number: destination
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << "t " << c.t << " d " << c.destination << " s " << c.source);

@@ -18,7 +18,10 @@ namespace {
 
 using namespace kelvanto::testing;
 
-std::string cutAt(const std::string& bytes, std::size_t length) { return bytes.substr(0, length); }
+std::string cutAt(const std::string& bytes, std::size_t length)
+{
+    return bytes.substr(0, length);
+}
 
 std::string flipped(std::string bytes, std::size_t offset, unsigned char mask = 0x5A)
 {
@@ -52,7 +55,8 @@ std::vector<Case> hostileCases()
 
         // GIF frames that do not fit their screen, or too many of them.
         {"GIF frame of 0 x 1", gifWithFrame(16, 16, 0, 0, 0, 1), Expect::refused, DecodeFailure::damaged},
-        {"GIF frame of 65535 x 65535 on a 16 x 16 screen", gifWithFrame(16, 16, 0, 0, 65535, 65535), Expect::refused, DecodeFailure::damaged},
+        {"GIF frame of 65535 x 65535 on a 16 x 16 screen", gifWithFrame(16, 16, 0, 0, 65535, 65535), Expect::refused,
+         DecodeFailure::damaged},
         {"GIF frame past its screen's edge", gifWithFrame(16, 16, 10, 0, 10, 1), Expect::refused, DecodeFailure::damaged},
         {"GIF of 1001 frames", gifPicture(2, 2, 1001, false), Expect::refused, DecodeFailure::tooLarge},
         {"GIF screen above the pixel limit", gifWithFrame(65535, 65535, 0, 0, 1, 1), Expect::refused, DecodeFailure::tooLarge},
@@ -71,7 +75,8 @@ std::vector<Case> hostileCases()
         {"PNG with a changed image byte", flipped(png, imageDataOffset(png) + 20), Expect::refused, DecodeFailure::damaged},
         {"JPEG cut in its scan", cutAt(jpeg, imageDataOffset(jpeg) + 60), Expect::refused, DecodeFailure::damaged},
         {"JPEG cut before its end marker", cutAt(jpeg, jpeg.size() - 2), Expect::refused, DecodeFailure::damaged},
-        {"progressive JPEG cut after its first scans", cutAt(progressive, progressive.size() / 2), Expect::refused, DecodeFailure::damaged},
+        {"progressive JPEG cut after its first scans", cutAt(progressive, progressive.size() / 2), Expect::refused,
+         DecodeFailure::damaged},
         {"JPEG with a changed scan byte", flipped(jpeg, imageDataOffset(jpeg) + 30), Expect::either},
         {"GIF cut in its first frame", cutAt(gif, imageDataOffset(gif) + 30), Expect::refused, DecodeFailure::damaged},
         {"GIF cut before its trailer", cutAt(gif, gif.size() - 1), Expect::refused, DecodeFailure::damaged},
@@ -134,8 +139,9 @@ TEST(HostilePictures, ADecodedGifShowsItsFirstFrameWithItsTransparency)
     // Row 5 comes in the interlaced file's third pass; its pixels are where they belong.
     for (const auto& [x, y] : {std::pair{1, 0}, {17, 5}, {39, 29}}) {
         const int index = 1 + (x * 7 + y * 13) % 200;
-        EXPECT_EQ(decoded.picture.getPixelAt(x, y), juce::Colour(static_cast<juce::uint8>(index), static_cast<juce::uint8>(255 - index),
-                                                               static_cast<juce::uint8>((index * 3) % 256)))
+        EXPECT_EQ(decoded.picture.getPixelAt(x, y),
+                  juce::Colour(static_cast<juce::uint8>(index), static_cast<juce::uint8>(255 - index),
+                               static_cast<juce::uint8>((index * 3) % 256)))
             << x << "," << y;
     }
 }
@@ -151,7 +157,9 @@ TEST(HostilePictures, DecodedPicturesOfEachFormatHaveTheirColours)
         const char* name;
         std::string bytes;
         int tolerance;
-    } pictures[] = {{"PNG", pngPicture(64, 48), 0}, {"JPEG", jpegPicture(64, 48, false), 40}, {"progressive JPEG", jpegPicture(64, 48, true), 40}};
+    } pictures[] = {{"PNG", pngPicture(64, 48), 0},
+                    {"JPEG", jpegPicture(64, 48, false), 40},
+                    {"progressive JPEG", jpegPicture(64, 48, true), 40}};
     for (const auto& picture : pictures) {
         SCOPED_TRACE(picture.name);
         const auto decoded = decodeCheckedImage(picture.bytes.data(), picture.bytes.size());

@@ -145,7 +145,8 @@ TEST_F(PictureCacheBoundsTest, OneDecodeServesEverySizeAskedForAtOnce)
     std::vector<juce::Image> delivered;
     std::vector<NetworkImageCache::Ticket> tickets;
     for (const auto size : {juce::Point<int>(100, 60), {320, 200}, {40, 40}})
-        tickets.push_back(cache->load(pictureUrl(1), {}, size, [&](const juce::Image& picture) { delivered.push_back(picture); }));
+        tickets.push_back(
+            cache->load(pictureUrl(1), {}, size, [&](const juce::Image& picture) { delivered.push_back(picture); }));
     ASSERT_TRUE(testing::pumpMessagesUntil([&] { return delivered.size() == 3; }, testing::generousMs(10000)));
     EXPECT_EQ(requestsFor(1), 1u);
     for (const auto& picture : delivered)
@@ -173,7 +174,7 @@ TEST_F(PictureCacheBoundsTest, MemoryAndDiskStayWithinTheirBoundsWhilePicturesCo
 {
     const auto picture = testing::jpegPicture(320, 180, false);
     auto small = settings();
-    small.memoryBudget = 320 * 180 * 4 + 100;                            // one picture
+    small.memoryBudget = 320 * 180 * 4 + 100;  // one picture
     small.diskBudget = 3 * (picture.size() + 32) + picture.size() / 2;  // three files with their check files
     cache = std::make_unique<NetworkImageCache>(small);
     for (int number = 1; number <= 8; ++number) {
@@ -208,7 +209,8 @@ TEST_F(PictureCacheBoundsTest, ForgettingEmptiesMemoryAndTheFolderAndKeepsNothin
     service.scriptDelay("GET", picturePath(3), std::chrono::milliseconds(300));
     serve(3, testing::pngPicture(64, 48));
     bool delivered = false;
-    auto ticket = cache->load(pictureUrl(3), {{"Authentication", "old-account"}}, {}, [&](const juce::Image& p) { delivered = p.isValid(); });
+    auto ticket = cache->load(pictureUrl(3), {{"Authentication", "old-account"}}, {},
+                              [&](const juce::Image& p) { delivered = p.isValid(); });
     ASSERT_TRUE(testing::pumpMessagesUntil([&] { return requestsFor(3) == 1; }, testing::generousMs(10000)));
     cache->forgetAll();
     EXPECT_EQ(cache->memoryInUse(), 0u);

@@ -211,13 +211,14 @@ std::string gifPicture(int width, int height, int frames, bool interlaced)
 {
     std::string out;
     int error = 0;
-    GifFileType* gif = EGifOpen(&out,
-                                [](GifFileType* file, const GifByteType* data, int length) {
-                                    static_cast<std::string*>(file->UserData)->append(reinterpret_cast<const char*>(data),
-                                                                                       static_cast<std::size_t>(length));
-                                    return length;
-                                },
-                                &error);
+    GifFileType* gif = EGifOpen(
+        &out,
+        [](GifFileType* file, const GifByteType* data, int length) {
+            static_cast<std::string*>(file->UserData)
+                ->append(reinterpret_cast<const char*>(data), static_cast<std::size_t>(length));
+            return length;
+        },
+        &error);
     if (gif == nullptr)
         throw std::runtime_error("giflib cannot write");
     std::vector<GifColorType> colours(256);
@@ -250,7 +251,8 @@ std::string gifPicture(int width, int height, int frames, bool interlaced)
         }
         for (const int y : order) {
             for (int x = 0; x < width; ++x)
-                line[static_cast<std::size_t>(x)] = static_cast<GifPixelType>(x == 0 && y == 0 && frame == 0 ? 0 : 1 + (x * 7 + y * 13 + frame * 5) % 200);
+                line[static_cast<std::size_t>(x)] =
+                    static_cast<GifPixelType>(x == 0 && y == 0 && frame == 0 ? 0 : 1 + (x * 7 + y * 13 + frame * 5) % 200);
             EGifPutLine(gif, line.data(), width);
         }
     }
@@ -321,7 +323,7 @@ std::string gifWithFrame(int screenWidth, int screenHeight, int left, int top, i
     appendLittle16(out, static_cast<unsigned>(frameWidth));
     appendLittle16(out, static_cast<unsigned>(frameHeight));
     out += '\0';
-    out += '\x02';                              // LZW minimum code size
+    out += '\x02';  // LZW minimum code size
     out += std::string("\x04\x44\x01\x44\x01", 5);  // clear, colour 0, end: twice
     out += '\0';
     out += ';';

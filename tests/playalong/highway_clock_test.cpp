@@ -31,7 +31,11 @@ constexpr int frameMilliseconds = 16;
 // A scheduler whose timers fire late, as a busy message thread's do.
 class LateTimers final : public runtime::Scheduler {
 public:
-    LateTimers(runtime::Scheduler& inner, runtime::Milliseconds lateness) : inner_(inner), lateness_(lateness) {}
+    LateTimers(runtime::Scheduler& inner, runtime::Milliseconds lateness)
+        : inner_(inner),
+          lateness_(lateness)
+    {
+    }
     void post(runtime::Work work) override { inner_.post(std::move(work)); }
     runtime::ScheduledWork postAfter(runtime::Milliseconds delay, runtime::Work work) override
     {
@@ -76,7 +80,8 @@ struct Rig {
 
     void showHighway(runtime::Scheduler* clockScheduler = nullptr)
     {
-        clock = std::make_unique<NoteHighwayClock>(duration, playback, highway, notes, clockScheduler != nullptr ? *clockScheduler : scheduler);
+        clock = std::make_unique<NoteHighwayClock>(duration, playback, highway, notes,
+                                                   clockScheduler != nullptr ? *clockScheduler : scheduler);
         scheduler.frame();  // the first frame presses play
     }
 
@@ -119,8 +124,9 @@ TEST(HighwayClock, TheCountInRunsFourRealSecondsBehindTheSongThenFollowsIt)
     EXPECT_EQ(rig.clock->highwayTime(), -4.0);
     EXPECT_EQ(rig.duration.countdownTick(), 0);
 
-    const std::vector<std::pair<long long, double>> timeline = {
-        {500, -3.5}, {1000, -3.0}, {1500, -2.5}, {2000, -2.0}, {3000, -1.0}, {3999, -0.001}, {4000, 0.0}, {4500, 0.5}, {6000, 2.0}};
+    const std::vector<std::pair<long long, double>> timeline = {{500, -3.5},  {1000, -3.0}, {1500, -2.5},
+                                                                {2000, -2.0}, {3000, -1.0}, {3999, -0.001},
+                                                                {4000, 0.0},  {4500, 0.5},  {6000, 2.0}};
     for (const auto& [at, expected] : timeline) {
         rig.run(at - rig.elapsed);
         EXPECT_NEAR(rig.clock->highwayTimeNow(), expected, 1e-9) << at << " ms";
@@ -285,7 +291,8 @@ TEST(HighwayClock, AStrokeIsJudgedAtItsArrivalNotAtTheLastFrame)
     rig.engine.strike(36, 96.0);
     ASSERT_FALSE(rig.highway.noteHits().empty());
     EXPECT_NEAR(rig.highway.noteHits().back().hitTime, songTime, 1e-9);
-    EXPECT_NEAR(songTime - lastFrame, 0.015, 1e-9) << "the last frame lags by 15 ms, as long as the whole perfect window at 240 bpm";
+    EXPECT_NEAR(songTime - lastFrame, 0.015, 1e-9)
+        << "the last frame lags by 15 ms, as long as the whole perfect window at 240 bpm";
 }
 
 TEST(HighwayClock, ANotificationWithoutANewStrokeIsNotJudgedAgain)
@@ -317,8 +324,8 @@ TEST(HighwayClock, AfterAResumeOnlyNotesDueSinceThePlayerResumedCanBeMissed)
 {
     struct Case {
         long long pausedAfter;  // milliseconds of play
-        bool playsOn;           // the drummer plays on after the resume
-        double resumesAt;       // where the last report before the pause stood; 0 below 4 s
+        bool playsOn;  // the drummer plays on after the resume
+        double resumesAt;  // where the last report before the pause stood; 0 below 4 s
     };
     const TestSong song = alternatingKickSnare(40);  // 0 to 19.5 s
     const auto notes = song.drumNotes();
@@ -344,7 +351,8 @@ TEST(HighwayClock, AfterAResumeOnlyNotesDueSinceThePlayerResumedCanBeMissed)
         rig.run(4000 + 23000);
 
         ASSERT_TRUE(rig.playback.isFinished()) << c.pausedAfter;
-        EXPECT_EQ(rig.count(TimingAccuracy::missed), c.playsOn ? 0 : dueAfterResume) << c.pausedAfter << (c.playsOn ? " playing on" : "");
+        EXPECT_EQ(rig.count(TimingAccuracy::missed), c.playsOn ? 0 : dueAfterResume)
+            << c.pausedAfter << (c.playsOn ? " playing on" : "");
         EXPECT_EQ(rig.count(TimingAccuracy::perfect), playedBefore + (c.playsOn ? dueAfterResume : 0)) << c.pausedAfter;
         EXPECT_EQ(rig.count(TimingAccuracy::misplayed), 0) << c.pausedAfter;
     }
@@ -443,14 +451,11 @@ TEST(HighwayClock, ReportsThatCarryTheirMomentKeepTheClockOnTheTrackHoweverLateT
     struct Case {
         const char* name;
         std::vector<int> delays;  // milliseconds each report takes to arrive, by turns
-        double lead;              // milliseconds from the report to its moment
+        double lead;  // milliseconds from the report to its moment
     };
-    const Case cases[] = {{"5 ms late", {5}, 0.0},
-                          {"30 ms late", {30}, 0.0},
-                          {"120 ms late", {120}, 0.0},
-                          {"5, 30 and 120 ms late by turns", {5, 30, 120}, 0.0},
-                          {"3 ms early", {0}, 3.0},
-                          {"early and late by turns", {120, 0, 30}, 3.0}};
+    const Case cases[] = {{"5 ms late", {5}, 0.0},     {"30 ms late", {30}, 0.0},
+                          {"120 ms late", {120}, 0.0}, {"5, 30 and 120 ms late by turns", {5, 30, 120}, 0.0},
+                          {"3 ms early", {0}, 3.0},    {"early and late by turns", {120, 0, 30}, 3.0}};
     for (const Case& c : cases) {
         Rig rig(alternatingKickSnare(80), 45.0, NoteHighwayMode::practice);
         rig.replyLikeTheProgram();
@@ -491,7 +496,7 @@ TEST(HighwayClock, TheCountInAndThePlayAfterItKeepTheirTimesWhenReportsArriveLat
         rig.replyLikeTheProgram(runtime::Milliseconds(delay));
         rig.engine.stampReports = [&rig] { return rig.scheduler.nowMilliseconds(); };
         rig.showHighway();
-        const std::vector<std::pair<long long, double>> timeline = {{10, -3.99}, {500, -3.5},   {1000, -3.0}, {3999, -0.001},
+        const std::vector<std::pair<long long, double>> timeline = {{10, -3.99},  {500, -3.5}, {1000, -3.0}, {3999, -0.001},
                                                                     {4010, 0.01}, {4100, 0.1}, {4500, 0.5},  {6000, 2.0}};
         for (const auto& [at, expected] : timeline) {
             rig.run(at - rig.elapsed);
@@ -508,7 +513,8 @@ TEST(HighwayClock, AReportWithoutAUsableMomentSetsTheClockWhereItSaysWhenItArriv
         const char* name;
         std::optional<double> momentFromSending;  // milliseconds; none: no moment
     };
-    for (const Case& c : {Case{"no moment", std::nullopt}, Case{"a moment on another clock", -1.0e9}, Case{"a moment far ahead", 5000.0}}) {
+    for (const Case& c :
+         {Case{"no moment", std::nullopt}, Case{"a moment on another clock", -1.0e9}, Case{"a moment far ahead", 5000.0}}) {
         Rig rig(alternatingKickSnare(40), 22.0);
         rig.replyLikeTheProgram(runtime::Milliseconds(30));
         if (c.momentFromSending)
@@ -539,7 +545,8 @@ TEST(HighwayClock, AStrokeIsJudgedWhenItsMidiInputReceivedItNotWhenABusyThreadDe
         rig.engine.strike(36, 96.0);
         ASSERT_FALSE(rig.highway.noteHits().empty());
         const NoteHit& hit = rig.highway.noteHits().back();
-        EXPECT_EQ(hit.accuracy, stamped ? TimingAccuracy::perfect : TimingAccuracy::late) << (stamped ? "stamped" : "not stamped");
+        EXPECT_EQ(hit.accuracy, stamped ? TimingAccuracy::perfect : TimingAccuracy::late)
+            << (stamped ? "stamped" : "not stamped");
         EXPECT_NEAR(hit.hitTime, stamped ? 1.0 : 1.025, 1e-9);
     }
 }

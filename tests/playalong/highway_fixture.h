@@ -46,6 +46,9 @@ inline std::unique_ptr<NoteHighwayModel> makeHighway(SongHost& host, const std::
     return highway;
 }
 
-inline Note stroke(int note, double velocity = 96.0) { return Note{"AA:BB", note, velocity, 0.0}; }
+inline Note stroke(int note, double velocity = 96.0)
+{
+    return Note{"AA:BB", note, velocity, 0.0};
+}
 
 }  // namespace kelvanto::testing

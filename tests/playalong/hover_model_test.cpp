@@ -12,7 +12,10 @@ using kelvanto::runtime::PortValue;
 
 namespace {
 
-PortPayload hover(const std::string& device, int pad) { return {PortValue(device), PortValue(int32_t{0}), PortValue(int32_t(pad))}; }
+PortPayload hover(const std::string& device, int pad)
+{
+    return {PortValue(device), PortValue(int32_t{0}), PortValue(int32_t(pad))};
+}
 
 struct HoverFixture : ::testing::Test {
     runtime::ManualScheduler scheduler;
@@ -76,9 +79,12 @@ TEST_F(HoverFixture, IsHoverMapsPadsThroughTheSelectedKit)
         std::optional<int> getMidiNoteFromPadId(int pad) const override
         {
             switch (pad) {
-            case 1: return 46;
-            case 2: return 36;
-            default: return std::nullopt;
+            case 1:
+                return 46;
+            case 2:
+                return 36;
+            default:
+                return std::nullopt;
             }
         }
     } kit;

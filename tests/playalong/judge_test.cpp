@@ -16,11 +16,11 @@ namespace {
 
 // At 120 bpm: w = 0.03125 s, 3w = 0.09375 s. Ids are the arrival order, from 0.
 const std::vector<SongEvent> j1 = {
-    {1.000, 36, 96},       // 0 NORMAL
-    {1.000, 38, 60},       // 1 SOFT
-    {1.250, 42, 120},      // 2 HARD
-    {1.500, 36, 96},       // 3
-    {1.5625, 36, 96},      // 4
+    {1.000, 36, 96},  // 0 NORMAL
+    {1.000, 38, 60},  // 1 SOFT
+    {1.250, 42, 120},  // 2 HARD
+    {1.500, 36, 96},  // 3
+    {1.5625, 36, 96},  // 4
     {0.000, 4, 100, 2.0},  // 5 Verse marker over [0, 2)
 };
 
@@ -99,7 +99,10 @@ TEST_F(J1, ARepeatedJudgementAtTheSameTimeAndLaneAddsNothing)
 TEST_F(J1, NotesAreMissedOnlyAfterTheirLateWindowAndWithinThreeSeconds)
 {
     const std::vector<std::pair<double, std::vector<int>>> cases = {
-        {1.375, {}}, {1.38, {0, 1}}, {4.01, {2, 3, 4}}, {4.5626, {}},
+        {1.375, {}},
+        {1.38, {0, 1}},
+        {4.01, {2, 3, 4}},
+        {4.5626, {}},
     };
     for (const auto& [time, ids] : cases) {
         std::vector<int> missed;
@@ -169,10 +172,10 @@ TEST(Passes, OnlyNotesDueSinceThePassBeganAreMissedAndTheHostsReportOfAWrapKeeps
 
 TEST_F(J1, AWholeRunGivesTheWorkedOutGradeAndSummary)
 {
-    highway->checkIfNoteHit(stroke(36, 96), 1.020, nullptr);   // perfect, 1
-    highway->checkIfNoteHit(stroke(38, 90), 1.000, nullptr);   // perfect, 0.8667
+    highway->checkIfNoteHit(stroke(36, 96), 1.020, nullptr);  // perfect, 1
+    highway->checkIfNoteHit(stroke(38, 90), 1.000, nullptr);  // perfect, 0.8667
     highway->checkIfNoteHit(stroke(42, 120), 1.300, nullptr);  // late, 1
-    highway->checkIfNoteHit(stroke(36, 96), 1.700, nullptr);   // misplayed
+    highway->checkIfNoteHit(stroke(36, 96), 1.700, nullptr);  // misplayed
     // r = 2 / 5, c = (1 + 0.86667 + 1) / 3
     const double c = (2.0 + (1.0 - 40.0 / 300.0)) / 3.0;
     EXPECT_NEAR(highway->getGrade(), std::pow(std::pow(0.4, 3) * c, 0.25), 1e-12);
@@ -186,8 +189,9 @@ TEST_F(J1, AWholeRunGivesTheWorkedOutGradeAndSummary)
     EXPECT_DOUBLE_EQ(summary.timingAccuracy.perfectRatio, 0.4);
     EXPECT_EQ(summary.timingAccuracy.totalNotes, 5);
     const std::vector<std::pair<SummaryTimingAccuracyType, int>> items = {
-        {SummaryTimingAccuracyType::streak, 2}, {SummaryTimingAccuracyType::perfect, 2}, {SummaryTimingAccuracyType::early, 0},
-        {SummaryTimingAccuracyType::late, 1},   {SummaryTimingAccuracyType::missed, 0},  {SummaryTimingAccuracyType::misplayed, 1},
+        {SummaryTimingAccuracyType::streak, 2}, {SummaryTimingAccuracyType::perfect, 2},
+        {SummaryTimingAccuracyType::early, 0},  {SummaryTimingAccuracyType::late, 1},
+        {SummaryTimingAccuracyType::missed, 0}, {SummaryTimingAccuracyType::misplayed, 1},
     };
     ASSERT_EQ(summary.timingAccuracy.items.size(), items.size());
     for (size_t i = 0; i < items.size(); ++i) {
@@ -211,17 +215,20 @@ TEST(Grade, ScoringGradeAndDynamicConsistencyTables)
         EXPECT_NEAR(NoteHighwayModel::scoringGrade(r, c), expected, 5e-6) << r << " " << c;
 
     const std::vector<std::tuple<double, MidiVelocity, double>> consistencies = {
-        {80, MidiVelocity::NORMAL, 1.0},       {70, MidiVelocity::NORMAL, 0.86667},  {5, MidiVelocity::NORMAL, 0.0},
-        {127, MidiVelocity::NORMAL, 0.77333},  {50, MidiVelocity::NORMAL, 0.6},      {127, MidiVelocity::SOFT, 0.37333},
-        {127, MidiVelocity::HARD, 1.0},        {64, MidiVelocity::HARD, 0.38667},    {89.6, MidiVelocity::NORMAL, 1.0},
-        {110, MidiVelocity::NORMAL, 1.0},      {200, MidiVelocity::SOFT, 0.0},
+        {80, MidiVelocity::NORMAL, 1.0},      {70, MidiVelocity::NORMAL, 0.86667}, {5, MidiVelocity::NORMAL, 0.0},
+        {127, MidiVelocity::NORMAL, 0.77333}, {50, MidiVelocity::NORMAL, 0.6},     {127, MidiVelocity::SOFT, 0.37333},
+        {127, MidiVelocity::HARD, 1.0},       {64, MidiVelocity::HARD, 0.38667},   {89.6, MidiVelocity::NORMAL, 1.0},
+        {110, MidiVelocity::NORMAL, 1.0},     {200, MidiVelocity::SOFT, 0.0},
     };
     for (const auto& [velocity, expected, value] : consistencies)
         EXPECT_NEAR(*getDynamicConsistency(velocity, expected), value, 5e-6) << velocity;
     EXPECT_FALSE(getDynamicConsistency(90, std::nullopt).has_value());
 
-    const std::vector<std::pair<int, MidiVelocity>> classes = {
-        {0, MidiVelocity::SOFT}, {79, MidiVelocity::SOFT}, {80, MidiVelocity::NORMAL}, {110, MidiVelocity::NORMAL}, {111, MidiVelocity::HARD}};
+    const std::vector<std::pair<int, MidiVelocity>> classes = {{0, MidiVelocity::SOFT},
+                                                               {79, MidiVelocity::SOFT},
+                                                               {80, MidiVelocity::NORMAL},
+                                                               {110, MidiVelocity::NORMAL},
+                                                               {111, MidiVelocity::HARD}};
     for (const auto& [velocity, expected] : classes)
         EXPECT_EQ(midiVelocityOf(velocity), expected) << velocity;
 }
@@ -260,9 +267,11 @@ TEST(Summary, PassingAndRodsFollowTheGradeAndLevel)
         int rods;
     };
     const std::vector<Case> cases = {
-        {0.6, ChapterLevel::moderate, false, 3}, {0.8, ChapterLevel::moderate, true, 4}, {0.79, ChapterLevel::moderate, true, 3},
-        {1.0, ChapterLevel::moderate, true, 4},  {0.8, ChapterLevel::challenging, false, 4}, {0.85, ChapterLevel::challenging, true, 4},
-        {0.7, ChapterLevel::basic, true, 3},     {0.0, ChapterLevel::basic, false, 0},       {0.2, ChapterLevel::basic, false, 1},
+        {0.6, ChapterLevel::moderate, false, 3},    {0.8, ChapterLevel::moderate, true, 4},
+        {0.79, ChapterLevel::moderate, true, 3},    {1.0, ChapterLevel::moderate, true, 4},
+        {0.8, ChapterLevel::challenging, false, 4}, {0.85, ChapterLevel::challenging, true, 4},
+        {0.7, ChapterLevel::basic, true, 3},        {0.0, ChapterLevel::basic, false, 0},
+        {0.2, ChapterLevel::basic, false, 1},
     };
     for (const auto& c : cases) {
         NoteHighwaySummary summary;
@@ -271,8 +280,8 @@ TEST(Summary, PassingAndRodsFollowTheGradeAndLevel)
         EXPECT_EQ(summary.passed(), c.passed) << c.grade;
         EXPECT_EQ(summary.tensionRods(), c.rods) << c.grade;
     }
-    const std::vector<std::pair<double, std::string>> percentages = {
-        {0.57, "57%"}, {0.29, "29%"}, {0.999, "99%"}, {1.0, "100%"}, {0.0, "0%"}, {0.6, "60%"}};
+    const std::vector<std::pair<double, std::string>> percentages = {{0.57, "57%"}, {0.29, "29%"}, {0.999, "99%"},
+                                                                     {1.0, "100%"}, {0.0, "0%"},   {0.6, "60%"}};
     for (const auto& [value, text] : percentages)
         EXPECT_EQ(scorePercentageText(value), text) << value;
 }
@@ -298,8 +307,15 @@ TEST(Summary, SectionsHoldTheNoteOnTheirFirstBeatAndEndBeforeTheNextSection)
     RecordingSongHost host;
     // Intro [0, 2) with notes at 0 and 1, Verse [2, 4) with notes at 2 and 3; a loop marker and a
     // section without notes.
-    auto highway = makeHighway(host, {{0.0, 36}, {1.0, 38}, {2.0, 36}, {3.0, 38},
-                                      {0.0, 1, 100, 2.0}, {2.0, 4, 100, 2.0}, {4.0, 25, 100, 1.0}, {2.0, 5, 100, 2.0}});
+    auto highway = makeHighway(host,
+                               {{0.0, 36},
+                                {1.0, 38},
+                                {2.0, 36},
+                                {3.0, 38},
+                                {0.0, 1, 100, 2.0},
+                                {2.0, 4, 100, 2.0},
+                                {4.0, 25, 100, 1.0},
+                                {2.0, 5, 100, 2.0}});
     highway->checkIfNoteHit(stroke(36), 0.0, nullptr);
     highway->checkIfNoteHit(stroke(38), 1.0, nullptr);
     highway->checkIfNoteHit(stroke(36), 2.0, nullptr);
@@ -368,7 +384,8 @@ TEST(HitFlash, ANewStrokeStopsTheRunningFlashOfItsLane)
     snare->forward();
     highway->checkIfNoteHit(stroke(38), 1.2, snare);
     EXPECT_TRUE(first->isAnimating()) << "another lane";
-    highway->checkIfNoteHit(stroke(46), 1.1, std::make_shared<runtime::AnimationController>(scheduler, runtime::Milliseconds(500)));
+    highway->checkIfNoteHit(stroke(46), 1.1,
+                            std::make_shared<runtime::AnimationController>(scheduler, runtime::Milliseconds(500)));
     EXPECT_FALSE(first->isAnimating()) << "the hi-hat lane's flash gives way";
     EXPECT_TRUE(snare->isAnimating());
 }

@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-
 using namespace kelvanto;
 using kelvanto::runtime::PortValue;
 
@@ -143,8 +142,12 @@ TEST_F(NotesFixture, DispatcherDeliversStrokesAndDropsWrongOnesWithoutThrowing)
     kelvanto::testing::NotesRootHolders root(&notes);
     HostMessageReferences references;
 
-    runtime::PortMessage bad{PortValue(std::string("handleNoteOn")), PortValue(std::string("AA")), PortValue(int32_t{1}),
-                             PortValue(int32_t{36}), PortValue(int32_t{90}), PortValue(1.0)};
+    runtime::PortMessage bad{PortValue(std::string("handleNoteOn")),
+                             PortValue(std::string("AA")),
+                             PortValue(int32_t{1}),
+                             PortValue(int32_t{36}),
+                             PortValue(int32_t{90}),
+                             PortValue(1.0)};
     EXPECT_NO_THROW(routeNativeMessage(bad, references, &root));
     EXPECT_FALSE(notes.lastNote().has_value());
 

@@ -37,18 +37,30 @@ using analytics::RecordingAnalyticsSink;
 bool near(juce::Colour a, juce::Colour b)
 {
     constexpr int tolerance = 4;
-    return std::abs(a.getRed() - b.getRed()) <= tolerance && std::abs(a.getGreen() - b.getGreen()) <= tolerance
-           && std::abs(a.getBlue() - b.getBlue()) <= tolerance && a.getAlpha() == b.getAlpha();
+    return std::abs(a.getRed() - b.getRed()) <= tolerance && std::abs(a.getGreen() - b.getGreen()) <= tolerance &&
+        std::abs(a.getBlue() - b.getBlue()) <= tolerance && a.getAlpha() == b.getAlpha();
 }
 
-bool reddish(juce::Colour c) { return c.getRed() > 150 && c.getGreen() < 110 && c.getBlue() < 140; }
-bool greyish(juce::Colour c) { return c.getAlpha() == 255 && std::abs(c.getRed() - c.getGreen()) < 6 && std::abs(c.getRed() - c.getBlue()) < 6; }
+bool reddish(juce::Colour c)
+{
+    return c.getRed() > 150 && c.getGreen() < 110 && c.getBlue() < 140;
+}
+bool greyish(juce::Colour c)
+{
+    return c.getAlpha() == 255 && std::abs(c.getRed() - c.getGreen()) < 6 && std::abs(c.getRed() - c.getBlue()) < 6;
+}
 
 // Intro, Verse, Chorus, Verse and Outro of 20 s each, with a transition at 38 s.
 std::vector<SongEvent> fiveSectionSong()
 {
-    return {{1.0, 38}, {21.0, 38}, {0.0, 1, 100, 20.0}, {20.0, 4, 100, 20.0}, {40.0, 10, 100, 20.0},
-            {60.0, 4, 100, 20.0}, {80.0, 22, 100, 20.0}, {38.0, 25, 100, 2.0}};
+    return {{1.0, 38},
+            {21.0, 38},
+            {0.0, 1, 100, 20.0},
+            {20.0, 4, 100, 20.0},
+            {40.0, 10, 100, 20.0},
+            {60.0, 4, 100, 20.0},
+            {80.0, 22, 100, 20.0},
+            {38.0, 25, 100, 2.0}};
 }
 
 class ControlsTest : public NavigationFixture {
@@ -63,8 +75,7 @@ protected:
     }
 
     // A press at the slider's position p (0..1) of its track, then drags to each further position.
-    template <typename Slider>
-    static void drag(Slider& slider, std::initializer_list<double> positions)
+    template <typename Slider> static void drag(Slider& slider, std::initializer_list<double> positions)
     {
         const auto track = slider.trackBounds();
         bool first = true;
@@ -103,8 +114,8 @@ TEST_F(ControlsTest, TheTempoRowSitsAtItsTempoAndReadsItRounded)
         const char* text;
     };
     // A file tempo outside 60..240 is shown at the nearer end; the text keeps the tempo.
-    for (const auto& c : {Case{120.0, 1.0 / 3.0, "120"}, Case{60.0, 0.0, "60"}, Case{240.0, 1.0, "240"}, Case{97.6, 37.6 / 180.0, "98"},
-                          Case{300.0, 1.0, "300"}, Case{45.0, 0.0, "45"}}) {
+    for (const auto& c : {Case{120.0, 1.0 / 3.0, "120"}, Case{60.0, 0.0, "60"}, Case{240.0, 1.0, "240"},
+                          Case{97.6, 37.6 / 180.0, "98"}, Case{300.0, 1.0, "300"}, Case{45.0, 0.0, "45"}}) {
         highway->sendBpmTempo(c.bpm);
         MetronomeSettingsWidget sheet(*highway, playback);
         auto& row = sheet.row(MetronomeSettingsWidget::tempoRow);
@@ -191,8 +202,10 @@ TEST_F(ControlsTest, APressOrDragThatLeavesTheThumbWhereItIsSendsAndLogsNothing)
     // Repeated positions, and drags past the track's end, which all read as its end.
     drag(sheet.row(MetronomeSettingsWidget::tempoRow).slider(), {0.5, 0.5, 0.5, 1.2, 1.3, 1.4});
     drag(sheet.row(MetronomeSettingsWidget::metronomeRow).slider(), {0.25, 0.25, -0.2, -0.3});
-    EXPECT_EQ(host.calls, (std::vector<std::string>{"setPlaybackSpeed 1.25", "setPlaybackSpeed 2", "setVolume 2 0.5", "setVolume 2 0"}));
-    EXPECT_EQ(eventNames(), (std::vector<std::string>{"bpm_changed", "bpm_changed", "metronome_volume_changed", "metronome_volume_changed"}));
+    EXPECT_EQ(host.calls,
+              (std::vector<std::string>{"setPlaybackSpeed 1.25", "setPlaybackSpeed 2", "setVolume 2 0.5", "setVolume 2 0"}));
+    EXPECT_EQ(eventNames(),
+              (std::vector<std::string>{"bpm_changed", "bpm_changed", "metronome_volume_changed", "metronome_volume_changed"}));
 }
 
 TEST_F(ControlsTest, TheSheetRisesFromTheBottomAndItsCloseItemClosesIt)
@@ -205,7 +218,8 @@ TEST_F(ControlsTest, TheSheetRisesFromTheBottomAndItsCloseItemClosesIt)
     auto& sheet = dynamic_cast<VolumeSettingsWidget&>(route->content());
     // As high as its rows, at the navigator's bottom edge.
     EXPECT_EQ(route->sheetBounds(navigator->getLocalBounds()),
-              juce::Rectangle<int>(0, navigator->getHeight() - sheet.preferredHeight(), navigator->getWidth(), sheet.preferredHeight()));
+              juce::Rectangle<int>(0, navigator->getHeight() - sheet.preferredHeight(), navigator->getWidth(),
+                                   sheet.preferredHeight()));
     EXPECT_EQ(sheet.label(VolumeSettingsWidget::vocalRow), "Vocal Track Volume");
     EXPECT_EQ(sheet.label(VolumeSettingsWidget::instrumentalRow), "Instrumental Track Volume");
 
@@ -230,9 +244,10 @@ TEST(SmallScrubber, ValueFollowsTheLoopOrTheSongAndIsZeroWithoutALength)
         std::optional<double> sectionStart, sectionDuration;
         double expected;
     };
-    for (const auto& c : {Case{30.0, 120.0, std::nullopt, std::nullopt, 0.25}, Case{0.0, 0.0, std::nullopt, std::nullopt, 0.0},
-                          Case{130.0, 120.0, std::nullopt, std::nullopt, 1.0}, Case{75.0, 120.0, 60.0, 30.0, 0.5},
-                          Case{50.0, 120.0, 60.0, 30.0, 0.0}, Case{95.0, 120.0, 60.0, 30.0, 1.0}, Case{61.0, 120.0, 60.0, 0.0, 0.0}})
+    for (const auto& c :
+         {Case{30.0, 120.0, std::nullopt, std::nullopt, 0.25}, Case{0.0, 0.0, std::nullopt, std::nullopt, 0.0},
+          Case{130.0, 120.0, std::nullopt, std::nullopt, 1.0}, Case{75.0, 120.0, 60.0, 30.0, 0.5},
+          Case{50.0, 120.0, 60.0, 30.0, 0.0}, Case{95.0, 120.0, 60.0, 30.0, 1.0}, Case{61.0, 120.0, 60.0, 0.0, 0.0}})
         EXPECT_DOUBLE_EQ(SmallScrubberWidget::value(c.current, c.total, c.sectionStart, c.sectionDuration), c.expected)
             << c.current << " of " << c.total;
 }
@@ -249,8 +264,9 @@ TEST_F(ControlsTest, DraggingThePracticeSliderPausesFirstThenSeeksFromSectionSta
     host.calls.clear();
 
     drag(slider, {0.3, 0.33, 0.5});
-    EXPECT_EQ(host.calls, (std::vector<std::string>{"pauseSong", "pausedSong", "setSongPosition 20", "setSongPosition 20",
-                                                    "setSongPosition 40"}));
+    EXPECT_EQ(
+        host.calls,
+        (std::vector<std::string>{"pauseSong", "pausedSong", "setSongPosition 20", "setSongPosition 20", "setSongPosition 40"}));
     EXPECT_EQ(playback.state(), PlaybackType::paused);
 }
 
@@ -346,8 +362,9 @@ TEST(SongScrubberLabel, ATitleOfSeveralLinesShowsItsFirstCutWithAnEllipsis)
         const char* text;
         const char* shown;
     };
-    for (const auto& c : {Case{"Backbeat Boulevard", "Backbeat Boulevard"}, Case{"Backbeat Boulevard\n(Live)", "Backbeat Boulevard\xe2\x80\xa6"},
-                          Case{"A Verse  \r\nsecond", "A Verse\xe2\x80\xa6"}, Case{"\nhidden", "\xe2\x80\xa6"}, Case{"", ""}})
+    for (const auto& c :
+         {Case{"Backbeat Boulevard", "Backbeat Boulevard"}, Case{"Backbeat Boulevard\n(Live)", "Backbeat Boulevard\xe2\x80\xa6"},
+          Case{"A Verse  \r\nsecond", "A Verse\xe2\x80\xa6"}, Case{"\nhidden", "\xe2\x80\xa6"}, Case{"", ""}})
         EXPECT_EQ(SongScrubberWidget::oneLineLabel(juce::String::fromUTF8(c.text)), juce::String::fromUTF8(c.shown)) << c.text;
 }
 
@@ -366,7 +383,9 @@ TEST(BigScrubberCards, WidthsCornersAlignmentAndColoursFor1To5Sections)
             EXPECT_EQ(look.width, c.widths[k]) << k << " of " << c.n;
             EXPECT_EQ(look.roundLeft, k == 0) << k << " of " << c.n;
             EXPECT_EQ(look.roundRight, k + 1 == c.n) << k << " of " << c.n;
-            const int align = k == 0 ? juce::Justification::centredLeft : k + 1 == c.n ? juce::Justification::centredRight : juce::Justification::centred;
+            const int align = k == 0 ? juce::Justification::centredLeft
+                : k + 1 == c.n       ? juce::Justification::centredRight
+                                     : juce::Justification::centred;
             EXPECT_EQ(look.align.getFlags(), align) << k << " of " << c.n;
             EXPECT_EQ(look.colours.background, k % 2 == 0 ? grey : light);
             EXPECT_EQ(look.colours.text, juce::Colour(0xFF464646));
@@ -388,9 +407,11 @@ TEST(BigScrubberCards, ResultsColoursBordersAndLines)
         std::optional<uint32_t> border;
         bool lineLeft, lineRight;
     };
-    for (const auto& c : {Case{0, false, true, 0xFFC8A900, std::nullopt, false, false}, Case{1, false, false, 0xFFE95D78, std::nullopt, true, true},
-                          Case{2, false, true, 0xFFC8A900, std::nullopt, false, true}, Case{2, true, true, 0xFFB59900, 0xFF917100, false, false},
-                          Case{4, true, false, 0xFFEA4867, 0xFFC90027, false, false}}) {
+    for (const auto& c :
+         {Case{0, false, true, 0xFFC8A900, std::nullopt, false, false},
+          Case{1, false, false, 0xFFE95D78, std::nullopt, true, true},
+          Case{2, false, true, 0xFFC8A900, std::nullopt, false, true}, Case{2, true, true, 0xFFB59900, 0xFF917100, false, false},
+          Case{4, true, false, 0xFFEA4867, 0xFFC90027, false, false}}) {
         const auto look = big_scrubber::cardLook(c.k, 5, c.selected, c.passed);
         EXPECT_EQ(look.colours.background, juce::Colour(c.background)) << c.k;
         EXPECT_EQ(look.colours.text, juce::Colours::white) << c.k;
@@ -501,7 +522,8 @@ TEST(BigScrubberSelectionChange, RunsOver300MillisecondsOfFramesInPlace)
         EXPECT_FLOAT_EQ(transition->text().currentMarkWidth(), c.transitionMark) << c.ms;
         EXPECT_FLOAT_EQ(verse->text().currentMarkWidth(), c.verseMark) << c.ms;
         EXPECT_NEAR(transition->currentBorder().getFloatAlpha(), c.borderAlpha, 0.01) << c.ms;
-        EXPECT_NEAR(transition->getWidth(), selectedWidth - (14.0f - c.transitionMark), 1.0) << c.ms << ": it is as wide as its text";
+        EXPECT_NEAR(transition->getWidth(), selectedWidth - (14.0f - c.transitionMark), 1.0)
+            << c.ms << ": it is as wide as its text";
         EXPECT_EQ(strip.scrollOffset(), 90) << c.ms;
     }
     EXPECT_FALSE(transition->isSelectionChanging());
@@ -541,7 +563,8 @@ TEST_F(ControlsTest, RebuildsThatChangeNothingLeaveARunningSelectionChangeAlone)
 TEST(BigScrubberSelectionChange, AReopenedResultsStripShowsTheEarlierSelectionAtOnce)
 {
     ResultsStripFixture fixture;
-    SummarySectionWidget card(fixture.summary, [](const Midi&) {}, appResultsViews(), fixture.clock);
+    SummarySectionWidget card(
+        fixture.summary, [](const Midi&) {}, appResultsViews(), fixture.clock);
     card.setBounds(0, 0, 360, 300);
     card.toggleExpanded();
     card.selectionTapped(fixture.summary.transitions[0]);
@@ -564,9 +587,18 @@ TEST(BigScrubberSelectionChange, AReopenedResultsStripShowsTheEarlierSelectionAt
 TEST(SectionResults, CardsAndTrackSegmentsShowTheirOwnSectionsResultByMarkerId)
 {
     RecordingSongHost host;
-    auto highway = makeHighway(host, {{1.0, 38}, {5.0, 38}, {11.0, 38}, {15.0, 38}, {21.0, 38}, {25.0, 38},
-                                      {0.0, 1, 100, 10.0}, {0.0, 2, 100, 10.0}, {10.0, 4, 100, 10.0}, {10.0, 6, 100, 10.0},
-                                      {20.0, 7, 100, 10.0}});
+    auto highway = makeHighway(host,
+                               {{1.0, 38},
+                                {5.0, 38},
+                                {11.0, 38},
+                                {15.0, 38},
+                                {21.0, 38},
+                                {25.0, 38},
+                                {0.0, 1, 100, 10.0},
+                                {0.0, 2, 100, 10.0},
+                                {10.0, 4, 100, 10.0},
+                                {10.0, 6, 100, 10.0},
+                                {20.0, 7, 100, 10.0}});
     for (const double t : {1.0, 5.0, 21.0, 25.0})
         highway->checkIfNoteHit(stroke(38), t, nullptr);
     highway->calculateSummary();
@@ -581,7 +613,8 @@ TEST(SectionResults, CardsAndTrackSegmentsShowTheirOwnSectionsResultByMarkerId)
     BigScrubberWidget strip(fields, clock);
     ASSERT_EQ(strip.items().size(), 3u);
     for (size_t k = 0; k < 3; ++k)
-        EXPECT_EQ(strip.items()[k]->look().colours.background, expected[k] ? juce::Colour(0xFFC8A900) : juce::Colour(0xFFE95D78)) << k;
+        EXPECT_EQ(strip.items()[k]->look().colours.background, expected[k] ? juce::Colour(0xFFC8A900) : juce::Colour(0xFFE95D78))
+            << k;
 
     SummarySmallScrubberWidget results(summary, false);
     results.setBounds(0, 0, 300, SummarySmallScrubberWidget::preferredHeight);
@@ -647,7 +680,7 @@ TEST(ScrubberTrack, TheSegmentUnderTheThumbIsSplitAtIt)
         float thumb;
         std::vector<std::pair<int, bool>> redAt;  // x, red or not
     };
-    for (const auto& c : {Case{50.0f, {{40, true}, {60, false}, {150, false}}},    // inside the first: split there
+    for (const auto& c : {Case{50.0f, {{40, true}, {60, false}, {150, false}}},  // inside the first: split there
                           Case{140.0f, {{40, true}, {100, true}, {130, true}, {150, false}}}}) {
         const auto picture = paintTrack(track, area, c.thumb);
         for (const auto& [x, red] : c.redAt) {
@@ -702,12 +735,16 @@ TEST(GradeBar, FillColourAndReachedCheckpointsFollowTheValueAndLevel)
         GradeBarFill fill;
         std::vector<std::pair<double, juce::Colour>> centres;  // checkpoint fraction, centre colour
     };
-    for (const auto& c : {Case{0.8, ChapterLevel::moderate, GradeBarFill::green, {{0.25, green}, {0.5, green}, {0.75, green}, {1.0, unreached}}},
-                          Case{0.8, ChapterLevel::challenging, GradeBarFill::red, {{1.0, unreached}}},
-                          Case{1.0, ChapterLevel::moderate, GradeBarFill::gold, {{0.25, gold}, {0.5, gold}, {0.75, gold}, {1.0, gold}}},
-                          Case{1.0, ChapterLevel::challenging, GradeBarFill::gold, {{1.0, gold}}},
-                          Case{0.5, ChapterLevel::basic, GradeBarFill::red, {{0.25, red}, {0.5, red}, {0.75, unreached}, {1.0, unreached}}},
-                          Case{0.2, ChapterLevel::basic, GradeBarFill::red, {{0.25, unreached}, {0.5, unreached}, {0.75, unreached}, {1.0, unreached}}}}) {
+    for (const auto& c :
+         {Case{0.8, ChapterLevel::moderate, GradeBarFill::green, {{0.25, green}, {0.5, green}, {0.75, green}, {1.0, unreached}}},
+          Case{0.8, ChapterLevel::challenging, GradeBarFill::red, {{1.0, unreached}}},
+          Case{1.0, ChapterLevel::moderate, GradeBarFill::gold, {{0.25, gold}, {0.5, gold}, {0.75, gold}, {1.0, gold}}},
+          Case{1.0, ChapterLevel::challenging, GradeBarFill::gold, {{1.0, gold}}},
+          Case{0.5, ChapterLevel::basic, GradeBarFill::red, {{0.25, red}, {0.5, red}, {0.75, unreached}, {1.0, unreached}}},
+          Case{0.2,
+               ChapterLevel::basic,
+               GradeBarFill::red,
+               {{0.25, unreached}, {0.5, unreached}, {0.75, unreached}, {1.0, unreached}}}}) {
         const TopScrubberPainter painter(c.value, c.level);
         EXPECT_EQ(painter.fill(), c.fill) << c.value;
         ASSERT_EQ(painter.checkpoints().size(), c.centres.size()) << c.value;
@@ -715,7 +752,8 @@ TEST(GradeBar, FillColourAndReachedCheckpointsFollowTheValueAndLevel)
         for (const auto& [fraction, colour] : c.centres) {
             // Beside the tick, inside the centre disc.
             const auto pixel = picture.getPixelAt(static_cast<int>(400 * fraction) + 4, 4);
- EXPECT_TRUE(near(pixel, colour)) << "value " << c.value << " checkpoint " << fraction << " " << pixel.toDisplayString(true);
+            EXPECT_TRUE(near(pixel, colour))
+                << "value " << c.value << " checkpoint " << fraction << " " << pixel.toDisplayString(true);
         }
         // The checkpoint of the challenging level is the only one: nothing is drawn at 0.5 but the track.
         if (c.level == ChapterLevel::challenging) {

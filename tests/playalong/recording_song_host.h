@@ -16,7 +16,10 @@ public:
     void playSong() override { add("playSong"); }
     void pauseSong() override { add("pauseSong"); }
     void setSongPosition(double seconds) override { add("setSongPosition " + number(seconds)); }
-    void setSongSection(double start, double duration) override { add("setSongSection " + number(start) + " " + number(duration)); }
+    void setSongSection(double start, double duration) override
+    {
+        add("setSongSection " + number(start) + " " + number(duration));
+    }
     void setVolume(kelvanto::contract::VolumeTrack track, double gain) override
     {
         add("setVolume " + std::to_string(static_cast<int32_t>(track)) + " " + number(gain));

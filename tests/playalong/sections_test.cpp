@@ -15,8 +15,8 @@ namespace {
 
 // Intro, Verse, Chorus, Verse, Chorus, Outro, each 10 s; a transition and a loop marker too.
 const std::vector<SongEvent> songForm = {
-    {20.0, 10, 100, 10.0}, {0.0, 1, 100, 10.0},  {10.0, 4, 100, 10.0}, {30.0, 4, 100, 10.0}, {40.0, 10, 100, 10.0},
-    {50.0, 22, 100, 10.0}, {25.0, 25, 100, 1.0}, {10.0, 5, 100, 10.0},
+    {20.0, 10, 100, 10.0}, {0.0, 1, 100, 10.0},   {10.0, 4, 100, 10.0}, {30.0, 4, 100, 10.0},
+    {40.0, 10, 100, 10.0}, {50.0, 22, 100, 10.0}, {25.0, 25, 100, 1.0}, {10.0, 5, 100, 10.0},
 };
 
 struct Sections : ::testing::Test {
@@ -107,7 +107,8 @@ TEST(Bars, BarLinesFollowTheTimeSignaturesInForce)
         auto highway = makeHighway(host, {}, c.bpm);
         highway->startSendingTimeSignatures();
         for (const auto& [time, numerator] : c.signatures)
-            highway->addTimeSignature({runtime::PortValue(time), runtime::PortValue(int32_t(numerator)), runtime::PortValue(int32_t{4})});
+            highway->addTimeSignature(
+                {runtime::PortValue(time), runtime::PortValue(int32_t(numerator)), runtime::PortValue(int32_t{4})});
         DurationModel duration(NoteHighwayMode::performance, host, scheduler);
         duration.timeUpdated({0.0, c.total, 0.0, 0.0}, nullptr);
         highway->createBarTimestamps(duration);
@@ -140,12 +141,12 @@ TEST_F(Sections, TheSectionStripFollowsThePlayingSection)
         double offset;
     };
     const std::vector<Case> cases = {
-        {5.0, 400.0, 140.0},                           // first section, half played: 0.5 * 280
+        {5.0, 400.0, 140.0},  // first section, half played: 0.5 * 280
         {15.0, 400.0, 280.0 - 80.0 + 140.0 - 200.0},  // second section
-        {55.0, 400.0, 4 * 280.0 + 400.0 - 400.0},     // last section: held at the strip's end
-        {60.0, 400.0, 0.0},                           // after every section
+        {55.0, 400.0, 4 * 280.0 + 400.0 - 400.0},  // last section: held at the strip's end
+        {60.0, 400.0, 0.0},  // after every section
         {-1.0, 400.0, 0.0},
-        {10.009, 400.0, 280.0 - 80.0 - 200.0},         // cut to 10.00, not rounded to 10.01
+        {10.009, 400.0, 280.0 - 80.0 - 200.0},  // cut to 10.00, not rounded to 10.01
     };
     for (const auto& c : cases)
         EXPECT_NEAR(highway->getBigScrubberPosition(c.time, c.width), c.offset, 1e-9) << c.time;

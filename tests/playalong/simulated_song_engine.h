@@ -106,8 +106,12 @@ public:
     void strike(int note, double velocity, double time = 0.0)
     {
         using runtime::PortValue;
-        runtime::PortMessage message{PortValue(std::string("handleNoteOn")), PortValue(std::string("AA:BB")), PortValue(int32_t{10}),
-                                     PortValue(int32_t(note)), PortValue(velocity), PortValue(time)};
+        runtime::PortMessage message{PortValue(std::string("handleNoteOn")),
+                                     PortValue(std::string("AA:BB")),
+                                     PortValue(int32_t{10}),
+                                     PortValue(int32_t(note)),
+                                     PortValue(velocity),
+                                     PortValue(time)};
         if (stampStrokes)
             message.push_back(PortValue(stampStrokes()));
         send(message);

@@ -42,7 +42,8 @@ TEST_F(SongStream, AWholeSongArrivesWithThreeNotificationsAndUniqueIds)
     ASSERT_EQ(highway.midis().size(), 16u + 2u);
     EXPECT_EQ(highway.drumNoteCount(), 16);
     for (size_t i = 0; i < highway.midis().size(); ++i)
-        EXPECT_EQ(highway.midis()[i].id, static_cast<int>(i)) << "ids repeat across the file's tracks; the app numbers by arrival";
+        EXPECT_EQ(highway.midis()[i].id, static_cast<int>(i))
+            << "ids repeat across the file's tracks; the app numbers by arrival";
     EXPECT_EQ(highway.midis()[16].note, 1);
     EXPECT_EQ(highway.midis()[16].start, 0.0);
     EXPECT_EQ(highway.midis()[17].start, 4.0);
@@ -141,7 +142,8 @@ TEST(NoteTables, LanesColoursAndNames)
 
 TEST(NoteTables, TimeStampsShowWholeMinutesAndSeconds)
 {
-    const std::vector<std::pair<double, std::string>> cases = {{65.9, "01:05"}, {3600.0, "60:00"}, {0.0, "00:00"}, {59.999, "00:59"}};
+    const std::vector<std::pair<double, std::string>> cases = {
+        {65.9, "01:05"}, {3600.0, "60:00"}, {0.0, "00:00"}, {59.999, "00:59"}};
     for (const auto& [start, text] : cases)
         EXPECT_EQ((Midi{0, start, 0.0, 36, 96}.timeStampFormatted()), text) << start;
 }

@@ -91,20 +91,22 @@ TEST_F(Transport, GainsAreTwiceTheVolumeOrZeroWhileMuted)
         << "the metronome starts muted, and the host is told so";
     host.calls.clear();
 
-    model->updateVolume(VolumeType::metronome, 0.8);   // stored while muted
+    model->updateVolume(VolumeType::metronome, 0.8);  // stored while muted
     model->muteVolume(VolumeType::metronome, false);
     model->updateVolume(VolumeType::vocalTrack, 0.25);
     model->muteVolume(VolumeType::instrumentalTrack, true);
     model->updateVolume(VolumeType::instrumentalTrack, 0.9);
     model->toggleMetronome();
-    EXPECT_EQ(host.calls, (std::vector<std::string>{"setVolume 2 0", "setVolume 2 1.6", "setVolume 0 0.5", "setVolume 1 0",
-                                                    "setVolume 1 0", "setVolume 2 0"}));
+    EXPECT_EQ(host.calls,
+              (std::vector<std::string>{"setVolume 2 0", "setVolume 2 1.6", "setVolume 0 0.5", "setVolume 1 0", "setVolume 1 0",
+                                        "setVolume 2 0"}));
     EXPECT_TRUE(model->isMetronomeMuted());
     EXPECT_EQ(notifications, 6) << "every change notifies, the metronome toggle too";
     std::vector<std::string> names;
     for (const auto& event : events.events)
         names.push_back(event.name);
-    EXPECT_EQ(names, (std::vector<std::string>{"metronome_volume_changed", "vocal_volume_changed", "instrumental_volume_changed"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"metronome_volume_changed", "vocal_volume_changed", "instrumental_volume_changed"}));
 }
 
 TEST_F(Transport, PlayPauseAndToggleDriveHostAndShell)
@@ -126,8 +128,9 @@ TEST_F(Transport, PlayPauseAndToggleDriveHostAndShell)
     model->togglePressed(duration, *highway);
     model->togglePressed(duration, *highway);
     EXPECT_EQ(dialogsClosed, 1);
-    EXPECT_EQ(host.calls, (std::vector<std::string>{"resumedSong", "playSong", "pauseSong", "pausedSong", "setSongPosition 12.5",
-                                                    "resumedSong"}));
+    EXPECT_EQ(
+        host.calls,
+        (std::vector<std::string>{"resumedSong", "playSong", "pauseSong", "pausedSong", "setSongPosition 12.5", "resumedSong"}));
 
     model->timeUpdated({200.0, 200.0, 0.0, 0.0});
     host.calls.clear();

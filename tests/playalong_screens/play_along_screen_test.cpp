@@ -43,7 +43,8 @@ void tap(juce::Component& component)
 // The window's navigator with a page under the play-along screen, as the level page leaves it.
 class PlayAlongScreenTest : public ::testing::Test {
 protected:
-    explicit PlayAlongScreenTest(NoteHighwayMode mode = NoteHighwayMode::performance) : world(mode)
+    explicit PlayAlongScreenTest(NoteHighwayMode mode = NoteHighwayMode::performance)
+        : world(mode)
     {
         hostMessageReferences() = {};
         registerSongHolders(*world.highway, *world.playback, *world.duration);
@@ -66,7 +67,10 @@ protected:
         return static_cast<int>(std::count(world.host.calls.begin(), world.host.calls.end(), call));
     }
     // Calls since the mark.
-    std::vector<std::string> callsSince(size_t mark) const { return {world.host.calls.begin() + static_cast<long>(mark), world.host.calls.end()}; }
+    std::vector<std::string> callsSince(size_t mark) const
+    {
+        return {world.host.calls.begin() + static_cast<long>(mark), world.host.calls.end()};
+    }
 
     PlayAlongWorld world;
     Navigator root{world.clock};
@@ -75,7 +79,10 @@ protected:
 
 class PracticeScreenTest : public PlayAlongScreenTest {
 protected:
-    PracticeScreenTest() : PlayAlongScreenTest(NoteHighwayMode::practice) {}
+    PracticeScreenTest()
+        : PlayAlongScreenTest(NoteHighwayMode::practice)
+    {
+    }
 };
 
 // ---- the screen's life ----
@@ -260,7 +267,8 @@ TEST_F(PlayAlongScreenTest, RestartSeeksToTheStartClearsTheScoreAndCountsIn)
     world.run(400);
     // The seek, the score's reset (which ends any loop), then play: the count-in, which seeks to the
     // start itself below 4 s.
-    EXPECT_EQ(callsSince(mark), (std::vector<std::string>{"setSongPosition 0", "setSongSection 0 0", "setSongPosition 0", "resumedSong"}));
+    EXPECT_EQ(callsSince(mark),
+              (std::vector<std::string>{"setSongPosition 0", "setSongSection 0 0", "setSongPosition 0", "resumedSong"}));
     EXPECT_TRUE(world.highway->noteHits().empty());
     EXPECT_EQ(world.playback->state(), PlaybackType::countdown);
     EXPECT_FALSE(bottom().isPauseDialogOpen());
@@ -320,8 +328,8 @@ TEST(HighwayLeftWidget, ThePaneIsTallOnlyWithRoomForACoverAbove120)
         bool sectionView;
         int space;
     };
-    for (const auto& c : {Case{703, false, 18}, Case{805, false, 120}, Case{806, false, 121}, Case{838, true, 121}, Case{837, true, 120},
-                          Case{1000, false, 315}})
+    for (const auto& c : {Case{703, false, 18}, Case{805, false, 120}, Case{806, false, 121}, Case{838, true, 121},
+                          Case{837, true, 120}, Case{1000, false, 315}})
         EXPECT_EQ(HighwayLeftWidget::coverSpace(c.bodyHeight, c.sectionView), c.space) << c.bodyHeight;
 }
 
@@ -463,7 +471,8 @@ TEST(ScoreItemWidget, ThePerfectCountHopsDownAndBackWhileTheOthersRest)
         double v;
         double perfect;
     };
-    for (const auto& c : {Case{0.0, 7.5 * runtime::Curves::easeInQuad.transform(0.5)}, Case{0.25, 7.5}, Case{0.75, 0.0}, Case{1.0, rest}}) {
+    for (const auto& c :
+         {Case{0.0, 7.5 * runtime::Curves::easeInQuad.transform(0.5)}, Case{0.25, 7.5}, Case{0.75, 0.0}, Case{1.0, rest}}) {
         EXPECT_NEAR(ScoreItemWidget::countOffset(TimingAccuracy::perfect, c.v), c.perfect, 1e-4) << c.v;
         for (auto other : {TimingAccuracy::missed, TimingAccuracy::early, TimingAccuracy::late, TimingAccuracy::misplayed})
             EXPECT_FLOAT_EQ(ScoreItemWidget::countOffset(other, c.v), 0.64f);

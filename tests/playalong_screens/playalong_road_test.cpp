@@ -86,22 +86,24 @@ TEST_F(PlayAlongRoad, ALevelIsDownloadedPlayedOnTheEngineJudgedAndUploadedOnce)
     size_t next = 0;
     bool pictureTaken = false;
     const auto screenshot = juce::File::getCurrentWorkingDirectory().getChildFile("playalong-road-window.png");
-    const bool finished = pumpMessagesUntil([&] {
-        if (screen == nullptr)
-            return resultsPages > 0;
-        const double now = screen->clock().highwayTimeNow();
-        if (next < toPlay.size() && now >= toPlay[next].start - 0.002 && screen->playback().state() == PlaybackType::playing)
-            striker.strike(toPlay[next++].note, 100);
-        if (!pictureTaken && next == toPlay.size() / 2 + 1) {
-            pictureTaken = true;
-            screenshot.deleteFile();
-            const auto picture = window.createComponentSnapshot(window.getLocalBounds());
-            if (juce::FileOutputStream stream(screenshot); stream.openedOk())
-                juce::PNGImageFormat().writeImageToStream(picture, stream);
-            std::cout << "window mid-song: " << screenshot.getFullPathName() << std::endl;
-        }
-        return false;
-    }, 180000);
+    const bool finished = pumpMessagesUntil(
+        [&] {
+            if (screen == nullptr)
+                return resultsPages > 0;
+            const double now = screen->clock().highwayTimeNow();
+            if (next < toPlay.size() && now >= toPlay[next].start - 0.002 && screen->playback().state() == PlaybackType::playing)
+                striker.strike(toPlay[next++].note, 100);
+            if (!pictureTaken && next == toPlay.size() / 2 + 1) {
+                pictureTaken = true;
+                screenshot.deleteFile();
+                const auto picture = window.createComponentSnapshot(window.getLocalBounds());
+                if (juce::FileOutputStream stream(screenshot); stream.openedOk())
+                    juce::PNGImageFormat().writeImageToStream(picture, stream);
+                std::cout << "window mid-song: " << screenshot.getFullPathName() << std::endl;
+            }
+            return false;
+        },
+        180000);
     ASSERT_TRUE(finished) << "the performance ends and its results arrive";
     EXPECT_EQ(next, toPlay.size());
     // Anything that would open a second results page or a second upload has had its time.

@@ -56,8 +56,7 @@ juce::Component* findInside(juce::Component& parent, const std::function<bool(ju
     return nullptr;
 }
 
-template <typename T>
-T* findOfType(juce::Component& parent)
+template <typename T> T* findOfType(juce::Component& parent)
 {
     return dynamic_cast<T*>(findInside(parent, [](juce::Component& c) { return dynamic_cast<T*>(&c) != nullptr; }));
 }
@@ -92,7 +91,8 @@ public:
 private:
     void add(const char* what, const juce::MouseEvent& e)
     {
-        trail_ += std::string(what) + " " + typeid(*e.eventComponent).name() + " " + e.getScreenPosition().toString().toStdString() + "; ";
+        trail_ += std::string(what) + " " + typeid(*e.eventComponent).name() + " " +
+            e.getScreenPosition().toString().toStdString() + "; ";
         if (trail_.size() > 600)
             trail_ = trail_.substr(trail_.size() - 600);
     }
@@ -112,7 +112,8 @@ protected:
             return;
         lookAndFeel.emplace();
         app = std::make_unique<KelvantoApp>(root, &platform.preferences(), TabBarServices::forApp(root, lifecycle),
-                                            std::make_unique<FreePlayScreen>(root, runtime::taskScheduler()), runtime::taskScheduler());
+                                            std::make_unique<FreePlayScreen>(root, runtime::taskScheduler()),
+                                            runtime::taskScheduler());
         app->setBounds(0, 0, windowWidth, windowHeight);
         app->setVisible(true);
         app->addToDesktop(juce::ComponentPeer::windowAppearsOnTaskbar | juce::ComponentPeer::windowIsResizable);
@@ -148,7 +149,8 @@ protected:
         if (!await(task, 30000) || task.hasFailed() || startedScreen == nullptr)
             return nullptr;
         auto* screen = startedScreen.get();
-        static_cast<void>(KelvantoNavigator::push(app->rootNavigator(), std::move(startedScreen), PushOptions{.showModal = true}));
+        static_cast<void>(
+            KelvantoNavigator::push(app->rootNavigator(), std::move(startedScreen), PushOptions{.showModal = true}));
         pumpMessagesUntil([&] { return screen->isShowing() && !app->rootNavigator().isAnimating(); }, 5000);
         return screen;
     }
@@ -196,9 +198,8 @@ protected:
     // The image button of the transport row or the scrubber with this title.
     ImageButton* imageButton(juce::Component& parent, const juce::String& title)
     {
-        return dynamic_cast<ImageButton*>(findInside(parent, [&](juce::Component& c) {
-            return dynamic_cast<ImageButton*>(&c) != nullptr && c.getTitle() == title;
-        }));
+        return dynamic_cast<ImageButton*>(findInside(
+            parent, [&](juce::Component& c) { return dynamic_cast<ImageButton*>(&c) != nullptr && c.getTitle() == title; }));
     }
 
     TopBarItem* closeItem(PlayAlongScreen& screen)
@@ -210,8 +211,7 @@ protected:
     }
 
     // The dialog on top of the window, when it is of type T.
-    template <typename T>
-    T* topDialog()
+    template <typename T> T* topDialog()
     {
         auto* route = dynamic_cast<DialogRoute*>(app->rootNavigator().topRoute());
         return route != nullptr ? dynamic_cast<T*>(&route->content()) : nullptr;
@@ -259,11 +259,12 @@ TEST_F(PlayAlongWindowRoad, PracticeCloseThenEscapeCancelOrExitThreeTimesInARow)
                 press("Escape");
             } else {
                 auto* button = findOfType<ExitPracticeDialog>(app->rootNavigator()) != nullptr
-                                   ? findInside(*topDialog<ExitPracticeDialog>(), [&](juce::Component& c) {
-                                         auto* b = dynamic_cast<KelvantoButton*>(&c);
-                                         return b != nullptr && b->options().title == juce::String(way);
-                                     })
-                                   : nullptr;
+                    ? findInside(*topDialog<ExitPracticeDialog>(),
+                                 [&](juce::Component& c) {
+                                     auto* b = dynamic_cast<KelvantoButton*>(&c);
+                                     return b != nullptr && b->options().title == juce::String(way);
+                                 })
+                    : nullptr;
                 ASSERT_NE(button, nullptr);
                 click(*button);
             }
@@ -279,7 +280,8 @@ TEST_F(PlayAlongWindowRoad, PracticeCloseThenEscapeCancelOrExitThreeTimesInARow)
                 // The run goes on from where it stood: Play brings the count-in back.
                 auto* play = imageButton(*screen, "Play");
                 ASSERT_NE(play, nullptr);
-                ASSERT_TRUE(pumpMessagesUntil([&] { return visibleOnScreen(*play); }, 2000)) << "the transport row is there while paused";
+                ASSERT_TRUE(pumpMessagesUntil([&] { return visibleOnScreen(*play); }, 2000))
+                    << "the transport row is there while paused";
                 click(*play);
                 EXPECT_TRUE(waitFor(playback, PlaybackType::countdown, 2000)) << "Play counts in again";
                 EXPECT_TRUE(pumpMessagesUntil([&] { return playback.state() != PlaybackType::countdown; }, 15000));
@@ -317,23 +319,37 @@ TEST_F(PlayAlongWindowRoad, PerformToTheEndWithEscapeOnThePauseDialogAndTheResul
         while (next < toPlay.size() && now >= toPlay[next].start - 0.002 && screen->playback().state() == PlaybackType::playing)
             sensor->strike(toPlay[next++].note, 100);
     };
-    ASSERT_TRUE(pumpMessagesUntil([&] { drum(); return playback.state() == PlaybackType::playing; }, 15000));
-    ASSERT_TRUE(pumpMessagesUntil([&] { drum(); return visibleOnScreen(scrubber.pauseButton()); }, 2000));
+    ASSERT_TRUE(pumpMessagesUntil(
+        [&] {
+            drum();
+            return playback.state() == PlaybackType::playing;
+        },
+        15000));
+    ASSERT_TRUE(pumpMessagesUntil(
+        [&] {
+            drum();
+            return visibleOnScreen(scrubber.pauseButton());
+        },
+        2000));
     click(scrubber.pauseButton());
-    ASSERT_TRUE(pumpMessagesUntil([&] { return topDialog<PauseDialog>() != nullptr; }, 3000)) << "a paused performance asks how to go on";
+    ASSERT_TRUE(pumpMessagesUntil([&] { return topDialog<PauseDialog>() != nullptr; }, 3000))
+        << "a paused performance asks how to go on";
     EXPECT_EQ(playback.state(), PlaybackType::paused);
     settle(400);
 
     press("Escape");
-    EXPECT_TRUE(pumpMessagesUntil([&] { return playback.state() != PlaybackType::paused; }, 2000)) << "Escape goes on like Resume";
+    EXPECT_TRUE(pumpMessagesUntil([&] { return playback.state() != PlaybackType::paused; }, 2000))
+        << "Escape goes on like Resume";
     settle(300);
     EXPECT_EQ(topDialog<PauseDialog>(), nullptr) << "the dialog has gone";
     EXPECT_FALSE(screen->leftWidget().bottom().isPauseDialogOpen());
 
-    const bool finished = pumpMessagesUntil([&] {
-        drum();
-        return resultsPages > 0 && screen == nullptr;
-    }, static_cast<int>(total * 1000.0) + 30000);
+    const bool finished = pumpMessagesUntil(
+        [&] {
+            drum();
+            return resultsPages > 0 && screen == nullptr;
+        },
+        static_cast<int>(total * 1000.0) + 30000);
     ASSERT_TRUE(finished) << "the performance ends and its results replace it";
     settle(1000);
     EXPECT_EQ(resultsPages, 1);
@@ -366,7 +382,8 @@ TEST_F(PlayAlongWindowRoad, PracticePlaysAgainAfterItsEndTogglesTheLoopAndSurviv
     ASSERT_TRUE(pumpMessagesUntil([&] { return visibleOnScreen(*play); }, 2000));
     click(*play);
     ASSERT_TRUE(waitFor(playback, PlaybackType::playing, 15000));
-    ASSERT_TRUE(pumpMessagesUntil([&] { return playback.state() == PlaybackType::paused; }, static_cast<int>(total * 1000.0) + 15000))
+    ASSERT_TRUE(
+        pumpMessagesUntil([&] { return playback.state() == PlaybackType::paused; }, static_cast<int>(total * 1000.0) + 15000))
         << "the run ends";
     settle(800);
 

@@ -37,7 +37,8 @@ public:
 
     SongStartServices services()
     {
-        SongStartServices s{{kit.notes, courses, *kit.drumKits, kit.hover, &kit.sensors, clock, [this] { calls.push_back("stopSong"); }}, host};
+        SongStartServices s{
+            {kit.notes, courses, *kit.drumKits, kit.hover, &kit.sensors, clock, [this] { calls.push_back("stopSong"); }}, host};
         s.soundOutputMissing = [this] { return noSoundOutput; };
         s.getChapterDifficulty = [this](std::int64_t chapterId, ChapterLevel level) {
             calls.push_back("getChapterDifficulty " + std::to_string(chapterId) + " " + std::string(chapterLevelLabel(level)));
@@ -61,8 +62,12 @@ public:
                 return runtime::failedTask<FileBytes>(std::make_exception_ptr(runtime::ErrorResponse("Can't download song")));
             return runtime::completedTask(FileBytes{1, 2, 3});
         };
-        s.getMidiFile = [this, file](std::string path, int level) { return file("getMidiFile " + path + " " + std::to_string(level), false); };
-        s.getInstrumentalsFile = [this, file](std::string path) { return file("getInstrumentalsFile " + path, instrumentalsFail); };
+        s.getMidiFile = [this, file](std::string path, int level) {
+            return file("getMidiFile " + path + " " + std::to_string(level), false);
+        };
+        s.getInstrumentalsFile = [this, file](std::string path) {
+            return file("getInstrumentalsFile " + path, instrumentalsFail);
+        };
         s.getVocalsFile = [file](std::string path) { return file("getVocalsFile " + path, false); };
         s.sendMusicFiles = [this](const std::optional<FileBytes>& vocals, const FileBytes&) {
             calls.push_back(vocals ? "sendMusicFiles with vocals" : "sendMusicFiles without vocals");
@@ -90,17 +95,20 @@ public:
             return runtime::completedTask();
         };
         s.startSongTracking = [this](TrackingPlayMode mode, std::int64_t difficultyId, std::int64_t drums) {
-            calls.push_back(std::string("startSongTracking ") + trackingPlayModeName(mode) + " " + std::to_string(difficultyId) + " "
-                            + std::to_string(drums));
+            calls.push_back(std::string("startSongTracking ") + trackingPlayModeName(mode) + " " + std::to_string(difficultyId) +
+                            " " + std::to_string(drums));
         };
-        s.showToast = [this](juce::Component*, const juce::String& message) { calls.push_back("toast " + message.toStdString()); };
+        s.showToast = [this](juce::Component*, const juce::String& message) {
+            calls.push_back("toast " + message.toStdString());
+        };
         return s;
     }
 
     // Starts the level; the screen lands in `screen` when the start completes.
     runtime::Task<void> begin(NoteHighwayMode mode = NoteHighwayMode::performance, std::optional<Midi> section = std::nullopt)
     {
-        screen = co_await HighwayPresenter::startSong(pane.page, mode, course, chapter, ChapterLevel::moderate, section, services());
+        screen =
+            co_await HighwayPresenter::startSong(pane.page, mode, course, chapter, ChapterLevel::moderate, section, services());
     }
     runtime::Task<void> start(NoteHighwayMode mode = NoteHighwayMode::performance, std::optional<Midi> section = std::nullopt)
     {
@@ -113,7 +121,8 @@ public:
     static bool nothingRegistered()
     {
         const auto& references = hostMessageReferences();
-        return references.noteHighwayModel == nullptr && references.playbackModel == nullptr && references.durationModel == nullptr;
+        return references.noteHighwayModel == nullptr && references.playbackModel == nullptr &&
+            references.durationModel == nullptr;
     }
 
     int count(const std::string& call) const { return static_cast<int>(std::count(calls.begin(), calls.end(), call)); }
@@ -122,7 +131,10 @@ public:
 
     runtime::ManualScheduler clock;
     runtime::ScopedTaskScheduler tasks{clock};
-    KitHolderSet kit{[] { auto seeded = readSeededKit(); return KitHolderSet(seeded.kits, seeded.items, *seeded.kits.front().id); }()};
+    KitHolderSet kit{[] {
+        auto seeded = readSeededKit();
+        return KitHolderSet(seeded.kits, seeded.items, *seeded.kits.front().id);
+    }()};
     CourseModel courses;
     RecordingSongHost host;
     OverlayScaffold pane{clock};
@@ -149,10 +161,11 @@ TEST_F(SongStartTest, StartsTheLevelInOrderAndHandsBackTheScreenWithItsSongRegis
     ASSERT_NE(screen, nullptr);
 
     // 4 bars of 12 drum notes; the two section markers are not played.
-    EXPECT_EQ(calls, (std::vector<std::string>{"getChapterDifficulty 12 Moderate", "kit 0", "getMidiFile /courses/1/chapters/12 1",
-                                               "getInstrumentalsFile /courses/1/chapters/12", "sendMusicFiles without vocals",
-                                               "sendMidiFile", "startPerformanceMode", "endFreePlay",
-                                               "startSongTracking Performance 7 48"}));
+    EXPECT_EQ(
+        calls,
+        (std::vector<std::string>{"getChapterDifficulty 12 Moderate", "kit 0", "getMidiFile /courses/1/chapters/12 1",
+                                  "getInstrumentalsFile /courses/1/chapters/12", "sendMusicFiles without vocals", "sendMidiFile",
+                                  "startPerformanceMode", "endFreePlay", "startSongTracking Performance 7 48"}));
     EXPECT_TRUE(isRegisteredSong(screen->highway()));
     EXPECT_EQ(hostMessageReferences().playbackModel, &screen->playback());
     EXPECT_EQ(hostMessageReferences().durationModel, &screen->duration());
@@ -187,8 +200,8 @@ TEST_F(SongStartTest, TheCourseChoosesItsKitWithinTheKitsThereAre)
         int kits;
         const char* kitCall;  // none: no kit change
     };
-    for (const auto& c : {Case{6, 5, "kit 4 jazz"}, Case{8, 9, "kit 4 jazz"}, Case{1, 5, "kit 0"}, Case{6, 1, "kit 0"}, Case{8, 4, "kit 0"},
-                          Case{6, 0, nullptr}}) {
+    for (const auto& c : {Case{6, 5, "kit 4 jazz"}, Case{8, 9, "kit 4 jazz"}, Case{1, 5, "kit 0"}, Case{6, 1, "kit 0"},
+                          Case{8, 4, "kit 0"}, Case{6, 0, nullptr}}) {
         calls.clear();
         hostMessageReferences() = {};
         chapter.courseId = c.courseId;
@@ -198,9 +211,10 @@ TEST_F(SongStartTest, TheCourseChoosesItsKitWithinTheKitsThereAre)
         if (c.kitCall != nullptr) {
             EXPECT_EQ(count(c.kitCall), 1) << "course " << c.courseId << " with " << c.kits << " kits";
         }
-        EXPECT_TRUE(std::none_of(calls.begin(), calls.end(), [&](const std::string& call) {
-            return call.rfind("kit ", 0) == 0 && (c.kitCall == nullptr || call != c.kitCall);
-        })) << "course " << c.courseId << " with " << c.kits << " kits";
+        EXPECT_TRUE(std::none_of(
+            calls.begin(), calls.end(),
+            [&](const std::string& call) { return call.rfind("kit ", 0) == 0 && (c.kitCall == nullptr || call != c.kitCall); }))
+            << "course " << c.courseId << " with " << c.kits << " kits";
     }
 }
 
@@ -218,8 +232,9 @@ TEST_F(SongStartTest, AMissingLevelIsDownloadedOnceAndWhenStillMissingOnlyTheToa
     storedAfterDownload = std::nullopt;
     EXPECT_TRUE(start().isDone());
     EXPECT_EQ(screen, nullptr);
-    EXPECT_EQ(calls, (std::vector<std::string>{"getChapterDifficulty 12 Moderate", "downloadChapter 1 12", "getChapterDifficulty 12 Moderate",
-                                               "toast Could not start song, please try again"}));
+    EXPECT_EQ(calls,
+              (std::vector<std::string>{"getChapterDifficulty 12 Moderate", "downloadChapter 1 12",
+                                        "getChapterDifficulty 12 Moderate", "toast Could not start song, please try again"}));
     EXPECT_TRUE(nothingRegistered());
 }
 

@@ -17,8 +17,7 @@ TEST(CommandThreadShutdown, StopsEveryHandlerAndDeletesOnlyThoseTheirOwnersRelea
 {
     ManualCommandClock clock;
     FakeSysexSender waitingSender, idleSender, unusedSender, releasedSender;
-    SysexHandler waitingDevice(waitingSender), idleDevice(idleSender), unusedDevice(unusedSender),
-        releasedDevice(releasedSender);
+    SysexHandler waitingDevice(waitingSender), idleDevice(idleSender), unusedDevice(unusedSender), releasedDevice(releasedSender);
 
     auto* waiting = new DeviceCommHandler(waitingDevice, "ZQ1 Waiting", clock);
     auto* idle = new DeviceCommHandler(idleDevice, "ZQ1 Idle", clock);
@@ -43,7 +42,7 @@ TEST(CommandThreadShutdown, StopsEveryHandlerAndDeletesOnlyThoseTheirOwnersRelea
 
     // The records that still hold their handlers use them as before; nothing is sent any more,
     // and the unstarted one does not start.
-    for (auto* handler : { waiting, idle, unused }) {
+    for (auto* handler : {waiting, idle, unused}) {
         handler->sendConfigRequest(std::make_unique<ConfigRequest>(ConfigRequest::hello));
         handler->signalGotResponse(0);
         EXPECT_EQ(handler->getCurrentConfigType(), ConfigRequest::noRequest);
@@ -54,7 +53,7 @@ TEST(CommandThreadShutdown, StopsEveryHandlerAndDeletesOnlyThoseTheirOwnersRelea
     EXPECT_TRUE(unusedSender.sentBodies().empty());
 
     // Each goes when its record lets go of it.
-    for (auto* handler : { waiting, idle, unused })
+    for (auto* handler : {waiting, idle, unused})
         handler->stopOrDelete();
     EXPECT_TRUE(kelvanto::testing::pumpMessagesUntil([] { return DeviceCommHandler::getNumInstances() == 0; }));
 }

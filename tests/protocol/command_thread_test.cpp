@@ -59,7 +59,7 @@ TEST(ConfigRequestTest, EachTypeSendsItsRequest)
         {"pad_remove", ConfigRequest::makeSlotRequest(ConfigRequest::padRemove, 5), hex("66 12 0A 00")},
         {"kit_config_get", request(ConfigRequest::kitConfigGet), kitConfigGetBody},
         {"kit_config_set", ConfigRequest::makeKitConfigSet(kit),
-            bodyOf("14 00 00 01 00 00 00 00 00 00 00 00 00 14 00 00 00 00 00" + zeros(20) + zeros(4))},
+         bodyOf("14 00 00 01 00 00 00 00 00 00 00 00 00 14 00 00 00 00 00" + zeros(20) + zeros(4))},
         {"config_commit", request(ConfigRequest::configCommit), hex("66 1E 00")},
         {"config_load", request(ConfigRequest::configLoad), hex("66 1F 00")},
         {"status_static", request(ConfigRequest::statusStatic), statusStaticBody},
@@ -83,9 +83,9 @@ TEST(ConfigRequestTest, PadBoundsWrapAroundTheCentreAsSignedBytes)
         const char* bounds;  // yaw lower, yaw upper, pitch lower, pitch upper on the wire
     };
     const Case cases[] = {
-        {0, -30, "E7 19 C9 FB"},      // -25 25 -55 -5
-        {110, 0, "55 87 E7 19"},      // 85 -121 -25 25
-        {256 + 10, 0, "F1 23 E7 19"}, // only the low 8 bits of the centre count
+        {0, -30, "E7 19 C9 FB"},  // -25 25 -55 -5
+        {110, 0, "55 87 E7 19"},  // 85 -121 -25 25
+        {256 + 10, 0, "F1 23 E7 19"},  // only the low 8 bits of the centre count
     };
     const ConfigRequest::PadBytes bytes{36, 38, 40, 0, 2, 0, 11};
     for (const auto& c : cases) {
@@ -94,9 +94,9 @@ TEST(ConfigRequestTest, PadBoundsWrapAroundTheCentreAsSignedBytes)
         SysexHandler handler(sender);
         auto pad = ConfigRequest::makePadConfigSet(4, c.pitch, c.yaw, bytes, 0x00FF8800, "11");
         EXPECT_EQ(pad->sendCommand(&handler), 0);
-        EXPECT_EQ(toHex(sender.sentBodies().back()),
-            toHex(bodyOf(std::string("10 04 ") + c.bounds
-                + " 24 28 26 00 02 00 0B FF 88 00 31 31" + zeros(18) + zeros(4))));
+        EXPECT_EQ(
+            toHex(sender.sentBodies().back()),
+            toHex(bodyOf(std::string("10 04 ") + c.bounds + " 24 28 26 00 02 00 0B FF 88 00 31 31" + zeros(18) + zeros(4))));
     }
 }
 
@@ -149,8 +149,7 @@ TEST(SensorProtocolSettingsTest, TheHandshakeConstantIsEightHexDigitsOrTheBuiltI
         EXPECT_FALSE(SensorProtocolSettings::parseHandshakeConstant(malformed).has_value()) << malformed;
 
     EXPECT_EQ(SensorProtocolSettings::handshakeConstantFrom(nullptr), SensorProtocolSettings::defaultHandshakeConstant);
-    EXPECT_EQ(SensorProtocolSettings::handshakeConstantFrom("nonsense"),
-        SensorProtocolSettings::defaultHandshakeConstant);
+    EXPECT_EQ(SensorProtocolSettings::handshakeConstantFrom("nonsense"), SensorProtocolSettings::defaultHandshakeConstant);
     EXPECT_EQ(SensorProtocolSettings::handshakeConstantFrom("FFFEFDFC"), (Constant{0xFF, 0xFE, 0xFD, 0xFC}));
 }
 
@@ -286,8 +285,7 @@ TEST_F(CommandThreadTest, OnlyAReplyOfThePendingKindOrAnErrorEndsTheWait)
     queue(ConfigRequest::statusDynamic);
     queue(ConfigRequest::statusStatic);
     settle();
-    for (const uint8_t foreign : {ZQ_COMM_ID_HELLO, ZQ_COMM_ID_STATUS_DYNAMIC, ZQ_COMM_ID_DEBUG,
-             ZQ_COMM_ID_KIT_CONFIG_SET})
+    for (const uint8_t foreign : {ZQ_COMM_ID_HELLO, ZQ_COMM_ID_STATUS_DYNAMIC, ZQ_COMM_ID_DEBUG, ZQ_COMM_ID_KIT_CONFIG_SET})
         comm->signalGotResponse(foreign);
     settle();
     EXPECT_EQ(sent(), std::vector<std::string>{kitConfigGet});

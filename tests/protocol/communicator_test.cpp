@@ -118,8 +118,7 @@ TEST_F(TransportLayer, ReceiveErrors)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const Bytes message = hex(c.message);
-        EXPECT_EQ(zq_comm_handle_rx_raw(ZQ_COMM_REPLY, message.data(), static_cast<uint16_t>(message.size())),
-            c.expected);
+        EXPECT_EQ(zq_comm_handle_rx_raw(ZQ_COMM_REPLY, message.data(), static_cast<uint16_t>(message.size())), c.expected);
     }
     EXPECT_TRUE(received.empty());
     EXPECT_EQ(zq_comm_handle_rx_raw(ZQ_COMM_REPLY, nullptr, 4), -1);

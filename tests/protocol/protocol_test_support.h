@@ -100,6 +100,7 @@ inline zq_comm_kit_config_t kitWithDistinctBytes()
 }
 
 inline const std::string kitWithDistinctBytesWire = "10 11 12 13 15 14 16 17 18 19 1A 1B 1C 1D 1E 1F 20 21"
-                                                    " 4B 69 74 54 65 78 74" + zeros(13) + " 01 02 03 04";
+                                                    " 4B 69 74 54 65 78 74" +
+    zeros(13) + " 01 02 03 04";
 
 }  // namespace protocol_test

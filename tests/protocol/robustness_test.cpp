@@ -24,8 +24,7 @@ constexpr int roundTripsPerForm = 300;
 constexpr int randomInputs = 4000;
 constexpr int mutatedInputs = 20000;
 
-template <typename Record>
-void fillRandom(Record& record, std::mt19937& random)
+template <typename Record> void fillRandom(Record& record, std::mt19937& random)
 {
     auto* bytes = reinterpret_cast<unsigned char*>(&record);
     for (size_t i = 0; i < sizeof record; ++i)
@@ -35,8 +34,7 @@ void fillRandom(Record& record, std::mt19937& random)
 // Every encoded record decodes to the same fields the form carries, and encodes again to the
 // same bytes.
 template <typename Record, typename Carried>
-void expectRoundTrips(const char* name, Codec<Record> codec, zq_comm_form_t form, Carried carried,
-    std::mt19937& random)
+void expectRoundTrips(const char* name, Codec<Record> codec, zq_comm_form_t form, Carried carried, std::mt19937& random)
 {
     SCOPED_TRACE(name);
     for (int round = 0; round < roundTripsPerForm; ++round) {
@@ -68,18 +66,22 @@ TEST(CodecProperties, EveryKindRoundTripsRandomFields)
     const auto request = ZQ_COMM_REQUEST;
     const auto reply = ZQ_COMM_REPLY;
     expectRoundTrips("hello reply", zq_comm_codec_hello, reply, allFields, random);
-    expectRoundTrips("hello request", zq_comm_codec_hello, request,
+    expectRoundTrips(
+        "hello request", zq_comm_codec_hello, request,
         [](const zq_comm_hello_t& m) { return std::tuple(m.id, bytesOf(m.constant)); }, random);
     expectRoundTrips("status_static reply", zq_comm_codec_status_static, reply, allFields, random);
     expectRoundTrips("status_static request", zq_comm_codec_status_static, request, idOnly, random);
     expectRoundTrips("status_dynamic reply", zq_comm_codec_status_dynamic, reply, allFields, random);
     expectRoundTrips("status_dynamic request", zq_comm_codec_status_dynamic, request, idOnly, random);
-    expectRoundTrips("pad_config_set request", zq_comm_codec_pad_config_set, request,
+    expectRoundTrips(
+        "pad_config_set request", zq_comm_codec_pad_config_set, request,
         [](const zq_comm_pad_config_set_t& m) { return fields(m.config); }, random);
-    expectRoundTrips("pad_config_set reply", zq_comm_codec_pad_config_set, reply,
+    expectRoundTrips(
+        "pad_config_set reply", zq_comm_codec_pad_config_set, reply,
         [](const zq_comm_pad_config_set_t& m) { return std::tuple(m.config.id, int(m.result)); }, random);
     expectRoundTrips("pad_config_get reply", zq_comm_codec_pad_config_get, reply, allFields, random);
-    expectRoundTrips("pad_config_get request", zq_comm_codec_pad_config_get, request,
+    expectRoundTrips(
+        "pad_config_get request", zq_comm_codec_pad_config_get, request,
         [](const zq_comm_pad_config_t& m) { return std::tuple(m.id, int(m.slot)); }, random);
     for (const auto form : {request, reply}) {
         expectRoundTrips("pad_remove", zq_comm_codec_pad_remove, form, allFields, random);
@@ -122,8 +124,7 @@ namespace {
 
 // Decodes the input with one codec in both forms from a buffer of exactly its size: the result
 // is a failure or a length within the input.
-template <typename Record>
-void expectBoundedDecode(Codec<Record> codec, const Bytes& input)
+template <typename Record> void expectBoundedDecode(Codec<Record> codec, const Bytes& input)
 {
     for (const auto form : {ZQ_COMM_REQUEST, ZQ_COMM_REPLY}) {
         Bytes exact(input);
@@ -156,8 +157,8 @@ void expectEveryDecoderBounded(const Bytes& input)
     uint8_t dump[16];
     zq_comm_crash_dump_t crashDump{0, 0, dump, sizeof dump};
     Bytes exact(input);
-    const int result = zq_comm_codec_crash_dump(ZQ_COMM_DECODE, ZQ_COMM_REPLY, &crashDump, exact.data(),
-        static_cast<int32_t>(exact.size()));
+    const int result =
+        zq_comm_codec_crash_dump(ZQ_COMM_DECODE, ZQ_COMM_REPLY, &crashDump, exact.data(), static_cast<int32_t>(exact.size()));
     ASSERT_TRUE(result == -2 || (result >= 3 && result <= static_cast<int>(exact.size())));
     ASSERT_TRUE(result < 0 || crashDump.length <= sizeof dump);
 
@@ -209,8 +210,12 @@ Bytes mutate(Bytes bytes, std::mt19937& random)
         if (!bytes.empty())
             bytes[position()] |= 0x80;
         break;
-    case 2: bytes.resize(position()); break;
-    case 3: bytes.insert(bytes.begin() + static_cast<long>(position()), static_cast<uint8_t>(random())); break;
+    case 2:
+        bytes.resize(position());
+        break;
+    case 3:
+        bytes.insert(bytes.begin() + static_cast<long>(position()), static_cast<uint8_t>(random()));
+        break;
     case 4:
         if (!bytes.empty())
             bytes.erase(bytes.begin() + static_cast<long>(position()));

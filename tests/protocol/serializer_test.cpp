@@ -134,15 +134,14 @@ TEST(SysexPacking, PacksAndUnpacksTheHandWrittenExamples)
         const Bytes expected = hex(c.packed);
         Bytes packed(expected.size() + 2, 0xAA);
         EXPECT_EQ(pack_8bit_to_sysex(packed.data(), message.data(), static_cast<int>(message.size())),
-            static_cast<int>(expected.size()));
+                  static_cast<int>(expected.size()));
         EXPECT_EQ(toHex(Bytes(packed.begin(), packed.begin() + static_cast<long>(expected.size()))), toHex(expected));
         EXPECT_EQ(packed[expected.size()], 0xAA);
 
         Bytes unpacked(zq_sysex_unpacked_span(static_cast<int>(expected.size())), 0);
         EXPECT_EQ(unpack_sysex_to_8bit(unpacked.data(), expected.data(), static_cast<int>(expected.size())),
-            static_cast<int>(message.size()));
-        EXPECT_EQ(toHex(Bytes(unpacked.begin(), unpacked.begin() + static_cast<long>(message.size()))),
-            toHex(message));
+                  static_cast<int>(message.size()));
+        EXPECT_EQ(toHex(Bytes(unpacked.begin(), unpacked.begin() + static_cast<long>(message.size()))), toHex(message));
     }
 }
 

@@ -94,7 +94,10 @@ private:
 // Writes every listener call as one line of text, e.g. "error 255".
 class RecordingListener : public SysexHandler::Listener {
 public:
-    explicit RecordingListener(std::string tagToUse = {}) : tag(std::move(tagToUse)) {}
+    explicit RecordingListener(std::string tagToUse = {})
+        : tag(std::move(tagToUse))
+    {
+    }
 
     void handleHello(uint8_t b1, uint8_t b2, uint8_t b3, uint8_t b4, uint8_t b5) override
     {
@@ -103,27 +106,24 @@ public:
     }
     void handleStatusStatic(const zq_comm_status_static_t* s) override
     {
-        record("statusStatic " + toHex(s->address, 6) + " hw " + std::to_string(s->hardware_version) + " fw "
-            + std::to_string(s->firmware_version));
+        record("statusStatic " + toHex(s->address, 6) + " hw " + std::to_string(s->hardware_version) + " fw " +
+               std::to_string(s->firmware_version));
     }
     void handleStatusDynamic(const zq_comm_status_dynamic_t* s) override
     {
         std::ostringstream text;
-        text << "statusDynamic " << int(s->status[0]) << ' ' << int(s->status[1]) << " battery " << int(s->battery)
-             << " words " << s->status_words[0] << ' ' << s->status_words[1] << ' ' << s->status_words[2]
-             << " temperature " << int(s->temperature);
+        text << "statusDynamic " << int(s->status[0]) << ' ' << int(s->status[1]) << " battery " << int(s->battery) << " words "
+             << s->status_words[0] << ' ' << s->status_words[1] << ' ' << s->status_words[2] << " temperature "
+             << int(s->temperature);
         record(text.str());
     }
-    void handleCrashDumpGet(const uint8_t* dump, uint16_t length) override
-    {
-        record("crashDump " + toHex(dump, length));
-    }
+    void handleCrashDumpGet(const uint8_t* dump, uint16_t length) override { record("crashDump " + toHex(dump, length)); }
     void handlePadConfigGet(const zq_comm_pad_config_t* p) override
     {
         std::ostringstream text;
-        text << "padConfigGet slot " << int(p->slot) << " bounds " << int(p->yaw_lower) << ' ' << int(p->yaw_upper)
-             << ' ' << int(p->pitch_lower) << ' ' << int(p->pitch_upper) << " notes " << int(p->note_normal) << ' '
-             << int(p->note_left) << ' ' << int(p->note_right) << " pad " << int(p->pad_number) << " name "
+        text << "padConfigGet slot " << int(p->slot) << " bounds " << int(p->yaw_lower) << ' ' << int(p->yaw_upper) << ' '
+             << int(p->pitch_lower) << ' ' << int(p->pitch_upper) << " notes " << int(p->note_normal) << ' ' << int(p->note_left)
+             << ' ' << int(p->note_right) << " pad " << int(p->pad_number) << " name "
              << std::string(reinterpret_cast<const char*>(p->name), strnlen(reinterpret_cast<const char*>(p->name), 20));
         record(text.str());
     }
@@ -133,8 +133,8 @@ public:
     void handleKitConfigSet() override { record("kitConfigSet"); }
     void handleKitConfigGet(const zq_comm_kit_config_t* k) override
     {
-        record("kitConfigGet " + toHex(k->bytes, sizeof k->bytes) + " text " + toHex(k->text, 4) + " word "
-            + std::to_string(k->word));
+        record("kitConfigGet " + toHex(k->bytes, sizeof k->bytes) + " text " + toHex(k->text, 4) + " word " +
+               std::to_string(k->word));
     }
     void handleConfigHashGet(uint32_t hash) override { record("configHash " + std::to_string(hash)); }
     void handleConfigCommit() override { record("configCommit"); }

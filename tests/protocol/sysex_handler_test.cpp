@@ -60,8 +60,7 @@ TEST_F(SysexHandlerTest, RequestsReachTheSenderAsManufacturerByteAndPackedMessag
         {"pad_config_get 7", [](SysexHandler& h) { return h.sendPadConfigGet(7); }, hex("66 11 0E 00")},
         {"pad_remove 5", [](SysexHandler& h) { return h.sendPadRemove(5); }, hex("66 12 0A 00")},
         {"hello 01 02 03 04", [](SysexHandler& h) { return h.sendHello(1, 2, 3, 4); }, hex("66 00 02 08 18 40 00")},
-        {"debug (light up)", [](SysexHandler& h) { return h.sendDebug(1, 0x106060); },
-            bodyOf("8F 00 00 00 01 00 10 60 60")},
+        {"debug (light up)", [](SysexHandler& h) { return h.sendDebug(1, 0x106060); }, bodyOf("8F 00 00 00 01 00 10 60 60")},
         {"kit_config_set", [&kit](SysexHandler& h) { return h.sendKitConfigSet(kit); }, bodyOf("14 " + kitWithDistinctBytesWire)},
     };
     for (const auto& c : cases) {
@@ -78,15 +77,15 @@ TEST_F(SysexHandlerTest, PadConfigSetClearsInvalidNoteBytesAndCutsTheName)
     // Only the six note and controller bytes lose a value with bit 7 set; the pad number 0x9F
     // and the colour bytes go out as given. The name is cut at 20 bytes.
     EXPECT_EQ(handler.sendPadConfigSet(2, -25, 25, 0, 50, 0xFF, 0x80, 40, 0x90, 0xC0, 0xFF, 0x9F, 0xFF, 0x80, 0x81,
-                  "0123456789ABCDEFGHIJKLMN"),
-        0);
+                                       "0123456789ABCDEFGHIJKLMN"),
+              0);
     EXPECT_EQ(toHex(sender.sentBodies().back()),
-        toHex(bodyOf("10 02 E7 19 00 32 00 28 00 00 00 00 9F FF 80 81"
-                     " 30 31 32 33 34 35 36 37 38 39 41 42 43 44 45 46 47 48 49 4A 00 00 00 00")));
+              toHex(bodyOf("10 02 E7 19 00 32 00 28 00 00 00 00 9F FF 80 81"
+                           " 30 31 32 33 34 35 36 37 38 39 41 42 43 44 45 46 47 48 49 4A 00 00 00 00")));
 
     EXPECT_EQ(handler.sendPadConfigSet(0, 0, 0, 0, 0, 36, 38, 40, 0, 0, 0, 0, 0, 0, 0, nullptr), 0);
     EXPECT_EQ(toHex(sender.sentBodies().back()),
-        toHex(bodyOf("10 00 00 00 00 00 24 28 26 00 00 00 00 00 00 00" + zeros(20) + zeros(4))));
+              toHex(bodyOf("10 00 00 00 00 00 24 28 26 00 00 00 00 00 00 00" + zeros(20) + zeros(4))));
 }
 
 TEST_F(SysexHandlerTest, TheSendersResultIsTheRequestsResult)
@@ -106,17 +105,20 @@ TEST_F(SysexHandlerTest, ReceivedBodiesCallTheListenerOfTheirKind)
     const Case cases[] = {
         {"hello", bodyOf("00 4B 56 4C 01 7E"), {"hello 4b 56 4c 01 7e"}},
         {"status_static", bodyOf("01 0A 00 FF 12 03 B4 02 0C"), {"statusStatic 0a 00 ff 12 03 b4 hw 2 fw 12"}},
-        {"status_dynamic", bodyOf("02 11 22 C8 01 02 A0 B0 FF FF FD"),
-            {"statusDynamic 17 34 battery 200 words 258 41136 65535 temperature -3"}},
+        {"status_dynamic",
+         bodyOf("02 11 22 C8 01 02 A0 B0 FF FF FD"),
+         {"statusDynamic 17 34 battery 200 words 258 41136 65535 temperature -3"}},
         {"crash_dump", bodyOf("08 00 03 01 02 03"), {"crashDump 01 02 03"}},
         {"pad_config_set", bodyOf("10 01"), {"padConfigSet 1"}},
-        {"pad_config_get", bodyOf("11 00 7F 80 00 01 24 28 26 00 00 00 1F 01 02 03 37" + zeros(19) + zeros(4)),
-            {"padConfigGet slot 0 bounds 127 -128 0 1 notes 36 38 40 pad 31 name 7"}},
+        {"pad_config_get",
+         bodyOf("11 00 7F 80 00 01 24 28 26 00 00 00 1F 01 02 03 37" + zeros(19) + zeros(4)),
+         {"padConfigGet slot 0 bounds 127 -128 0 1 notes 36 38 40 pad 31 name 7"}},
         {"pad_remove", bodyOf("12 05"), {"padRemove 5"}},
         {"pad_config_list", bodyOf("13 80 01"), {"padConfigList 32769"}},
         {"kit_config_set", bodyOf("14"), {"kitConfigSet"}},
-        {"kit_config_get", bodyOf("15 " + kitWithDistinctBytesWire),
-            {"kitConfigGet 10 11 12 13 14 15 16 17 18 19 1a 1b 1c 1d 1e 1f 20 21 text 4b 69 74 54 word 16909060"}},
+        {"kit_config_get",
+         bodyOf("15 " + kitWithDistinctBytesWire),
+         {"kitConfigGet 10 11 12 13 14 15 16 17 18 19 1a 1b 1c 1d 1e 1f 20 21 text 4b 69 74 54 word 16909060"}},
         {"config_hash_get", bodyOf("1D DE AD BE EF"), {"configHash 3735928559"}},
         {"config_commit", bodyOf("1E"), {"configCommit"}},
         {"config_load", bodyOf("1F"), {"configLoad"}},

@@ -26,11 +26,13 @@ using namespace kelvanto::testing;
 // Runs an engine callback with the calling thread's heap watch on.
 class WatchedCallback : public juce::AudioIODeviceCallback {
 public:
-    explicit WatchedCallback(juce::AudioIODeviceCallback& inner) : inner_(inner) {}
+    explicit WatchedCallback(juce::AudioIODeviceCallback& inner)
+        : inner_(inner)
+    {
+    }
 
-    void audioDeviceIOCallbackWithContext(const float* const* inputs, int numInputs, float* const* outputs,
-                                          int numOutputs, int numSamples,
-                                          const juce::AudioIODeviceCallbackContext& context) override
+    void audioDeviceIOCallbackWithContext(const float* const* inputs, int numInputs, float* const* outputs, int numOutputs,
+                                          int numSamples, const juce::AudioIODeviceCallbackContext& context) override
     {
         {
             const heapWatch::ScopedWatch watch;
@@ -41,7 +43,7 @@ public:
     void audioDeviceAboutToStart(juce::AudioIODevice* device) override { inner_.audioDeviceAboutToStart(device); }
     void audioDeviceStopped() override { inner_.audioDeviceStopped(); }
 
-    std::atomic<int> blocks { 0 };
+    std::atomic<int> blocks{0};
 
 private:
     juce::AudioIODeviceCallback& inner_;
@@ -57,7 +59,7 @@ public:
     void handleControllerMessage(const juce::String&, int, int, int, double) override {}
     void handleLogMessage(const juce::String&) override {}
 
-    std::atomic<bool> loaded { false };
+    std::atomic<bool> loaded{false};
 };
 
 // Every embedded sample of the "Standard" kit's kick, snare and hi-hats, each layer answering to
@@ -65,13 +67,13 @@ public:
 juce::String denseInstrumentList()
 {
     const std::pair<const char*, int> instruments[] = {
-        { "SampleLibraries_Standard_Kick_", 36 },
-        { "SampleLibraries_Standard_Snare_", 38 },
-        { "SampleLibraries_Standard_HiHat_Hihat_", 42 },
-        { "SampleLibraries_Standard_HiHat_Open_", 46 },
+        {"SampleLibraries_Standard_Kick_", 36},
+        {"SampleLibraries_Standard_Snare_", 38},
+        {"SampleLibraries_Standard_HiHat_Hihat_", 42},
+        {"SampleLibraries_Standard_HiHat_Open_", 46},
     };
-    const std::pair<const char*, int> layers[] = { { "_xsft_flac", 1 }, { "_xsoft_flac", 1 }, { "_soft_flac", 33 },
-                                                   { "_med_flac", 65 }, { "_hard_flac", 97 } };
+    const std::pair<const char*, int> layers[] = {
+        {"_xsft_flac", 1}, {"_xsoft_flac", 1}, {"_soft_flac", 33}, {"_med_flac", 65}, {"_hard_flac", 97}};
     juce::Array<juce::var> list;
     for (int i = 0; i < BinaryData::namedResourceListSize; ++i) {
         const juce::String name = BinaryData::namedResourceList[i];
@@ -141,9 +143,9 @@ TEST(AudioThread, ADenseRenderWithClicksSongTracksAndRecorderTouchesNoHeap)
         devices.addAudioCallback(watchedTracks.add(new WatchedCallback(*track)));
 
     // Strokes from a MIDI input: a note every 2 ms over every layer, with the pedal moving.
-    std::atomic<bool> playing { true };
+    std::atomic<bool> playing{true};
     std::thread midiInput([&] {
-        const int notes[] = { 36, 42, 38, 46, 42, 36, 38, 42 };
+        const int notes[] = {36, 42, 38, 46, 42, 36, 38, 42};
         for (int stroke = 0; playing; ++stroke) {
             const double now = juce::Time::getMillisecondCounterHiRes() * 0.001;
             auto note = juce::MidiMessage::noteOn(10, notes[stroke % 8], static_cast<juce::uint8>(1 + (stroke * 37) % 127));

@@ -25,15 +25,15 @@ constexpr int keptStacks = 4;
 constexpr int stackDepth = 24;
 
 thread_local bool watching = false;
-std::atomic<long> allocations { 0 };
-std::atomic<long> releases { 0 };
+std::atomic<long> allocations{0};
+std::atomic<long> releases{0};
 
 struct Stack {
-    std::array<void*, stackDepth> frames {};
+    std::array<void*, stackDepth> frames{};
     int depth = 0;
 };
 std::array<Stack, keptStacks> stacks;
-std::atomic<int> stacksTaken { 0 };
+std::atomic<int> stacksTaken{0};
 
 void count(std::atomic<long>& counter)
 {
@@ -51,7 +51,8 @@ void count(std::atomic<long>& counter)
 
 }  // namespace
 
-ScopedWatch::ScopedWatch() : wasOn_(watching)
+ScopedWatch::ScopedWatch()
+    : wasOn_(watching)
 {
     watching = true;
 }
@@ -63,7 +64,7 @@ ScopedWatch::~ScopedWatch()
 
 Counts counts()
 {
-    return { allocations.load(), releases.load() };
+    return {allocations.load(), releases.load()};
 }
 
 void reset()

@@ -23,9 +23,9 @@ using testing_support::tap;
 
 std::vector<SummaryTimingAccuracyItem> timingItems(std::vector<int> counts)
 {
-    static constexpr SummaryTimingAccuracyType sixTypes[] = {SummaryTimingAccuracyType::streak, SummaryTimingAccuracyType::perfect,
-                                                             SummaryTimingAccuracyType::early,  SummaryTimingAccuracyType::late,
-                                                             SummaryTimingAccuracyType::missed, SummaryTimingAccuracyType::misplayed};
+    static constexpr SummaryTimingAccuracyType sixTypes[] = {
+        SummaryTimingAccuracyType::streak, SummaryTimingAccuracyType::perfect, SummaryTimingAccuracyType::early,
+        SummaryTimingAccuracyType::late,   SummaryTimingAccuracyType::missed,  SummaryTimingAccuracyType::misplayed};
     const size_t first = counts.size() == 5 ? 1 : 0;
     std::vector<SummaryTimingAccuracyItem> items;
     for (size_t i = 0; i < counts.size(); ++i)
@@ -46,7 +46,10 @@ TEST(SummaryTimingGraph, BarsSitSideBySideInsideTheirMarginsForSixAndForFiveItem
     // In a 328-unit box six bars keep margins of 16 and are 40.33 wide, 50.83 apart; five bars keep
     // margins of 24 and are narrower (34.5), 57.5 apart, moved right by a fifth of their width.
     const Case cases[] = {
-        {{64, 235, 61, 48, 52, 16}, 16.0f, 40.3333f, {16.0f, 66.8333f, 117.6667f, 168.5f, 219.3333f, 270.1667f},
+        {{64, 235, 61, 48, 52, 16},
+         16.0f,
+         40.3333f,
+         {16.0f, 66.8333f, 117.6667f, 168.5f, 219.3333f, 270.1667f},
          {35.6667f, 86.5f, 137.3333f, 188.1667f, 239.0f, 289.8333f}},
         {{235, 61, 48, 52, 16}, 24.0f, 34.5f, {30.9f, 88.4f, 145.9f, 203.4f, 260.9f}, {48.0f, 105.5f, 163.0f, 220.5f, 278.0f}},
     };
@@ -110,9 +113,12 @@ TEST(SummaryTimingGraph, EmptyCountsDrawEmptyTracksAndTheElasticOvershootStaysIn
 TEST(SummaryTimingAccuracyType, NamesAndColours)
 {
     const std::tuple<SummaryTimingAccuracyType, const char*, juce::uint32> table[] = {
-        {SummaryTimingAccuracyType::streak, "Streak", 0xFFC8A900},   {SummaryTimingAccuracyType::perfect, "Perfect", 0xFF00A21F},
-        {SummaryTimingAccuracyType::early, "Early", 0xFFFF9D00},     {SummaryTimingAccuracyType::late, "Late", 0xFFFF6C00},
-        {SummaryTimingAccuracyType::missed, "Missed", 0xFFE8002D},   {SummaryTimingAccuracyType::misplayed, "Misplayed", 0xFFC90027},
+        {SummaryTimingAccuracyType::streak, "Streak", 0xFFC8A900},
+        {SummaryTimingAccuracyType::perfect, "Perfect", 0xFF00A21F},
+        {SummaryTimingAccuracyType::early, "Early", 0xFFFF9D00},
+        {SummaryTimingAccuracyType::late, "Late", 0xFFFF6C00},
+        {SummaryTimingAccuracyType::missed, "Missed", 0xFFE8002D},
+        {SummaryTimingAccuracyType::misplayed, "Misplayed", 0xFFC90027},
     };
     for (const auto& [type, name, colour] : table) {
         EXPECT_STREQ(SummaryTimingAccuracyTypeExtension::name(type), name);
@@ -124,18 +130,20 @@ TEST(SummaryCards, PercentagesTruncateBinaryFractionsRightAndColourFromSixty)
 {
     ResultsFixture fixture;
     const std::tuple<double, const char*, bool> table[] = {
-        {0.57, "57%", false}, {0.6, "60%", true}, {0.5999, "59%", false}, {0.999, "99%", true}, {0.29, "29%", false}, {1.0, "100%", true},
+        {0.57, "57%", false}, {0.6, "60%", true},   {0.5999, "59%", false},
+        {0.999, "99%", true}, {0.29, "29%", false}, {1.0, "100%", true},
     };
     for (const auto& [value, text, good] : table) {
         SCOPED_TRACE(text);
-        SummaryTimingWidget timing(SummaryTimingAccuracy{.perfectRatio = value, .items = timingItems({1, 2, 3, 4, 5, 6})}, nullptr,
-                                   fixture.scheduler);
+        SummaryTimingWidget timing(SummaryTimingAccuracy{.perfectRatio = value, .items = timingItems({1, 2, 3, 4, 5, 6})},
+                                   nullptr, fixture.scheduler);
         EXPECT_EQ(timing.scoreText(), text);
         EXPECT_EQ(timing.scoreColour(), good ? SummaryCard::goodScore : SummaryCard::weakScore);
 
-        SummaryDynamicConsistencyWidget dynamics(
-            SummaryDynamicConsistency{.hands = {DynamicConsistencyType::hands, value}, .feet = {DynamicConsistencyType::feet, 0.1}, .overall = value},
-            nullptr, fixture.scheduler);
+        SummaryDynamicConsistencyWidget dynamics(SummaryDynamicConsistency{.hands = {DynamicConsistencyType::hands, value},
+                                                                           .feet = {DynamicConsistencyType::feet, 0.1},
+                                                                           .overall = value},
+                                                 nullptr, fixture.scheduler);
         EXPECT_EQ(dynamics.scoreText(), text);
         auto& hands = dynamics.item(DynamicConsistencyType::hands);
         EXPECT_EQ(hands.valueText(), text);
@@ -144,7 +152,10 @@ TEST(SummaryCards, PercentagesTruncateBinaryFractionsRightAndColourFromSixty)
     }
 }
 
-juce::Point<float> arcEnd(const juce::Path& path) { return path.getCurrentPosition(); }
+juce::Point<float> arcEnd(const juce::Path& path)
+{
+    return path.getCurrentPosition();
+}
 
 TEST(SummaryDynamicConsistencyPainter, ArcsRunClockwiseFromTheTopToTheirValue)
 {
@@ -175,7 +186,8 @@ TEST(SummaryTimingWidget, CollapsibleCardOpensOnTapAndRegrowsItsBarsSixHundredMi
 {
     ResultsFixture fixture;
     int expansions = 0;
-    SummaryTimingWidget card(resultsSummary(0.7, "Basic").timingAccuracy, [&] { ++expansions; }, fixture.scheduler);
+    SummaryTimingWidget card(
+        resultsSummary(0.7, "Basic").timingAccuracy, [&] { ++expansions; }, fixture.scheduler);
     card.setBounds(0, 0, 328, card.heightForWidth(328));
     EXPECT_FALSE(card.isExpanded());
     EXPECT_EQ(card.currentBodyHeight(), 0.0);
@@ -268,7 +280,8 @@ TEST(SummaryDynamicConsistencyWidget, OpeningMakesANewGaugeThatSweepsInWhileNewD
     ResultsFixture fixture;
     int expansions = 0;
     auto data = resultsSummary(0.7, "Basic").dynamicConsistency;
-    SummaryDynamicConsistencyWidget card(data, [&] { ++expansions; }, fixture.scheduler);
+    SummaryDynamicConsistencyWidget card(
+        data, [&] { ++expansions; }, fixture.scheduler);
     card.setBounds(0, 0, 328, card.heightForWidth(328));
     EXPECT_EQ(card.graph(), nullptr);
     EXPECT_EQ(card.currentBodyHeight(), 0.0);
@@ -337,13 +350,15 @@ TEST(ChapterTensionRodsWidget, StartsPendingWhenTheRowGoesDoNothingAndStillRowsN
 {
     ResultsFixture fixture;
     {
-        ChapterTensionRodsWidget rods(2, true, ChapterTensionRodsWidget::defaultInactiveColor, 66.0f, 104.0f, nullptr, fixture.scheduler);
+        ChapterTensionRodsWidget rods(2, true, ChapterTensionRodsWidget::defaultInactiveColor, 66.0f, 104.0f, nullptr,
+                                      fixture.scheduler);
         fixture.play(100ms);
         EXPECT_TRUE(rods.clock(0).isAnimating());
     }
     fixture.play(600ms);  // the other rods' starts come due with the row gone
 
-    ChapterTensionRodsWidget still(3, false, ChapterTensionRodsWidget::defaultInactiveColor, 17.0f, 27.0f, nullptr, fixture.scheduler);
+    ChapterTensionRodsWidget still(3, false, ChapterTensionRodsWidget::defaultInactiveColor, 17.0f, 27.0f, nullptr,
+                                   fixture.scheduler);
     fixture.play(600ms);
     for (int rod = 0; rod < 4; ++rod)
         EXPECT_EQ(still.clock(rod).value(), 0.0);
@@ -402,8 +417,9 @@ TEST(SummarySectionWidget, BodyMovesBetweenItsThreeHeightsAndTheSelectionSurvive
     ResultsFixture fixture;
     std::vector<Midi> practised;
     const auto summary = resultsSummary(0.7, "Basic");
-    SummarySectionWidget card(summary, [&](const Midi& section) { practised.push_back(section); },
-                              testing_support::withResultsStandIns({}), fixture.scheduler);
+    SummarySectionWidget card(
+        summary, [&](const Midi& section) { practised.push_back(section); }, testing_support::withResultsStandIns({}),
+        fixture.scheduler);
     card.setBounds(0, 0, 328, card.heightForWidth(328));
     const int header = card.headerBounds().getHeight();
     auto settledHeight = [&] {

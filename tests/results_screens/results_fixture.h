@@ -18,7 +18,10 @@
 
 namespace kelvanto::testing_support {
 
-inline Midi marker(int id, double start, double duration, int note) { return Midi{.id = id, .start = start, .duration = duration, .note = note}; }
+inline Midi marker(int id, double start, double duration, int note)
+{
+    return Midi{.id = id, .start = start, .duration = duration, .note = note};
+}
 
 // `sections` of the song Intro, Verse, Chorus, Verse, Outro (the first n of them), a transition
 // after the first verse; the level by its text ("Basic", "Moderate", "Challenging").
@@ -29,8 +32,8 @@ inline NoteHighwaySummary resultsSummary(double grade, const char* level, int se
     summary.course = Course{.id = 3, .level = 1, .title = "Rock Foundations", .chapterCount = 5};
     summary.chapter = Chapter{.id = 12, .level = 2, .title = "Steady Eights", .songTitle = "Night Drive", .courseId = 3};
     summary.difficulty = Difficulty{.id = 40, .unlocked = 1, .difficulty = level, .chapterId = 12};
-    const std::vector<Midi> song{marker(1, 0.0, 8.0, 1), marker(2, 8.0, 16.0, 4), marker(4, 24.0, 16.0, 10), marker(5, 40.0, 16.0, 4),
-                                 marker(6, 56.0, 8.0, 22)};
+    const std::vector<Midi> song{marker(1, 0.0, 8.0, 1), marker(2, 8.0, 16.0, 4), marker(4, 24.0, 16.0, 10),
+                                 marker(5, 40.0, 16.0, 4), marker(6, 56.0, 8.0, 22)};
     summary.midiSections.assign(song.begin(), song.begin() + std::min<size_t>(song.size(), static_cast<size_t>(sections)));
     if (sections > 1)
         summary.transitions = {marker(3, 22.0, 2.0, Midi::transitionNote)};

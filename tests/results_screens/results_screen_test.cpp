@@ -39,12 +39,12 @@ TEST(HighwaySummaryScreen, GradeAndLevelChooseTheRewardTheVerdictAndTheButtons)
     struct Case {
         double grade;
         const char* level;
-        std::optional<int> rods;           // the rods' reward, or the drum head's
+        std::optional<int> rods;  // the rods' reward, or the drum head's
         std::optional<bool> drumHeadEarned;
         const char* verdict;
         const char* first;
         const char* second;
-        double barValue;                   // once grown
+        double barValue;  // once grown
     };
     const Case cases[] = {
         {0.7, "Basic", 3, std::nullopt, "Passed!", "Continue", "Restart", 0.875},
@@ -91,7 +91,8 @@ TEST(HighwaySummaryScreen, AFailedChallengingRunShowsThePlainUnearnedTileFromThe
         fixture.play(wait);
         const auto picture = screen.drumHead()->createComponentSnapshot(screen.drumHead()->getLocalBounds(), true, 1.0f);
         const auto inner = tile->tileBounds().getTopLeft().toInt() + juce::Point<int>(12, 12);
-        EXPECT_EQ(picture.getPixelAt(inner.x, inner.y).getARGB(), ChapterDrumHeadWidget::tileGrey.getARGB()) << wait.count() << " ms";
+        EXPECT_EQ(picture.getPixelAt(inner.x, inner.y).getARGB(), ChapterDrumHeadWidget::tileGrey.getARGB())
+            << wait.count() << " ms";
     }
 }
 
@@ -125,7 +126,8 @@ TEST(HighwaySummaryScreen, ContinueAndBackToMenuCloseTheScreenAndEndTheSong)
         ResultsFixture fixture;
         bool endedWhileShown = false;
         auto& screen = fixture.open(resultsSummary(passed ? 0.7 : 0.5, "Basic"));
-        auto listening = fixture.courses.addListener([&] { endedWhileShown = fixture.navigator->routeHolding(screen) != nullptr; });
+        auto listening =
+            fixture.courses.addListener([&] { endedWhileShown = fixture.navigator->routeHolding(screen) != nullptr; });
         ASSERT_EQ(fixture.navigator->routeCount(), 2u);
         int endings = 0;
         auto counting = fixture.courses.addListener([&] { ++endings; });

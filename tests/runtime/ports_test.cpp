@@ -30,7 +30,9 @@ TEST(Ports, MessagesFromSeveralThreadsArriveCompleteAndInOrderPerThread)
         posters.emplace_back([&, t] {
             for (int i = 0; i < messagesPerThread; ++i)
                 kelvanto::runtime::postToPort(collector.port.number(),
-                    {PortValue(std::string("fromThread")), PortValue(int32_t(t)), PortValue(int32_t(i)), PortValue(0.5 * i), PortValue(i % 2 == 0), PortValue(std::string(static_cast<size_t>(i % 7), 'x'))});
+                                              {PortValue(std::string("fromThread")), PortValue(int32_t(t)), PortValue(int32_t(i)),
+                                               PortValue(0.5 * i), PortValue(i % 2 == 0),
+                                               PortValue(std::string(static_cast<size_t>(i % 7), 'x'))});
         });
     for (auto& poster : posters)
         poster.join();
@@ -63,7 +65,8 @@ TEST(Ports, ClosedPortSwallowsMessagesAlreadyQueuedAndRefusesNewOnes)
 TEST(Ports, CEntryPointCopiesTheMessageDuringTheCall)
 {
     CollectingPort collector;
-    auto post = reinterpret_cast<KelvantoPostToPortFunction>(KelvantoScriptApiFindEntry(KelvantoScriptApiGetData(), KELVANTO_SCRIPT_API_POST_TO_PORT));
+    auto post = reinterpret_cast<KelvantoPostToPortFunction>(
+        KelvantoScriptApiFindEntry(KelvantoScriptApiGetData(), KELVANTO_SCRIPT_API_POST_TO_PORT));
     ASSERT_NE(post, nullptr);
     EXPECT_EQ(KelvantoScriptApiGetData()->majorVersion, 2);
 
@@ -84,13 +87,15 @@ TEST(Ports, CEntryPointCopiesTheMessageDuringTheCall)
     }
 
     ASSERT_TRUE(pumpMessagesUntil([&] { return collector.received.size() == 1; }));
-    EXPECT_EQ(collector.received[0], (PortMessage{PortValue(std::string("handleNoteOn")), PortValue(std::string("AA:BB")), PortValue(100.0)}));
+    EXPECT_EQ(collector.received[0],
+              (PortMessage{PortValue(std::string("handleNoteOn")), PortValue(std::string("AA:BB")), PortValue(100.0)}));
 }
 
 TEST(Ports, CEntryPointRefusesMalformedMessages)
 {
     CollectingPort collector;
-    auto post = reinterpret_cast<KelvantoPostToPortFunction>(KelvantoScriptApiFindEntry(KelvantoScriptApiGetData(), KELVANTO_SCRIPT_API_POST_TO_PORT));
+    auto post = reinterpret_cast<KelvantoPostToPortFunction>(
+        KelvantoScriptApiFindEntry(KelvantoScriptApiGetData(), KELVANTO_SCRIPT_API_POST_TO_PORT));
 
     KelvantoPortValue nullText{};
     nullText.kind = KelvantoPortValueText;

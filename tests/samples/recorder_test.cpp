@@ -11,12 +11,12 @@
 
 namespace {
 
-class RecorderTest : public ::testing::Test
-{
+class RecorderTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        folder = juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("recorder-test-" + juce::Uuid().toString());
+        folder =
+            juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("recorder-test-" + juce::Uuid().toString());
         ASSERT_TRUE(folder.createDirectory());
         recorder = std::make_unique<Recorder>(folder);
         recorder->initialize();
@@ -38,13 +38,12 @@ protected:
         std::vector<float> right(static_cast<size_t>(frames), -0.75f);
         for (int i = 0; i < frames; ++i)
             left[static_cast<size_t>(i)] = firstValue + 0.001f * static_cast<float>(i % 500);
-        const float* channels[] = { left.data(), right.data() };
+        const float* channels[] = {left.data(), right.data()};
         target.write(channels, frames);
         return left;
     }
 
-    struct WavContent
-    {
+    struct WavContent {
         double sampleRate = 0;
         unsigned channels = 0;
         unsigned bitsPerSample = 0;
@@ -80,20 +79,18 @@ protected:
 
 TEST_F(RecorderTest, ChoosesTheFirstFreeRecordingName)
 {
-    struct Case
-    {
+    struct Case {
         std::vector<const char*> existing;
         const char* expected;
     };
     const Case cases[] = {
-        { {}, "Recording.wav" },
-        { { "Recording.wav" }, "Recording(2).wav" },
-        { { "Recording.wav", "Recording(2).wav" }, "Recording(3).wav" },
-        { { "Recording(2).wav" }, "Recording.wav" },
-        { { "Recording.wav", "Recording(3).wav" }, "Recording(2).wav" },
+        {{}, "Recording.wav"},
+        {{"Recording.wav"}, "Recording(2).wav"},
+        {{"Recording.wav", "Recording(2).wav"}, "Recording(3).wav"},
+        {{"Recording(2).wav"}, "Recording.wav"},
+        {{"Recording.wav", "Recording(3).wav"}, "Recording(2).wav"},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         const juce::File caseFolder = folder.getNonexistentChildFile("case", "");
         ASSERT_TRUE(caseFolder.createDirectory());
         for (const char* name : c.existing)
@@ -135,11 +132,11 @@ TEST_F(RecorderTest, WritesA44100HzMono16BitWavWithoutMetadata)
         EXPECT_TRUE(id == "fmt " || id == "data" || id == "JUNK") << "unexpected chunk " << id;
     ASSERT_TRUE(chunkStarts.count("fmt ") && chunkStarts.count("data"));
     const size_t format = chunkStarts["fmt "];
-    EXPECT_EQ(u16(format), 1u);           // PCM
-    EXPECT_EQ(u16(format + 2), 1u);       // one channel
+    EXPECT_EQ(u16(format), 1u);  // PCM
+    EXPECT_EQ(u16(format + 2), 1u);  // one channel
     EXPECT_EQ(u32(format + 4), 44100u);
-    EXPECT_EQ(u32(format + 8), 88200u);   // bytes per second
-    EXPECT_EQ(u16(format + 12), 2u);      // bytes per frame
+    EXPECT_EQ(u32(format + 8), 88200u);  // bytes per second
+    EXPECT_EQ(u16(format + 12), 2u);  // bytes per frame
     EXPECT_EQ(u16(format + 14), 16u);
     EXPECT_EQ(u32(chunkStarts["data"] - 4), 256u * 2u);
 }
@@ -150,8 +147,7 @@ TEST_F(RecorderTest, RecordsTheLeftChannelOfEveryBlockBetweenStartAndStop)
     writeStereoBlock(100, -0.9f);  // prepared but not started: not recorded
     recorder->startRecording();
     std::vector<float> expected;
-    for (int block = 0; block < 40; ++block)
-    {
+    for (int block = 0; block < 40; ++block) {
         const auto left = writeStereoBlock(512, -0.5f + 0.02f * static_cast<float>(block));
         expected.insert(expected.end(), left.begin(), left.end());
     }
@@ -168,9 +164,8 @@ TEST_F(RecorderTest, RecordsTheLeftChannelOfEveryBlockBetweenStartAndStop)
 TEST_F(RecorderTest, LabelsTheFileWithTheRateTheBlocksArriveAt)
 {
     // A device that does not run at 44100 Hz: the file must still play at the right speed.
-    const std::pair<double, double> cases[] = { { 48000.0, 48000.0 }, { 0.0, 48000.0 }, { 44100.0, 44100.0 } };
-    for (const auto& [rate, expected] : cases)
-    {
+    const std::pair<double, double> cases[] = {{48000.0, 48000.0}, {0.0, 48000.0}, {44100.0, 44100.0}};
+    for (const auto& [rate, expected] : cases) {
         recorder->setSampleRate(rate);
         recorder->prepareRecording();
         recorder->startRecording();

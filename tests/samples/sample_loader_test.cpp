@@ -23,8 +23,7 @@ constexpr const char* snare = "SampleLibraries_Standard_Snare_Snare_20_hard_flac
 constexpr const char* hiHat = "SampleLibraries_Standard_HiHat_Hihat_12_med_flac";
 
 // Everything the listeners saw, in order, from whichever thread.
-struct Event
-{
+struct Event {
     enum class Kind { sound, progress, dropped };
     Kind kind;
     int listener = 0;
@@ -34,8 +33,7 @@ struct Event
     bool isClick() const { return kind == Kind::sound && sound->getId() == "metronome"; }
 };
 
-class EventLog
-{
+class EventLog {
 public:
     void add(Event event)
     {
@@ -62,16 +60,19 @@ private:
     std::vector<Event> events;
 };
 
-class RecordingListener : public SampleLoader::Listener
-{
+class RecordingListener : public SampleLoader::Listener {
 public:
-    RecordingListener(EventLog& eventLog, int number) : log(eventLog), listenerNumber(number) {}
+    RecordingListener(EventLog& eventLog, int number)
+        : log(eventLog),
+          listenerNumber(number)
+    {
+    }
 
     void handleSamplerSoundLoaded(KelvantoSamplerSound* sound) override
     {
-        log.add({ Event::Kind::sound, listenerNumber, sound, 0.0 });
+        log.add({Event::Kind::sound, listenerNumber, sound, 0.0});
     }
-    void handleDrumkitLoaded(double progress) override { log.add({ Event::Kind::progress, listenerNumber, nullptr, progress }); }
+    void handleDrumkitLoaded(double progress) override { log.add({Event::Kind::progress, listenerNumber, nullptr, progress}); }
     void handleLogMessage(const juce::String& message) override { ADD_FAILURE() << "unexpected log hand-over: " << message; }
 
 private:
@@ -80,15 +81,13 @@ private:
 };
 
 // Captures the framework's log lines; can hold the logging thread on its first line until released.
-class CapturingLogger : public juce::Logger
-{
+class CapturingLogger : public juce::Logger {
 public:
     void logMessage(const juce::String& message) override
     {
         std::unique_lock<std::mutex> lock(mutex);
         lines.add(message);
-        if (holdFirstLine && lines.size() == 1)
-        {
+        if (holdFirstLine && lines.size() == 1) {
             holding = true;
             changed.notify_all();
             changed.wait(lock, [this] { return !holdFirstLine; });
@@ -121,10 +120,12 @@ private:
     bool holding = false;
 };
 
-juce::String item(const juce::String& id, const juce::String& soundFile, juce::int64 note = 38, int velocityMin = 1, int velocityMax = 127)
+juce::String item(const juce::String& id, const juce::String& soundFile, juce::int64 note = 38, int velocityMin = 1,
+                  int velocityMax = 127)
 {
-    return "{\"id\":\"" + id + "\",\"velocity_min\":" + juce::String(velocityMin) + ",\"velocity_max\":" + juce::String(velocityMax)
-         + ",\"sound_file\":\"" + soundFile + "\",\"library_id\":1,\"midi_note\":" + juce::String(note) + "}";
+    return "{\"id\":\"" + id + "\",\"velocity_min\":" + juce::String(velocityMin) +
+        ",\"velocity_max\":" + juce::String(velocityMax) + ",\"sound_file\":\"" + soundFile +
+        "\",\"library_id\":1,\"midi_note\":" + juce::String(note) + "}";
 }
 
 juce::String list(const juce::StringArray& items)
@@ -132,8 +133,7 @@ juce::String list(const juce::StringArray& items)
     return "[" + items.joinIntoString(",") + "]";
 }
 
-class SampleLoaderTest : public ::testing::Test
-{
+class SampleLoaderTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -152,7 +152,8 @@ protected:
     // Waits until `clicks` clicks have arrived and the loader thread has ended.
     void waitForClicks(int clicks)
     {
-        ASSERT_TRUE(pumpMessagesUntil([&] { return log.clickCount() >= clicks; }, 20000)) << "only " << log.clickCount() << " clicks";
+        ASSERT_TRUE(pumpMessagesUntil([&] { return log.clickCount() >= clicks; }, 20000))
+            << "only " << log.clickCount() << " clicks";
         ASSERT_TRUE(pumpMessagesUntil([&] { return !loader->isThreadRunning(); }, 20000));
         EXPECT_EQ(log.clickCount(), clicks);
     }
@@ -177,14 +178,13 @@ protected:
 
     CapturingLogger logger;
     EventLog log;
-    RecordingListener listener { log, 1 };
+    RecordingListener listener{log, 1};
     SampleLoader::Ptr loader;
 };
 
 TEST_F(SampleLoaderTest, ReportsProgressPerItemAndHandsOverBothClicksAfterTheList)
 {
-    struct Case
-    {
+    struct Case {
         const char* name;
         juce::String text;
         std::vector<double> progress;
@@ -192,16 +192,17 @@ TEST_F(SampleLoaderTest, ReportsProgressPerItemAndHandsOverBothClicksAfterTheLis
     };
     const Case cases[] = {
         // A list with nothing to load still ends its load, or the app would wait for it forever.
-        { "empty list", "[]", { 1.0 }, 0 },
-        { "not an array", "{\"id\":1}", { 1.0 }, 0 },
-        { "not JSON", "Standard kit", { 1.0 }, 0 },
-        { "one item", list({ item("1", kick) }), { 1.0 }, 1 },
-        { "three items", list({ item("1", kick), item("2", snare), item("3", hiHat) }), { 0.0, 0.5, 1.0 }, 3 },
-        { "five items", list({ item("1", kick), item("2", kick), item("3", kick), item("4", kick), item("5", kick) }),
-          { 0.0, 0.25, 0.5, 0.75, 1.0 }, 5 },
+        {"empty list", "[]", {1.0}, 0},
+        {"not an array", "{\"id\":1}", {1.0}, 0},
+        {"not JSON", "Standard kit", {1.0}, 0},
+        {"one item", list({item("1", kick)}), {1.0}, 1},
+        {"three items", list({item("1", kick), item("2", snare), item("3", hiHat)}), {0.0, 0.5, 1.0}, 3},
+        {"five items",
+         list({item("1", kick), item("2", kick), item("3", kick), item("4", kick), item("5", kick)}),
+         {0.0, 0.25, 0.5, 0.75, 1.0},
+         5},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EventLog caseLog;
         RecordingListener caseListener(caseLog, 1);
@@ -221,8 +222,7 @@ TEST_F(SampleLoaderTest, ReportsProgressPerItemAndHandsOverBothClicksAfterTheLis
         EXPECT_EQ(normal.sound->getMidiNote(), SampleLoader::metronomeNote);
         EXPECT_EQ(accented.sound->getName(), "metronome_high_flac");
         EXPECT_EQ(accented.sound->getMidiNote(), SampleLoader::accentedMetronomeNote);
-        for (const Event* click : { &normal, &accented })
-        {
+        for (const Event* click : {&normal, &accented}) {
             EXPECT_EQ(click->sound->getVelocityMin(), 1);
             EXPECT_EQ(click->sound->getVelocityMax(), 127);
         }
@@ -231,16 +231,17 @@ TEST_F(SampleLoaderTest, ReportsProgressPerItemAndHandsOverBothClicksAfterTheLis
 
 TEST_F(SampleLoaderTest, MakesEachSoundFromItsOwnResourceWithTheListsNoteLayerAndId)
 {
-    const juce::String text = "[{\"id\":12,\"velocity_min\":1,\"velocity_max\":32,\"sound_file\":\"" + juce::String(kick)
-                            + "\",\"library_id\":1,\"midi_note\":36},"
-                              "{\"id\":\"7b\",\"velocity_min\":97,\"velocity_max\":127,\"sound_file\":\"" + juce::String(hiHat)
-                            + "\",\"midi_note\":146},"
-                              "{\"sound_file\":\"" + juce::String(snare) + "\",\"midi_note\":\"38\"}]";
+    const juce::String text = "[{\"id\":12,\"velocity_min\":1,\"velocity_max\":32,\"sound_file\":\"" + juce::String(kick) +
+        "\",\"library_id\":1,\"midi_note\":36},"
+        "{\"id\":\"7b\",\"velocity_min\":97,\"velocity_max\":127,\"sound_file\":\"" +
+        juce::String(hiHat) +
+        "\",\"midi_note\":146},"
+        "{\"sound_file\":\"" +
+        juce::String(snare) + "\",\"midi_note\":\"38\"}]";
     loader->loadInstruments(text);
     waitForClicks(2);
 
-    struct Expected
-    {
+    struct Expected {
         const char* id;
         const char* resource;
         int note;
@@ -248,14 +249,11 @@ TEST_F(SampleLoaderTest, MakesEachSoundFromItsOwnResourceWithTheListsNoteLayerAn
         int velocityMax;
     };
     const Expected expected[] = {
-        { "12", kick, 36, 1, 32 },
-        { "7b", hiHat, 146, 97, 127 },
-        { "", snare, 38, 0, 0 },  // absent layer bounds are 0
+        {"12", kick, 36, 1, 32}, {"7b", hiHat, 146, 97, 127}, {"", snare, 38, 0, 0},  // absent layer bounds are 0
     };
     const auto events = log.snapshot();
     juce::FlacAudioFormat flac;
-    for (size_t i = 0; i < std::size(expected); ++i)
-    {
+    for (size_t i = 0; i < std::size(expected); ++i) {
         const Expected& e = expected[i];
         SCOPED_TRACE(e.resource);
         ASSERT_EQ(events[2 * i].kind, Event::Kind::sound);
@@ -293,7 +291,7 @@ TEST_F(SampleLoaderTest, MakesEachSoundFromItsOwnResourceWithTheListsNoteLayerAn
 TEST_F(SampleLoaderTest, LogsAMissingResourceAndStillAdvancesTheProgress)
 {
     const juce::String caseDifferent = juce::String(kick).toLowerCase();
-    loader->loadInstruments(list({ item("1", caseDifferent), item("2", kick), item("3", "No_Such_Sample_flac") }));
+    loader->loadInstruments(list({item("1", caseDifferent), item("2", kick), item("3", "No_Such_Sample_flac")}));
     waitForClicks(2);
 
     const auto events = log.snapshot();
@@ -302,21 +300,21 @@ TEST_F(SampleLoaderTest, LogsAMissingResourceAndStillAdvancesTheProgress)
     EXPECT_EQ(lines[0], "warning: missing: " + caseDifferent);
     EXPECT_EQ(lines[1], "warning: missing: No_Such_Sample_flac");
     EXPECT_TRUE(lines[2].startsWith("drum kit loaded with 1 sound, ")) << lines[2];
-    EXPECT_EQ(progressOf(events), std::vector<double>({ 0.0, 0.5, 1.0 }));
-    EXPECT_EQ(drumSoundIds(events), juce::StringArray({ "2" }));
+    EXPECT_EQ(progressOf(events), std::vector<double>({0.0, 0.5, 1.0}));
+    EXPECT_EQ(drumSoundIds(events), juce::StringArray({"2"}));
 }
 
 TEST_F(SampleLoaderTest, RefusesNotesOutsideTheSoundRangeAndStillAdvancesTheProgress)
 {
     // Hostile library rows: a note that would size the note set to gigabytes, one that would
     // wrap into range when narrowed to 32 bits, and a negative one. The edges 0 and 255 load.
-    loader->loadInstruments(list({ item("huge", kick, 2147483647), item("wraps", kick, 4294967334LL),
-                                   item("negative", kick, -1), item("low", kick, 0), item("high", kick, 255) }));
+    loader->loadInstruments(list({item("huge", kick, 2147483647), item("wraps", kick, 4294967334LL), item("negative", kick, -1),
+                                  item("low", kick, 0), item("high", kick, 255)}));
     waitForClicks(2);
 
     const auto events = log.snapshot();
-    EXPECT_EQ(drumSoundIds(events), juce::StringArray({ "low", "high" }));
-    EXPECT_EQ(progressOf(events), std::vector<double>({ 0.0, 0.25, 0.5, 0.75, 1.0 }));
+    EXPECT_EQ(drumSoundIds(events), juce::StringArray({"low", "high"}));
+    EXPECT_EQ(progressOf(events), std::vector<double>({0.0, 0.25, 0.5, 0.75, 1.0}));
     EXPECT_EQ(logger.getLines().size(), 4) << "three refused rows and the loaded kit";
 }
 
@@ -325,9 +323,8 @@ TEST_F(SampleLoaderTest, LoadsEveryListQueuedAfterTheLastOneFinished)
     // Each list is queued the moment the previous one's last click arrives, while its thread is
     // still on its way out: none may be lost.
     constexpr int lists = 40;
-    for (int n = 0; n < lists; ++n)
-    {
-        loader->loadInstruments(list({ item("L" + juce::String(n), kick) }));
+    for (int n = 0; n < lists; ++n) {
+        loader->loadInstruments(list({item("L" + juce::String(n), kick)}));
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (log.clickCount() < 2 * (n + 1) && std::chrono::steady_clock::now() < deadline)
             std::this_thread::yield();
@@ -337,8 +334,7 @@ TEST_F(SampleLoaderTest, LoadsEveryListQueuedAfterTheLastOneFinished)
 
     const auto events = log.snapshot();
     ASSERT_EQ(events.size(), static_cast<size_t>(lists * 4));
-    for (int n = 0; n < lists; ++n)
-    {
+    for (int n = 0; n < lists; ++n) {
         const Event* group = &events[static_cast<size_t>(n * 4)];
         EXPECT_EQ(group[0].sound->getId(), "L" + juce::String(n));
         EXPECT_EQ(group[1].progress, 1.0);
@@ -350,15 +346,16 @@ TEST_F(SampleLoaderTest, ANewListStopsTheListStillLoadingSoKitsNeverMix)
 {
     // The first list's loader is held inside its first log line, partway through the list.
     logger.holdOnFirstLine();
-    juce::StringArray firstKit { item("A0", "Held_Here_flac") };
+    juce::StringArray firstKit{item("A0", "Held_Here_flac")};
     for (int i = 1; i <= 20; ++i)
         firstKit.add(item("A" + juce::String(i), kick));
     loader->loadInstruments(list(firstKit));
     ASSERT_TRUE(pumpMessagesUntil([&] { return logger.isHolding(); }, 20000));
 
     // Queuing the new kit returns while the loader is busy, and the sampler is emptied then.
-    loader->loadInstruments(list({ item("B1", kick), item("B2", snare), item("B3", hiHat) }),
-                            [&] { log.add({ Event::Kind::dropped, 0, nullptr, 0.0 }); });
+    loader->loadInstruments(list({item("B1", kick), item("B2", snare), item("B3", hiHat)}), [&] {
+        log.add({Event::Kind::dropped, 0, nullptr, 0.0});
+    });
     logger.release();
     waitForClicks(2);
 
@@ -366,8 +363,8 @@ TEST_F(SampleLoaderTest, ANewListStopsTheListStillLoadingSoKitsNeverMix)
     ASSERT_FALSE(events.empty());
     EXPECT_EQ(events.front().kind, Event::Kind::dropped) << "nothing of the first kit may arrive after it was replaced";
     const std::vector<Event> afterDrop(events.begin() + 1, events.end());
-    EXPECT_EQ(drumSoundIds(afterDrop), juce::StringArray({ "B1", "B2", "B3" }));
-    EXPECT_EQ(progressOf(afterDrop), std::vector<double>({ 0.0, 0.5, 1.0 }));
+    EXPECT_EQ(drumSoundIds(afterDrop), juce::StringArray({"B1", "B2", "B3"}));
+    EXPECT_EQ(progressOf(afterDrop), std::vector<double>({0.0, 0.5, 1.0}));
 }
 
 TEST_F(SampleLoaderTest, CallsListenersFromTheLastAddedToTheFirst)
@@ -376,25 +373,22 @@ TEST_F(SampleLoaderTest, CallsListenersFromTheLastAddedToTheFirst)
     loader->addListener(&second);
     loader->addListener(&listener);  // already present: ignored
     loader->addListener(nullptr);
-    loader->loadInstruments(list({ item("1", kick) }));
+    loader->loadInstruments(list({item("1", kick)}));
     ASSERT_TRUE(pumpMessagesUntil([&] { return log.clickCount() == 4 && !loader->isThreadRunning(); }, 20000));
 
     std::vector<std::pair<Event::Kind, int>> calls;
     for (const Event& event : log.snapshot())
         if (!event.isClick())
             calls.emplace_back(event.kind, event.listener);
-    const std::vector<std::pair<Event::Kind, int>> expected {
-        { Event::Kind::sound, 2 }, { Event::Kind::sound, 1 }, { Event::Kind::progress, 2 }, { Event::Kind::progress, 1 }
-    };
+    const std::vector<std::pair<Event::Kind, int>> expected{
+        {Event::Kind::sound, 2}, {Event::Kind::sound, 1}, {Event::Kind::progress, 2}, {Event::Kind::progress, 1}};
     EXPECT_EQ(calls, expected);
 
     loader->removeListener(&second);
-    loader->loadInstruments(list({ item("2", kick) }));
+    loader->loadInstruments(list({item("2", kick)}));
     ASSERT_TRUE(pumpMessagesUntil([&] { return log.clickCount() == 6 && !loader->isThreadRunning(); }, 20000));
-    for (const Event& event : log.snapshot())
-    {
-        if (event.kind == Event::Kind::sound && event.sound->getId() == "2")
-        {
+    for (const Event& event : log.snapshot()) {
+        if (event.kind == Event::Kind::sound && event.sound->getId() == "2") {
             EXPECT_EQ(event.listener, 1);
         }
     }

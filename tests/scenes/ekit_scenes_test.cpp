@@ -20,8 +20,8 @@ juce::Image render(const char* name)
 
 bool near(juce::Colour a, juce::Colour b, int tolerance = 4)
 {
-    return std::abs(a.getRed() - b.getRed()) <= tolerance && std::abs(a.getGreen() - b.getGreen()) <= tolerance
-           && std::abs(a.getBlue() - b.getBlue()) <= tolerance;
+    return std::abs(a.getRed() - b.getRed()) <= tolerance && std::abs(a.getGreen() - b.getGreen()) <= tolerance &&
+        std::abs(a.getBlue() - b.getBlue()) <= tolerance;
 }
 
 int count(const juce::Image& picture, juce::Rectangle<int> area, const std::function<bool(juce::Colour)>& wanted)
@@ -33,9 +33,15 @@ int count(const juce::Image& picture, juce::Rectangle<int> area, const std::func
     return found;
 }
 
-bool isAccent(juce::Colour c) { return near(c, Theme::accentRed, 12); }
+bool isAccent(juce::Colour c)
+{
+    return near(c, Theme::accentRed, 12);
+}
 // The highlight and the assigned tint: green well above red and blue.
-bool isGreen(juce::Colour c) { return c.getGreen() > c.getRed() + 40 && c.getGreen() > c.getBlue() + 40; }
+bool isGreen(juce::Colour c)
+{
+    return c.getGreen() > c.getRed() + 40 && c.getGreen() > c.getBlue() + 40;
+}
 
 // The assignment page's white circle: 250 across, its centre found from the first white pixel of
 // the column 100 left of the middle (where the circle's edge lies 75 above its centre).

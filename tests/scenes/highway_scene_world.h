@@ -54,7 +54,8 @@ public:
     // length in seconds) at a tempo, `length` seconds long (bars are laid out for it).
     HighwayWorld(const std::vector<SongNote>& notes, double bpm = 120.0, double length = 120.0,
                  const std::vector<SongNote>& markers = {}, Chapter chapter = {})
-        : highway(NoteHighwayMode::practice, Course{}, std::move(chapter), Difficulty{}, host), duration(NoteHighwayMode::practice, host, clock),
+        : highway(NoteHighwayMode::practice, Course{}, std::move(chapter), Difficulty{}, host),
+          duration(NoteHighwayMode::practice, host, clock),
           hover(clock)
     {
         highway.startSendingMidi();
@@ -73,7 +74,8 @@ public:
     }
 
     // The highway at `highwayTime` with the song at `songTime` (they differ during the count-in).
-    void showAt(double highwayTime, std::optional<double> songTime = std::nullopt, std::optional<int> countdownTick = std::nullopt)
+    void showAt(double highwayTime, std::optional<double> songTime = std::nullopt,
+                std::optional<int> countdownTick = std::nullopt)
     {
         duration.timeUpdated({songTime.value_or(std::max(0.0, highwayTime)), duration.totalTime(), 0.0, 0.0}, &highway);
         duration.updateCountdown(countdownTick);
@@ -111,7 +113,8 @@ public:
     // A hover over pad `pad` by one sensor, applied after the debounce.
     void hoverPad(int pad)
     {
-        hover.handleHoverStateChanged({runtime::PortValue(std::string("AA:BB")), runtime::PortValue(int32_t(0)), runtime::PortValue(int32_t(pad))});
+        hover.handleHoverStateChanged(
+            {runtime::PortValue(std::string("AA:BB")), runtime::PortValue(int32_t(0)), runtime::PortValue(int32_t(pad))});
         clock.advance(HoverModel::debounce);
     }
 

@@ -30,7 +30,10 @@ void expectNear(juce::Colour actual, juce::Colour expected, int tolerance = 3)
     EXPECT_NEAR(actual.getBlue(), expected.getBlue(), tolerance) << actual.toDisplayString(true);
 }
 
-bool isDark(juce::Colour c, int below = 160) { return c.getRed() < below && c.getGreen() < below && c.getBlue() < below; }
+bool isDark(juce::Colour c, int below = 160)
+{
+    return c.getRed() < below && c.getGreen() < below && c.getBlue() < below;
+}
 
 int darkPixels(const juce::Image& picture, juce::Rectangle<int> area)
 {
@@ -69,7 +72,8 @@ juce::Rectangle<int> dialogBounds(const juce::Image& picture, juce::Colour backg
 
 TEST(NavigationScenes, DialogsSitOverABarrierOfBlackAtFiftyFourPercentWithRoundedCorners)
 {
-    for (const auto* name : {"dialog-exit-practice", "dialog-reset-progress", "dialog-delete-confirmation", "dialog-error", "dialog-pairing-explanation", "dialog-pause"}) {
+    for (const auto* name : {"dialog-exit-practice", "dialog-reset-progress", "dialog-delete-confirmation", "dialog-error",
+                             "dialog-pairing-explanation", "dialog-pause"}) {
         SCOPED_TRACE(name);
         const auto picture = render(name);
         expectNear(picture.getPixelAt(picture.getWidth() - 3, picture.getHeight() - 3), dimmedPage);

@@ -20,7 +20,8 @@ inline std::vector<SongNote> fiveSections()
 class ControlsWorld : public HighwayWorld {
 public:
     explicit ControlsWorld(std::vector<SongNote> markers = fiveSections(), double length = 100.0, Chapter chapter = songChapter())
-        : HighwayWorld({{1.0, 38}, {21.0, 36}}, 120.0, length, markers, std::move(chapter)), playback(NoteHighwayMode::practice, host, clock)
+        : HighwayWorld({{1.0, 38}, {21.0, 36}}, 120.0, length, markers, std::move(chapter)),
+          playback(NoteHighwayMode::practice, host, clock)
     {
     }
 

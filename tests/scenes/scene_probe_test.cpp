@@ -31,7 +31,10 @@ TEST(SceneRegistry, EveryScenePaintsSomethingOverItsBackground)
 namespace kelvanto::scenes {
 namespace {
 
-bool isGreen(juce::Colour c) { return c.getGreen() > c.getRed() + 40 && c.getGreen() > c.getBlue() + 40; }
+bool isGreen(juce::Colour c)
+{
+    return c.getGreen() > c.getRed() + 40 && c.getGreen() > c.getBlue() + 40;
+}
 
 class PaintersSceneProbe : public ::testing::Test {
 protected:
@@ -99,8 +102,7 @@ TEST(TextThemeSceneProbe, EveryStyleLineHasText)
     int bands = 0;
     bool inInk = false;
     for (int y = 0; y < picture.getHeight(); ++y) {
-        const auto ink = countPixels(picture, {0, y, picture.getWidth(), 1},
-                                     [&](juce::Colour c) { return c != background; }) > 0;
+        const auto ink = countPixels(picture, {0, y, picture.getWidth(), 1}, [&](juce::Colour c) { return c != background; }) > 0;
         bands += ink && !inInk ? 1 : 0;
         inInk = ink;
     }
@@ -153,7 +155,8 @@ TEST(SwitchSceneProbe, TheThumbSitsUnderTheSelectedOption)
     const auto picture = renderNamedScene("switch");
     ASSERT_TRUE(picture.isValid());
     const auto brightness = [&](juce::Rectangle<int> area, float xFraction) {
-        return picture.getPixelAt(area.getX() + static_cast<int>(xFraction * static_cast<float>(area.getWidth())), area.getY() + 8)
+        return picture
+            .getPixelAt(area.getX() + static_cast<int>(xFraction * static_cast<float>(area.getWidth())), area.getY() + 8)
             .getBrightness();
     };
     // The raised thumb is lighter than the pressed-in track around it.
@@ -174,8 +177,8 @@ TEST(ToastSceneProbe, TheBannerCastsItsShadowOnThePage)
     EXPECT_GT(countPixels(picture, {70, 16, 240, 40}, [](juce::Colour c) { return c.getBrightness() < 0.6f; }), 50);
     int bannerBottom = 0;
     for (int y = 16; y < 200 && bannerBottom == 0; ++y)
-        if (picture.getPixelAt(187, y).getBrightness() < picture.getPixelAt(187, 290).getBrightness() - 0.03f
-            && picture.getPixelAt(60, y).getBrightness() < picture.getPixelAt(60, 290).getBrightness() - 0.03f)
+        if (picture.getPixelAt(187, y).getBrightness() < picture.getPixelAt(187, 290).getBrightness() - 0.03f &&
+            picture.getPixelAt(60, y).getBrightness() < picture.getPixelAt(60, 290).getBrightness() - 0.03f)
             bannerBottom = y;
     EXPECT_GT(bannerBottom, 60);
 }

@@ -11,7 +11,10 @@ class PainterView : public juce::Component {
 public:
     using Painter = std::function<void(juce::Graphics&, juce::Rectangle<float>)>;
     PainterView() = default;
-    explicit PainterView(Painter painter) : painter_(std::move(painter)) {}
+    explicit PainterView(Painter painter)
+        : painter_(std::move(painter))
+    {
+    }
     void setPainter(Painter painter)
     {
         painter_ = std::move(painter);

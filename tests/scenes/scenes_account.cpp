@@ -18,8 +18,7 @@ namespace {
 // A page over a scope of its own, with animations settled on a manual clock.
 class AccountScene : public juce::Component {
 public:
-    template <typename Make>
-    explicit AccountScene(Make make)
+    template <typename Make> explicit AccountScene(Make make)
     {
         const runtime::ScopedTaskScheduler clock(clock_);
         page_ = make(AccountContext{scope_});
@@ -44,8 +43,7 @@ public:
     std::unique_ptr<juce::Component> page_;
 };
 
-template <typename Make>
-std::unique_ptr<juce::Component> scene(Make make)
+template <typename Make> std::unique_ptr<juce::Component> scene(Make make)
 {
     return std::make_unique<AccountScene>(make);
 }
@@ -53,7 +51,8 @@ std::unique_ptr<juce::Component> scene(Make make)
 // A column of the code form alone, as its page shows it.
 class CodeFormView : public juce::Component {
 public:
-    CodeFormView(AccountContext context) : form_(context, "vid", VerifyAccountType::verifyEmail, nullptr)
+    CodeFormView(AccountContext context)
+        : form_(context, "vid", VerifyAccountType::verifyEmail, nullptr)
     {
         addAndMakeVisible(form_);
     }
@@ -63,62 +62,67 @@ public:
 };
 
 const SceneRegistrar signedOut({"signed-out", 375, 701, [] {
-    return scene([](AccountContext) { return std::make_unique<AccountSignedOutScreen>(nullptr, SignUpLocation::courses); });
-}});
+                                    return scene([](AccountContext) {
+                                        return std::make_unique<AccountSignedOutScreen>(nullptr, SignUpLocation::courses);
+                                    });
+                                }});
 
 const SceneRegistrar signedOutCarousel2({"signed-out-carousel-2", 375, 701, [] {
-    return scene([](AccountContext) {
-        auto screen = std::make_unique<AccountSignedOutScreen>(nullptr, SignUpLocation::courses);
-        screen->carousel().setPagePosition(1.0);
-        return screen;
-    });
-}});
+                                             return scene([](AccountContext) {
+                                                 auto screen =
+                                                     std::make_unique<AccountSignedOutScreen>(nullptr, SignUpLocation::courses);
+                                                 screen->carousel().setPagePosition(1.0);
+                                                 return screen;
+                                             });
+                                         }});
 
-const SceneRegistrar login({"login", 375, 751, [] {
-    return scene([](AccountContext context) { return std::make_unique<LoginScreen>(context); });
-}});
+const SceneRegistrar login({"login", 375, 751,
+                            [] { return scene([](AccountContext context) { return std::make_unique<LoginScreen>(context); }); }});
 
 const SceneRegistrar loginError({"login-error", 375, 751, [] {
-    return scene([](AccountContext context) {
-        auto screen = std::make_unique<LoginScreen>(context);
-        screen->form().emailField().editor().setText("drummer@example.com");
-        screen->form().passwordField().editor().setText("wrong-password");
-        screen->form().banner().setState(FormValidationState::passwordInvalid);
-        return screen;
-    });
-}});
+                                     return scene([](AccountContext context) {
+                                         auto screen = std::make_unique<LoginScreen>(context);
+                                         screen->form().emailField().editor().setText("drummer@example.com");
+                                         screen->form().passwordField().editor().setText("wrong-password");
+                                         screen->form().banner().setState(FormValidationState::passwordInvalid);
+                                         return screen;
+                                     });
+                                 }});
 
 const SceneRegistrar registerTerms({"register-terms", 375, 751, [] {
-    return scene([](AccountContext context) {
-        auto screen = std::make_unique<CreateAccountScreen>(context);
-        screen->form().nameField().editor().setText("Jo Drummer");
-        screen->form().emailField().editor().setText("jo@example.com");
-        screen->form().passwordField().editor().setText("a-long-password");
-        static_cast<void>(screen->form().registerAccount());  // the terms are not accepted: nothing is sent
-        return screen;
-    });
-}});
+                                        return scene([](AccountContext context) {
+                                            auto screen = std::make_unique<CreateAccountScreen>(context);
+                                            screen->form().nameField().editor().setText("Jo Drummer");
+                                            screen->form().emailField().editor().setText("jo@example.com");
+                                            screen->form().passwordField().editor().setText("a-long-password");
+                                            static_cast<void>(
+                                                screen->form().registerAccount());  // the terms are not accepted: nothing is sent
+                                            return screen;
+                                        });
+                                    }});
 
 const SceneRegistrar codePartial({"code-partial", 375, 500, [] {
-    return scene([](AccountContext context) {
-        auto view = std::make_unique<CodeFormView>(context);
-        view->form_.codeBoxes().verifyCodeUpdated(1, "123");
-        return view;
-    });
-}});
+                                      return scene([](AccountContext context) {
+                                          auto view = std::make_unique<CodeFormView>(context);
+                                          view->form_.codeBoxes().verifyCodeUpdated(1, "123");
+                                          return view;
+                                      });
+                                  }});
 
 const SceneRegistrar codeError({"code-error", 375, 560, [] {
-    return scene([](AccountContext context) {
-        auto view = std::make_unique<CodeFormView>(context);
-        view->form_.codeBoxes().verifyCodeUpdated(1, "12");
-        static_cast<void>(view->form_.verify());  // incomplete: refused here
-        return view;
-    });
-}});
+                                    return scene([](AccountContext context) {
+                                        auto view = std::make_unique<CodeFormView>(context);
+                                        view->form_.codeBoxes().verifyCodeUpdated(1, "12");
+                                        static_cast<void>(view->form_.verify());  // incomplete: refused here
+                                        return view;
+                                    });
+                                }});
 
 class BannerView : public juce::Component {
 public:
-    BannerView() : banner_(ValidationState::error, [] {}, [] {})
+    BannerView()
+        : banner_(
+              ValidationState::error, [] {}, [] {})
     {
         addAndMakeVisible(banner_);
         banner_.onHeightChanged = [this] { resized(); };
@@ -128,12 +132,12 @@ public:
 };
 
 const SceneRegistrar bannerNotVerified({"banner-email-not-verified", 375, 110, [] {
-    return scene([](AccountContext) {
-        auto view = std::make_unique<BannerView>();
-        view->banner_.setState(FormValidationState::emailNotVerified);
-        return view;
-    });
-}});
+                                            return scene([](AccountContext) {
+                                                auto view = std::make_unique<BannerView>();
+                                                view->banner_.setState(FormValidationState::emailNotVerified);
+                                                return view;
+                                            });
+                                        }});
 
 }  // namespace
 }  // namespace kelvanto::scenes

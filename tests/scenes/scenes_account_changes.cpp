@@ -58,7 +58,8 @@ using Then = std::function<void(juce::Component& page, runtime::AppScope& scope,
 class ChangeScene : public juce::Component {
 public:
     template <typename Make>
-    ChangeScene(std::optional<User> user, Make make, Then then = {}) : then_(std::move(then))
+    ChangeScene(std::optional<User> user, Make make, Then then = {})
+        : then_(std::move(then))
     {
         if (user) {
             NetworkImageCache::Settings settings;
@@ -95,8 +96,7 @@ private:
     std::unique_ptr<juce::Component> page_;
 };
 
-template <typename Make>
-std::unique_ptr<juce::Component> scene(std::optional<User> user, Make make, Then then = {})
+template <typename Make> std::unique_ptr<juce::Component> scene(std::optional<User> user, Make make, Then then = {})
 {
     return std::make_unique<ChangeScene>(std::move(user), make, std::move(then));
 }
@@ -108,28 +108,36 @@ void frameAfter(runtime::ManualScheduler& clock, int ms)
 }
 
 const SceneRegistrar forgotStep1({"forgot-step1", 375, 751, [] {
-    return scene(std::nullopt, [](AccountContext context) { return std::make_unique<ForgotPasswordScreen>(context, "drummer@example.com"); });
-}});
+                                      return scene(std::nullopt, [](AccountContext context) {
+                                          return std::make_unique<ForgotPasswordScreen>(context, "drummer@example.com");
+                                      });
+                                  }});
 
 const SceneRegistrar forgotStep2({"forgot-step2", 375, 751, [] {
-    return scene(std::nullopt, [](AccountContext context) {
-        auto screen = std::make_unique<ForgotPasswordScreen>(context, "drummer@example.com");
-        screen->flow().vidReceived("vid");
-        return screen;
-    });
-}});
+                                      return scene(std::nullopt, [](AccountContext context) {
+                                          auto screen = std::make_unique<ForgotPasswordScreen>(context, "drummer@example.com");
+                                          screen->flow().vidReceived("vid");
+                                          return screen;
+                                      });
+                                  }});
 
 const SceneRegistrar forgotComplete({"forgot-complete", 375, 751, [] {
-    return scene(std::nullopt, [](AccountContext) { return std::make_unique<ForgotPasswordCompleteScreen>(); });
-}});
+                                         return scene(std::nullopt, [](AccountContext) {
+                                             return std::make_unique<ForgotPasswordCompleteScreen>();
+                                         });
+                                     }});
 
 const SceneRegistrar profileNoPicture({"profile-no-picture", 375, 751, [] {
-    return scene(storedUser(false), [](AccountContext context) { return std::make_unique<ProfileScreen>(context); });
-}});
+                                           return scene(storedUser(false), [](AccountContext context) {
+                                               return std::make_unique<ProfileScreen>(context);
+                                           });
+                                       }});
 
 const SceneRegistrar profilePicture({"profile-picture", 375, 751, [] {
-    return scene(storedUser(true), [](AccountContext context) { return std::make_unique<ProfileScreen>(context); });
-}});
+                                         return scene(storedUser(true), [](AccountContext context) {
+                                             return std::make_unique<ProfileScreen>(context);
+                                         });
+                                     }});
 
 // Names in scripts the app's font lacks (drawn with a system font) and in one it has.
 User namedUser(const char* utf8Name)
@@ -140,92 +148,107 @@ User namedUser(const char* utf8Name)
 }
 
 const SceneRegistrar profileNameChinese({"profile-name-chinese", 375, 751, [] {
-    return scene(namedUser("\u738B\u5C0F\u660E"), [](AccountContext context) { return std::make_unique<ProfileScreen>(context); });
-}});
+                                             return scene(namedUser("\u738B\u5C0F\u660E"), [](AccountContext context) {
+                                                 return std::make_unique<ProfileScreen>(context);
+                                             });
+                                         }});
 
-const SceneRegistrar profileNameGreek({"profile-name-greek", 375, 751, [] {
-    return scene(namedUser("\u0393\u03B9\u03CE\u03C1\u03B3\u03BF\u03C2 \u0396\u03B1\u03C7\u03B1\u03C1\u03AF\u03BF\u03C5"),
-                 [](AccountContext context) { return std::make_unique<ProfileScreen>(context); });
-}});
+const SceneRegistrar profileNameGreek(
+    {"profile-name-greek", 375, 751, [] {
+         return scene(namedUser("\u0393\u03B9\u03CE\u03C1\u03B3\u03BF\u03C2 \u0396\u03B1\u03C7\u03B1\u03C1\u03AF\u03BF\u03C5"),
+                      [](AccountContext context) { return std::make_unique<ProfileScreen>(context); });
+     }});
 
-const SceneRegistrar profileNameCyrillic({"profile-name-cyrillic", 375, 751, [] {
-    return scene(namedUser("\u0415\u0432\u0433\u0435\u043D\u0438\u044F \u0418\u0432\u0430\u043D\u043E\u0432\u0430"),
-                 [](AccountContext context) { return std::make_unique<ProfileScreen>(context); });
-}});
+const SceneRegistrar profileNameCyrillic(
+    {"profile-name-cyrillic", 375, 751, [] {
+         return scene(namedUser("\u0415\u0432\u0433\u0435\u043D\u0438\u044F \u0418\u0432\u0430\u043D\u043E\u0432\u0430"),
+                      [](AccountContext context) { return std::make_unique<ProfileScreen>(context); });
+     }});
 
 // The name edited in place and not saved yet: the row's dot and the dotted lines under the values.
 const SceneRegistrar profileUnsavedEdit({"profile-unsaved-edit", 375, 751, [] {
-    return scene(storedUser(false), [](AccountContext context) { return std::make_unique<ProfileScreen>(context); },
-                 [](juce::Component& page, runtime::AppScope&, runtime::ManualScheduler&) {
-                     auto& profile = dynamic_cast<ProfileScreen&>(page).content();
-                     profile.nameField().editor().setText(profile.nameField().text() + "s", true);
-                 });
-}});
+                                             return scene(
+                                                 storedUser(false),
+                                                 [](AccountContext context) { return std::make_unique<ProfileScreen>(context); },
+                                                 [](juce::Component& page, runtime::AppScope&, runtime::ManualScheduler&) {
+                                                     auto& profile = dynamic_cast<ProfileScreen&>(page).content();
+                                                     profile.nameField().editor().setText(profile.nameField().text() + "s", true);
+                                                 });
+                                         }});
 
 // The picture just stored (an upload), 50 ms into its fade over the placeholder.
 const SceneRegistrar profilePictureFade({"profile-picture-fade-50ms", 375, 751, [] {
-    return scene(storedUser(false), [](AccountContext context) { return std::make_unique<ProfileScreen>(context); },
-                 [](juce::Component&, runtime::AppScope& scope, runtime::ManualScheduler& clock) {
-                     const runtime::ScopedTaskScheduler scoped(clock);
-                     scope.get<UserModel>().setUser(storedUser(true));
-                     frameAfter(clock, 0);
-                     frameAfter(clock, 50);
-                 });
-}});
+                                             return scene(
+                                                 storedUser(false),
+                                                 [](AccountContext context) { return std::make_unique<ProfileScreen>(context); },
+                                                 [](juce::Component&, runtime::AppScope& scope, runtime::ManualScheduler& clock) {
+                                                     const runtime::ScopedTaskScheduler scoped(clock);
+                                                     scope.get<UserModel>().setUser(storedUser(true));
+                                                     frameAfter(clock, 0);
+                                                     frameAfter(clock, 50);
+                                                 });
+                                         }});
 
 // The picture tapped on the profile page, halfway (250 ms) to the full-screen view.
-const SceneRegistrar profileDetailTransition({"profile-detail-transition-mid", 375, 751, [] {
-    return scene(
-        storedUser(true),
-        [](AccountContext context) {
-            auto navigator = std::make_unique<Navigator>();
-            navigator->setInitialRoute(std::make_unique<CrossDissolveRoute>(std::make_unique<ProfileScreen>(context)));
-            return navigator;
-        },
-        [](juce::Component& page, runtime::AppScope&, runtime::ManualScheduler& clock) {
-            const runtime::ScopedTaskScheduler scoped(clock);
-            auto& navigator = dynamic_cast<Navigator&>(page);
-            auto& picture = dynamic_cast<ProfileScreen&>(navigator.topRoute()->page()).content().picture();
-            const auto centre = picture.getLocalBounds().getCentre().toFloat();
-            picture.mouseDown(testing::mouseEventAt(picture, centre));
-            picture.mouseUp(testing::mouseEventAt(picture, centre));
-            frameAfter(clock, 0);
-            frameAfter(clock, 250);
-        });
-}});
+const SceneRegistrar profileDetailTransition(
+    {"profile-detail-transition-mid", 375, 751, [] {
+         return scene(
+             storedUser(true),
+             [](AccountContext context) {
+                 auto navigator = std::make_unique<Navigator>();
+                 navigator->setInitialRoute(std::make_unique<CrossDissolveRoute>(std::make_unique<ProfileScreen>(context)));
+                 return navigator;
+             },
+             [](juce::Component& page, runtime::AppScope&, runtime::ManualScheduler& clock) {
+                 const runtime::ScopedTaskScheduler scoped(clock);
+                 auto& navigator = dynamic_cast<Navigator&>(page);
+                 auto& picture = dynamic_cast<ProfileScreen&>(navigator.topRoute()->page()).content().picture();
+                 const auto centre = picture.getLocalBounds().getCentre().toFloat();
+                 picture.mouseDown(testing::mouseEventAt(picture, centre));
+                 picture.mouseUp(testing::mouseEventAt(picture, centre));
+                 frameAfter(clock, 0);
+                 frameAfter(clock, 250);
+             });
+     }});
 
 const SceneRegistrar changeEmail({"change-email", 375, 751, [] {
-    return scene(storedUser(false), [](AccountContext context) {
-        auto screen = std::make_unique<ChangeEmailScreen>(context);
-        screen->form().newField().editor().setText("drums@example.com");
-        return screen;
-    });
-}});
+                                      return scene(storedUser(false), [](AccountContext context) {
+                                          auto screen = std::make_unique<ChangeEmailScreen>(context);
+                                          screen->form().newField().editor().setText("drums@example.com");
+                                          return screen;
+                                      });
+                                  }});
 
 const SceneRegistrar changePasswordMismatch({"change-password-mismatch", 375, 751, [] {
-    return scene(storedUser(false), [](AccountContext context) {
-        auto screen = std::make_unique<ChangePasswordScreen>(context);
-        auto& form = screen->form();
-        form.oldPassword().field.editor().setText("correct-horse-1");
-        form.newPassword().field.editor().setText("new-password-1");
-        form.repeatPassword().field.editor().setText("new-password-2");
-        static_cast<void>(form.changePassword());  // different: refused here, nothing sent
-        return screen;
-    });
-}});
+                                                 return scene(storedUser(false), [](AccountContext context) {
+                                                     auto screen = std::make_unique<ChangePasswordScreen>(context);
+                                                     auto& form = screen->form();
+                                                     form.oldPassword().field.editor().setText("correct-horse-1");
+                                                     form.newPassword().field.editor().setText("new-password-1");
+                                                     form.repeatPassword().field.editor().setText("new-password-2");
+                                                     static_cast<void>(
+                                                         form.changePassword());  // different: refused here, nothing sent
+                                                     return screen;
+                                                 });
+                                             }});
 
 const SceneRegistrar deleteConfirm({"delete-confirm", 375, 751, [] {
-    return scene(storedUser(false), [](AccountContext context) { return std::make_unique<DeleteAccountScreen>(context); });
-}});
+                                        return scene(storedUser(false), [](AccountContext context) {
+                                            return std::make_unique<DeleteAccountScreen>(context);
+                                        });
+                                    }});
 
 const SceneRegistrar deleteComplete({"delete-complete", 375, 751, [] {
-    return scene(std::nullopt,
-                 [](AccountContext context) { return std::make_unique<EditAccountCompleteScreen>(context, EditProfileType::deleteAccount); });
-}});
+                                         return scene(std::nullopt, [](AccountContext context) {
+                                             return std::make_unique<EditAccountCompleteScreen>(context,
+                                                                                                EditProfileType::deleteAccount);
+                                         });
+                                     }});
 
 const SceneRegistrar signUpModal({"sign-up-modal", 375, 751, [] {
-    return scene(std::nullopt, [](AccountContext) { return std::make_unique<SignUpModalScreen>(); });
-}});
+                                      return scene(std::nullopt,
+                                                   [](AccountContext) { return std::make_unique<SignUpModalScreen>(); });
+                                  }});
 
 }  // namespace
 }  // namespace kelvanto::scenes

@@ -4,18 +4,31 @@
 namespace kelvanto::scenes {
 namespace {
 
-bool isAccentRed(juce::Colour c) { return c.getRed() > 230 && c.getGreen() < 60 && c.getBlue() > 40 && c.getBlue() < 110; }
-bool isPage(juce::Colour c) { return c.getARGB() == 0xFFEFEFEFu; }
-bool isBannerRed(juce::Colour c) { return c.getARGB() == 0xFFFBE6E4u; }
-bool isDarkText(juce::Colour c) { return c.getBrightness() < 0.5f && c.getSaturation() < 0.2f; }
+bool isAccentRed(juce::Colour c)
+{
+    return c.getRed() > 230 && c.getGreen() < 60 && c.getBlue() > 40 && c.getBlue() < 110;
+}
+bool isPage(juce::Colour c)
+{
+    return c.getARGB() == 0xFFEFEFEFu;
+}
+bool isBannerRed(juce::Colour c)
+{
+    return c.getARGB() == 0xFFFBE6E4u;
+}
+bool isDarkText(juce::Colour c)
+{
+    return c.getBrightness() < 0.5f && c.getSaturation() < 0.2f;
+}
 
 TEST(AccountChangeScenes, EveryPageIsOnThePageColourWithItsRedButton)
 {
     const struct {
         const char* name;
         juce::Rectangle<int> button;
-    } cases[] = {{"forgot-step1", {16, 310, 343, 50}},  {"forgot-step2", {16, 393, 343, 50}}, {"change-email", {16, 336, 343, 50}},
-                 {"change-password-mismatch", {16, 467, 343, 50}}, {"delete-confirm", {16, 162, 343, 50}}, {"sign-up-modal", {28, 540, 319, 54}}};
+    } cases[] = {{"forgot-step1", {16, 310, 343, 50}},   {"forgot-step2", {16, 393, 343, 50}},
+                 {"change-email", {16, 336, 343, 50}},   {"change-password-mismatch", {16, 467, 343, 50}},
+                 {"delete-confirm", {16, 162, 343, 50}}, {"sign-up-modal", {28, 540, 319, 54}}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const auto picture = renderNamedScene(c.name);
@@ -74,7 +87,7 @@ TEST(AccountChangeScenes, ThePictureInMotionFadingInAndHalfwayToFullScreen)
     const auto between = [](juce::Colour c, juce::Colour from, juce::Colour to) {
         const auto half = from.interpolatedWith(to, 0.5f);
         return std::abs(c.getRed() - half.getRed()) < 20 && std::abs(c.getGreen() - half.getGreen()) < 20 &&
-               std::abs(c.getBlue() - half.getBlue()) < 20;
+            std::abs(c.getBlue() - half.getBlue()) < 20;
     };
     const juce::Colour teal(0xFF2A9D8F), placeholderGrey(0xFFDCDCDC), page(0xFFEFEFEF);
 
@@ -87,15 +100,20 @@ TEST(AccountChangeScenes, ThePictureInMotionFadingInAndHalfwayToFullScreen)
     // (0, 188, 375), its corners half as round, over the black barrier at half strength; the
     // circle itself shows nothing while its picture flies.
     const auto flying = renderNamedScene("profile-detail-transition-mid");
-    const auto isTeal = [teal](juce::Colour c) { return std::abs(c.getRed() - teal.getRed()) < 12 && std::abs(c.getGreen() - teal.getGreen()) < 12; };
+    const auto isTeal = [teal](juce::Colour c) {
+        return std::abs(c.getRed() - teal.getRed()) < 12 && std::abs(c.getGreen() - teal.getGreen()) < 12;
+    };
     EXPECT_TRUE(isTeal(flying.getPixelAt(75, 250))) << flying.getPixelAt(75, 250).toDisplayString(true);
     EXPECT_GT(countPixels(flying, {64, 132, 246, 246}, isTeal), 30000) << "about 247 points square";
     EXPECT_EQ(countPixels(flying, {0, 0, 375, 125}, isTeal), 0) << "nothing above the picture";
-    const auto isDimmedTeal = [teal](juce::Colour c) { return c.getGreen() > c.getRed() + 30 && std::abs(c.getGreen() - teal.getGreen() / 2) < 20; };
+    const auto isDimmedTeal = [teal](juce::Colour c) {
+        return c.getGreen() > c.getRed() + 30 && std::abs(c.getGreen() - teal.getGreen() / 2) < 20;
+    };
     EXPECT_EQ(countPixels(flying, {127, 75, 120, 50}, isDimmedTeal), 0) << "the circle shows nothing under the barrier";
     EXPECT_EQ(countPixels(flying, {0, 385, 375, 360}, isTeal), 0) << "nothing below it";
     EXPECT_FALSE(isTeal(flying.getPixelAt(66, 134))) << "a rounded corner";
-    EXPECT_TRUE(between(flying.getPixelAt(5, 740), page, juce::Colours::black)) << flying.getPixelAt(5, 740).toDisplayString(true);
+    EXPECT_TRUE(between(flying.getPixelAt(5, 740), page, juce::Colours::black))
+        << flying.getPixelAt(5, 740).toDisplayString(true);
 }
 
 TEST(AccountChangeScenes, BannersAndTheCompletionCheckMark)

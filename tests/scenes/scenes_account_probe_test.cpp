@@ -4,7 +4,10 @@
 namespace kelvanto::scenes {
 namespace {
 
-bool isAccentRed(juce::Colour c) { return c.getRed() > 230 && c.getGreen() < 60 && c.getBlue() > 40 && c.getBlue() < 110; }
+bool isAccentRed(juce::Colour c)
+{
+    return c.getRed() > 230 && c.getGreen() < 60 && c.getBlue() > 40 && c.getBlue() < 110;
+}
 
 TEST(AccountScenes, SignedOutShowsThePictureTheDotsAndBothButtons)
 {

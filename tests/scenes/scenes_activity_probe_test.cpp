@@ -11,28 +11,31 @@ auto near(juce::Colour target, int tolerance = 24)
 {
     return [=](juce::Colour c) {
         return std::abs(c.getRed() - target.getRed()) + std::abs(c.getGreen() - target.getGreen()) +
-                   std::abs(c.getBlue() - target.getBlue()) <=
-               tolerance;
+            std::abs(c.getBlue() - target.getBlue()) <=
+            tolerance;
     };
 }
 
 const juce::Colour selectedGreen{0xFF00A21F}, freePlay{0xFF0071D3}, courses{0xFF00B6F2}, hands{0xFF0B8936}, feet{0xFF0099D3},
     gold{0xFFC8A900}, barBackground{0xFFE8E8E8}, sundayBar{0xFFC9C9C9}, listBackground{0xFFEFEFEF};
 
-bool isInk(juce::Colour c) { return c.getBrightness() < 0.6f; }
+bool isInk(juce::Colour c)
+{
+    return c.getBrightness() < 0.6f;
+}
 
 TEST(ActivityScenes, DayViewShowsTheSelectedPeriodTheRingedDayAndBothBars)
 {
     const auto picture = renderNamedScene("activity-day");
     ASSERT_TRUE(picture.isValid());
-    EXPECT_GT(countPixels(picture, {16, 70, 78, 28}, near(selectedGreen, 60)), 300);   // "Day" selected
-    EXPECT_EQ(countPixels(picture, {104, 70, 78, 28}, near(selectedGreen, 60)), 0);    // "Week" not
-    EXPECT_GT(countPixels(picture, {276, 338, 50, 50}, near(gold)), 30);               // Saturday's ring
+    EXPECT_GT(countPixels(picture, {16, 70, 78, 28}, near(selectedGreen, 60)), 300);  // "Day" selected
+    EXPECT_EQ(countPixels(picture, {104, 70, 78, 28}, near(selectedGreen, 60)), 0);  // "Week" not
+    EXPECT_GT(countPixels(picture, {276, 338, 50, 50}, near(gold)), 30);  // Saturday's ring
     EXPECT_EQ(countPixels(picture, {48, 338, 50, 50}, near(gold)), 0);
     EXPECT_GT(countPixels(picture, {60, 650, 125, 50}, near(freePlay)), 1500);
     EXPECT_GT(countPixels(picture, {190, 640, 120, 60}, near(courses)), 1500);
-    EXPECT_GT(countPixels(picture, {40, 500, 120, 20}, isInk), 40);                     // "Playtime"
-    EXPECT_GT(countPixels(picture, {210, 915, 115, 70}, near(gold)), 100);              // a reward's badge
+    EXPECT_GT(countPixels(picture, {40, 500, 120, 20}, isInk), 40);  // "Playtime"
+    EXPECT_GT(countPixels(picture, {210, 915, 115, 70}, near(gold)), 100);  // a reward's badge
 }
 
 TEST(ActivityScenes, WeekViewDrawsEveryChart)
@@ -44,7 +47,7 @@ TEST(ActivityScenes, WeekViewDrawsEveryChart)
     EXPECT_GT(countPixels(picture, {40, 960, 300, 190}, near(selectedGreen)), 2000);  // timing bars
     EXPECT_GT(countPixels(picture, {30, 1380, 330, 190}, near(hands)), 60);
     EXPECT_GT(countPixels(picture, {30, 1380, 330, 190}, near(feet)), 60);
-    EXPECT_GT(countPixels(picture, {30, 1640, 320, 60}, isInk), 100);                  // "Achievements" and a day
+    EXPECT_GT(countPixels(picture, {30, 1640, 320, 60}, isInk), 100);  // "Achievements" and a day
 }
 
 TEST(ActivityScenes, AWeekAcrossTheClockChangeHasSevenSlotsAndEmptyDaysShowOnlyTheirBar)

@@ -57,8 +57,8 @@ public:
         const auto keys = sheetKeys();
         for (int index = 0; index < keys.size(); ++index) {
             const juce::Rectangle<float> cell(static_cast<float>(index % sheetColumns * sheetCellWidth),
-                                              static_cast<float>(index / sheetColumns * sheetCellHeight),
-                                              sheetCellWidth, sheetCellHeight);
+                                              static_cast<float>(index / sheetColumns * sheetCellHeight), sheetCellWidth,
+                                              sheetCellHeight);
             auto inner = cell.reduced(6.0f);
             drawCaption(g, keys[index].fromFirstOccurrenceOf("assets/images/", false, false), inner.removeFromTop(16.0f));
             const auto oneX = bundle.getImage(keys[index], 1.0f);
@@ -102,7 +102,8 @@ std::vector<KitCell> layoutKitCells(const juce::StringArray& folders, int& heigh
             rowHeight = 0.0f;
         }
         const float top = y + 18.0f;
-        cells.push_back({folder, size.withPosition(x + 12.0f, top), (size * 3.0f).withPosition(x + size.getWidth() + 24.0f, top)});
+        cells.push_back(
+            {folder, size.withPosition(x + 12.0f, top), (size * 3.0f).withPosition(x + size.getWidth() + 24.0f, top)});
         x += width;
         rowHeight = std::max(rowHeight, size.getHeight() * 3.0f + 30.0f);
     }
@@ -112,7 +113,8 @@ std::vector<KitCell> layoutKitCells(const juce::StringArray& folders, int& heigh
 
 class KitScene : public juce::Component {
 public:
-    KitScene(juce::String library, const juce::StringArray& folders) : library_(std::move(library))
+    KitScene(juce::String library, const juce::StringArray& folders)
+        : library_(std::move(library))
     {
         int height = 0;
         cells_ = layoutKitCells(folders, height);
@@ -150,12 +152,11 @@ private:
     std::vector<KitCell> cells_;
 };
 
-const juce::StringArray standardFolders{"Kick", "Snare", "Hi_Tom", "Low_Tom", "Low_Floor_Tom", "HiHat", "HiHat_Closed",
-                                        "Crash_1", "Ride", "Snare_Stand", "HiHat_Stand", "Crash_1_Stand",
-                                        "Ride_Stand", "Hi_Floor_Tom", "China", "Crash_2", "TomHolder"};
-const juce::StringArray jazzFolders{"Kick", "Snare", "Hi_Tom", "Hi_Floor_Tom", "HiHat", "HiHat_Closed", "Ride",
-                                    "Crash_Ride", "Crash_2", "Snare_Stand", "HiHat_Stand", "Ride_Stand",
-                                    "Crash_2_Stand"};
+const juce::StringArray standardFolders{"Kick",         "Snare",        "Hi_Tom", "Low_Tom",     "Low_Floor_Tom", "HiHat",
+                                        "HiHat_Closed", "Crash_1",      "Ride",   "Snare_Stand", "HiHat_Stand",   "Crash_1_Stand",
+                                        "Ride_Stand",   "Hi_Floor_Tom", "China",  "Crash_2",     "TomHolder"};
+const juce::StringArray jazzFolders{"Kick",       "Snare",   "Hi_Tom",      "Hi_Floor_Tom", "HiHat",      "HiHat_Closed", "Ride",
+                                    "Crash_Ride", "Crash_2", "Snare_Stand", "HiHat_Stand",  "Ride_Stand", "Crash_2_Stand"};
 
 int kitSceneHeight(const juce::StringArray& folders)
 {
@@ -241,7 +242,7 @@ public:
     }
 };
 
-const SceneRegistrar contactSheet({"contact-sheet", sheetColumns * sheetCellWidth, contactSheetRows() * sheetCellHeight,
+const SceneRegistrar contactSheet({"contact-sheet", sheetColumns* sheetCellWidth, contactSheetRows() * sheetCellHeight,
                                    [] { return std::make_unique<ContactSheet>(); }});
 const SceneRegistrar kitStandard({"kit-standard", kitSceneWidth, kitSceneHeight(standardFolders),
                                   [] { return std::make_unique<KitScene>("Standard", standardFolders); }});

@@ -64,8 +64,8 @@ TEST(ArtScenes, PresetsShowTheirKitsAndAnUnknownPresetANeutralOne)
 TEST(ArtScenes, RewardsShowTheGoldKeyAndTheRods)
 {
     const auto picture = renderNamedScene("rewards");
-    EXPECT_GT(countPixels(picture, {0, 0, 1200, 130}, isAccentRed), 1000);   // highway rods
-    EXPECT_GT(countPixels(picture, {0, 350, 1200, 290}, isGold), 1000);      // drum keys
+    EXPECT_GT(countPixels(picture, {0, 0, 1200, 130}, isAccentRed), 1000);  // highway rods
+    EXPECT_GT(countPixels(picture, {0, 350, 1200, 290}, isGold), 1000);  // drum keys
 }
 
 }  // namespace

@@ -65,11 +65,11 @@ private:
         int frames = 0;
     };
 
-    static void drawFitted(juce::Graphics& g, const juce::Image& image, juce::Rectangle<float> size,
-                           juce::Rectangle<float> box)
+    static void drawFitted(juce::Graphics& g, const juce::Image& image, juce::Rectangle<float> size, juce::Rectangle<float> box)
     {
         const auto shrink = std::min({1.0f, box.getWidth() / size.getWidth(), box.getHeight() / size.getHeight()});
-        const auto target = juce::Rectangle<float>(size.getWidth() * shrink, size.getHeight() * shrink).withCentre(box.getCentre());
+        const auto target =
+            juce::Rectangle<float>(size.getWidth() * shrink, size.getHeight() * shrink).withCentre(box.getCentre());
         g.drawImage(image, target, juce::RectanglePlacement::stretchToFit);
     }
 

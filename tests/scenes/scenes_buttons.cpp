@@ -8,8 +8,8 @@
 namespace kelvanto::scenes {
 namespace {
 
-constexpr KelvantoButtonStyle styles[] = {KelvantoButtonStyle::primary,    KelvantoButtonStyle::primarySummary,
-                                          KelvantoButtonStyle::secondary,  KelvantoButtonStyle::cancel,
+constexpr KelvantoButtonStyle styles[] = {KelvantoButtonStyle::primary,     KelvantoButtonStyle::primarySummary,
+                                          KelvantoButtonStyle::secondary,   KelvantoButtonStyle::cancel,
                                           KelvantoButtonStyle::cancelLight, KelvantoButtonStyle::selected,
                                           KelvantoButtonStyle::notSelected};
 
@@ -27,8 +27,9 @@ public:
                 options.enabled = column != 3;
                 options.loading = column == 4;
                 auto button = std::make_unique<KelvantoButton>(std::move(options));
-                button->setBounds(buttonsSceneCell(row, column).withSizeKeepingCentre(button->preferredSize().getWidth(),
-                                                                                      button->preferredSize().getHeight()));
+                button->setBounds(
+                    buttonsSceneCell(row, column)
+                        .withSizeKeepingCentre(button->preferredSize().getWidth(), button->preferredSize().getHeight()));
                 addAndMakeVisible(*button);
                 if (column == 5)
                     button->mouseDown(testing::mouseEventAt(*button, button->getLocalBounds().getCentre().toFloat()));

@@ -32,13 +32,15 @@ public:
     {
         auto course = CoursesWorld::threeCourses()[0];
         course.chapterCount = 3;
-        course.description = "Start here: four songs that teach you to hold the sticks, count the beat and play your first grooves.";
+        course.description =
+            "Start here: four songs that teach you to hold the sticks, count the beat and play your first grooves.";
         world_.courses.updateCourses({course});
         auto chapters = CoursesWorld::threeChapters(false);
         chapters[0].earnedBasicTensionRods = 2;
         world_.rememberAlbumArt(chapters);
         world_.courses.updateChapters(chapters);
-        page_ = std::make_unique<CourseDetailScreen>(course, world_.courses, coursePageHooks(course, sceneServices(), {}), world_.clock);
+        page_ = std::make_unique<CourseDetailScreen>(course, world_.courses, coursePageHooks(course, sceneServices(), {}),
+                                                     world_.clock);
         addAndMakeVisible(*page_);
         page_->setBounds(0, 0, 375, 751);
         world_.clock.runUntilIdle();
@@ -57,7 +59,8 @@ public:
     LevelPageScene()
     {
         auto chapter = CoursesWorld::threeChapters(true)[1];
-        page_ = std::make_unique<ChapterLevelWidget>(CoursesWorld::threeCourses()[0], chapter, ChapterLevel::basic, sceneServices());
+        page_ =
+            std::make_unique<ChapterLevelWidget>(CoursesWorld::threeCourses()[0], chapter, ChapterLevel::basic, sceneServices());
         addAndMakeVisible(*page_);
         page_->setBounds(0, 0, 343, 280);
         world_.clock.runUntilIdle();
@@ -97,8 +100,8 @@ public:
     StatisticsScene()
     {
         TrackingChapterResponse report;
-        report.best.details = TrackingDetailsResponse{.streakNotes = 12, .perfectNotes = 6, .earlyNotes = 2, .lateNotes = 1, .missedNotes = 1,
-                                                      .misplayedNotes = 5};
+        report.best.details = TrackingDetailsResponse{
+            .streakNotes = 12, .perfectNotes = 6, .earlyNotes = 2, .lateNotes = 1, .missedNotes = 1, .misplayedNotes = 5};
         report.best.overall.dynamicConsistencyHands = 0.7;
         report.best.overall.dynamicConsistencyFeet = 0.4;
         report.latest = report.best;

@@ -7,14 +7,26 @@
 namespace kelvanto::scenes {
 namespace {
 
-bool isRed(juce::Colour c) { return c.getRed() > 150 && c.getGreen() < 90 && c.getBlue() < 110; }
-bool isWhite(juce::Colour c) { return c.getBrightness() > 0.95f && c.getSaturation() < 0.05f; }
-bool isInk(juce::Colour c) { return c.getBrightness() < 0.5f; }
-bool isBronze(juce::Colour c) { return c.getRed() > 120 && c.getRed() > c.getBlue() + 50 && c.getGreen() > c.getBlue() + 10; }
+bool isRed(juce::Colour c)
+{
+    return c.getRed() > 150 && c.getGreen() < 90 && c.getBlue() < 110;
+}
+bool isWhite(juce::Colour c)
+{
+    return c.getBrightness() > 0.95f && c.getSaturation() < 0.05f;
+}
+bool isInk(juce::Colour c)
+{
+    return c.getBrightness() < 0.5f;
+}
+bool isBronze(juce::Colour c)
+{
+    return c.getRed() > 120 && c.getRed() > c.getBlue() + 50 && c.getGreen() > c.getBlue() + 10;
+}
 bool near(juce::Colour c, juce::Colour target, int tolerance = 6)
 {
-    return std::abs(c.getRed() - target.getRed()) <= tolerance && std::abs(c.getGreen() - target.getGreen()) <= tolerance
-           && std::abs(c.getBlue() - target.getBlue()) <= tolerance;
+    return std::abs(c.getRed() - target.getRed()) <= tolerance && std::abs(c.getGreen() - target.getGreen()) <= tolerance &&
+        std::abs(c.getBlue() - target.getBlue()) <= tolerance;
 }
 
 // A pixel on the drum's ring, `degrees` clockwise from the top, for a drum head of full width in
@@ -22,7 +34,8 @@ bool near(juce::Colour c, juce::Colour target, int tolerance = 6)
 juce::Colour ringAt(const juce::Image& picture, double degrees)
 {
     const double angle = degrees * juce::MathConstants<double>::pi / 180.0;
-    return picture.getPixelAt(juce::roundToInt(187.5 + 118.0 * std::sin(angle)), juce::roundToInt(220.0 - 118.0 * std::cos(angle)));
+    return picture.getPixelAt(juce::roundToInt(187.5 + 118.0 * std::sin(angle)),
+                              juce::roundToInt(220.0 - 118.0 * std::cos(angle)));
 }
 
 TEST(RewardScenes, TheDrumHeadFillsFromThreeToFiveEighthsAndItsNewRodsAppear)
@@ -70,9 +83,11 @@ TEST(RewardScenes, KeysShowBronzeEarnedSilverNewAndGoldAsALightSilhouette)
     EXPECT_GT(countPixels(picture, {22, 24, 96, 152}, isBronze), 1500);
     // The new silver key has played its animation over the silhouette: shaded, not one flat grey.
     EXPECT_LT(countPixels(picture, {140, 24, 96, 152}, [](juce::Colour c) { return c == juce::Colour(0xFFB8B8B8); }), 500);
-    EXPECT_GT(countPixels(picture, {140, 24, 96, 152}, [](juce::Colour c) { return c.getBrightness() > 0.6f && c.getSaturation() < 0.1f; }),
+    EXPECT_GT(countPixels(picture, {140, 24, 96, 152},
+                          [](juce::Colour c) { return c.getBrightness() > 0.6f && c.getSaturation() < 0.1f; }),
               1000);
-    EXPECT_GT(countPixels(picture, {258, 24, 96, 152}, [](juce::Colour c) { return near(c, juce::Colour(0xFFB8B8B8), 2); }), 1500);
+    EXPECT_GT(countPixels(picture, {258, 24, 96, 152}, [](juce::Colour c) { return near(c, juce::Colour(0xFFB8B8B8), 2); }),
+              1500);
     EXPECT_EQ(countPixels(picture, {258, 24, 96, 152}, isBronze), 0);
 }
 
@@ -80,7 +95,7 @@ TEST(RewardScenes, RewardDialogsShowTheirTitleTextPictureAndNext)
 {
     const auto rods = renderNamedScene("reward-rods2");
     ASSERT_TRUE(rods.isValid());
-    EXPECT_GT(countPixels(rods, {280, 90, 270, 40}, isWhite), 300);   // CONGRATULATIONS
+    EXPECT_GT(countPixels(rods, {280, 90, 270, 40}, isWhite), 300);  // CONGRATULATIONS
     EXPECT_GT(countPixels(rods, {270, 145, 290, 30}, isWhite), 150);  // the sentence
     EXPECT_GT(countPixels(rods, {260, 230, 320, 320}, isRed), 6000);  // the drum head's pie
     EXPECT_GT(countPixels(rods, {320, 605, 190, 50}, [](juce::Colour c) { return c.getBrightness() > 0.9f; }), 4000);  // Next
@@ -98,7 +113,8 @@ TEST(RewardScenes, KeyFootersShowTheLockedSilhouettesOrTheEarnedKeys)
     const auto picture = renderNamedScene("keys-footer");
     ASSERT_TRUE(picture.isValid());
     // Before the first key: a dark panel with the three silhouettes, the lock and white text.
-    EXPECT_GT(countPixels(picture, {40, 40, 300, 100}, [](juce::Colour c) { return near(c, juce::Colour(0xFF464646), 3); }), 2000);
+    EXPECT_GT(countPixels(picture, {40, 40, 300, 100}, [](juce::Colour c) { return near(c, juce::Colour(0xFF464646), 3); }),
+              2000);
     EXPECT_GT(countPixels(picture, {170, 60, 35, 40}, isWhite), 150);
     EXPECT_GT(countPixels(picture, {40, 140, 300, 40}, isWhite), 200);
     // With keys: the gold border and title, the keys, the sentence in ink.
@@ -132,7 +148,8 @@ TEST(RewardScenes, AchievementBadgesShowTheDrumHeadAndTheKeysSmall)
     const auto picture = renderNamedScene("achievement-badges");
     ASSERT_TRUE(picture.isValid());
     EXPECT_GT(countPixels(picture, {259, 16, 100, 88}, isRed), 1500);  // the drum head in colour
-    EXPECT_GT(countPixels(picture, {280, 40, 60, 40}, [](juce::Colour c) { return c.getSaturation() > 0.3f && !isRed(c); }), 300);  // cover
+    EXPECT_GT(countPixels(picture, {280, 40, 60, 40}, [](juce::Colour c) { return c.getSaturation() > 0.3f && !isRed(c); }),
+              300);  // cover
     EXPECT_GT(countPixels(picture, {278, 144, 22, 56}, isBronze), 150);
     EXPECT_GT(countPixels(picture, {318, 144, 22, 56}, [](juce::Colour c) { return near(c, juce::Colour(0xFFB8B8B8), 2); }), 150);
     EXPECT_EQ(countPixels(picture, {30, 134, 200, 76}, [](juce::Colour c) { return c != juce::Colour(0xFFFFFFFF); }), 0);
@@ -142,12 +159,12 @@ TEST(ChapterScenes, PopoverWithTwoBasicRodsShowsTheBasicPage)
 {
     const auto picture = renderNamedScene("popover-basic2");
     ASSERT_TRUE(picture.isValid());
-    EXPECT_GT(countPixels(picture, {130, 250, 110, 20}, isInk), 60);                 // the song title
-    EXPECT_GT(countPixels(picture, {60, 290, 50, 22}, isRed), 20);                   // "Basic" chosen
-    EXPECT_GT(countPixels(picture, {85, 360, 90, 90}, isRed), 600);                  // two rods
+    EXPECT_GT(countPixels(picture, {130, 250, 110, 20}, isInk), 60);  // the song title
+    EXPECT_GT(countPixels(picture, {60, 290, 50, 22}, isRed), 20);  // "Basic" chosen
+    EXPECT_GT(countPixels(picture, {85, 360, 90, 90}, isRed), 600);  // two rods
     EXPECT_GT(countPixels(picture, {195, 360, 90, 90}, [](juce::Colour c) { return near(c, juce::Colour(0xFFC9C9C9), 4); }), 600);
-    EXPECT_GT(countPixels(picture, {125, 512, 125, 36}, isRed), 3000);               // Perform
-    EXPECT_GT(countPixels(picture, {150, 565, 80, 25}, isInk), 40);                  // Practice
+    EXPECT_GT(countPixels(picture, {125, 512, 125, 36}, isRed), 3000);  // Perform
+    EXPECT_GT(countPixels(picture, {150, 565, 80, 25}, isInk), 40);  // Practice
 }
 
 TEST(ChapterScenes, LevelPageShowsItsRodsStatisticsAndButtons)
@@ -156,7 +173,7 @@ TEST(ChapterScenes, LevelPageShowsItsRodsStatisticsAndButtons)
     ASSERT_TRUE(picture.isValid());
     EXPECT_GT(countPixels(picture, {70, 35, 150, 85}, isRed), 900);  // three earned rods
     EXPECT_GT(countPixels(picture, {230, 35, 45, 85}, [](juce::Colour c) { return near(c, juce::Colour(0xFFC9C9C9), 4); }), 300);
-    EXPECT_GT(countPixels(picture, {125, 145, 95, 20}, isInk), 60);   // Statistics
+    EXPECT_GT(countPixels(picture, {125, 145, 95, 20}, isInk), 60);  // Statistics
     EXPECT_GT(countPixels(picture, {105, 185, 130, 36}, isRed), 3000);
     // The box's gradient: white near its upper middle, darker towards its corner.
     EXPECT_GT(picture.getPixelAt(171, 80).getBrightness(), picture.getPixelAt(25, 275).getBrightness());
@@ -166,12 +183,12 @@ TEST(ChapterScenes, InformationSheetShowsTheSongAndWhatTheChapterTeaches)
 {
     const auto picture = renderNamedScene("chapter-info");
     ASSERT_TRUE(picture.isValid());
-    EXPECT_GT(countPixels(picture, {220, 15, 100, 30}, isInk), 100);                                                         // Chapter 1
-    EXPECT_GT(countPixels(picture, {34, 110, 100, 100}, [](juce::Colour c) { return c.getSaturation() > 0.4f; }), 8000);     // cover
-    EXPECT_GT(countPixels(picture, {165, 95, 200, 70}, isInk), 300);                                                         // title, artist
-    EXPECT_GT(countPixels(picture, {165, 190, 160, 35}, [](juce::Colour c) { return c.getBrightness() < 0.7f; }), 100);     // tempo
-    EXPECT_EQ(picture.getPixelAt(270, 620), juce::Colour(0xFFFFFFFF));                                                      // panel
-    EXPECT_TRUE(near(picture.getPixelAt(30, 345), juce::Colour(0xFFEBEBEB), 1));                                            // learn box
+    EXPECT_GT(countPixels(picture, {220, 15, 100, 30}, isInk), 100);  // Chapter 1
+    EXPECT_GT(countPixels(picture, {34, 110, 100, 100}, [](juce::Colour c) { return c.getSaturation() > 0.4f; }), 8000);  // cover
+    EXPECT_GT(countPixels(picture, {165, 95, 200, 70}, isInk), 300);  // title, artist
+    EXPECT_GT(countPixels(picture, {165, 190, 160, 35}, [](juce::Colour c) { return c.getBrightness() < 0.7f; }), 100);  // tempo
+    EXPECT_EQ(picture.getPixelAt(270, 620), juce::Colour(0xFFFFFFFF));  // panel
+    EXPECT_TRUE(near(picture.getPixelAt(30, 345), juce::Colour(0xFFEBEBEB), 1));  // learn box
 }
 
 TEST(ChapterScenes, StatisticsSheetOnBestShowsBothCards)
@@ -179,11 +196,11 @@ TEST(ChapterScenes, StatisticsSheetOnBestShowsBothCards)
     const auto picture = renderNamedScene("stats-best");
     ASSERT_TRUE(picture.isValid());
     const auto green = [](juce::Colour c) { return c.getGreen() > 120 && c.getRed() < 80 && c.getBlue() < 80; };
-    EXPECT_GT(countPixels(picture, {160, 64, 110, 32}, isRed), 20);     // "Best" chosen
-    EXPECT_GT(countPixels(picture, {40, 148, 140, 22}, isInk), 100);    // the timing card's title
-    EXPECT_GT(countPixels(picture, {462, 148, 45, 22}, green), 20);     // 60 % in green
-    EXPECT_GT(countPixels(picture, {115, 372, 65, 48}, green), 2000);   // the perfect notes' bar
-    EXPECT_GT(countPixels(picture, {462, 508, 45, 22}, isRed), 20);     // 55 % in red
+    EXPECT_GT(countPixels(picture, {160, 64, 110, 32}, isRed), 20);  // "Best" chosen
+    EXPECT_GT(countPixels(picture, {40, 148, 140, 22}, isInk), 100);  // the timing card's title
+    EXPECT_GT(countPixels(picture, {462, 148, 45, 22}, green), 20);  // 60 % in green
+    EXPECT_GT(countPixels(picture, {115, 372, 65, 48}, green), 2000);  // the perfect notes' bar
+    EXPECT_GT(countPixels(picture, {462, 508, 45, 22}, isRed), 20);  // 55 % in red
 }
 
 }  // namespace

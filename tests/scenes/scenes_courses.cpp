@@ -30,7 +30,10 @@ juce::Image drawnCover(int seed, int width, int height)
     return picture;
 }
 
-runtime::Task<std::vector<Chapter>> noStoredChapters(std::int64_t) { co_return std::vector<Chapter>{}; }
+runtime::Task<std::vector<Chapter>> noStoredChapters(std::int64_t)
+{
+    co_return std::vector<Chapter>{};
+}
 
 }  // namespace
 
@@ -56,12 +59,33 @@ CoursesWorld::~CoursesWorld() = default;
 std::vector<Course> CoursesWorld::threeCourses()
 {
     return {
-        {.id = 1, .level = 1, .title = "Drumming Basics", .description = "", .summary = "Hold the sticks, keep a steady beat and play your first grooves along with real songs.",
-         .chapterCount = 2, .earnedTensionRods = 7, .earnedDrumHeads = 1, .earnedDrumKeys = 1},
-        {.id = 2, .level = 2, .title = "Rock Grooves", .description = "", .summary = "Eighth-note rock beats, fills around the toms and crash accents on the one.",
-         .chapterCount = 5, .earnedTensionRods = 0, .earnedDrumHeads = 0, .earnedDrumKeys = 0},
-        {.id = 3, .level = 3, .title = "Funk and Ghost Notes", .description = "", .summary = "Syncopated sixteenths, quiet ghost notes on the snare and open hi-hats that make a groove breathe.",
-         .chapterCount = 3, .earnedTensionRods = 12, .earnedDrumHeads = 2, .earnedDrumKeys = 3},
+        {.id = 1,
+         .level = 1,
+         .title = "Drumming Basics",
+         .description = "",
+         .summary = "Hold the sticks, keep a steady beat and play your first grooves along with real songs.",
+         .chapterCount = 2,
+         .earnedTensionRods = 7,
+         .earnedDrumHeads = 1,
+         .earnedDrumKeys = 1},
+        {.id = 2,
+         .level = 2,
+         .title = "Rock Grooves",
+         .description = "",
+         .summary = "Eighth-note rock beats, fills around the toms and crash accents on the one.",
+         .chapterCount = 5,
+         .earnedTensionRods = 0,
+         .earnedDrumHeads = 0,
+         .earnedDrumKeys = 0},
+        {.id = 3,
+         .level = 3,
+         .title = "Funk and Ghost Notes",
+         .description = "",
+         .summary = "Syncopated sixteenths, quiet ghost notes on the snare and open hi-hats that make a groove breathe.",
+         .chapterCount = 3,
+         .earnedTensionRods = 12,
+         .earnedDrumHeads = 2,
+         .earnedDrumKeys = 3},
     };
 }
 
@@ -156,7 +180,8 @@ public:
         const auto catalogue = CoursesWorld::threeCourses();
         auto course = catalogue[0];
         course.chapterCount = 3;
-        course.description = "Start here: four songs that teach you to hold the sticks, count the beat and play your first grooves.";
+        course.description =
+            "Start here: four songs that teach you to hold the sticks, count the beat and play your first grooves.";
         world_.courses.updateCourses({course});
         const auto chapters = CoursesWorld::threeChapters(openAll);
         world_.rememberAlbumArt(chapters);
@@ -198,10 +223,13 @@ private:
     std::unique_ptr<CoverArtImage> cover_;
 };
 
-const SceneRegistrar coursesTab({"courses-tab", 375, 751, [] { return std::make_unique<CoursesTabScene>(CoursesTabScene::Kind::catalogue); }});
-const SceneRegistrar coursesTabEmpty({"courses-tab-empty", 375, 400, [] { return std::make_unique<CoursesTabScene>(CoursesTabScene::Kind::empty); }});
-const SceneRegistrar courseCardDownloading(
-    {"course-card-downloading", 375, 751, [] { return std::make_unique<CoursesTabScene>(CoursesTabScene::Kind::downloading); }});
+const SceneRegistrar coursesTab({"courses-tab", 375, 751,
+                                 [] { return std::make_unique<CoursesTabScene>(CoursesTabScene::Kind::catalogue); }});
+const SceneRegistrar coursesTabEmpty({"courses-tab-empty", 375, 400,
+                                      [] { return std::make_unique<CoursesTabScene>(CoursesTabScene::Kind::empty); }});
+const SceneRegistrar courseCardDownloading({"course-card-downloading", 375, 751, [] {
+                                                return std::make_unique<CoursesTabScene>(CoursesTabScene::Kind::downloading);
+                                            }});
 const SceneRegistrar courseMap({"course-map", 375, 751, [] { return std::make_unique<CourseMapScene>(false); }});
 const SceneRegistrar courseMapAllOpen({"course-map-all-open", 375, 751, [] { return std::make_unique<CourseMapScene>(true); }});
 const SceneRegistrar coverFailed({"cover-failed", 375, 400, [] { return std::make_unique<CoverFailedScene>(); }});

@@ -9,23 +9,46 @@
 namespace kelvanto::scenes {
 namespace {
 
-bool isNotPage(juce::Colour c) { return c != Theme::pageBackground; }
-bool isWhiteText(juce::Colour c) { return c.getBrightness() > 0.9f; }
-bool isInk(juce::Colour c) { return c.getBrightness() < 0.5f; }
-bool isDrumRed(juce::Colour c) { return c.getRed() > 150 && c.getGreen() < 90 && c.getBlue() < 110; }
-bool isNeutralGrey(juce::Colour c) { return c.getSaturation() < 0.08f && c.getBrightness() < 0.85f; }
-bool isPathGold(juce::Colour c) { return c.getRed() > 150 && c.getGreen() > 120 && c.getBlue() < 80; }
-bool isPathGrey(juce::Colour c) { return std::abs(c.getRed() - 0xAD) < 30 && c.getSaturation() < 0.1f && c.getBrightness() < 0.85f; }
+bool isNotPage(juce::Colour c)
+{
+    return c != Theme::pageBackground;
+}
+bool isWhiteText(juce::Colour c)
+{
+    return c.getBrightness() > 0.9f;
+}
+bool isInk(juce::Colour c)
+{
+    return c.getBrightness() < 0.5f;
+}
+bool isDrumRed(juce::Colour c)
+{
+    return c.getRed() > 150 && c.getGreen() < 90 && c.getBlue() < 110;
+}
+bool isNeutralGrey(juce::Colour c)
+{
+    return c.getSaturation() < 0.08f && c.getBrightness() < 0.85f;
+}
+bool isPathGold(juce::Colour c)
+{
+    return c.getRed() > 150 && c.getGreen() > 120 && c.getBlue() < 80;
+}
+bool isPathGrey(juce::Colour c)
+{
+    return std::abs(c.getRed() - 0xAD) < 30 && c.getSaturation() < 0.1f && c.getBrightness() < 0.85f;
+}
 
 TEST(CoursesScenes, TabShowsTheTutorialLinkAndThreeDarkenedCoversWithWhiteTexts)
 {
     const auto picture = renderNamedScene("courses-tab");
     ASSERT_TRUE(picture.isValid());
-    EXPECT_GT(countPixels(picture, {20, 70, 335, 40}, [](juce::Colour c) { return c.getRed() > 200 && c.getBlue() < 100; }), 100);  // orange link
+    EXPECT_GT(countPixels(picture, {20, 70, 335, 40}, [](juce::Colour c) { return c.getRed() > 200 && c.getBlue() < 100; }),
+              100);  // orange link
     for (int top : {128, 312, 496}) {
         SCOPED_TRACE(top);
         // The cover: a coloured, darkened picture under white texts; the counters on white below.
-        EXPECT_GT(countPixels(picture, {200, top + 10, 100, 40}, [](juce::Colour c) { return c.getSaturation() > 0.3f && c.getBrightness() < 0.65f; }),
+        EXPECT_GT(countPixels(picture, {200, top + 10, 100, 40},
+                              [](juce::Colour c) { return c.getSaturation() > 0.3f && c.getBrightness() < 0.65f; }),
                   2000);
         EXPECT_GT(countPixels(picture, {28, top + 16, 200, 28}, isWhiteText), 60);
         EXPECT_GT(countPixels(picture, {80, top + 130, 220, 40}, isInk), 40);
@@ -55,11 +78,11 @@ TEST(CoursesScenes, MapWithTheSecondChapterLockedShowsGreyDrumAndGreyPath)
 {
     const auto picture = renderNamedScene("course-map");
     ASSERT_TRUE(picture.isValid());
-    EXPECT_GT(countPixels(picture, {16, 60, 120, 40}, isInk), 100);            // "3 Chapters"
-    EXPECT_GT(countPixels(picture, {20, 185, 130, 130}, isDrumRed), 2000);     // the open first chapter
-    EXPECT_EQ(countPixels(picture, {225, 385, 130, 130}, isDrumRed), 0);       // the locked second
+    EXPECT_GT(countPixels(picture, {16, 60, 120, 40}, isInk), 100);  // "3 Chapters"
+    EXPECT_GT(countPixels(picture, {20, 185, 130, 130}, isDrumRed), 2000);  // the open first chapter
+    EXPECT_EQ(countPixels(picture, {225, 385, 130, 130}, isDrumRed), 0);  // the locked second
     EXPECT_GT(countPixels(picture, {225, 385, 130, 130}, isNeutralGrey), 4000);
-    EXPECT_EQ(countPixels(picture, {80, 310, 220, 30}, isPathGold), 0);        // the first path: the next is locked
+    EXPECT_EQ(countPixels(picture, {80, 310, 220, 30}, isPathGold), 0);  // the first path: the next is locked
     EXPECT_GT(countPixels(picture, {80, 310, 220, 30}, isPathGrey), 100);
 }
 
@@ -79,7 +102,8 @@ TEST(CoursesScenes, FailedCoversKeepTheirPlainGrey)
     const auto picture = renderNamedScene("cover-failed");
     ASSERT_TRUE(picture.isValid());
     EXPECT_EQ(picture.getPixelAt(300, 30), CourseCard::coverGrey);
-    EXPECT_GT(countPixels(picture, {16, 190, 130, 150}, [](juce::Colour c) { return c == CoverArtImage::placeholderGrey; }), 10000);
+    EXPECT_GT(countPixels(picture, {16, 190, 130, 150}, [](juce::Colour c) { return c == CoverArtImage::placeholderGrey; }),
+              10000);
 }
 
 }  // namespace

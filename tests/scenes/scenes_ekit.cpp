@@ -27,7 +27,8 @@ constexpr int windowWidth = 831, windowHeight = 751;
 // of a database of its own.
 class EkitScene : public juce::Component {
 public:
-    EkitScene() : drumKits(testing::readDrumKitHolder(clock))
+    EkitScene()
+        : drumKits(testing::readDrumKitHolder(clock))
     {
         navigator = std::make_unique<Navigator>(clock);
         addAndMakeVisible(*navigator);
@@ -67,8 +68,10 @@ public:
     {
         PageScaffold::Options options;
         options.showNavigationBar = false;
-        navigator->setInitialRoute(std::make_unique<CrossDissolveRoute>(std::make_unique<PageScaffold>(std::make_unique<juce::Component>(), "free-play", options)));
-        (void)showKelvantoDialog(*navigator, std::make_unique<DeviceDetectedDialog>(holders(), "TD-17 Electronic Kit", "TD-17 Electronic Kit"));
+        navigator->setInitialRoute(std::make_unique<CrossDissolveRoute>(
+            std::make_unique<PageScaffold>(std::make_unique<juce::Component>(), "free-play", options)));
+        (void)showKelvantoDialog(
+            *navigator, std::make_unique<DeviceDetectedDialog>(holders(), "TD-17 Electronic Kit", "TD-17 Electronic Kit"));
     }
 };
 
@@ -95,7 +98,8 @@ public:
         for (const auto& item : drumKits->drumKitItems())
             if (item.soundName == partName)
                 ekit.selectDrumKit(item);
-        navigator->setInitialRoute(std::make_unique<CrossDissolveRoute>(std::make_unique<AssignmentFlowScreen>(holders(), "Drum Kit", clock)));
+        navigator->setInitialRoute(
+            std::make_unique<CrossDissolveRoute>(std::make_unique<AssignmentFlowScreen>(holders(), "Drum Kit", clock)));
         script(*this);
     }
 
@@ -115,7 +119,9 @@ public:
     static constexpr const char* deviceId = "Scene Kit";
 };
 
-void nothing(AssignmentScene&) {}
+void nothing(AssignmentScene&)
+{
+}
 
 // Every zone of the hi-hat: open outer and inner, the pedal, closed outer and inner.
 void wholeHiHat(AssignmentScene& scene)
@@ -129,16 +135,19 @@ void wholeHiHat(AssignmentScene& scene)
 
 void registerAssignment(const char* name, const char* partName, void (*script)(AssignmentScene&))
 {
-    SceneRegistrar({name, windowWidth, windowHeight, [partName, script] { return std::make_unique<AssignmentScene>(partName, script); }});
+    SceneRegistrar(
+        {name, windowWidth, windowHeight, [partName, script] { return std::make_unique<AssignmentScene>(partName, script); }});
 }
 
-const SceneRegistrar deviceDetected({"device-detected", windowWidth, windowHeight, [] { return std::make_unique<DeviceDetectedScene>(); }});
+const SceneRegistrar deviceDetected({"device-detected", windowWidth, windowHeight,
+                                     [] { return std::make_unique<DeviceDetectedScene>(); }});
 const SceneRegistrar introduction({"ekit-intro", windowWidth, windowHeight,
                                    [] { return std::make_unique<ConfigurationScene>("Intro Kit", true, ZoneNotes{}); }});
 const SceneRegistrar selection({"ekit-selection", windowWidth, windowHeight, [] {
-                                    return std::make_unique<ConfigurationScene>(
-                                        "Selection Kit", true,
-                                        ZoneNotes{{AssignmentStepType::snare, 60}, {AssignmentStepType::kick, 61}, {AssignmentStepType::hiTom, 62}});
+                                    return std::make_unique<ConfigurationScene>("Selection Kit", true,
+                                                                                ZoneNotes{{AssignmentStepType::snare, 60},
+                                                                                          {AssignmentStepType::kick, 61},
+                                                                                          {AssignmentStepType::hiTom, 62}});
                                 }});
 
 const bool assignmentScenes = [] {

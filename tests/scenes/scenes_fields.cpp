@@ -20,7 +20,8 @@ public:
         });
         add({"Email address", KelvantoTextInput::email, "Email"}, "player@example.com");
         add({"Email address", KelvantoTextInput::email, "Email"}, "player@example");
-        auto disabled = KelvantoTextField::Options{"Your current email address", KelvantoTextInput::email, "Current Email Address"};
+        auto disabled =
+            KelvantoTextField::Options{"Your current email address", KelvantoTextInput::email, "Current Email Address"};
         disabled.enabled = false;
         add(disabled, "player@example.com");
         auto password = KelvantoTextField::Options{"Password", KelvantoTextInput::password, "Password"};
@@ -60,8 +61,8 @@ public:
 private:
     void add(KelvantoTextField::Options options, const juce::String& text)
     {
-        auto field = std::make_unique<KelvantoTextField>(juce::Value(text), std::move(options),
-                                                         fields_.size() == 1 ? &form_ : nullptr);
+        auto field =
+            std::make_unique<KelvantoTextField>(juce::Value(text), std::move(options), fields_.size() == 1 ? &form_ : nullptr);
         addAndMakeVisible(*field);
         fields_.push_back(std::move(field));
     }

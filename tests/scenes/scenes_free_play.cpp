@@ -43,7 +43,8 @@ public:
     {
         auto created = DrumKitModel::create();
         clock.runUntilIdle();
-        holders = std::make_unique<testing::FreePlayScope>(clock, created.isDone() && !created.hasFailed() ? created.result() : nullptr);
+        holders = std::make_unique<testing::FreePlayScope>(clock,
+                                                           created.isDone() && !created.hasFailed() ? created.result() : nullptr);
     }
 
     // Lets time pass in frames of 16 ms.
@@ -154,8 +155,9 @@ public:
         services.startFreePlayTracking = services.endActivityTracking = services.fetchAllData = [] {};
         services.syncFailedRequests = services.getTokenHeaders = [] {};
         services.loadDrumHeadImage = [](const juce::Component&) {};
-        app_ = std::make_unique<KelvantoApp>(scope, nullptr, std::move(services),
-                                             std::make_unique<FreePlayScreen>(scope, world_.clock, &world_.wakeLock), world_.clock);
+        app_ =
+            std::make_unique<KelvantoApp>(scope, nullptr, std::move(services),
+                                          std::make_unique<FreePlayScreen>(scope, world_.clock, &world_.wakeLock), world_.clock);
         addAndMakeVisible(*app_);
         app_->setBounds(0, 0, width, 751);
         world_.clock.frame();
@@ -177,9 +179,12 @@ private:
 };
 
 const SceneRegistrar freePlayWindow({"free-play-window", 831, 751, [] { return std::make_unique<FreePlayWindowScene>(831); }});
-const SceneRegistrar freePlayWindowWide({"free-play-window-1126", 1126, 751, [] { return std::make_unique<FreePlayWindowScene>(1126, false); }});
-const SceneRegistrar freePlayWindowWider({"free-play-window-1400", 1400, 751, [] { return std::make_unique<FreePlayWindowScene>(1400, false); }});
-const SceneRegistrar freePlayWindowWidest({"free-play-window-2560", 2560, 751, [] { return std::make_unique<FreePlayWindowScene>(2560, false); }});
+const SceneRegistrar freePlayWindowWide({"free-play-window-1126", 1126, 751,
+                                         [] { return std::make_unique<FreePlayWindowScene>(1126, false); }});
+const SceneRegistrar freePlayWindowWider({"free-play-window-1400", 1400, 751,
+                                          [] { return std::make_unique<FreePlayWindowScene>(1400, false); }});
+const SceneRegistrar freePlayWindowWidest({"free-play-window-2560", 2560, 751,
+                                           [] { return std::make_unique<FreePlayWindowScene>(2560, false); }});
 
 }  // namespace
 }  // namespace kelvanto::scenes

@@ -15,9 +15,18 @@ float meanBrightness(const juce::Image& picture, juce::Rectangle<int> area)
     return sum / static_cast<float>(std::max(1, area.getWidth() * area.getHeight()));
 }
 
-bool isRed(juce::Colour c) { return c.getRed() > 200 && c.getGreen() < 120 && c.getBlue() < 140; }
-bool isInk(juce::Colour c) { return c.getBrightness() < 0.6f; }
-bool isNotPage(juce::Colour c) { return c != Theme::pageBackground; }
+bool isRed(juce::Colour c)
+{
+    return c.getRed() > 200 && c.getGreen() < 120 && c.getBlue() < 140;
+}
+bool isInk(juce::Colour c)
+{
+    return c.getBrightness() < 0.6f;
+}
+bool isNotPage(juce::Colour c)
+{
+    return c != Theme::pageBackground;
+}
 
 TEST(FreePlayScenes, NoDeviceShowsTheRaisedCardAndTheKit)
 {
@@ -26,9 +35,9 @@ TEST(FreePlayScenes, NoDeviceShowsTheRaisedCardAndTheKit)
     // The card's white light above its top edge and its dark shadow below its bottom edge.
     EXPECT_GT(picture.getPixelAt(200, 45).getBrightness(), Theme::pageBackground.getBrightness());
     EXPECT_LT(picture.getPixelAt(200, 111).getBrightness(), Theme::pageBackground.getBrightness());
-    EXPECT_GT(countPixels(picture, {88, 68, 160, 20}, isInk), 40);            // "Devices not connected"
-    EXPECT_GT(countPixels(picture, {40, 60, 36, 36}, isRed), 10);             // the struck-through icon
-    EXPECT_GT(countPixels(picture, {0, 250, 455, 240}, isNotPage), 20000);    // the kit
+    EXPECT_GT(countPixels(picture, {88, 68, 160, 20}, isInk), 40);  // "Devices not connected"
+    EXPECT_GT(countPixels(picture, {40, 60, 36, 36}, isRed), 10);  // the struck-through icon
+    EXPECT_GT(countPixels(picture, {0, 250, 455, 240}, isNotPage), 20000);  // the kit
 }
 
 TEST(FreePlayScenes, TwoSensorsShowTheSmallButtonInsteadOfTheCard)
@@ -47,10 +56,10 @@ TEST(FreePlayScenes, ConnectScreenHasItsTwoButtons)
 {
     const auto picture = renderNamedScene("connect-empty");
     ASSERT_TRUE(picture.isValid());
-    EXPECT_EQ(picture.getPixelAt(60, 627), Theme::accentRed);                       // "Connect"
-    EXPECT_EQ(picture.getPixelAt(60, 699), Theme::pageBackground);                  // "Continue"
-    EXPECT_GT(countPixels(picture, {140, 690, 100, 20}, isRed), 20);           // its red label
-    EXPECT_GT(countPixels(picture, {24, 280, 320, 100}, isInk), 300);          // the three steps
+    EXPECT_EQ(picture.getPixelAt(60, 627), Theme::accentRed);  // "Connect"
+    EXPECT_EQ(picture.getPixelAt(60, 699), Theme::pageBackground);  // "Continue"
+    EXPECT_GT(countPixels(picture, {140, 690, 100, 20}, isRed), 20);  // its red label
+    EXPECT_GT(countPixels(picture, {24, 280, 320, 100}, isInk), 300);  // the three steps
 }
 
 TEST(FreePlayScenes, DeviceListHasARowPerDeviceAndTheStruckMeterFilled)
@@ -60,8 +69,8 @@ TEST(FreePlayScenes, DeviceListHasARowPerDeviceAndTheStruckMeterFilled)
     for (int row = 0; row < 3; ++row)
         EXPECT_EQ(picture.getPixelAt(24, 80 + 84 * row), juce::Colour(0xFFFFFFFF)) << row;
     EXPECT_EQ(picture.getPixelAt(24, 80 + 84 * 3), Theme::pageBackground);
-    EXPECT_EQ(countPixels(picture, {32, 116, 72, 8}, isRed), 0);   // the stick's meter: still
-    EXPECT_GT(countPixels(picture, {32, 200, 72, 8}, isRed), 100); // the foot sensor's: struck
+    EXPECT_EQ(countPixels(picture, {32, 116, 72, 8}, isRed), 0);  // the stick's meter: still
+    EXPECT_GT(countPixels(picture, {32, 200, 72, 8}, isRed), 100);  // the foot sensor's: struck
 }
 
 TEST(FreePlayScenes, SensorPagesShowTheirCardsAndTheChosenTile)
@@ -75,7 +84,7 @@ TEST(FreePlayScenes, SensorPagesShowTheirCardsAndTheChosenTile)
     ASSERT_TRUE(placement.isValid());
     const juce::Rectangle<int> stickTile{40, 160, 130, 160}, footTile{205, 160, 130, 160};
     EXPECT_LT(meanBrightness(placement, stickTile), meanBrightness(placement, footTile) - 0.15f);  // greyed
-    EXPECT_GT(countPixels(placement, footTile.expanded(8).withWidth(9), isRed), 60);           // red edge
+    EXPECT_GT(countPixels(placement, footTile.expanded(8).withWidth(9), isRed), 60);  // red edge
     EXPECT_EQ(countPixels(placement, stickTile.expanded(8).withWidth(9), isRed), 0);
 }
 

@@ -83,17 +83,17 @@ const SceneRegistrar countIn(highwayScene("highway-countin", 455, 751, grooveSon
 
 const SceneRegistrar groove(highwayScene("highway-groove-3.5s", 455, 751, grooveSong(8), grooveWithFlashes));
 
-const SceneRegistrar loop(highwayScene(
-    "highway-loop", 455, 751, grooveSong(8),
-    [](HighwayWorld& world) {
-        for (const auto& section : world.highway.getMidiSections())
-            if (section.start == 2.0)
-                world.highway.changeMidiSection(section);
-        world.showAt(3.6);
-    },
-    {{0.0, 1, 2}, {2.0, 4, 2}, {4.0, 10, 4}}));
+const SceneRegistrar loop(highwayScene("highway-loop", 455, 751, grooveSong(8),
+                                       [](HighwayWorld& world) {
+                                           for (const auto& section : world.highway.getMidiSections())
+                                               if (section.start == 2.0)
+                                                   world.highway.changeMidiSection(section);
+                                           world.showAt(3.6);
+                                       },
+                                       {{0.0, 1, 2}, {2.0, 4, 2}, {4.0, 10, 4}}));
 
-const SceneRegistrar hardSoft(highwayScene("highway-hard-soft", 455, 751, dynamicsSong(), [](HighwayWorld& world) { world.showAt(0.2); }));
+const SceneRegistrar hardSoft(highwayScene("highway-hard-soft", 455, 751, dynamicsSong(),
+                                           [](HighwayWorld& world) { world.showAt(0.2); }));
 
 const SceneRegistrar streakSix(highwayScene("highway-streak-6", 455, 751, grooveSong(8), [](HighwayWorld& world) {
     // Six hi-hats in a row struck on time; their flashes are over.
@@ -109,7 +109,10 @@ const SceneRegistrar largeWindow(highwayScene("highway-area-1400x1000", 1400 - 3
 // their white shows.
 class RingsScene : public juce::Component {
 public:
-    explicit RingsScene(double highwayTime) : highwayTime_(highwayTime) {}
+    explicit RingsScene(double highwayTime)
+        : highwayTime_(highwayTime)
+    {
+    }
 
     void paint(juce::Graphics& g) override
     {
@@ -133,7 +136,8 @@ const SceneRegistrar ringsHalfBeat({"rings-frac-0.5", 455, 751, [] { return std:
 // The lane icon row with a stick over the snare.
 class LaneIconsScene : public juce::Component {
 public:
-    LaneIconsScene() : world_({}, 120.0, 10.0)
+    LaneIconsScene()
+        : world_({}, 120.0, 10.0)
     {
         world_.hoverPad(2);
         images_.prepare(1.0, 1.0);

@@ -19,7 +19,8 @@ juce::Image renderArea(HighwayWorld& world, float scale = 1.0f, int width = area
     NoteHighwayArea area(world.holders());
     area.setDisplayScale(scale);
     area.setBounds(0, 0, width, height);
-    juce::Image picture(juce::Image::ARGB, juce::roundToInt(width * scale), juce::roundToInt(height * scale), true, juce::SoftwareImageType());
+    juce::Image picture(juce::Image::ARGB, juce::roundToInt(width * scale), juce::roundToInt(height * scale), true,
+                        juce::SoftwareImageType());
     juce::Graphics g(picture);
     g.addTransform(juce::AffineTransform::scale(scale));
     area.paintEntireComponent(g, true);
@@ -35,7 +36,8 @@ TEST(HighwayProbes, TheAreaCoversEveryPixelItOwns)
         float scale;
         int width, height;
     };
-    for (const auto& c : {Case{3.37, 1.0f, areaWidth, areaHeight}, Case{-1.71, 2.0f, areaWidth, areaHeight}, Case{12.9, 1.5f, 1024, 1000}}) {
+    for (const auto& c :
+         {Case{3.37, 1.0f, areaWidth, areaHeight}, Case{-1.71, 2.0f, areaWidth, areaHeight}, Case{12.9, 1.5f, 1024, 1000}}) {
         HighwayWorld world({{4.0, 36, 96}, {4.0, 42, 70}, {4.5, 38, 120}});
         world.showAt(c.highwayTime);
         const auto picture = renderArea(world, c.scale, c.width, c.height);
@@ -54,8 +56,8 @@ juce::Point<int> shownAt(int lane, double canvasY)
 
 bool near(juce::Colour a, juce::Colour b, int tolerance = 3)
 {
-    return std::abs(a.getRed() - b.getRed()) <= tolerance && std::abs(a.getGreen() - b.getGreen()) <= tolerance
-           && std::abs(a.getBlue() - b.getBlue()) <= tolerance;
+    return std::abs(a.getRed() - b.getRed()) <= tolerance && std::abs(a.getGreen() - b.getGreen()) <= tolerance &&
+        std::abs(a.getBlue() - b.getBlue()) <= tolerance;
 }
 
 TEST(HighwayProbes, EveryTargetCentreIsTheTargetColour)
@@ -65,7 +67,8 @@ TEST(HighwayProbes, EveryTargetCentreIsTheTargetColour)
     const auto picture = renderArea(world);
     for (int lane = 0; lane < laneCount; ++lane) {
         const auto p = shownAt(lane, hitLineY);
-        EXPECT_TRUE(near(picture.getPixelAt(p.x, p.y), juce::Colour(0xFFEFEFEFu), 2)) << "lane " << lane << " at " << p.toString();
+        EXPECT_TRUE(near(picture.getPixelAt(p.x, p.y), juce::Colour(0xFFEFEFEFu), 2))
+            << "lane " << lane << " at " << p.toString();
     }
 }
 
@@ -81,10 +84,12 @@ TEST(HighwayProbes, NotesLandAtTheirProjectedPlaceInTheirDynamicsColours)
         world.showAt(0.0);
         const auto picture = renderArea(world);
         const auto p = shownAt(3, hitLineY + beatSpacing);
-        EXPECT_TRUE(near(picture.getPixelAt(p.x, p.y), juce::Colour(c.centre))) << "velocity " << c.velocity << ": " << picture.getPixelAt(p.x, p.y).toDisplayString(true);
+        EXPECT_TRUE(near(picture.getPixelAt(p.x, p.y), juce::Colour(c.centre)))
+            << "velocity " << c.velocity << ": " << picture.getPixelAt(p.x, p.y).toDisplayString(true);
         // A normal kick a second ahead, two beats past the hit line.
         const auto q = shownAt(3, hitLineY + 2 * beatSpacing);
-        EXPECT_TRUE(near(picture.getPixelAt(q.x, q.y), juce::Colour(0xFF00D900u))) << picture.getPixelAt(q.x, q.y).toDisplayString(true);
+        EXPECT_TRUE(near(picture.getPixelAt(q.x, q.y), juce::Colour(0xFF00D900u)))
+            << picture.getPixelAt(q.x, q.y).toDisplayString(true);
     }
 }
 
@@ -95,7 +100,8 @@ TEST(HighwayProbes, APedalHiHatStruckWithAClosedOneIsNotDrawn)
     const auto picture = renderArea(world);
     const auto pedal = [&](double canvasY) {
         const auto p = shownAt(1, canvasY);
-        return countPixels(picture, juce::Rectangle<int>(p.x - 8, p.y - 4, 17, 9), [](juce::Colour c) { return near(c, juce::Colour(0xFFE58787u), 12); });
+        return countPixels(picture, juce::Rectangle<int>(p.x - 8, p.y - 4, 17, 9),
+                           [](juce::Colour c) { return near(c, juce::Colour(0xFFE58787u), 12); });
     };
     EXPECT_EQ(pedal(hitLineY + beatSpacing), 0) << "hidden under the closed hi-hat";
     EXPECT_GT(pedal(hitLineY + 2 * beatSpacing), 3) << "a pedal hi-hat on its own";
@@ -111,7 +117,8 @@ TEST(HighwayProbes, AnOpenHiHatBarRunsToThePedalThatClosesIt)
         world.showAt(0.0);
         const auto picture = renderArea(world);
         const auto p = shownAt(1, hitLineY + 2 * beatSpacing);
-        return countPixels(picture, juce::Rectangle<int>(p.x - 4, p.y - 2, 9, 5), [](juce::Colour c) { return near(c, juce::Colour(0xFF7B00CCu), 40); });
+        return countPixels(picture, juce::Rectangle<int>(p.x - 4, p.y - 2, 9, 5),
+                           [](juce::Colour c) { return near(c, juce::Colour(0xFF7B00CCu), 40); });
     };
     EXPECT_GT(barPixels({{0.5, 46, 100}, {1.5, 44, 90}}), 3);
     EXPECT_EQ(barPixels({{0.5, 46, 100}}), 0) << "no pedal closes it: no bar";
@@ -192,7 +199,8 @@ TEST(HighwayProbes, AHoveredDrumsIconIsGreyedInsteadOfItsLaneColour)
 {
     const auto snareBlue = [](const juce::Image& row) {
         const auto cell = NoteHighwayDrumIcons::iconArea(2).getSmallestIntegerContainer();
-        return countPixels(row, cell, [](juce::Colour c) { return near(c, juce::Colour(0xFF007FD5u), 10) && c.getAlpha() > 200; });
+        return countPixels(row, cell,
+                           [](juce::Colour c) { return near(c, juce::Colour(0xFF007FD5u), 10) && c.getAlpha() > 200; });
     };
     const auto render = [](bool hovering) {
         HighwayWorld world({});
@@ -215,8 +223,8 @@ TEST(HighwayProbes, AHoveredDrumsIconIsGreyedInsteadOfItsLaneColour)
 
 TEST(HighwayProbes, EveryHighwaySceneRenders)
 {
-    for (const char* name : {"highway-countin", "highway-groove-3.5s", "highway-loop", "highway-hard-soft", "highway-streak-6", "rings-frac-0",
-                             "rings-frac-0.5", "lane-icons-hover", "highway-area-1400x1000"}) {
+    for (const char* name : {"highway-countin", "highway-groove-3.5s", "highway-loop", "highway-hard-soft", "highway-streak-6",
+                             "rings-frac-0", "rings-frac-0.5", "lane-icons-hover", "highway-area-1400x1000"}) {
         const auto picture = renderNamedScene(name);
         ASSERT_TRUE(picture.isValid()) << name;
         // Not blank: more than one colour in the picture.

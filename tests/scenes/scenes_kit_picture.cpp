@@ -64,8 +64,7 @@ public:
     KitHolderSet& world() { return *world_; }
     runtime::ManualScheduler& clock() { return clock_; }
 
-    template <typename View, typename... Args>
-    View& show(Args&&... args)
+    template <typename View, typename... Args> View& show(Args&&... args)
     {
         runtime::ScopedTaskScheduler useClock(clock_);
         auto view = std::make_unique<View>(std::forward<Args>(args)...);

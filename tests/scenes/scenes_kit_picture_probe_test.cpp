@@ -9,11 +9,26 @@
 namespace kelvanto::scenes {
 namespace {
 
-bool isShellRed(juce::Colour c) { return c.getRed() > 180 && c.getGreen() < 90 && c.getBlue() < 120; }
-bool isCymbalGold(juce::Colour c) { return c.getRed() > 170 && c.getGreen() > 130 && c.getBlue() < 130 && c.getRed() - c.getBlue() > 60; }
-bool isAccentRed(juce::Colour c) { return c.getRed() > 230 && c.getGreen() < 60 && c.getBlue() > 40 && c.getBlue() < 110; }
-bool isWhite(juce::Colour c) { return c.getRed() > 245 && c.getGreen() > 245 && c.getBlue() > 245; }
-bool isDarkText(juce::Colour c) { return c.getRed() < 140 && std::abs(c.getRed() - c.getBlue()) < 16; }
+bool isShellRed(juce::Colour c)
+{
+    return c.getRed() > 180 && c.getGreen() < 90 && c.getBlue() < 120;
+}
+bool isCymbalGold(juce::Colour c)
+{
+    return c.getRed() > 170 && c.getGreen() > 130 && c.getBlue() < 130 && c.getRed() - c.getBlue() > 60;
+}
+bool isAccentRed(juce::Colour c)
+{
+    return c.getRed() > 230 && c.getGreen() < 60 && c.getBlue() > 40 && c.getBlue() < 110;
+}
+bool isWhite(juce::Colour c)
+{
+    return c.getRed() > 245 && c.getGreen() > 245 && c.getBlue() > 245;
+}
+bool isDarkText(juce::Colour c)
+{
+    return c.getRed() < 140 && std::abs(c.getRed() - c.getBlue()) < 16;
+}
 
 // Relative luminance of an sRGB colour, as contrast ratios are defined on it.
 double luminance(juce::Colour c)
@@ -75,7 +90,9 @@ TEST(KitPictureScenes, PresetGridShowsTheSelectedCardAndCoversTheOthersForAnElec
     EXPECT_GT(countPixels(grid, {280, 80, 80, 24}, isDarkText), 40);
     // The second card is covered dark with white text only while the kit is connected.
     const juce::Rectangle<int> secondCard(200, 140, 150, 150);
-    const auto isCover = [](juce::Colour c) { return c.getRed() < 110 && c.getRed() > 60 && std::abs(c.getRed() - c.getGreen()) < 12; };
+    const auto isCover = [](juce::Colour c) {
+        return c.getRed() < 110 && c.getRed() > 60 && std::abs(c.getRed() - c.getGreen()) < 12;
+    };
     EXPECT_GT(countPixels(ekit, secondCard, isCover), 8000);
     EXPECT_LT(countPixels(grid, secondCard, isCover), 2000);
     EXPECT_GT(countPixels(ekit, {230, 205, 100, 20}, isWhite), 60) << "\"Not available\"";
@@ -87,8 +104,10 @@ TEST(KitPictureScenes, LoadingViewIsHalfTransparentWithAQuarterRingFromTwelveOCl
     const auto picture = renderNamedScene("kit-loading-025");
     // The picture sits 64 points down; the ring is centred over it (227, 213), radius 25.
     const juce::Point<int> centre(227, 64 + 149);
-    EXPECT_GT(countPixels(picture, juce::Rectangle<int>(centre.x + 2, centre.y - 28, 26, 26), isWhite), 30) << "upper right quarter";
-    EXPECT_EQ(countPixels(picture, juce::Rectangle<int>(centre.x - 28, centre.y + 4, 24, 24), isWhite), 0) << "lower left is empty";
+    EXPECT_GT(countPixels(picture, juce::Rectangle<int>(centre.x + 2, centre.y - 28, 26, 26), isWhite), 30)
+        << "upper right quarter";
+    EXPECT_EQ(countPixels(picture, juce::Rectangle<int>(centre.x - 28, centre.y + 4, 24, 24), isWhite), 0)
+        << "lower left is empty";
     // Along rays through the drawn quarter, the ring's brightest pixel stands out at least 3:1
     // against the lighter of what borders it inside and outside (the faded kit is pale).
     for (int degrees = 20; degrees <= 70; degrees += 10) {
@@ -109,7 +128,8 @@ TEST(KitPictureScenes, LoadingViewIsHalfTransparentWithAQuarterRingFromTwelveOCl
     }
     // Half transparent: the red shells are pale.
     EXPECT_EQ(countPixels(picture, {140, 144, 200, 130}, isShellRed), 0);
-    EXPECT_GT(countPixels(picture, {140, 370, 180, 30}, [](juce::Colour c) { return c.getRed() < 200; }), 100) << "the kit's name";
+    EXPECT_GT(countPixels(picture, {140, 370, 180, 30}, [](juce::Colour c) { return c.getRed() < 200; }), 100)
+        << "the kit's name";
 }
 
 TEST(KitPictureScenes, SettingsPagesShowTheirRowsSwitchesAndDialog)

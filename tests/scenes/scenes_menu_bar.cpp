@@ -24,7 +24,10 @@ public:
 class OpenMenuPreview final : public juce::Component {
 public:
     OpenMenuPreview(MenuModel& model, juce::MenuBarComponent& bar, MenuBarLook& look, int openMenu)
-        : model_(model), bar_(bar), look_(look), openMenu_(openMenu)
+        : model_(model),
+          bar_(bar),
+          look_(look),
+          openMenu_(openMenu)
     {
     }
 
@@ -55,7 +58,8 @@ public:
         for (juce::PopupMenu::MenuItemIterator items(menu); items.next();) {
             const auto& item = items.getItem();
             int itemWidth = 0, itemHeight = 0;
-            const auto measured = item.shortcutKeyDescription.isNotEmpty() ? item.text + "   " + item.shortcutKeyDescription : item.text;
+            const auto measured =
+                item.shortcutKeyDescription.isNotEmpty() ? item.text + "   " + item.shortcutKeyDescription : item.text;
             look_.getIdealPopupMenuItemSize(measured, item.isSeparator, barHeight, itemWidth, itemHeight);
             rows.emplace_back(item, itemHeight);
             width = std::max(width, itemWidth);

@@ -24,7 +24,8 @@ std::unique_ptr<juce::Component> pageContent(const juce::String& text)
     return std::make_unique<PainterView>([text](juce::Graphics& g, juce::Rectangle<float> area) {
         const auto style = text_themes::textTheme.bodyText1;
         for (int line = 0; line < 6; ++line)
-            drawStyledLine(g, text + " " + juce::String(line + 1), style, area.reduced(16.0f, 0.0f).withTrimmedTop(16.0f + 28.0f * line).withHeight(24.0f),
+            drawStyledLine(g, text + " " + juce::String(line + 1), style,
+                           area.reduced(16.0f, 0.0f).withTrimmedTop(16.0f + 28.0f * line).withHeight(24.0f),
                            juce::Justification::centredLeft);
     });
 }
@@ -68,7 +69,8 @@ private:
 
 class DialogScene : public NavigatorScene {
 public:
-    explicit DialogScene(std::function<std::unique_ptr<DialogContent>(DialogScene&)> makeDialog) : NavigatorScene("Free Play")
+    explicit DialogScene(std::function<std::unique_ptr<DialogContent>(DialogScene&)> makeDialog)
+        : NavigatorScene("Free Play")
     {
         (void)showKelvantoDialog(navigator(), makeDialog(*this), true);
     }
@@ -87,12 +89,14 @@ PageScaffold::Options settingsBar()
 }
 
 const SceneRegistrar pageScaffold({"page-scaffold", 375, 220, [] {
-    return std::make_unique<PageScaffold>(pageContent("Handedness"), "settings", settingsBar());
-}});
+                                       return std::make_unique<PageScaffold>(pageContent("Handedness"), "settings",
+                                                                             settingsBar());
+                                   }});
 
 class FormSheetScene : public NavigatorScene {
 public:
-    FormSheetScene() : NavigatorScene("Free Play")
+    FormSheetScene()
+        : NavigatorScene("Free Play")
     {
         auto sheet = std::make_unique<PageScaffold>(pageContent("Sheet content line"), "sheet", settingsBar());
         PushOptions options;
@@ -106,32 +110,42 @@ const SceneRegistrar formSheet({"form-sheet", 375, 500, [] { return std::make_un
 constexpr int windowWidth = 831, windowHeight = 751;
 
 const SceneRegistrar exitPractice({"dialog-exit-practice", windowWidth, windowHeight, [] {
-    return std::make_unique<DialogScene>([](DialogScene&) { return std::make_unique<ExitPracticeDialog>([] {}); });
-}});
+                                       return std::make_unique<DialogScene>(
+                                           [](DialogScene&) { return std::make_unique<ExitPracticeDialog>([] {}); });
+                                   }});
 const SceneRegistrar resetProgress({"dialog-reset-progress", windowWidth, windowHeight, [] {
-    return std::make_unique<DialogScene>([](DialogScene&) { return std::make_unique<ResetProgressDialog>([] {}); });
-}});
+                                        return std::make_unique<DialogScene>(
+                                            [](DialogScene&) { return std::make_unique<ResetProgressDialog>([] {}); });
+                                    }});
 const SceneRegistrar deleteConfirmation({"dialog-delete-confirmation", windowWidth, windowHeight, [] {
-    return std::make_unique<DialogScene>([](DialogScene&) { return std::make_unique<DeleteConfirmationDialog>([] {}); });
-}});
+                                             return std::make_unique<DialogScene>(
+                                                 [](DialogScene&) { return std::make_unique<DeleteConfirmationDialog>([] {}); });
+                                         }});
 const SceneRegistrar errorWithLink({"dialog-error", windowWidth, windowHeight, [] {
-    return std::make_unique<DialogScene>([](DialogScene&) {
-        return std::make_unique<ErrorDialog>(DialogType::warning, "To be able to connect to your device, you need to grant us a permission to use your location. Read more about our ",
-                                             "We need your permission.", "Next", true);
-    });
-}});
+                                        return std::make_unique<DialogScene>([](DialogScene&) {
+                                            return std::make_unique<ErrorDialog>(
+                                                DialogType::warning,
+                                                "To be able to connect to your device, you need to grant us a permission to use "
+                                                "your location. Read more about our ",
+                                                "We need your permission.", "Next", true);
+                                        });
+                                    }});
 const SceneRegistrar pairingExplanation({"dialog-pairing-explanation", windowWidth, windowHeight, [] {
-    return std::make_unique<DialogScene>([](DialogScene&) { return makePairingExplanationDialog(); });
-}});
+                                             return std::make_unique<DialogScene>(
+                                                 [](DialogScene&) { return makePairingExplanationDialog(); });
+                                         }});
 const SceneRegistrar pause({"dialog-pause", windowWidth, windowHeight, [] {
-    return std::make_unique<DialogScene>([](DialogScene& scene) {
-        scene.playback.volume = 0.557;
-        return std::make_unique<PauseDialog>(scene.playback, [] {}, [] {}, [] {});
-    });
-}});
+                                return std::make_unique<DialogScene>([](DialogScene& scene) {
+                                    scene.playback.volume = 0.557;
+                                    return std::make_unique<PauseDialog>(
+                                        scene.playback, [] {}, [] {}, [] {});
+                                });
+                            }});
 const SceneRegistrar activityIndicator({"dialog-activity-indicator", windowWidth, windowHeight, [] {
-    return std::make_unique<DialogScene>([](DialogScene&) { return std::make_unique<ActivityIndicator>("Uploading photo"); });
-}});
+                                            return std::make_unique<DialogScene>([](DialogScene&) {
+                                                return std::make_unique<ActivityIndicator>("Uploading photo");
+                                            });
+                                        }});
 
 }  // namespace
 }  // namespace kelvanto::scenes

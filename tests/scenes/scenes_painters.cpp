@@ -90,8 +90,17 @@ const SceneRegistrar painters({"painters", 720, 420, [] { return std::make_uniqu
 
 }  // namespace
 
-juce::Rectangle<int> paintersScenePopoverBounds(int index) { return PaintersScene::popoverBounds(index); }
-juce::Rectangle<int> paintersSceneCheckmarkBounds(int i) { return PaintersScene::checkmarkBounds(i); }
-juce::Rectangle<int> paintersSceneButtonShadowBounds() { return PaintersScene::buttonShadowBounds; }
+juce::Rectangle<int> paintersScenePopoverBounds(int index)
+{
+    return PaintersScene::popoverBounds(index);
+}
+juce::Rectangle<int> paintersSceneCheckmarkBounds(int i)
+{
+    return PaintersScene::checkmarkBounds(i);
+}
+juce::Rectangle<int> paintersSceneButtonShadowBounds()
+{
+    return PaintersScene::buttonShadowBounds;
+}
 
 }  // namespace kelvanto::scenes

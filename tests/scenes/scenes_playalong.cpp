@@ -37,7 +37,7 @@ class PlayAlongScene : public juce::Component {
 public:
     explicit PlayAlongScene(ScreenState state, int width = 831, int height = 751)
         : world_(state == ScreenState::practicePaused || state == ScreenState::practiceSheet ? NoteHighwayMode::practice
-                                                                                              : NoteHighwayMode::performance)
+                                                                                             : NoteHighwayMode::performance)
     {
         auto& screen = world_.makeScreen();
         screen.highwayArea().setDisplayScale(1.0);
@@ -69,22 +69,24 @@ private:
     PlayAlongWorld world_;
 };
 
-const SceneRegistrar practice({"playalong-practice", 831, 751, [] { return std::make_unique<PlayAlongScene>(ScreenState::practicePaused); }});
+const SceneRegistrar practice({"playalong-practice", 831, 751,
+                               [] { return std::make_unique<PlayAlongScene>(ScreenState::practicePaused); }});
 // A large window: the tall pane with the cover above the song's details.
-const SceneRegistrar practiceLarge(
-    {"playalong-practice-1400x1000", 1400, 1000, [] { return std::make_unique<PlayAlongScene>(ScreenState::practicePaused, 1400, 1000); }});
-const SceneRegistrar practiceSheet(
-    {"playalong-practice-sheet", 831, 751, [] { return std::make_unique<PlayAlongScene>(ScreenState::practiceSheet); }});
-const SceneRegistrar performance(
-    {"playalong-performance", 831, 751, [] { return std::make_unique<PlayAlongScene>(ScreenState::performancePlaying); }});
-const SceneRegistrar countIn({"playalong-countin", 831, 751, [] { return std::make_unique<PlayAlongScene>(ScreenState::countIn); }});
+const SceneRegistrar practiceLarge({"playalong-practice-1400x1000", 1400, 1000,
+                                    [] { return std::make_unique<PlayAlongScene>(ScreenState::practicePaused, 1400, 1000); }});
+const SceneRegistrar practiceSheet({"playalong-practice-sheet", 831, 751,
+                                    [] { return std::make_unique<PlayAlongScene>(ScreenState::practiceSheet); }});
+const SceneRegistrar performance({"playalong-performance", 831, 751,
+                                  [] { return std::make_unique<PlayAlongScene>(ScreenState::performancePlaying); }});
+const SceneRegistrar countIn({"playalong-countin", 831, 751,
+                              [] { return std::make_unique<PlayAlongScene>(ScreenState::countIn); }});
 
 // One of the screen's parts on its own, over the world's holders.
-template <typename View>
-class PartScene : public juce::Component {
+template <typename View> class PartScene : public juce::Component {
 public:
     using Make = std::function<std::unique_ptr<View>(PlayAlongWorld&)>;
-    PartScene(NoteHighwayMode mode, const std::function<void(PlayAlongWorld&)>& setup, const Make& make) : world_(mode)
+    PartScene(NoteHighwayMode mode, const std::function<void(PlayAlongWorld&)>& setup, const Make& make)
+        : world_(mode)
     {
         setup(world_);
         view_ = make(world_);
@@ -103,22 +105,35 @@ private:
 };
 
 const SceneRegistrar leftPane({"left-pane", 375, 751, [] {
-    return std::make_unique<PartScene<HighwayLeftWidget>>(
-        NoteHighwayMode::practice, [](PlayAlongWorld& world) { world.duration->timeUpdated({42.0, 183.0, 0.0, 0.0}, world.highway); },
-        [](PlayAlongWorld& world) { return std::make_unique<HighwayLeftWidget>(world.viewHolders(), HighwayBottomWidget::Actions{}); });
-}});
+                                   return std::make_unique<PartScene<HighwayLeftWidget>>(
+                                       NoteHighwayMode::practice,
+                                       [](PlayAlongWorld& world) {
+                                           world.duration->timeUpdated({42.0, 183.0, 0.0, 0.0}, world.highway);
+                                       },
+                                       [](PlayAlongWorld& world) {
+                                           return std::make_unique<HighwayLeftWidget>(world.viewHolders(),
+                                                                                      HighwayBottomWidget::Actions{});
+                                       });
+                               }});
 
 const SceneRegistrar bottomPaused({"bottom-panel-paused", 375, 420, [] {
-    return std::make_unique<PartScene<HighwayBottomWidget>>(
-        NoteHighwayMode::practice, [](PlayAlongWorld& world) { world.duration->timeUpdated({42.0, 183.0, 0.0, 0.0}, world.highway); },
-        [](PlayAlongWorld& world) { return std::make_unique<HighwayBottomWidget>(world.viewHolders(), HighwayBottomWidget::Actions{}); });
-}});
+                                       return std::make_unique<PartScene<HighwayBottomWidget>>(
+                                           NoteHighwayMode::practice,
+                                           [](PlayAlongWorld& world) {
+                                               world.duration->timeUpdated({42.0, 183.0, 0.0, 0.0}, world.highway);
+                                           },
+                                           [](PlayAlongWorld& world) {
+                                               return std::make_unique<HighwayBottomWidget>(world.viewHolders(),
+                                                                                            HighwayBottomWidget::Actions{});
+                                           });
+                                   }});
 
-const SceneRegistrar countersStreak({"counters-streak", 521, 110, [] {
-    return std::make_unique<PartScene<ScoringWidget>>(
-        NoteHighwayMode::practice, [](PlayAlongWorld& world) { playSome(world, 0.0, 4.0, 9); },
-        [](PlayAlongWorld& world) { return std::make_unique<ScoringWidget>(*world.highway, world.clock); });
-}});
+const SceneRegistrar
+    countersStreak({"counters-streak", 521, 110, [] {
+                        return std::make_unique<PartScene<ScoringWidget>>(
+                            NoteHighwayMode::practice, [](PlayAlongWorld& world) { playSome(world, 0.0, 4.0, 9); },
+                            [](PlayAlongWorld& world) { return std::make_unique<ScoringWidget>(*world.highway, world.clock); });
+                    }});
 
 }  // namespace
 }  // namespace kelvanto::scenes

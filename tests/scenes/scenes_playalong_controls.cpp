@@ -50,19 +50,19 @@ private:
 };
 
 const SceneRegistrar tempoSheet({"tempo-sheet", leftPaneWidth, windowHeight, [] {
-    return std::make_unique<SheetScene>([](Navigator& navigator, ControlsWorld& world) {
-        (void)MetronomeSettingsWidget::show(navigator, world.highway, world.playback);
-    });
-}});
+                                     return std::make_unique<SheetScene>([](Navigator& navigator, ControlsWorld& world) {
+                                         (void)MetronomeSettingsWidget::show(navigator, world.highway, world.playback);
+                                     });
+                                 }});
 
 const SceneRegistrar volumeSheetMuted({"volume-sheet-muted", leftPaneWidth, windowHeight, [] {
-    return std::make_unique<SheetScene>([](Navigator& navigator, ControlsWorld& world) {
-        world.playback.updateVolume(VolumeType::vocalTrack, 0.557);
-        world.playback.muteVolume(VolumeType::vocalTrack, true);
-        world.playback.updateVolume(VolumeType::instrumentalTrack, 0.8);
-        (void)VolumeSettingsWidget::show(navigator, world.playback);
-    });
-}});
+                                           return std::make_unique<SheetScene>([](Navigator& navigator, ControlsWorld& world) {
+                                               world.playback.updateVolume(VolumeType::vocalTrack, 0.557);
+                                               world.playback.muteVolume(VolumeType::vocalTrack, true);
+                                               world.playback.updateVolume(VolumeType::instrumentalTrack, 0.8);
+                                               (void)VolumeSettingsWidget::show(navigator, world.playback);
+                                           });
+                                       }});
 
 // The song-position row under the highway, on the panel's background.
 class ScrubberScene : public juce::Component {
@@ -96,9 +96,11 @@ private:
     Setup setup_;
 };
 
-Scene scrubberScene(const char* name, std::vector<SongNote> markers, ScrubberScene::Setup setup, Chapter chapter = ControlsWorld::songChapter())
+Scene scrubberScene(const char* name, std::vector<SongNote> markers, ScrubberScene::Setup setup,
+                    Chapter chapter = ControlsWorld::songChapter())
 {
-    return {name, highwayAreaWidth, 96, [markers, setup, chapter] { return std::make_unique<ScrubberScene>(markers, setup, chapter); }};
+    return {name, highwayAreaWidth, 96,
+            [markers, setup, chapter] { return std::make_unique<ScrubberScene>(markers, setup, chapter); }};
 }
 
 // Playing in the second section (the Verse), 30 s in.
@@ -198,7 +200,8 @@ private:
     std::array<std::unique_ptr<BigScrubberWidget>, 3> strips_;
 };
 
-const SceneRegistrar resultsStripChange({"results-strip-selection-150ms", ResultsStripChangeScene::width, ResultsStripChangeScene::height,
+const SceneRegistrar resultsStripChange({"results-strip-selection-150ms", ResultsStripChangeScene::width,
+                                         ResultsStripChangeScene::height,
                                          [] { return std::make_unique<ResultsStripChangeScene>(); }});
 
 // The grade bar's looks, top to bottom: red at 0.5, green at 0.8 (moderate), gold when full, red at
@@ -226,7 +229,8 @@ public:
     void resized() override
     {
         for (size_t i = 0; i < bars_.size(); ++i)
-            bars_[i]->setBounds(0, static_cast<int>(i) * TopScrubberWidget::preferredHeight, getWidth(), TopScrubberWidget::preferredHeight);
+            bars_[i]->setBounds(0, static_cast<int>(i) * TopScrubberWidget::preferredHeight, getWidth(),
+                                TopScrubberWidget::preferredHeight);
     }
 
 private:

@@ -15,11 +15,14 @@
 namespace kelvanto::scenes {
 namespace {
 
-bool reddish(juce::Colour c) { return c.getRed() > 200 && c.getGreen() < 90 && c.getBlue() < 120; }
+bool reddish(juce::Colour c)
+{
+    return c.getRed() > 200 && c.getGreen() < 90 && c.getBlue() < 120;
+}
 bool close(juce::Colour a, juce::Colour b, int tolerance = 4)
 {
-    return std::abs(a.getRed() - b.getRed()) <= tolerance && std::abs(a.getGreen() - b.getGreen()) <= tolerance
-           && std::abs(a.getBlue() - b.getBlue()) <= tolerance;
+    return std::abs(a.getRed() - b.getRed()) <= tolerance && std::abs(a.getGreen() - b.getGreen()) <= tolerance &&
+        std::abs(a.getBlue() - b.getBlue()) <= tolerance;
 }
 
 // Where each row of a sheet lies in the 375 x 751 scene, the sheet resting at the bottom.
@@ -75,14 +78,16 @@ TEST(PlayAlongControlsProbes, TheSeekTrackIsRedUpToTheThumbAndThePauseButtonShow
     const auto at = [&](double fraction) { return juce::roundToInt(left + width * static_cast<float>(fraction)); };
     EXPECT_TRUE(reddish(picture.getPixelAt(at(0.05), barY)) || picture.getPixelAt(at(0.05), barY).getRed() > 150);
     EXPECT_TRUE(close(picture.getPixelAt(at(0.45), barY), juce::Colour(0xFFD0D0D0), 24)) << "the Chorus is unplayed";
-    EXPECT_GT(countPixels(picture, {455 - 70, 12, 54, 60}, [](juce::Colour c) { return close(c, juce::Colour(0xFFFF1744), 8); }), 400);
+    EXPECT_GT(countPixels(picture, {455 - 70, 12, 54, 60}, [](juce::Colour c) { return close(c, juce::Colour(0xFFFF1744), 8); }),
+              400);
 }
 
 TEST(PlayAlongControlsProbes, TheSectionStripsCardsTakeTheirColours)
 {
     const auto one = renderNamedScene("scrubber-big-1-section");
     const int cardY = 12 + SongScrubberWidget::thumbOverhang;
-    EXPECT_TRUE(close(one.getPixelAt(200, cardY + 40), juce::Colour(0xFFC9C9C9), 6)) << one.getPixelAt(200, cardY + 40).toDisplayString(true);
+    EXPECT_TRUE(close(one.getPixelAt(200, cardY + 40), juce::Colour(0xFFC9C9C9), 6))
+        << one.getPixelAt(200, cardY + 40).toDisplayString(true);
     EXPECT_TRUE(close(one.getPixelAt(300, cardY + 24), juce::Colours::white, 2)) << "one card of 220 after the 24 spacer";
     EXPECT_TRUE(close(one.getPixelAt(25, cardY + 1), juce::Colours::white, 8)) << "its outer corners are rounded";
     EXPECT_TRUE(close(one.getPixelAt(240, cardY + 1), juce::Colours::white, 8)) << "on both sides";
@@ -121,7 +126,8 @@ TEST(PlayAlongControlsProbes, TheResultsStripHalfWayThroughAChangeOfSelection)
     // The transition's left border, 6 + 1 in from its left: at 146 before, 151 half way, 156 after.
     const auto borderPixel = [&](int row, int left) { return picture.getPixelAt(left + 7, rowY(row) + 24); };
     EXPECT_TRUE(close(borderPixel(0, 146), border, 12)) << borderPixel(0, 146).toDisplayString(true);
-    EXPECT_TRUE(close(borderPixel(1, 151), intro.interpolatedWith(border, 0.5f), 16)) << borderPixel(1, 151).toDisplayString(true);
+    EXPECT_TRUE(close(borderPixel(1, 151), intro.interpolatedWith(border, 0.5f), 16))
+        << borderPixel(1, 151).toDisplayString(true);
     EXPECT_TRUE(close(borderPixel(2, 156), intro, 12)) << borderPixel(2, 156).toDisplayString(true);
     // The Verse's centred text makes room for its selection mark as it grows, so its first white
     // pixel right of the transition moves left at each step.

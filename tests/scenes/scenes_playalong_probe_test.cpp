@@ -8,11 +8,26 @@
 namespace kelvanto::scenes {
 namespace {
 
-bool isPlayRed(juce::Colour c) { return c.getRed() > 220 && c.getGreen() < 80 && c.getBlue() < 110; }
-bool isPerfectGreen(juce::Colour c) { return c.getGreen() > 120 && c.getRed() < 60 && c.getBlue() < 80; }
-bool isInk(juce::Colour c) { return c.getBrightness() < 0.6f; }
-bool isNotPage(juce::Colour c) { return c != Theme::pageBackground; }
-bool isCardLight(juce::Colour c) { return c == Theme::cardBackground; }
+bool isPlayRed(juce::Colour c)
+{
+    return c.getRed() > 220 && c.getGreen() < 80 && c.getBlue() < 110;
+}
+bool isPerfectGreen(juce::Colour c)
+{
+    return c.getGreen() > 120 && c.getRed() < 60 && c.getBlue() < 80;
+}
+bool isInk(juce::Colour c)
+{
+    return c.getBrightness() < 0.6f;
+}
+bool isNotPage(juce::Colour c)
+{
+    return c != Theme::pageBackground;
+}
+bool isCardLight(juce::Colour c)
+{
+    return c == Theme::cardBackground;
+}
 
 TEST(PlayAlongScenes, PracticePausedShowsThePaneTheTransportAndTheHighway)
 {
@@ -56,7 +71,9 @@ TEST(PlayAlongScenes, PerformanceShowsTheGradeBarAndNoTransport)
 {
     const auto picture = renderNamedScene("playalong-performance");
     ASSERT_TRUE(picture.isValid());
-    EXPECT_GT(countPixels(picture, {392, 18, 420, 12}, [](juce::Colour c) { return c != Theme::pageBackground && c.getSaturation() > 0.5f; }), 400)
+    EXPECT_GT(countPixels(picture, {392, 18, 420, 12},
+                          [](juce::Colour c) { return c != Theme::pageBackground && c.getSaturation() > 0.5f; }),
+              400)
         << "the grade bar's fill";
     EXPECT_EQ(countPixels(picture, {0, 700, 375, 51}, isPlayRed), 0) << "no play button in performance";
     EXPECT_GT(countPixels(picture, {560, 60, 90, 45}, isPerfectGreen), 40) << "the counters sit under the grade bar";
@@ -70,7 +87,8 @@ TEST(PlayAlongScenes, TheCountInShowsItsNumberOnTheHighway)
     // The number "2", lighter than the dark stripe it lies on in the middle of the highway.
     const juce::Rectangle<int> number{570, 405, 70, 70};
     EXPECT_GT(countPixels(picture, number, [](juce::Colour c) { return c == juce::Colour(0xFFD9D9D9); }), 2000) << "the stripe";
-    EXPECT_GT(countPixels(picture, number, [](juce::Colour c) { return c.getBrightness() > 0.9f && c.getBrightness() < 0.99f; }), 400)
+    EXPECT_GT(countPixels(picture, number, [](juce::Colour c) { return c.getBrightness() > 0.9f && c.getBrightness() < 0.99f; }),
+              400)
         << "the number";
 }
 
@@ -84,9 +102,12 @@ TEST(PlayAlongScenes, TheLeftPaneAndTheBottomPanelAndTheCounters)
     const auto panel = renderNamedScene("bottom-panel-paused");
     ASSERT_TRUE(panel.isValid());
     EXPECT_GT(countPixels(panel, {140, 265, 94, 94}, isPlayRed), 3000);
-    EXPECT_GT(countPixels(panel, {20, 214, 60, 14}, [](juce::Colour c) { return c.getRed() > 150 && c.getGreen() < 90 && c.getBlue() < 110; }), 300)
+    EXPECT_GT(countPixels(panel, {20, 214, 60, 14},
+                          [](juce::Colour c) { return c.getRed() > 150 && c.getGreen() < 90 && c.getBlue() < 110; }),
+              300)
         << "the scrubber's played part";
-    EXPECT_GT(countPixels(panel, {190, 214, 160, 14}, [](juce::Colour c) { return c.getRed() > 200 && c.getGreen() > 200; }), 1000)
+    EXPECT_GT(countPixels(panel, {190, 214, 160, 14}, [](juce::Colour c) { return c.getRed() > 200 && c.getGreen() > 200; }),
+              1000)
         << "the part still to play";
 
     const auto counters = renderNamedScene("counters-streak");

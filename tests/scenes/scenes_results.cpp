@@ -23,7 +23,8 @@ constexpr runtime::Milliseconds settled{2500};
 // The results screen with its fixture, which stays alive while the scene is drawn.
 class ResultsScene : public juce::Component {
 public:
-    ResultsScene(NoteHighwaySummary summary, runtime::Milliseconds time, std::function<void(HighwaySummaryScreen&, ResultsFixture&)> then = {})
+    ResultsScene(NoteHighwaySummary summary, runtime::Milliseconds time,
+                 std::function<void(HighwaySummaryScreen&, ResultsFixture&)> then = {})
     {
         fixture_.loadFrames();
         // The app's grade bar and drum head tile; an earned tile's cover art would be fetched from
@@ -58,11 +59,12 @@ const SceneRegistrar failed(resultsScene("results-failed", 0.6, "Moderate"));
 const SceneRegistrar gold(resultsScene("results-challenging-gold", 0.85, "Challenging"));
 const SceneRegistrar challengingFailed(resultsScene("results-challenging-failed", 0.7, "Challenging"));
 const SceneRegistrar rodsMidway(resultsScene("results-rods-250ms", 0.85, "Basic", 250ms));
-const SceneRegistrar practice(resultsScene("results-practice", 0.7, "Basic", settled, [](HighwaySummaryScreen& screen, ResultsFixture&) {
-    auto& card = screen.sectionCard();
-    card.toggleExpanded();
-    card.selectionTapped(screen.summary().midiSections[2]);
-}));
+const SceneRegistrar practice(resultsScene("results-practice", 0.7, "Basic", settled,
+                                           [](HighwaySummaryScreen& screen, ResultsFixture&) {
+                                               auto& card = screen.sectionCard();
+                                               card.toggleExpanded();
+                                               card.selectionTapped(screen.summary().midiSections[2]);
+                                           }));
 
 // Cards alone, in a column as wide as the results', on the results box's colour.
 class CardsScene : public juce::Component {
@@ -93,8 +95,7 @@ private:
     std::vector<std::pair<std::unique_ptr<juce::Component>, std::function<int(int)>>> cards_;
 };
 
-template <typename Card>
-void addCard(CardsScene& scene, std::unique_ptr<Card> card)
+template <typename Card> void addCard(CardsScene& scene, std::unique_ptr<Card> card)
 {
     auto* handle = card.get();
     scene.add(std::move(card), [handle](int width) { return handle->heightForWidth(width); });
@@ -105,14 +106,15 @@ void addCard(CardsScene& scene, std::unique_ptr<Card> card)
 const SceneRegistrar timingCard({"card-timing", cardSceneWidth, 760, [] {
                                      auto scene = std::make_unique<CardsScene>();
                                      auto summary = resultsSummary(0.7, "Basic");
-                                     auto collapsible = std::make_unique<SummaryTimingWidget>(summary.timingAccuracy, [] {},
-                                                                                              scene->fixture.scheduler);
+                                     auto collapsible = std::make_unique<SummaryTimingWidget>(
+                                         summary.timingAccuracy, [] {}, scene->fixture.scheduler);
                                      collapsible->headerTapped();
                                      auto dayView = summary.timingAccuracy;
                                      dayView.items.erase(dayView.items.begin());
                                      dayView.perfectRatio = 0.6;
                                      addCard(*scene, std::move(collapsible));
-                                     addCard(*scene, std::make_unique<SummaryTimingWidget>(dayView, nullptr, scene->fixture.scheduler));
+                                     addCard(*scene,
+                                             std::make_unique<SummaryTimingWidget>(dayView, nullptr, scene->fixture.scheduler));
                                      scene->setSize(cardSceneWidth, 760);
                                      scene->settle();
                                      return scene;
@@ -128,8 +130,9 @@ const SceneRegistrar dynamicsCard({"card-dynamics", cardSceneWidth, 760, [] {
                                                                                .feet = {DynamicConsistencyType::feet, 0.25},
                                                                                .overall = 0.375};
                                        addCard(*scene, std::move(collapsible));
-                                       addCard(*scene, std::make_unique<SummaryDynamicConsistencyWidget>(quarter, nullptr,
-                                                                                                         scene->fixture.scheduler));
+                                       addCard(*scene,
+                                               std::make_unique<SummaryDynamicConsistencyWidget>(quarter, nullptr,
+                                                                                                 scene->fixture.scheduler));
                                        scene->setSize(cardSceneWidth, 760);
                                        scene->settle();
                                        return scene;
@@ -139,8 +142,9 @@ Scene sectionsScene(const char* name, int sections, bool pick)
 {
     return {name, cardSceneWidth, 260, [=] {
                 auto scene = std::make_unique<CardsScene>();
-                auto card = std::make_unique<SummarySectionWidget>(resultsSummary(0.7, "Basic", sections), [](const Midi&) {},
-                                                                   testing_support::withResultsStandIns({}), scene->fixture.scheduler);
+                auto card = std::make_unique<SummarySectionWidget>(
+                    resultsSummary(0.7, "Basic", sections), [](const Midi&) {}, testing_support::withResultsStandIns({}),
+                    scene->fixture.scheduler);
                 card->toggleExpanded();
                 if (pick)
                     card->selectionTapped(resultsSummary(0.7, "Basic", sections).transitions.front());

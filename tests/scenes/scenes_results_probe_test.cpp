@@ -8,15 +8,36 @@
 namespace kelvanto::scenes {
 namespace {
 
-bool isInk(juce::Colour c) { return c.getBrightness() < 0.5f; }
-bool isRodRed(juce::Colour c) { return c.getSaturation() > 0.5f && c.getRed() > 150 && c.getGreen() < 120; }
-bool isPerfectGreen(juce::Colour c) { return std::abs(c.getRed() - 0x00) + std::abs(c.getGreen() - 0xA2) + std::abs(c.getBlue() - 0x1F) < 30; }
-bool isHandsGreen(juce::Colour c) { return c.getRed() < 60 && c.getGreen() > c.getBlue() + 20 && c.getGreen() > 60; }
-bool isFeetBlue(juce::Colour c) { return c.getRed() < 60 && c.getBlue() > 100 && c.getBlue() > c.getGreen(); }
-bool isButtonRed(juce::Colour c) { return c.getRed() > 200 && c.getGreen() < 80 && c.getBlue() < 110; }
+bool isInk(juce::Colour c)
+{
+    return c.getBrightness() < 0.5f;
+}
+bool isRodRed(juce::Colour c)
+{
+    return c.getSaturation() > 0.5f && c.getRed() > 150 && c.getGreen() < 120;
+}
+bool isPerfectGreen(juce::Colour c)
+{
+    return std::abs(c.getRed() - 0x00) + std::abs(c.getGreen() - 0xA2) + std::abs(c.getBlue() - 0x1F) < 30;
+}
+bool isHandsGreen(juce::Colour c)
+{
+    return c.getRed() < 60 && c.getGreen() > c.getBlue() + 20 && c.getGreen() > 60;
+}
+bool isFeetBlue(juce::Colour c)
+{
+    return c.getRed() < 60 && c.getBlue() > 100 && c.getBlue() > c.getGreen();
+}
+bool isButtonRed(juce::Colour c)
+{
+    return c.getRed() > 200 && c.getGreen() < 80 && c.getBlue() < 110;
+}
 
 // The rods' row of the results screen at 831 wide: four 66 x 104 boxes from x 283, y 32.
-juce::Rectangle<int> rodBox(int rod) { return {283 + 66 * rod, 32, 66, 104}; }
+juce::Rectangle<int> rodBox(int rod)
+{
+    return {283 + 66 * rod, 32, 66, 104};
+}
 
 void expectRods(const juce::Image& picture, int coloured)
 {
@@ -34,12 +55,14 @@ TEST(ResultsScenes, APassShowsItsRodsTheVerdictAndContinue)
     const auto picture = renderNamedScene("results-passed");
     ASSERT_TRUE(picture.isValid());
     expectRods(picture, 3);
-    EXPECT_GT(countPixels(picture, {281, 156, 268, 18}, [](juce::Colour c) { return c.getBrightness() < 0.85f; }), 800);  // the bar
-    EXPECT_GT(countPixels(picture, {330, 238, 170, 45}, isInk), 400);                                                     // "Passed!"
-    EXPECT_GT(countPixels(picture, {283, 304, 264, 56}, isButtonRed), 8000);                                              // "Continue"
-    EXPECT_GT(countPixels(picture, {283, 400, 264, 20}, isInk), 80);                                                      // "Song Section"
+    EXPECT_GT(countPixels(picture, {281, 156, 268, 18}, [](juce::Colour c) { return c.getBrightness() < 0.85f; }),
+              800);  // the bar
+    EXPECT_GT(countPixels(picture, {330, 238, 170, 45}, isInk), 400);  // "Passed!"
+    EXPECT_GT(countPixels(picture, {283, 304, 264, 56}, isButtonRed), 8000);  // "Continue"
+    EXPECT_GT(countPixels(picture, {283, 400, 264, 20}, isInk), 80);  // "Song Section"
     // The collapsed section track: each section in its result's colour, with its letter.
-    EXPECT_GT(countPixels(picture, {283, 444, 264, 16}, [](juce::Colour c) { return c.getRed() > 180 && c.getGreen() < 140; }), 2000);
+    EXPECT_GT(countPixels(picture, {283, 444, 264, 16}, [](juce::Colour c) { return c.getRed() > 180 && c.getGreen() < 140; }),
+              2000);
     EXPECT_GT(countPixels(picture, {283, 444, 264, 16}, [](juce::Colour c) { return c.getBrightness() > 0.95f; }), 40);
     // The checkpoints the grade passed are ticked green.
     EXPECT_GT(countPixels(picture, {338, 155, 20, 20}, [](juce::Colour c) { return c.getGreen() > 120 && c.getRed() < 80; }), 60);
@@ -96,7 +119,7 @@ TEST(ResultsScenes, TimingBarsForSixAndForFiveKinds)
     ASSERT_TRUE(picture.isValid());
     EXPECT_GT(countPixels(picture, {85, 150, 35, 110}, isPerfectGreen), 2000);  // the perfect bar of six
     EXPECT_GT(countPixels(picture, {50, 530, 28, 100}, isPerfectGreen), 1800);  // the first of five
-    EXPECT_GT(countPixels(picture, {40, 390, 280, 60}, isInk), 300);             // the explanation
+    EXPECT_GT(countPixels(picture, {40, 390, 280, 60}, isInk), 300);  // the explanation
 }
 
 TEST(ResultsScenes, GaugeArcsEndWhereTheirValuesSay)

@@ -101,8 +101,11 @@ public:
                                                                         .earnedRods = 8,
                                                                         .coverArtUrl = chapter.coverArt(unansweredBaseUrl),
                                                                         .drumHeadEarned = true});
-        keys_ = std::make_unique<DrumKeysWidget>(
-            DrumKeysWidget::Values{.earnedKeys = 2, .newKeys = 0, .keyWidth = 20.0f, .keyHeight = 50.0f, .alignment = DrumKeysWidget::Alignment::centre});
+        keys_ = std::make_unique<DrumKeysWidget>(DrumKeysWidget::Values{.earnedKeys = 2,
+                                                                        .newKeys = 0,
+                                                                        .keyWidth = 20.0f,
+                                                                        .keyHeight = 50.0f,
+                                                                        .alignment = DrumKeysWidget::Alignment::centre});
         addAndMakeVisible(*head_);
         addAndMakeVisible(*keys_);
         world_.runFor(runtime::Milliseconds(2500));
@@ -155,24 +158,34 @@ private:
 
 DrumHeadWidget::Values openThreePlusTwo()
 {
-    return {.width = 375, .height = 282, .newRods = 2, .earnedRods = 3, .coverArtUrl = "", .drumHeadEarned = false, .locked = false};
+    return {
+        .width = 375, .height = 282, .newRods = 2, .earnedRods = 3, .coverArtUrl = "", .drumHeadEarned = false, .locked = false};
 }
 
-const SceneRegistrar drumHeadStart(
-    {"drumhead-e3n2-0ms", 375, 440, [] { return std::make_unique<DrumHeadScene>(openThreePlusTwo(), runtime::Milliseconds(0)); }});
-const SceneRegistrar drumHeadSettled(
-    {"drumhead-e3n2-2500ms", 375, 440, [] { return std::make_unique<DrumHeadScene>(openThreePlusTwo(), runtime::Milliseconds(2500)); }});
+const SceneRegistrar drumHeadStart({"drumhead-e3n2-0ms", 375, 440, [] {
+                                        return std::make_unique<DrumHeadScene>(openThreePlusTwo(), runtime::Milliseconds(0));
+                                    }});
+const SceneRegistrar drumHeadSettled({"drumhead-e3n2-2500ms", 375, 440, [] {
+                                          return std::make_unique<DrumHeadScene>(openThreePlusTwo(), runtime::Milliseconds(2500));
+                                      }});
 const SceneRegistrar drumHeadLocked({"drumhead-locked", 375, 440, [] {
                                          return std::make_unique<DrumHeadScene>(
-                                             DrumHeadWidget::Values{.width = 375, .height = 282, .newRods = 0, .earnedRods = 0, .locked = true},
+                                             DrumHeadWidget::Values{
+                                                 .width = 375, .height = 282, .newRods = 0, .earnedRods = 0, .locked = true},
                                              runtime::Milliseconds(2500));
                                      }});
-const SceneRegistrar keysOnePlusOne({"keys-e1n1", 375, 200, [] { return std::make_unique<DrumKeysScene>(1, 1, runtime::Milliseconds(2500)); }});
-const SceneRegistrar tileFlipStart({"tile-flip-0ms", 200, 140, [] { return std::make_unique<TileFlipScene>(runtime::Milliseconds(0)); }});
-const SceneRegistrar tileFlipHalf({"tile-flip-450ms", 200, 140, [] { return std::make_unique<TileFlipScene>(runtime::Milliseconds(450)); }});
-const SceneRegistrar tileFlipLate({"tile-flip-700ms", 200, 140, [] { return std::make_unique<TileFlipScene>(runtime::Milliseconds(700)); }});
-const SceneRegistrar tileFlipEnd({"tile-flip-1000ms", 200, 140, [] { return std::make_unique<TileFlipScene>(runtime::Milliseconds(1000)); }});
-const SceneRegistrar achievementBadges({"achievement-badges", 375, 232, [] { return std::make_unique<AchievementBadgesScene>(); }});
+const SceneRegistrar keysOnePlusOne({"keys-e1n1", 375, 200,
+                                     [] { return std::make_unique<DrumKeysScene>(1, 1, runtime::Milliseconds(2500)); }});
+const SceneRegistrar tileFlipStart({"tile-flip-0ms", 200, 140,
+                                    [] { return std::make_unique<TileFlipScene>(runtime::Milliseconds(0)); }});
+const SceneRegistrar tileFlipHalf({"tile-flip-450ms", 200, 140,
+                                   [] { return std::make_unique<TileFlipScene>(runtime::Milliseconds(450)); }});
+const SceneRegistrar tileFlipLate({"tile-flip-700ms", 200, 140,
+                                   [] { return std::make_unique<TileFlipScene>(runtime::Milliseconds(700)); }});
+const SceneRegistrar tileFlipEnd({"tile-flip-1000ms", 200, 140,
+                                  [] { return std::make_unique<TileFlipScene>(runtime::Milliseconds(1000)); }});
+const SceneRegistrar achievementBadges({"achievement-badges", 375, 232,
+                                        [] { return std::make_unique<AchievementBadgesScene>(); }});
 const SceneRegistrar keyFooters({"keys-footer", 375, 760, [] { return std::make_unique<KeyFootersScene>(); }});
 const SceneRegistrar rewardRods({"reward-rods2", 831, 751, [] { return std::make_unique<RewardDialogScene>(2, std::nullopt); }});
 const SceneRegistrar rewardKey({"reward-key1", 831, 751, [] { return std::make_unique<RewardDialogScene>(std::nullopt, 1); }});

@@ -15,8 +15,14 @@ juce::Image render(const char* name)
     return scene != nullptr ? renderScene(*scene, 1.0f) : juce::Image();
 }
 
-bool isRed(juce::Colour c) { return c.getRed() > 200 && c.getGreen() < 90 && c.getBlue() < 120; }
-bool isOrange(juce::Colour c) { return c.getRed() > 200 && c.getGreen() > 80 && c.getGreen() < 160 && c.getBlue() < 80; }
+bool isRed(juce::Colour c)
+{
+    return c.getRed() > 200 && c.getGreen() < 90 && c.getBlue() < 120;
+}
+bool isOrange(juce::Colour c)
+{
+    return c.getRed() > 200 && c.getGreen() > 80 && c.getGreen() < 160 && c.getBlue() < 80;
+}
 
 TEST(ShellScenes, TheWindowShowsTwoPanesTheDividerAndTheTabBar)
 {
@@ -72,7 +78,8 @@ TEST(ShellScenes, MenuBarAndItsMenusAreInTheAppsLook)
     EXPECT_EQ(picture.getPixelAt(100, 150).getARGB(), 0xFFFFFFFFu) << "the popup";
     EXPECT_EQ(picture.getPixelAt(0, 150).getARGB(), 0xFFDADADAu) << "the popup's border";
     EXPECT_EQ(picture.getPixelAt(150, 85).getARGB(), 0xFFECECECu) << "the item under the mouse";
-    EXPECT_GT(count({100, 155, 60, 16}, [](juce::Colour c) { return c.getRed() > 160 && c.getRed() < 200; }), 20) << "Ctrl+Q in grey";
+    EXPECT_GT(count({100, 155, 60, 16}, [](juce::Colour c) { return c.getRed() > 160 && c.getRed() < 200; }), 20)
+        << "Ctrl+Q in grey";
     EXPECT_GT(count({90, 290, 110, 16}, isDark), 60) << "\"Restart\" while a song plays";
 }
 

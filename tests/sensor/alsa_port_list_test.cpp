@@ -35,7 +35,8 @@ TEST(AlsaPortList, ListsWhatTheFrameworkListsAndSeesNewPorts)
     // Another program's port, both ways, as a USB kit shows one.
     snd_seq_set_client_name(other, "Kelvanto test kit");
     const int port = snd_seq_create_simple_port(other, "Test kit port",
-                                                SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ | SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_SUBS_WRITE,
+                                                SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ | SND_SEQ_PORT_CAP_WRITE |
+                                                    SND_SEQ_PORT_CAP_SUBS_WRITE,
                                                 SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_APPLICATION);
     ASSERT_GE(port, 0);
     const juce::String identifier = juce::String(snd_seq_client_id(other)) + "-" + juce::String(port);

@@ -37,8 +37,8 @@ TEST(DeviceNames, OnlyTheTwoSensorModelsGetARandomSuffix)
         juce::String input;
         bool suffixed;
     };
-    for (const auto& c : {Case{"ZQ1 Left", true}, Case{"ZQ2 Right", true}, Case{"ZQ3 Left", false},
-                          Case{"USB Drum Kit", false}, Case{"ZQ1", false}, Case{"zq1 Left", false}}) {
+    for (const auto& c : {Case{"ZQ1 Left", true}, Case{"ZQ2 Right", true}, Case{"ZQ3 Left", false}, Case{"USB Drum Kit", false},
+                          Case{"ZQ1", false}, Case{"zq1 Left", false}}) {
         const auto name = MidiDeviceEntry::makeDeviceName(c.input);
         if (!c.suffixed) {
             EXPECT_EQ(name, c.input);
@@ -96,7 +96,9 @@ TEST_F(SensorLinkTest, TwoSensorsAndASilentKitAreToldApartByTheHandshake)
     EXPECT_EQ(leftRecord->getHardwareVersion(), "3");
     EXPECT_EQ(leftRecord->getFirmwareVersion(), "12");
     EXPECT_EQ(leftRecord->getBattery(), 87);
-    EXPECT_EQ(leftRecord->getTemperature(), juce::String::fromUTF8("23.5\xc2\xb0" "C"));
+    EXPECT_EQ(leftRecord->getTemperature(),
+              juce::String::fromUTF8("23.5\xc2\xb0"
+                                     "C"));
     EXPECT_FALSE(leftRecord->getIsFootSensor());
     EXPECT_TRUE(leftRecord->isReadySensor());
 
@@ -104,7 +106,9 @@ TEST_F(SensorLinkTest, TwoSensorsAndASilentKitAreToldApartByTheHandshake)
     EXPECT_EQ(rightRecord->getMacAddress(), "0:0:0:0:0:0");
     EXPECT_EQ(rightRecord->getHardwareVersion(), "12");
     EXPECT_EQ(rightRecord->getBattery(), 255);
-    EXPECT_EQ(rightRecord->getTemperature(), juce::String::fromUTF8("-1.5\xc2\xb0" "C"));
+    EXPECT_EQ(rightRecord->getTemperature(),
+              juce::String::fromUTF8("-1.5\xc2\xb0"
+                                     "C"));
     EXPECT_TRUE(rightRecord->getIsFootSensor());
 
     // The kit got the hello alone, frame for frame, and then the legacy probe.
@@ -334,7 +338,7 @@ TEST_F(SensorLinkTest, PlacementRewritesOnlyThePlacementBytesOfTheSensorsKitReco
     const auto before = sensor->getKit();
 
     handler->setSensorPlacement(true, "A:0:FF:12:3:B4");  // the address must match exactly
-    handler->setSensorPlacement(true, "");                 // the kit's empty address
+    handler->setSensorPlacement(true, "");  // the kit's empty address
     pumpMessagesFor(100);
     EXPECT_EQ(sensor->countRequests(Id::kitConfigSet), 0);
     EXPECT_EQ(kit->getRequests().size(), 1u);

@@ -49,7 +49,10 @@ public:
 // late stroke.
 class StrokeClock final : public MidiDeviceHandler::Listener {
 public:
-    explicit StrokeClock(BlockProbe& blockProbe) : probe(blockProbe) {}
+    explicit StrokeClock(BlockProbe& blockProbe)
+        : probe(blockProbe)
+    {
+    }
     void handleIncomingMidiMessage(juce::String, juce::MidiInput*, const juce::MidiMessage& message) override
     {
         if (message.isNoteOn())

@@ -106,8 +106,8 @@ TEST_F(PadUploadTest, EachSensorGetsThePadsOfItsPlacementInSlotsFromZero)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         uploadAndWait(c.pads);
-        for (auto [sensor, expected] : {std::pair{hand.get(), c.expected.handPadNumbers},
-                                        std::pair{foot.get(), c.expected.footPadNumbers}}) {
+        for (auto [sensor, expected] :
+             {std::pair{hand.get(), c.expected.handPadNumbers}, std::pair{foot.get(), c.expected.footPadNumbers}}) {
             // Slot and pad number of each pad_config_set of this upload: wire bytes 1 and 12.
             std::map<int, int> padNumbers;
             for (const auto& request : sensor->getRequests())
@@ -243,15 +243,20 @@ TEST_F(PadUploadTest, ASensorStillInItsHandshakeGetsThePadsOnceReady)
     // still be in their own handshakes: they too take the pads once ready.
     configurator.setupDrumKit(padsOfTypes({"HandRow1", "Foot"}), {});
     EXPECT_EQ(late->getCommitCount(), 0) << "not ready at the upload";
-    ASSERT_TRUE(pumpMessagesUntil([&] {
-        scheduler.runUntilIdle();
-        return hand->getCommitCount() == 1 && foot->getCommitCount() == 1;
-    }, 8000));
+    ASSERT_TRUE(pumpMessagesUntil(
+        [&] {
+            scheduler.runUntilIdle();
+            return hand->getCommitCount() == 1 && foot->getCommitCount() == 1;
+        },
+        8000));
     // The handshake runs on (its replies come late); its report of being done brings the pads.
-    ASSERT_TRUE(pumpMessagesUntil([&] {
-        scheduler.runUntilIdle();
-        return late->getCommitCount() == 1;
-    }, 8000)) << "the pads reach it once its handshake is done";
+    ASSERT_TRUE(pumpMessagesUntil(
+        [&] {
+            scheduler.runUntilIdle();
+            return late->getCommitCount() == 1;
+        },
+        8000))
+        << "the pads reach it once its handshake is done";
     scheduler.runUntilIdle();
     settle();
     EXPECT_EQ(late->getCommitCount(), 1) << "once";
@@ -270,17 +275,22 @@ TEST_F(PadUploadTest, ASensorConnectedAfterTheUploadGetsTheNewestPads)
     scheduler.advance(Milliseconds(MidiDeviceHandler::reconnectDebounceMs));
     pumpMessagesFor(MidiDeviceHandler::reconnectDebounceMs);
     handler->pollSensor();
-    ASSERT_TRUE(pumpMessagesUntil([&] {
-        scheduler.runUntilIdle();
-        return later->getCommitCount() == 1;
-    }, 8000)) << "the pads reach the sensor that connected later";
+    ASSERT_TRUE(pumpMessagesUntil(
+        [&] {
+            scheduler.runUntilIdle();
+            return later->getCommitCount() == 1;
+        },
+        8000))
+        << "the pads reach the sensor that connected later";
     EXPECT_EQ(removedSlots(*later), slotRange(2, DrumKitConfigurator::lastPadSlot)) << "the newest pads: two hand pads";
     // The pass that listed it made new records of the other two (a replaced record drops what it
     // had not sent): each new record is sent the newest pads once too.
-    ASSERT_TRUE(pumpMessagesUntil([&] {
-        scheduler.runUntilIdle();
-        return hand->getCommitCount() == 2 && foot->getCommitCount() == 2;
-    }, 8000));
+    ASSERT_TRUE(pumpMessagesUntil(
+        [&] {
+            scheduler.runUntilIdle();
+            return hand->getCommitCount() == 2 && foot->getCommitCount() == 2;
+        },
+        8000));
     scheduler.runUntilIdle();
     settle();
     EXPECT_EQ(later->getCommitCount(), 1) << "once";

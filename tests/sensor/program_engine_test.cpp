@@ -37,10 +37,10 @@ namespace {
 
 using kelvanto::runtime::PortMessage;
 using kelvanto::testing::EndsEngine;
-using kelvanto::testing::SimulatedSensor;
 using kelvanto::testing::peakOfWav;
 using kelvanto::testing::pumpMessagesFor;
 using kelvanto::testing::pumpMessagesUntil;
+using kelvanto::testing::SimulatedSensor;
 
 constexpr int snare = 38;
 
@@ -82,24 +82,31 @@ TEST(ProgramEngine, SensorIsListedTakesItsPadsAndItsStrokeIsHeardAndReported)
     ASSERT_TRUE(pumpMessagesUntil([] { return HostStartup::engineIfSetUp() != nullptr; }, 10000));
 
     // The start-up task greeted the devices: once the handshake is done the list shows the address.
-    ASSERT_TRUE(pumpMessagesUntil([&] {
-        for (const auto& message : app.named("handleAvailableMidiDevicesUpdated"))
-            if (juce::String(std::get<std::string>(message[1])).contains("\"uuid\": \"a:0:ff:12:3:b4\""))
-                return true;
-        return false;
-    }, 10000)) << "the device list carries the sensor's address";
+    ASSERT_TRUE(pumpMessagesUntil(
+        [&] {
+            for (const auto& message : app.named("handleAvailableMidiDevicesUpdated"))
+                if (juce::String(std::get<std::string>(message[1])).contains("\"uuid\": \"a:0:ff:12:3:b4\""))
+                    return true;
+            return false;
+        },
+        10000))
+        << "the device list carries the sensor's address";
 
     setupDrumKit(strdup(R"([{"type":"HandRow1","yaw":10,"pitch":-5,"note_normal":38,"color":"#102030"}])"));
     ASSERT_TRUE(pumpMessagesUntil([&] { return sensor.getCommitCount() >= 1; }, 10000)) << "the pads reach the sensor";
     EXPECT_EQ(sensor.getPadSlots().at(0).noteNormal, snare);
 
-    loadInstruments(strdup(R"([{"id":"1","velocity_min":1,"velocity_max":127,"sound_file":"SampleLibraries_Standard_Snare_Snare_16_hard_flac","library_id":2,"midi_note":38}])"));
-    ASSERT_TRUE(pumpMessagesUntil([&] {
-        for (const auto& message : app.named("handleDrumkitLoaded"))
-            if (std::get<double>(message[1]) == 1.0)
-                return true;
-        return false;
-    }, 10000)) << "the kit loads";
+    loadInstruments(strdup(
+        R"([{"id":"1","velocity_min":1,"velocity_max":127,"sound_file":"SampleLibraries_Standard_Snare_Snare_16_hard_flac","library_id":2,"midi_note":38}])"));
+    ASSERT_TRUE(pumpMessagesUntil(
+        [&] {
+            for (const auto& message : app.named("handleDrumkitLoaded"))
+                if (std::get<double>(message[1]) == 1.0)
+                    return true;
+            return false;
+        },
+        10000))
+        << "the kit loads";
 
     prepareRecording();
     startRecording();

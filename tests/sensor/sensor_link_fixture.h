@@ -30,7 +30,10 @@ public:
         int padNumber = 0;
     };
 
-    explicit RecordingDeviceListener(MidiDeviceHandler& deviceHandler) : handler(deviceHandler) {}
+    explicit RecordingDeviceListener(MidiDeviceHandler& deviceHandler)
+        : handler(deviceHandler)
+    {
+    }
 
     void handleIncomingMidiMessage(juce::String deviceName, juce::MidiInput*, const juce::MidiMessage& message) override
     {

@@ -38,7 +38,10 @@ public:
     std::set<std::thread::id> threads;
 };
 
-juce::MidiMessage note(int number) { return juce::MidiMessage::noteOn(1, number, juce::uint8(100)); }
+juce::MidiMessage note(int number)
+{
+    return juce::MidiMessage::noteOn(1, number, juce::uint8(100));
+}
 
 }  // namespace
 
@@ -147,7 +150,7 @@ TEST(VirtualMidiBackend, OverlappingWritesOnTheSharedOutputHandleAreCountedAndGa
     auto right = backend.addDevice("Right");
     std::mutex receivedLock;
     std::vector<std::pair<juce::String, int>> received;
-    for (auto* device : { &left, &right })
+    for (auto* device : {&left, &right})
         (*device)->setReceiver([&, name = (*device)->getName()](const juce::MidiMessage& message) {
             const std::lock_guard guard(receivedLock);
             received.emplace_back(name, message.getNoteNumber());

@@ -114,7 +114,10 @@ protected:
     const std::string headers = R"({"Authentication": "token-1", "version": "1.0.0"})";
 };
 
-ChannelValue bytesOf(const std::string& text) { return ChannelBytes(text.begin(), text.end()); }
+ChannelValue bytesOf(const std::string& text)
+{
+    return ChannelBytes(text.begin(), text.end());
+}
 
 TEST_F(BinaryDownload, AnswersTheBodyOfA2xxReplyAndNothingOtherwise)
 {

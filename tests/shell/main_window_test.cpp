@@ -59,7 +59,10 @@ protected:
         return taken;
     }
 
-    static std::string channelName() { return std::string("test/window/") + testing::UnitTest::GetInstance()->current_test_info()->name(); }
+    static std::string channelName()
+    {
+        return std::string("test/window/") + testing::UnitTest::GetInstance()->current_test_info()->name();
+    }
 
     int quits = 0;
     MainUiWindow window{"Kelvanto", [this] { ++quits; }, channelName()};
@@ -67,7 +70,10 @@ protected:
     std::vector<ChannelValue> menuCommands;
 };
 
-juce::KeyPress characterKey(juce::juce_wchar c) { return juce::KeyPress(static_cast<int>(c), juce::ModifierKeys(), c); }
+juce::KeyPress characterKey(juce::juce_wchar c)
+{
+    return juce::KeyPress(static_cast<int>(c), juce::ModifierKeys(), c);
+}
 
 TEST_F(MainWindow, OpensAtItsMinimumSizeWithTheMenuBar)
 {
@@ -99,9 +105,9 @@ TEST_F(MainWindow, DrumKeysAndEscapeReachTheAppOnlyDuringASong)
     EXPECT_FALSE(press(juce::KeyPress(juce::KeyPress::escapeKey)));
     pumpMessagesFor(50);
 
-    EXPECT_EQ(menuCommands, (std::vector<ChannelValue>{ChannelMap{{"args", "drum key"}, {"value", "k"}},
-                                                       ChannelMap{{"args", "drum key"}, {"value", "\xc3\xb6"}},
-                                                       ChannelMap{{"args", "stop"}}}));
+    EXPECT_EQ(menuCommands,
+              (std::vector<ChannelValue>{ChannelMap{{"args", "drum key"}, {"value", "k"}},
+                                         ChannelMap{{"args", "drum key"}, {"value", "\xc3\xb6"}}, ChannelMap{{"args", "stop"}}}));
 }
 
 TEST_F(MainWindow, ClosingTheWindowQuits)
@@ -121,7 +127,9 @@ TEST_F(MainWindow, TheWindowCarriesTheAppIcon)
     EXPECT_EQ(width, static_cast<unsigned long>(MainUiWindow::iconSize));
     EXPECT_EQ(height, static_cast<unsigned long>(MainUiWindow::iconSize));
     ASSERT_EQ(values.size(), 2 + width * height);
-    const auto pixel = [&](unsigned long x, unsigned long y) { return juce::Colour(static_cast<juce::uint32>(values[2 + y * width + x])); };
+    const auto pixel = [&](unsigned long x, unsigned long y) {
+        return juce::Colour(static_cast<juce::uint32>(values[2 + y * width + x]));
+    };
     EXPECT_EQ(pixel(width / 10, height / 2).getARGB(), 0xFFFF1744u) << "red square";
     EXPECT_EQ(pixel(width * 45 / 100, height * 3 / 4).getARGB(), 0xFFFFFFFFu) << "white drum";
     EXPECT_EQ(pixel(0, 0).getAlpha(), 0) << "rounded corner";
@@ -168,7 +176,8 @@ juce::Image captureScreen(const juce::File& file)
 // Whether the captured screen shows the song menu open over the window's grey.
 bool songMenuShows(const juce::Image& captured, int menuBarHeight = 24)
 {
-    return captured.isValid() && !isPlainGrey(captured, {0, menuBarHeight + 1, 300, 300}) && isPlainGrey(captured, {500, 400, 331, 350});
+    return captured.isValid() && !isPlainGrey(captured, {0, menuBarHeight + 1, 300, 300}) &&
+        isPlainGrey(captured, {500, 400, 331, 350});
 }
 
 // Opens the song menu of the window at the screen's top left and returns the screen once it shows
@@ -183,7 +192,8 @@ juce::Image openSongMenuOnScreen(MainUiWindow& window, const juce::File& file)
     // the focus comes only from asking for it, and a menu opened meanwhile may close again. So the
     // menu is reopened until it stays, and the screen captured until the drawing has arrived.
     window.toFront(true);
-    if (!pumpMessagesUntil([&] { return window.getPeer() != nullptr && window.getPeer()->isFocused() && juce::Process::isForegroundProcess(); }))
+    if (!pumpMessagesUntil(
+            [&] { return window.getPeer() != nullptr && window.getPeer()->isFocused() && juce::Process::isForegroundProcess(); }))
         return {};
     const int menuBarHeight = menuBar->getHeight();
     juce::Image captured;

@@ -66,8 +66,12 @@ TEST_P(MethodChannelBothWays, CallReachesTheOtherSideAndItsReplyComesBack)
             reply(MethodReply::notImplemented());
     });
 
-    const ChannelValue arguments = ChannelMap{{"text", "é"}, {"flag", true}, {"number", 7}, {"real", 0.5},
-                                              {"bytes", ChannelBytes{0, 255}}, {"nested", ChannelMap{{"none", nullptr}}}};
+    const ChannelValue arguments = ChannelMap{{"text", "é"},
+                                              {"flag", true},
+                                              {"number", 7},
+                                              {"real", 0.5},
+                                              {"bytes", ChannelBytes{0, 255}},
+                                              {"nested", ChannelMap{{"none", nullptr}}}};
     const auto echoed = callAndWait(caller, "echo", arguments);
     EXPECT_TRUE(echoed.isSuccess());
     EXPECT_EQ(echoed.value, arguments) << echoed.value.describe();
@@ -76,7 +80,9 @@ TEST_P(MethodChannelBothWays, CallReachesTheOtherSideAndItsReplyComesBack)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sides, MethodChannelBothWays, testing::Values(ChannelSide::app, ChannelSide::host),
-                         [](const auto& generated) { return generated.param == ChannelSide::app ? "AppCallsHost" : "HostCallsApp"; });
+                         [](const auto& generated) {
+                             return generated.param == ChannelSide::app ? "AppCallsHost" : "HostCallsApp";
+                         });
 
 TEST(MethodChannel, CallWithoutAHandlerIsNotImplemented)
 {
@@ -145,8 +151,8 @@ TEST(MethodChannelName, EnvironmentOverridesSettingsFileOverridesDefault)
     EXPECT_EQ(kelvanto::runtime::configuredMethodChannelName(), kelvanto::runtime::defaultMethodChannelName);
     // Nested a hundred thousand levels deep: refused as a whole rather than parsed into a crash.
     config.getChildFile("Kelvanto/settings.json")
-        .replaceWithText(R"({"methodChannel": "from/deep/file", "x": )" + juce::String::repeatedString("[", 100000)
-                         + juce::String::repeatedString("]", 100000) + "}");
+        .replaceWithText(R"({"methodChannel": "from/deep/file", "x": )" + juce::String::repeatedString("[", 100000) +
+                         juce::String::repeatedString("]", 100000) + "}");
     EXPECT_EQ(kelvanto::runtime::configuredMethodChannelName(), kelvanto::runtime::defaultMethodChannelName);
     config.getChildFile("Kelvanto/settings.json").replaceWithText(R"({"methodChannel": "from/file"})");
     EXPECT_EQ(kelvanto::runtime::configuredMethodChannelName(), "from/file");
@@ -169,7 +175,8 @@ protected:
     BinaryDownloader downloader;
     int pairingWindowsOpened = 0;
     int menuChanges = 0;
-    ShellMethodChannel shell{uniqueChannelName(), {songMenu, downloader, [this] { ++pairingWindowsOpened; }, [this] { ++menuChanges; }}};
+    ShellMethodChannel shell{uniqueChannelName(),
+                             {songMenu, downloader, [this] { ++pairingWindowsOpened; }, [this] { ++menuChanges; }}};
     MethodChannel app{uniqueChannelName(), ChannelSide::app};
 };
 
@@ -220,16 +227,14 @@ TEST_F(ShellEnd, MenuCommandsReachTheApp)
 // ---- the app library's end ----
 
 // Waits until the program has answered the call.
-template <typename T>
-const Task<T>& answered(const Task<T>& task)
+template <typename T> const Task<T>& answered(const Task<T>& task)
 {
     EXPECT_TRUE(pumpMessagesUntil([&] { return task.isDone(); })) << "no answer";
     return task;
 }
 
 // The reason the call failed; nothing when it succeeded.
-template <typename T>
-std::optional<MethodChannelError::Reason> failureReason(const Task<T>& task)
+template <typename T> std::optional<MethodChannelError::Reason> failureReason(const Task<T>& task)
 {
     try {
         answered(task).result();
@@ -290,8 +295,8 @@ TEST_F(AppEnd, MenuCommandRunsAfterTheNextFrameOnceTheProgramHasItsAnswer)
 
 TEST_F(AppEnd, MalformedMenuCommandFailsOnlyItself)
 {
-    for (const ChannelValue& arguments : {ChannelValue(ChannelMap{{"args", 3}}), ChannelValue(ChannelMap{{"args", "stop"}, {"value", true}}),
-                                          ChannelValue("stop")})
+    for (const ChannelValue& arguments : {ChannelValue(ChannelMap{{"args", 3}}),
+                                          ChannelValue(ChannelMap{{"args", "stop"}, {"value", true}}), ChannelValue("stop")})
         EXPECT_EQ(callAndWait(host, "menuInvoked", arguments).value, ChannelValue(ChannelMap{})) << arguments;
     callAndWait(host, "menuInvoked", ChannelMap{{"args", "restart"}});
     scheduler.frame();
@@ -455,8 +460,13 @@ TEST(BothEnds, AppSongCallsDriveTheProgramsMenu)
 // ---- installation with the native messaging set-up ----
 
 intptr_t scriptApiAnswer = 0;
-intptr_t fakeInitializeScriptApi(void*) { return scriptApiAnswer; }
-void fakeSetScriptApiMessagePort(int64_t) {}
+intptr_t fakeInitializeScriptApi(void*)
+{
+    return scriptApiAnswer;
+}
+void fakeSetScriptApiMessagePort(int64_t)
+{
+}
 
 void* lookUpFakeHost(const char* name)
 {

@@ -51,13 +51,15 @@ public:
     juce::File file(const char* name) const { return root.getChildFile(name); }
 
 private:
-    juce::File root = juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("kelvanto-program-" + juce::Uuid().toString());
+    juce::File root =
+        juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("kelvanto-program-" + juce::Uuid().toString());
 };
 
 // The program started with its terminal output (standard output and error) going to a file.
 class Program {
 public:
-    Program(const juce::StringArray& arguments, const juce::File& terminalFile) : terminal_(terminalFile)
+    Program(const juce::StringArray& arguments, const juce::File& terminalFile)
+        : terminal_(terminalFile)
     {
         std::vector<std::string> words{KELVANTO_PROGRAM};
         for (const auto& argument : arguments)
@@ -68,7 +70,8 @@ public:
         argv.push_back(nullptr);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, terminal_.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_addopen(&actions, 1, terminal_.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0600);
         posix_spawn_file_actions_adddup2(&actions, 1, 2);
         if (posix_spawn(&pid_, KELVANTO_PROGRAM, &actions, nullptr, argv.data(), environ) != 0)
             pid_ = -1;
@@ -125,8 +128,7 @@ juce::StringArray processesLeftBehind()
 {
     juce::StringArray names;
     for (int tries = 0; tries < 20; ++tries) {
-        while (::waitpid(-1, nullptr, WNOHANG) > 0) {
-        }
+        while (::waitpid(-1, nullptr, WNOHANG) > 0) {}
         names.clear();
         for (const auto& entry : juce::RangedDirectoryIterator(juce::File("/proc"), false, "*", juce::File::findDirectories)) {
             const auto status = entry.getFile().getChildFile("status").loadFileAsString();
@@ -209,7 +211,8 @@ std::vector<::Window> stackedWindows(Display* display)
         int format = 0;
         unsigned long count = 0, remaining = 0;
         unsigned char* data = nullptr;
-        if (XGetWindowProperty(display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &remaining, &data) == Success &&
+        if (XGetWindowProperty(display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &remaining, &data) ==
+                Success &&
             data != nullptr) {
             const bool match = count == 1 && static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data)) == pid;
             XFree(data);

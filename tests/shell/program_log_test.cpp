@@ -17,7 +17,8 @@ protected:
         return [this](const juce::String& line) { terminal.add(line); };
     }
 
-    juce::File folder = juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("kelvanto-log-" + juce::Uuid().toString());
+    juce::File folder =
+        juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("kelvanto-log-" + juce::Uuid().toString());
     juce::File file = folder.getChildFile("Kelvanto").getChildFile("Kelvanto.log");
     juce::StringArray terminal;
 };
@@ -34,7 +35,8 @@ TEST_F(ProgramLogTest, TheFileKeepsEveryLineAndTheTerminalOnlyWarningsAndErrors)
         kelvanto::log::error("no audio output could be opened");
         juce::Logger::setCurrentLogger(nullptr);
     }
-    EXPECT_EQ(terminal, juce::StringArray({"warning: the settings file is not valid JSON", "error: no audio output could be opened"}));
+    EXPECT_EQ(terminal,
+              juce::StringArray({"warning: the settings file is not valid JSON", "error: no audio output could be opened"}));
 
     juce::StringArray lines;
     lines.addLines(file.loadFileAsString().trimEnd());
@@ -43,7 +45,11 @@ TEST_F(ProgramLogTest, TheFileKeepsEveryLineAndTheTerminalOnlyWarningsAndErrors)
     EXPECT_TRUE(lines[3].endsWith(" error: no audio output could be opened"));
     // "2026-12-17 09:20:01.123 " before each line
     for (const auto& line : lines)
-        EXPECT_TRUE(line.substring(0, 24).matchesWildcard("????" "-??" "-?? ??:??:??.??? ", false)) << line;
+        EXPECT_TRUE(line.substring(0, 24).matchesWildcard("????"
+                                                          "-??"
+                                                          "-?? ??:??:??.??? ",
+                                                          false))
+            << line;
     EXPECT_EQ(file.getParentDirectory().getFileName(), "Kelvanto");
 }
 

@@ -17,7 +17,10 @@ namespace {
 
 using kelvanto::testing::pumpMessagesUntil;
 
-std::string uniqueName() { return "kelvanto-test-" + juce::Uuid().toString().toStdString(); }
+std::string uniqueName()
+{
+    return "kelvanto-test-" + juce::Uuid().toString().toStdString();
+}
 
 // Connects to the abstract name as a raw peer would.
 int connectRaw(const std::string& name)

@@ -47,16 +47,21 @@ TEST_P(SongMenuStates, CallsSetEnabledStatesAndTitle)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, SongMenuStates,
-    testing::Values(SongStateCase{"NoSongAtStart", {}, noSong, "Pause"},
-                    SongStateCase{"Performance", {"startPerformanceMode"}, performance, "Pause"},
-                    SongStateCase{"Practice", {"startPracticeMode"}, practice, "Pause"},
-                    SongStateCase{"PracticePausedKeepsItemsAndSaysResume", {"startPracticeMode", "pausedSong"}, practice, "Resume"},
-                    SongStateCase{"ResumedSaysPauseAgain", {"startPracticeMode", "pausedSong", "resumedSong"}, practice, "Pause"},
-                    SongStateCase{"StartingASongWhilePausedSaysPause", {"startPracticeMode", "pausedSong", "startPerformanceMode"}, performance, "Pause"},
-                    SongStateCase{"PracticeAfterPerformanceEnablesSectionItems", {"startPerformanceMode", "startPracticeMode"}, practice, "Pause"},
-                    SongStateCase{"StopDisablesEverySongItem", {"startPracticeMode", "stopPlayingSong"}, noSong, "Pause"},
-                    // Stopping does not rename the item; the next song's start does.
-                    SongStateCase{"StopWhilePausedKeepsTitle", {"startPerformanceMode", "pausedSong", "stopPlayingSong"}, noSong, "Resume"}),
+    testing::Values(
+        SongStateCase{"NoSongAtStart", {}, noSong, "Pause"},
+        SongStateCase{"Performance", {"startPerformanceMode"}, performance, "Pause"},
+        SongStateCase{"Practice", {"startPracticeMode"}, practice, "Pause"},
+        SongStateCase{"PracticePausedKeepsItemsAndSaysResume", {"startPracticeMode", "pausedSong"}, practice, "Resume"},
+        SongStateCase{"ResumedSaysPauseAgain", {"startPracticeMode", "pausedSong", "resumedSong"}, practice, "Pause"},
+        SongStateCase{"StartingASongWhilePausedSaysPause",
+                      {"startPracticeMode", "pausedSong", "startPerformanceMode"},
+                      performance,
+                      "Pause"},
+        SongStateCase{
+            "PracticeAfterPerformanceEnablesSectionItems", {"startPerformanceMode", "startPracticeMode"}, practice, "Pause"},
+        SongStateCase{"StopDisablesEverySongItem", {"startPracticeMode", "stopPlayingSong"}, noSong, "Pause"},
+        // Stopping does not rename the item; the next song's start does.
+        SongStateCase{"StopWhilePausedKeepsTitle", {"startPerformanceMode", "pausedSong", "stopPlayingSong"}, noSong, "Resume"}),
     [](const auto& generated) { return std::string(generated.param.name); });
 
 TEST(SongMenu, OtherMethodsLeaveTheStateAlone)
@@ -141,16 +146,12 @@ TEST_P(DrumKeys, SendOnlyDrumKeysDuringASong)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, DrumKeys,
-    testing::Values(KeyCase{"KDuringSong", "k", true, "k"},
-                    KeyCase{"A", "a", true, "a"},
-                    KeyCase{"Semicolon", ";", true, ";"},
+    testing::Values(KeyCase{"KDuringSong", "k", true, "k"}, KeyCase{"A", "a", true, "a"}, KeyCase{"Semicolon", ";", true, ";"},
                     KeyCase{"UmlautO", juce::String::charToString(0xf6), true, "\xc3\xb6"},
                     KeyCase{"UpperCaseIsNotADrumKey", "K", true, std::nullopt},
-                    KeyCase{"XIsNotADrumKey", "x", true, std::nullopt},
-                    KeyCase{"NoCharacters", "", true, std::nullopt},
+                    KeyCase{"XIsNotADrumKey", "x", true, std::nullopt}, KeyCase{"NoCharacters", "", true, std::nullopt},
                     // A text holding a drum key anywhere is sent whole.
-                    KeyCase{"WholeTextIsSent", "xk", true, "xk"},
-                    KeyCase{"NoSong", "a", false, std::nullopt}),
+                    KeyCase{"WholeTextIsSent", "xk", true, "xk"}, KeyCase{"NoSong", "a", false, std::nullopt}),
     [](const auto& generated) { return std::string(generated.param.name); });
 
 TEST(EscapeKey, StopsOnlyDuringASong)

@@ -51,7 +51,8 @@ TEST_F(SongFilesTest, EachLevelHasItsOwnFolderAndAnotherLevelIsRefused)
 {
     EXPECT_EQ(await(SongApiService::getMidiFile(chapter, 2)), bytesOf(songMidiFile(*findChapterSong(11), 2)));
     EXPECT_EQ(downloads("/courses/1/chapters/11/challenging/midi"), 1u);
-    EXPECT_EQ(std::filesystem::file_size(chapterFolder() / "challenging" / "midi.mid"), songMidiFile(*findChapterSong(11), 2).size());
+    EXPECT_EQ(std::filesystem::file_size(chapterFolder() / "challenging" / "midi.mid"),
+              songMidiFile(*findChapterSong(11), 2).size());
 
     for (int level : {-1, 3})
         EXPECT_THROW(std::rethrow_exception(awaitFailure(SongApiService::getMidiFile(chapter, level))), std::out_of_range);
@@ -78,8 +79,12 @@ TEST_F(SongFilesTest, ADamagedCachedTrackIsDownloadedAgain)
     };
     const Case cases[] = {
         {"emptied", [](const auto& file) { overwrite(file, ""); }},
-        {"cut short", [&](const auto& file) { overwrite(file, std::string(track.begin(), track.begin() + static_cast<long>(track.size() / 2))); }},
-        {"changed", [&](const auto& file) {
+        {"cut short",
+         [&](const auto& file) {
+             overwrite(file, std::string(track.begin(), track.begin() + static_cast<long>(track.size() / 2)));
+         }},
+        {"changed",
+         [&](const auto& file) {
              auto changed = std::string(track.begin(), track.end());
              changed[changed.size() / 2] ^= 0x55;
              overwrite(file, changed);
@@ -107,7 +112,8 @@ TEST_F(SongFilesTest, TheCacheIsPrivateAndNoNameOrLinkLeadsOutOfIt)
     ASSERT_EQ(::stat(chapterFolder().c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 0777, 0700u);
 
-    for (const char* path : {"/courses/1/chapters/../../../etc", "/courses/1/chapters/11/..", "courses/1/chapters/11", "/courses/x/chapters/1"}) {
+    for (const char* path :
+         {"/courses/1/chapters/../../../etc", "/courses/1/chapters/11/..", "courses/1/chapters/11", "/courses/x/chapters/1"}) {
         SCOPED_TRACE(path);
         EXPECT_THROW(std::rethrow_exception(awaitFailure(SongApiService::getVocalsFile(path))), std::invalid_argument);
     }

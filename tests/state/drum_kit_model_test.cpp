@@ -211,13 +211,15 @@ TEST_F(DrumKitModelTest, HandednessForAllKitsIsWrittenEverywhereAndUploadedWithN
     ASSERT_THAT(hostCallNames(), ElementsAre("setupDrumKit"));
     EXPECT_EQ(hostCalls("setupDrumKit").front().texts.front(), awaitTask(DrumKitDatabaseService::getSelectedDrumKit()));
     EXPECT_THAT(requestLines(), ElementsAre("PUT /drumkits/11/settings?applyToAll=true"));
-    EXPECT_EQ(service.requests().front().json(),
-              Json({{"leftHanded", true}, {"useHiHatGesture", nullptr}, {"useSnareGesture", nullptr}, {"useRideGesture", nullptr}}));
+    EXPECT_EQ(
+        service.requests().front().json(),
+        Json({{"leftHanded", true}, {"useHiHatGesture", nullptr}, {"useSnareGesture", nullptr}, {"useRideGesture", nullptr}}));
 }
 
 TEST_F(DrumKitModelTest, GesturesForTheSelectedKitOnlyChangeThatKit)
 {
-    awaitTask(model->applyDrumKitSetting({{DrumKitSettingType::hiHatGesture, true}, {DrumKitSettingType::rideGesture, false}}, false));
+    awaitTask(
+        model->applyDrumKitSetting({{DrumKitSettingType::hiHatGesture, true}, {DrumKitSettingType::rideGesture, false}}, false));
 
     const auto rows = database->query("SELECT id, use_hi_hat_gesture FROM drum_kits ORDER BY id");
     EXPECT_EQ(rows[0]["use_hi_hat_gesture"], 1);
@@ -225,8 +227,9 @@ TEST_F(DrumKitModelTest, GesturesForTheSelectedKitOnlyChangeThatKit)
     EXPECT_EQ(model->drumKits()[0].useHiHatGesture, 1);
     EXPECT_EQ(model->drumKits()[1].useHiHatGesture, 0);
     EXPECT_THAT(requestLines(), ElementsAre("PUT /drumkits/11/settings?applyToAll=false"));
-    EXPECT_EQ(service.requests().front().json(),
-              Json({{"leftHanded", nullptr}, {"useHiHatGesture", true}, {"useSnareGesture", nullptr}, {"useRideGesture", false}}));
+    EXPECT_EQ(
+        service.requests().front().json(),
+        Json({{"leftHanded", nullptr}, {"useHiHatGesture", true}, {"useSnareGesture", nullptr}, {"useRideGesture", false}}));
 }
 
 TEST_F(DrumKitModelTest, SettingsChangedOfflineStayLocalAndAreQueued)
@@ -236,7 +239,8 @@ TEST_F(DrumKitModelTest, SettingsChangedOfflineStayLocalAndAreQueued)
 
     EXPECT_EQ(model->drumKits()[0].useSnareGesture, 1);
     ASSERT_TRUE(settleUntil([&] { return count("failed_requests") == 1; }));
-    EXPECT_EQ(database->query("SELECT type FROM failed_requests").front()["type"], static_cast<int>(FailedRequestType::updateDrumKit));
+    EXPECT_EQ(database->query("SELECT type FROM failed_requests").front()["type"],
+              static_cast<int>(FailedRequestType::updateDrumKit));
 }
 
 DrumKitItem part(std::int64_t padId, const std::string& padType, std::int64_t midiNote = 0)
@@ -251,7 +255,7 @@ DrumKitItem part(std::int64_t padId, const std::string& padType, std::int64_t mi
 TEST(DrumKitPadNumbers, CountWithinThePadTypeByIdPlusTenTimesItsNumber)
 {
     const std::vector<DrumKitItem> items = {
-        part(5, "Foot", 36), part(2, "Foot", 44), part(9, "Foot", 41), part(7, "HandRow2", 49),
+        part(5, "Foot", 36),     part(2, "Foot", 44),     part(9, "Foot", 41),     part(7, "HandRow2", 49),
         part(3, "HandRow1", 38), part(3, "HandRow1", 37), part(4, "HandRow1", 42),
     };
     const DrumKitModel model({}, items, std::nullopt);

@@ -248,13 +248,17 @@ TEST(AssignmentSteps, NamesStrikesNotesAndInstructions)
     using namespace assignment_step;
     EXPECT_EQ(description(AssignmentStepType::pedalHiHat), "Step on the HiHat Foot Pedal and hold it down.");
     EXPECT_EQ(description(AssignmentStepType::rideCenter), "Strike the highlighted area on the Ride Cymbal two times.");
-    EXPECT_EQ(description(AssignmentStepType::lowFloorTom), "Strike the Low Floor Tom Drum four times to complete the assignment.");
+    EXPECT_EQ(description(AssignmentStepType::lowFloorTom),
+              "Strike the Low Floor Tom Drum four times to complete the assignment.");
     const struct {
         std::optional<DrumKitItemType> part;
         size_t zones;
         int strikes;
-    } chains[] = {{DrumKitItemType::hiHat, 5, 9}, {DrumKitItemType::ride, 3, 6}, {DrumKitItemType::crash1, 3, 6},
-                  {DrumKitItemType::kick, 1, 4},  {std::nullopt, 0, 0}};
+    } chains[] = {{DrumKitItemType::hiHat, 5, 9},
+                  {DrumKitItemType::ride, 3, 6},
+                  {DrumKitItemType::crash1, 3, 6},
+                  {DrumKitItemType::kick, 1, 4},
+                  {std::nullopt, 0, 0}};
     for (const auto& c : chains) {
         const auto steps = chain(c.part);
         int strikes = 0;

@@ -12,8 +12,8 @@
 namespace kelvanto::testing {
 namespace {
 
-using ::testing::ElementsAre;
 using runtime::PortValue;
+using ::testing::ElementsAre;
 
 const ListedDevice leftStick{"ZQ1 Stick", "AA:01"};
 const ListedDevice rightStick{"ZQ1 Stick 2", "AA:02"};

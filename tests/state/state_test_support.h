@@ -37,8 +37,7 @@ protected:
     }
 
     // Waits for the operation and gives its value; rethrows its failure.
-    template <typename T>
-    decltype(auto) awaitTask(const runtime::Task<T>& task)
+    template <typename T> decltype(auto) awaitTask(const runtime::Task<T>& task)
     {
         if (!settleUntil([&] { return task.isDone(); }))
             throw std::runtime_error("the operation did not complete");
@@ -46,8 +45,7 @@ protected:
     }
 
     // Waits for the operation and gives its failure.
-    template <typename T>
-    std::exception_ptr awaitTaskFailure(const runtime::Task<T>& task)
+    template <typename T> std::exception_ptr awaitTaskFailure(const runtime::Task<T>& task)
     {
         if (!settleUntil([&] { return task.isDone(); }))
             throw std::runtime_error("the operation did not complete");

@@ -39,9 +39,9 @@ TEST_F(AssignmentStoreTest, SaveReplacesTheDevicesRowsInTheGivenOrder)
     EXPECT_EQ(stored[1].assignmentPartId, 11);
     ASSERT_TRUE(stored[0].id && stored[1].id);
     EXPECT_EQ(assignmentListJson(stored),
-              R"([{"id":)" + std::to_string(*stored[0].id)
-                  + R"(,"device_name":"TD-17","assignment_part_id":12,"midi_note":36},{"id":)"
-                  + std::to_string(*stored[1].id) + R"(,"device_name":"TD-17","assignment_part_id":11,"midi_note":38}])");
+              R"([{"id":)" + std::to_string(*stored[0].id) +
+                  R"(,"device_name":"TD-17","assignment_part_id":12,"midi_note":36},{"id":)" + std::to_string(*stored[1].id) +
+                  R"(,"device_name":"TD-17","assignment_part_id":11,"midi_note":38}])");
 
     const auto other = fetch("Other kit");
     ASSERT_EQ(other.size(), 1u) << "another device's rows stay";

@@ -62,14 +62,15 @@ TEST_F(DrumKitStoreTest, SeedKitPictureHasOnePartPerPadAndSound)
         padIds.push_back(item.padId);
     EXPECT_THAT(padIds, ::testing::ElementsAre(1, 2, 3, 3, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13));
 
-    EXPECT_EQ(items[0], (DrumKitItem{.padId = 1,
-                                     .soundName = "HiHat Pedal",
-                                     .padType = "Foot",
-                                     .x = 0.048,
-                                     .y = 0.278,
-                                     .midiNote = 44,
-                                     .imageFile = "SampleLibraries/Standard/HiHat_Pedal/image.png",
-                                     .zIndex = 0}));
+    EXPECT_EQ(items[0],
+              (DrumKitItem{.padId = 1,
+                           .soundName = "HiHat Pedal",
+                           .padType = "Foot",
+                           .x = 0.048,
+                           .y = 0.278,
+                           .midiNote = 44,
+                           .imageFile = "SampleLibraries/Standard/HiHat_Pedal/image.png",
+                           .zIndex = 0}));
     EXPECT_EQ(items[3].midiNote, 146) << "the picture keeps the hi-hat's own notes";
     EXPECT_EQ(items[14].soundName, "Crash 1 Stand Placeholder");
 }
@@ -214,8 +215,8 @@ TEST_F(DrumKitStoreTest, ImportUpdatesKitsByPresetInPlaceAndAddsNewOnes)
     auto standard = drumKitJson(41, 1, "Standard (account)", 1, {padJson(2, {1}, 1, "Foot"), padJson(4, {2}, 1)});
     standard["leftHanded"] = true;
 
-    const auto kits = awaitResult(
-        Service::insertDrumKits({DrumKitResponse::fromJson(jazzKitJson()), DrumKitResponse::fromJson(standard)}));
+    const auto kits =
+        awaitResult(Service::insertDrumKits({DrumKitResponse::fromJson(jazzKitJson()), DrumKitResponse::fromJson(standard)}));
 
     ASSERT_EQ(kits.size(), 2u);
     EXPECT_EQ(kits[0].name, "Jazz");
@@ -262,8 +263,8 @@ TEST_F(DrumKitStoreTest, KitThatCannotBeStoredLeavesNoPartOfIt)
     auto broken = drumKitJson(50, 1, "Standard renamed", 1, {padJson(1, {1}, 1), padJson(2, {9999}, 1)});
     const auto before = rowCounts(*database);
 
-    const auto failure = awaitFailure(
-        Service::insertDrumKits({DrumKitResponse::fromJson(broken), DrumKitResponse::fromJson(jazzKitJson())}));
+    const auto failure =
+        awaitFailure(Service::insertDrumKits({DrumKitResponse::fromJson(broken), DrumKitResponse::fromJson(jazzKitJson())}));
 
     EXPECT_THAT(failure, ::testing::HasSubstr("FOREIGN KEY"));
     EXPECT_EQ(count("drum_kits WHERE id = 1 AND name = 'Standard' AND backend_id = 11"), 1);

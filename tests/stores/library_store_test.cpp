@@ -27,9 +27,8 @@ protected:
     // Adds a kit of `libraryId` with one pad and selects it.
     void selectKitOfLibrary(std::int64_t libraryId, std::int64_t soundId)
     {
-        const auto kits = awaitResult(DrumKitDatabaseService::insertDrumKits(
-            {DrumKitResponse::fromJson(drumKitJson(60 + libraryId, 10 + libraryId, "Kit", libraryId,
-                                                   {padJson(600 + libraryId, {soundId}, libraryId)}))}));
+        const auto kits = awaitResult(DrumKitDatabaseService::insertDrumKits({DrumKitResponse::fromJson(
+            drumKitJson(60 + libraryId, 10 + libraryId, "Kit", libraryId, {padJson(600 + libraryId, {soundId}, libraryId)}))}));
         selectDrumKit(*kits.front().id);
     }
 
@@ -52,9 +51,9 @@ protected:
 
 // Folder of a seed sample -> the note of its sound.
 const std::map<std::string, std::int64_t> seedNotesByFolder = {
-    {"Kick", 36},        {"Snare", 38},    {"Low_Floor_Tom", 41},   {"Hi_Floor_Tom", 43}, {"Low_Tom", 45},
-    {"Hi_Tom", 50},      {"HiHat", 42},    {"HiHat_Open", 46},      {"HiHat_Semi_Open", 146},
-    {"Pedal_HH", 44},    {"Ride", 51},     {"China", 52},           {"Crash_1", 49},      {"Crash_2", 57},
+    {"Kick", 36},   {"Snare", 38}, {"Low_Floor_Tom", 41}, {"Hi_Floor_Tom", 43},     {"Low_Tom", 45},
+    {"Hi_Tom", 50}, {"HiHat", 42}, {"HiHat_Open", 46},    {"HiHat_Semi_Open", 146}, {"Pedal_HH", 44},
+    {"Ride", 51},   {"China", 52}, {"Crash_1", 49},       {"Crash_2", 57},
 };
 
 // The seed's sample list: every drum sample of the Standard library once, in id order, each
@@ -64,8 +63,9 @@ TEST_F(LibraryStoreTest, SeedKitListsEveryStandardSampleAsAnEmbeddedResource)
 {
     const auto list = instruments();
     ASSERT_EQ(list.size(), 208u);
-    EXPECT_EQ(list[0].dump(),
-              R"({"id":1,"velocity_min":97,"velocity_max":127,"sound_file":"SampleLibraries_Standard_Kick_Kick_15_hard_flac","library_id":1,"midi_note":36})");
+    EXPECT_EQ(
+        list[0].dump(),
+        R"({"id":1,"velocity_min":97,"velocity_max":127,"sound_file":"SampleLibraries_Standard_Kick_Kick_15_hard_flac","library_id":1,"midi_note":36})");
 
     const std::set<std::string_view> catalogue(expectedSampleCatalogue.begin(), expectedSampleCatalogue.end());
     const std::map<std::string, std::pair<std::int64_t, std::int64_t>> layers = {
@@ -79,8 +79,7 @@ TEST_F(LibraryStoreTest, SeedKitListsEveryStandardSampleAsAnEmbeddedResource)
         std::vector<std::string> keys;
         for (const auto& [key, value] : instrument.items())
             keys.push_back(key);
-        EXPECT_THAT(keys, ::testing::ElementsAre("id", "velocity_min", "velocity_max", "sound_file", "library_id",
-                                                 "midi_note"));
+        EXPECT_THAT(keys, ::testing::ElementsAre("id", "velocity_min", "velocity_max", "sound_file", "library_id", "midi_note"));
         EXPECT_TRUE(catalogue.contains(name));
         EXPECT_TRUE(names.insert(name).second) << "listed twice";
         EXPECT_GT(instrument["id"].get<std::int64_t>(), previousId);
@@ -91,7 +90,8 @@ TEST_F(LibraryStoreTest, SeedKitListsEveryStandardSampleAsAnEmbeddedResource)
         ASSERT_EQ(name.rfind(prefix, 0), 0u);
         std::string instrumentFolder;
         for (const auto& [candidate, note] : seedNotesByFolder)
-            if (name.compare(prefix.size(), candidate.size() + 1, candidate + "_") == 0 && candidate.size() > instrumentFolder.size())
+            if (name.compare(prefix.size(), candidate.size() + 1, candidate + "_") == 0 &&
+                candidate.size() > instrumentFolder.size())
                 instrumentFolder = candidate;
         ASSERT_FALSE(instrumentFolder.empty());
         EXPECT_EQ(instrument["midi_note"], seedNotesByFolder.at(instrumentFolder));
@@ -172,8 +172,7 @@ TEST_F(LibraryStoreTest, PicturesAndMetronomeAreNoInstruments)
     importLibraries(Json::array({libraryJson(
         2, "Jazz", "1.0.0",
         {partJson(201, 201, "Snare", 38,
-                  {sampleJson(2001, 1, 127, "Jazz/Snare/Snare_1_[xsft].flac"),
-                   sampleJson(2002, 1, 127, "Jazz/Snare/cover.png"),
+                  {sampleJson(2001, 1, 127, "Jazz/Snare/Snare_1_[xsft].flac"), sampleJson(2002, 1, 127, "Jazz/Snare/cover.png"),
                    sampleJson(2003, 1, 127, "Jazz/Metronome/metronome_high.flac")})})}));
     selectKitOfLibrary(2, 201);
 
@@ -195,9 +194,9 @@ TEST_F(LibraryStoreTest, ImportsOnlyNewerVersions)
         bool imported;
     };
     const Case cases[] = {
-        {"1.0", "1.0", false},        {"1.0", "1.0.0", false},     {"1.0", "0.9.9", false},
-        {"1.0", "1.0.0-beta", false}, {"1.0", "1.0.1", true},      {"1.0", "1.1", true},
-        {"1.0.0-beta", "1.0.0", true}, {"2.0.0", "10.0.0", true},  {"1.0.0+build.7", "1.0.0+build.8", false},
+        {"1.0", "1.0", false},         {"1.0", "1.0.0", false},   {"1.0", "0.9.9", false},
+        {"1.0", "1.0.0-beta", false},  {"1.0", "1.0.1", true},    {"1.0", "1.1", true},
+        {"1.0.0-beta", "1.0.0", true}, {"2.0.0", "10.0.0", true}, {"1.0.0+build.7", "1.0.0+build.8", false},
     };
     for (const auto& testCase : cases) {
         SCOPED_TRACE(std::string(testCase.stored) + " then " + testCase.received);
@@ -280,10 +279,10 @@ TEST_F(LibraryStoreTest, LibraryThatCannotBeStoredKeepsTheOldOne)
     database->execute("CREATE TEMP TRIGGER refuse_sample BEFORE INSERT ON samples WHEN NEW.id = 901"
                       " BEGIN SELECT RAISE(ABORT, 'sample refused'); END");
 
-    const auto failure = awaitFailure(Service::updateLibrariesIfNeeded(Json::array({libraryJson(
-        1, "Standard", "2.0.0",
-        {partJson(1, 1, "Kick", 36, {sampleJson(1, 1, 127, "a.flac")}),
-         partJson(2, 2, "Snare", 38, {sampleJson(901, 1, 127, "b.flac")})})})));
+    const auto failure = awaitFailure(Service::updateLibrariesIfNeeded(
+        Json::array({libraryJson(1, "Standard", "2.0.0",
+                                 {partJson(1, 1, "Kick", 36, {sampleJson(1, 1, 127, "a.flac")}),
+                                  partJson(2, 2, "Snare", 38, {sampleJson(901, 1, 127, "b.flac")})})})));
 
     EXPECT_THAT(failure, ::testing::HasSubstr("sample refused"));
     EXPECT_EQ(libraryVersion(1), "1.0");

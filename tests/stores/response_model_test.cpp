@@ -56,7 +56,10 @@ TEST(DrumKitResponse, RefusesMissingKeysAndWrongTypes)
         {"DrumKitResponse.leftHanded", [](Json& kit) { kit["leftHanded"] = 0; }},
         {"DrumKitResponse.kelvantoVersion", [](Json& kit) { kit["kelvantoVersion"] = nullptr; }},
         {"DrumKitResponse.pads", [](Json& kit) { kit["pads"] = Json::object(); }},
-        {"PadResponse.soundIds", [](Json& kit) { kit["pads"][1]["soundIds"] = {201, "203"}; }},
+        {"PadResponse.soundIds",
+         [](Json& kit) {
+             kit["pads"][1]["soundIds"] = {201, "203"};
+         }},
         {"PadResponse.pitch", [](Json& kit) { kit["pads"][1]["pitch"] = "15"; }},
         {"PadResponse.libraryId", [](Json& kit) { kit["pads"][3].erase("libraryId"); }},
         {"PadResponse: expected a JSON object", [](Json& kit) { kit["pads"][0] = 108; }},
@@ -80,8 +83,9 @@ TEST(LibraryResponse, ReadsPartsSoundsAndSamples)
     EXPECT_EQ(library.version, "1.2.0");
     ASSERT_EQ(library.parts.size(), 5u);
     EXPECT_EQ(library.parts[1].sound.midiNote, 43);
-    EXPECT_EQ(library.parts[0].sound.samples[1],
-              (SampleResponse{.id = 2002, .velocityMin = 65, .velocityMax = 127, .soundFile = "Jazz/Snare/Snare_16_[hard].flac"}));
+    EXPECT_EQ(
+        library.parts[0].sound.samples[1],
+        (SampleResponse{.id = 2002, .velocityMin = 65, .velocityMax = 127, .soundFile = "Jazz/Snare/Snare_16_[hard].flac"}));
     EXPECT_EQ(LibraryResponse::fromJson(library.toJson()), library);
 
     auto json = jazzLibraryJson();

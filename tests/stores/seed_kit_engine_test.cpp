@@ -20,7 +20,10 @@ namespace {
 // Hands what the loader decodes to the sampler, as the engine does.
 class LoaderToSampler final : public SampleLoader::Listener {
 public:
-    explicit LoaderToSampler(KelvantoSynth& sampler) : synth(sampler) {}
+    explicit LoaderToSampler(KelvantoSynth& sampler)
+        : synth(sampler)
+    {
+    }
 
     void handleSamplerSoundLoaded(KelvantoSamplerSound* sound) override
     {

@@ -37,21 +37,19 @@ inline Json libraryJson(std::int64_t id, const std::string& name, const std::str
 // Sounds 201-205 with samples 2001-2007.
 inline Json jazzLibraryJson(const std::string& version = "1.0.0")
 {
-    return libraryJson(2, "Jazz", version,
-                       {
-                           partJson(201, 201, "Snare", 38,
-                                    {sampleJson(2001, 1, 64, "Jazz/Snare/Snare_1_[xsft].flac"),
-                                     sampleJson(2002, 65, 127, "Jazz/Snare/Snare_16_[hard].flac")}),
-                           partJson(202, 202, "Hi_Floor_Tom", 43,
-                                    {sampleJson(2003, 1, 127, "Jazz/Hi_Floor_Tom/Hi_Floor_Tom_9_[med].flac")}),
-                           partJson(203, 203, "Crash_Ride", 49,
-                                    {sampleJson(2004, 1, 127, "Jazz/Crash_Ride/Crash_Ride_9_[med].flac")}),
-                           partJson(204, 204, "Crash_2", 57,
-                                    {sampleJson(2005, 1, 127, "Jazz/Crash_2/Crash_2_5_[med].flac")}),
-                           partJson(205, 205, "HiHat_Open", 46,
-                                    {sampleJson(2006, 1, 64, "Jazz/HiHat_Open/HiHat_Open_1_[xsft].flac"),
-                                     sampleJson(2007, 65, 127, "Jazz/HiHat_Open/HiHat_Open_13_[hard].flac")}),
-                       });
+    return libraryJson(
+        2, "Jazz", version,
+        {
+            partJson(201, 201, "Snare", 38,
+                     {sampleJson(2001, 1, 64, "Jazz/Snare/Snare_1_[xsft].flac"),
+                      sampleJson(2002, 65, 127, "Jazz/Snare/Snare_16_[hard].flac")}),
+            partJson(202, 202, "Hi_Floor_Tom", 43, {sampleJson(2003, 1, 127, "Jazz/Hi_Floor_Tom/Hi_Floor_Tom_9_[med].flac")}),
+            partJson(203, 203, "Crash_Ride", 49, {sampleJson(2004, 1, 127, "Jazz/Crash_Ride/Crash_Ride_9_[med].flac")}),
+            partJson(204, 204, "Crash_2", 57, {sampleJson(2005, 1, 127, "Jazz/Crash_2/Crash_2_5_[med].flac")}),
+            partJson(205, 205, "HiHat_Open", 46,
+                     {sampleJson(2006, 1, 64, "Jazz/HiHat_Open/HiHat_Open_1_[xsft].flac"),
+                      sampleJson(2007, 65, 127, "Jazz/HiHat_Open/HiHat_Open_13_[hard].flac")}),
+        });
 }
 
 // Library 3 plays the seed's Kick (sound 1) and open hi-hat (sound 8) with library 1's samples.
@@ -64,14 +62,12 @@ inline Json padJson(std::int64_t id, std::vector<std::int64_t> soundIds, std::in
                     const std::string& type = "HandRow1", double yaw = 10.0)
 {
     return {
-        {"id", id},         {"type", type},          {"pitch", 15},        {"ccPitch", 0.0},
-        {"yaw", yaw},       {"screenX", 0.25},       {"screenY", 0.5},     {"zindex", 3},
-        {"soundIds", soundIds}, {"libraryId", libraryId},
+        {"id", id},        {"type", type},   {"pitch", 15}, {"ccPitch", 0.0},       {"yaw", yaw},
+        {"screenX", 0.25}, {"screenY", 0.5}, {"zindex", 3}, {"soundIds", soundIds}, {"libraryId", libraryId},
     };
 }
 
-inline Json drumKitJson(std::int64_t backendId, std::int64_t presetId, const std::string& name, std::int64_t libraryId,
-                        Json pads)
+inline Json drumKitJson(std::int64_t backendId, std::int64_t presetId, const std::string& name, std::int64_t libraryId, Json pads)
 {
     return {
         {"id", backendId},
@@ -94,9 +90,9 @@ inline Json drumKitJson(std::int64_t backendId, std::int64_t presetId, const std
 // The Jazz kit, preset 2: snare, crash ride, floor tom and second crash.
 inline Json jazzKitJson()
 {
-    return drumKitJson(22, 2, "Jazz", 2,
-                       {padJson(108, {201}, 2), padJson(109, {203}, 2), padJson(110, {202}, 2, "Foot"),
-                        padJson(111, {204}, 2, "HandRow2")});
+    return drumKitJson(
+        22, 2, "Jazz", 2,
+        {padJson(108, {201}, 2), padJson(109, {203}, 2), padJson(110, {202}, 2, "Foot"), padJson(111, {204}, 2, "HandRow2")});
 }
 
 }  // namespace kelvanto::testing

@@ -14,8 +14,7 @@
 namespace kelvanto::testing {
 
 // Waits for the operation and gives its value; rethrows its failure.
-template <typename T>
-decltype(auto) awaitResult(const runtime::Task<T>& task)
+template <typename T> decltype(auto) awaitResult(const runtime::Task<T>& task)
 {
     if (!pumpMessagesUntil([&] { return task.isDone(); }))
         throw std::runtime_error("the store operation did not complete");
@@ -23,8 +22,7 @@ decltype(auto) awaitResult(const runtime::Task<T>& task)
 }
 
 // Waits for the operation and gives its failure's text; fails the test when it succeeded.
-template <typename T>
-std::string awaitFailure(const runtime::Task<T>& task)
+template <typename T> std::string awaitFailure(const runtime::Task<T>& task)
 {
     if (!pumpMessagesUntil([&] { return task.isDone(); }))
         return "the store operation did not complete";

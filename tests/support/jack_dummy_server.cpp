@@ -30,7 +30,7 @@ constexpr const char* playbackClient = "system";
 
 juce::String uniqueServerName()
 {
-    static std::atomic<int> counter { 0 };
+    static std::atomic<int> counter{0};
     return "kelvanto-test-" + juce::String(static_cast<int>(getpid())) + "-" + juce::String(++counter);
 }
 
@@ -92,12 +92,13 @@ bool waitForExit(pid_t pid, int timeoutMs, int& status)
 }  // namespace
 
 JackDummyServer::JackDummyServer()
-    : JackDummyServer(Settings {})
+    : JackDummyServer(Settings{})
 {
 }
 
 JackDummyServer::JackDummyServer(Settings settings)
-    : settings_(settings), name_(uniqueServerName())
+    : settings_(settings),
+      name_(uniqueServerName())
 {
 }
 
@@ -119,8 +120,7 @@ bool JackDummyServer::start()
     for (;;) {
         if (startOnce())
             return true;
-        if (!error_.contains("Too many servers already active")
-            || juce::Time::getMillisecondCounter() >= deadline)
+        if (!error_.contains("Too many servers already active") || juce::Time::getMillisecondCounter() >= deadline)
             return false;
         juce::Thread::sleep(200 + random.nextInt(800));
     }
@@ -133,10 +133,12 @@ bool JackDummyServer::startOnce()
 
     // A client that a loaded machine keeps from answering in time (JACK's default is 500 ms) would
     // be refused or thrown out, and the program under test would find no sound output.
-    const juce::StringArray arguments { "jackd", "-n", name_, settings_.realtime ? "--realtime" : "--no-realtime",
-                                        "-t", juce::String(clientTimeoutMs), "-d", "dummy",
-                                        "-r", juce::String(settings_.sampleRate),
-                                        "-p", juce::String(settings_.blockSize) };
+    const juce::StringArray arguments{"jackd", "-n",
+                                      name_,   settings_.realtime ? "--realtime" : "--no-realtime",
+                                      "-t",    juce::String(clientTimeoutMs),
+                                      "-d",    "dummy",
+                                      "-r",    juce::String(settings_.sampleRate),
+                                      "-p",    juce::String(settings_.blockSize)};
     std::vector<char*> argv;
     for (const auto& argument : arguments)
         argv.push_back(const_cast<char*>(argument.toRawUTF8()));
@@ -145,8 +147,8 @@ bool JackDummyServer::startOnce()
     posix_spawn_file_actions_t files;
     posix_spawn_file_actions_init(&files);
     posix_spawn_file_actions_addopen(&files, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, log_.getFullPathName().toRawUTF8(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, log_.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
     posix_spawn_file_actions_adddup2(&files, STDOUT_FILENO, STDERR_FILENO);
     const int spawnError = posix_spawnp(&pid_, "jackd", &files, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&files);
@@ -186,8 +188,7 @@ bool JackDummyServer::waitUntilReady()
             return true;
         juce::Thread::sleep(50);
     }
-    error_ = "jackd did not accept clients within " + juce::String(startTimeoutMs) + " ms: "
-           + log_.loadFileAsString().trim();
+    error_ = "jackd did not accept clients within " + juce::String(startTimeoutMs) + " ms: " + log_.loadFileAsString().trim();
     stop();
     return false;
 }

@@ -21,21 +21,25 @@ __attribute__((no_sanitize("thread"))) float sampleOfSharedBuffer(const float* s
 
 double monotonicMilliseconds()
 {
-    timespec now {};
+    timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
     return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1'000'000.0;
 }
 
 JackOnsetEar::JackOnsetEar(float threshold, double refractorySeconds)
-    : threshold_(threshold), refractorySeconds_(refractorySeconds)
+    : threshold_(threshold),
+      refractorySeconds_(refractorySeconds)
 {
 }
 
-JackOnsetEar::~JackOnsetEar() { stop(); }
+JackOnsetEar::~JackOnsetEar()
+{
+    stop();
+}
 
 std::string JackOnsetEar::start(const char* clientName)
 {
-    jack_status_t status {};
+    jack_status_t status{};
     client_ = jack_client_open(clientName, JackNoStartServer, &status);
     if (client_ == nullptr)
         return "cannot open a JACK client (status " + std::to_string(static_cast<int>(status)) + ")";
@@ -44,7 +48,7 @@ std::string JackOnsetEar::start(const char* clientName)
         const auto frames = static_cast<size_t>(recordingSeconds_ * sampleRate_);
         samples_.assign(frames, 0.0f);
         // A block per cycle at the server's block size, and room for shorter ones.
-        blocks_.assign(2 * frames / std::max<jack_nframes_t>(1, jack_get_buffer_size(client_)) + 16, HeardBlock {});
+        blocks_.assign(2 * frames / std::max<jack_nframes_t>(1, jack_get_buffer_size(client_)) + 16, HeardBlock{});
     }
     input_ = jack_port_register(client_, "in", JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
     jack_set_process_callback(client_, &JackOnsetEar::process, this);
@@ -118,7 +122,7 @@ void JackOnsetEar::record(const float* samples, jack_nframes_t frames, double cy
         return;
     for (jack_nframes_t i = 0; i < frames; ++i)
         samples_[static_cast<size_t>(recordedFrames_) + i] = sampleOfSharedBuffer(samples, i);
-    blocks_[static_cast<size_t>(block)] = { recordedFrames_, static_cast<int>(frames), cycleStart, reachedEarMs };
+    blocks_[static_cast<size_t>(block)] = {recordedFrames_, static_cast<int>(frames), cycleStart, reachedEarMs};
     recordedFrames_ += frames;
     recordedBlocks_.store(block + 1, std::memory_order_release);
 }

@@ -55,8 +55,8 @@ public:
     struct HeardBlock {
         long long firstFrame = 0;  // where the block starts in recording()
         int frames = 0;
-        double playedAt = 0.0;     // monotonic ms of its first frame: the JACK cycle's start
-        double reachedEarMs = 0.0; // how long after the cycle's start the ear's callback ran
+        double playedAt = 0.0;  // monotonic ms of its first frame: the JACK cycle's start
+        double reachedEarMs = 0.0;  // how long after the cycle's start the ear's callback ran
     };
     // Before start(): keep the first `seconds` of what is heard (the sum of every port listened
     // to). Room is made in start(), off JACK's thread; what does not fit is not kept.
@@ -78,16 +78,16 @@ private:
     double sampleRate_ = 0.0;
     jack_client_t* client_ = nullptr;
     jack_port_t* input_ = nullptr;
-    std::array<double, capacity> onsets_ {};
-    std::atomic<int> count_ { 0 };
-    std::array<double, capacity> xrunTimes_ {};
-    std::atomic<int> xruns_ { 0 };
+    std::array<double, capacity> onsets_{};
+    std::atomic<int> count_{0};
+    std::array<double, capacity> xrunTimes_{};
+    std::atomic<int> xruns_{0};
     long long samplesSinceOnset_ = 1'000'000'000;
     double recordingSeconds_ = 0.0;
     std::vector<float> samples_;
     std::vector<HeardBlock> blocks_;
     long long recordedFrames_ = 0;  // JACK's thread only
-    std::atomic<int> recordedBlocks_ { 0 };
+    std::atomic<int> recordedBlocks_{0};
 };
 
 }  // namespace kelvanto::testing

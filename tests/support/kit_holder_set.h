@@ -50,8 +50,8 @@ struct SeededKit {
 
 inline SeededKit readSeededKit()
 {
-    const auto folder = juce::File::getSpecialLocation(juce::File::tempDirectory)
-                            .getChildFile("kelvanto-seeded-kit-" + juce::Uuid().toString());
+    const auto folder =
+        juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("kelvanto-seeded-kit-" + juce::Uuid().toString());
     if (!folder.createDirectory().wasOk())
         throw std::runtime_error("cannot create a folder for the seeded kit");
     DatabaseHandler::closeForTesting();

@@ -26,7 +26,10 @@ inline ListedDevice motionSensor(std::string name, std::string uuid, int battery
 }
 
 // An electronic kit: no address (its name is its id) and no firmware text.
-inline ListedDevice electronicKit(std::string name) { return {std::move(name), "", 0, false, "", ""}; }
+inline ListedDevice electronicKit(std::string name)
+{
+    return {std::move(name), "", 0, false, "", ""};
+}
 
 // One entry of the host's device list.
 inline nlohmann::ordered_json listedDeviceJson(const ListedDevice& device)

@@ -28,7 +28,10 @@ public:
         ++gainsSent;
         notifyListeners();
     }
-    runtime::Subscription addPlaybackListener(std::function<void()> listener) override { return addListener(std::move(listener)); }
+    runtime::Subscription addPlaybackListener(std::function<void()> listener) override
+    {
+        return addListener(std::move(listener));
+    }
 };
 
 }  // namespace kelvanto::testing

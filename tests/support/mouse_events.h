@@ -6,12 +6,11 @@
 namespace kelvanto::testing {
 
 // An event on `component` at `position`, for a press that went down at `downPosition`.
-inline juce::MouseEvent mouseEventAt(juce::Component& component, juce::Point<float> position,
-                                     juce::Point<float> downPosition)
+inline juce::MouseEvent mouseEventAt(juce::Component& component, juce::Point<float> position, juce::Point<float> downPosition)
 {
     const auto now = juce::Time::getCurrentTime();
-    return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), position, {}, 0.0f, 0.0f, 0.0f, 0.0f,
-                            0.0f, &component, &component, now, downPosition, now, 1, position != downPosition);
+    return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), position, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                            &component, &component, now, downPosition, now, 1, position != downPosition);
 }
 
 inline juce::MouseEvent mouseEventAt(juce::Component& component, juce::Point<float> position)

@@ -10,7 +10,10 @@ class NotesRootHolders final : public RootHolders {
 public:
     NotesModelMessages* notes = nullptr;
 
-    explicit NotesRootHolders(NotesModelMessages* notesModel = nullptr) : notes(notesModel) {}
+    explicit NotesRootHolders(NotesModelMessages* notesModel = nullptr)
+        : notes(notesModel)
+    {
+    }
 
     SensorsModelMessages* sensorsModel() override { return nullptr; }
     BluetoothDevicesModelMessages* bluetoothDevicesModel() override { return nullptr; }

@@ -8,7 +8,8 @@ namespace kelvanto::testing {
 
 class OverlayScaffold : public juce::Component, public OverlayProvider {
 public:
-    explicit OverlayScaffold(runtime::Scheduler& scheduler) : overlay(scheduler)
+    explicit OverlayScaffold(runtime::Scheduler& scheduler)
+        : overlay(scheduler)
     {
         addAndMakeVisible(page);
         addAndMakeVisible(overlay);

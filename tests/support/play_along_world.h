@@ -87,7 +87,8 @@ public:
     // The seeded kit, then the song's holders with the song streamed in.
     explicit PlayAlongWorld(NoteHighwayMode mode, std::vector<WorldNote> notes = worldGroove(8), double length = 16.0,
                             ChapterLevel level = ChapterLevel::moderate)
-        : tasks_(std::make_unique<runtime::ScopedTaskScheduler>(clock)), kit(makeKit())
+        : tasks_(std::make_unique<runtime::ScopedTaskScheduler>(clock)),
+          kit(makeKit())
     {
         Course course;
         course.id = 1;
@@ -110,8 +111,14 @@ public:
     // The screen over the song's holders (they pass to it); the upload is `calculateAchievements`.
     PlayAlongScreen& makeScreen()
     {
-        PlayAlongScreen::Services services{kit.notes, courses, *kit.drumKits, kit.hover, &kit.sensors, clock,
-                                           [this] { host.calls.push_back("stopSong"); }, [this] { return clock.nowMilliseconds(); },
+        PlayAlongScreen::Services services{kit.notes,
+                                           courses,
+                                           *kit.drumKits,
+                                           kit.hover,
+                                           &kit.sensors,
+                                           clock,
+                                           [this] { host.calls.push_back("stopSong"); },
+                                           [this] { return clock.nowMilliseconds(); },
                                            [this](NoteHighwayModel& playedHighway, std::optional<NoteHighwaySummary> summary) {
                                                return calculateAchievements(playedHighway, std::move(summary));
                                            }};
@@ -121,7 +128,14 @@ public:
 
     PlayAlongHolders viewHolders()
     {
-        return {*highway, *playback, *duration, kit.notes, courses, *kit.drumKits, kit.hover, clock,
+        return {*highway,
+                *playback,
+                *duration,
+                kit.notes,
+                courses,
+                *kit.drumKits,
+                kit.hover,
+                clock,
                 [this](std::optional<NoteHighwaySummary> summary) -> runtime::Task<void> {
                     if (calculateAchievements)
                         return calculateAchievements(*highway, std::move(summary));

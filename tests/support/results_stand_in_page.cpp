@@ -10,7 +10,9 @@ namespace {
 class StandInResultsPage : public juce::Component {
 public:
     StandInResultsPage(const NoteHighwaySummary& summary, ResultsPageActions actions)
-        : description_(summary.songDescription()), grade_(scorePercentageText(summary.grade)), passed_(summary.passed()),
+        : description_(summary.songDescription()),
+          grade_(scorePercentageText(summary.grade)),
+          passed_(summary.passed()),
           actions_(std::move(actions)),
           continue_({"Continue", KelvantoButtonStyle::primary, KelvantoButtonSize::regular, false, [this] {
                          if (actions_.leave)
@@ -24,10 +26,13 @@ public:
     {
         g.fillAll(Theme::pageBackground);
         const auto& theme = text_themes::textTheme;
-        auto area = getLocalBounds().toFloat().withTrimmedTop(32.0f).withSizeKeepingCentre(360.0f, static_cast<float>(getHeight()));
+        auto area =
+            getLocalBounds().toFloat().withTrimmedTop(32.0f).withSizeKeepingCentre(360.0f, static_cast<float>(getHeight()));
         drawStyledLine(g, grade_, theme.headline2, area.removeFromTop(48.0f), juce::Justification::centred);
-        drawStyledLine(g, description_, theme.bodyText2.withWeightStep(1), area.removeFromTop(24.0f), juce::Justification::centred);
-        drawStyledLine(g, passed_ ? "Passed!" : "Try Again!", theme.headline2, area.removeFromTop(48.0f), juce::Justification::centred);
+        drawStyledLine(g, description_, theme.bodyText2.withWeightStep(1), area.removeFromTop(24.0f),
+                       juce::Justification::centred);
+        drawStyledLine(g, passed_ ? "Passed!" : "Try Again!", theme.headline2, area.removeFromTop(48.0f),
+                       juce::Justification::centred);
     }
 
     void resized() override { continue_.setBounds(getLocalBounds().withSizeKeepingCentre(300, 56).withY(getHeight() - 56 - 32)); }

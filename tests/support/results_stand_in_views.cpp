@@ -11,7 +11,11 @@ namespace {
 // earned and grey with a note when it is not.
 class DrumHeadTileStandIn : public juce::Component {
 public:
-    explicit DrumHeadTileStandIn(bool earned) : earned_(earned) { setInterceptsMouseClicks(false, false); }
+    explicit DrumHeadTileStandIn(bool earned)
+        : earned_(earned)
+    {
+        setInterceptsMouseClicks(false, false);
+    }
 
     void paint(juce::Graphics& g) override
     {
@@ -34,14 +38,16 @@ private:
 // the challenging level, red otherwise.
 void paintGradeBarStandIn(juce::Graphics& g, juce::Rectangle<float> box, double value, ChapterLevel level)
 {
-    const auto track = box.withTrimmedLeft(16.0f).withTrimmedRight(16.0f).withTrimmedTop(16.0f).withHeight(18.0f).reduced(0.0f, 5.0f);
+    const auto track =
+        box.withTrimmedLeft(16.0f).withTrimmedRight(16.0f).withTrimmedTop(16.0f).withHeight(18.0f).reduced(0.0f, 5.0f);
     g.setColour(juce::Colour(0xFFDADADA));
     g.fillRoundedRectangle(track, track.getHeight() / 2.0f);
-    const auto fillColour = value >= 1.0                                             ? juce::Colour(0xFFC5A600)
-                            : value >= 0.75 && level != ChapterLevel::challenging ? juce::Colour(0xFF2B7A00)
-                                                                                   : juce::Colour(0xFFB80024);
+    const auto fillColour = value >= 1.0                      ? juce::Colour(0xFFC5A600)
+        : value >= 0.75 && level != ChapterLevel::challenging ? juce::Colour(0xFF2B7A00)
+                                                              : juce::Colour(0xFFB80024);
     g.setColour(fillColour);
-    g.fillRoundedRectangle(track.withWidth(track.getWidth() * static_cast<float>(std::clamp(value, 0.0, 1.0))), track.getHeight() / 2.0f);
+    g.fillRoundedRectangle(track.withWidth(track.getWidth() * static_cast<float>(std::clamp(value, 0.0, 1.0))),
+                           track.getHeight() / 2.0f);
 }
 
 // Stands in for the section track: the sections' span as a light grey bar, a white line between
@@ -99,7 +105,11 @@ public:
 
 private:
     struct Chip : Pressable {
-        Chip(Midi m, std::function<void()> tap) : Pressable(std::move(tap)), marker(m) {}
+        Chip(Midi m, std::function<void()> tap)
+            : Pressable(std::move(tap)),
+              marker(m)
+        {
+        }
         void paint(juce::Graphics& g) override
         {
             const auto area = getLocalBounds().toFloat().reduced(2.0f);
@@ -109,8 +119,8 @@ private:
                 g.setColour(juce::Colour(0xFF464646));
                 g.drawRoundedRectangle(area.reduced(1.5f), 8.0f, 3.0f);
             }
-            drawStyledLine(g, marker.noteName(), text_themes::textTheme.bodyText2.withColour(juce::Colours::white), area.reduced(6.0f, 0.0f),
-                           juce::Justification::centred);
+            drawStyledLine(g, marker.noteName(), text_themes::textTheme.bodyText2.withColour(juce::Colours::white),
+                           area.reduced(6.0f, 0.0f), juce::Justification::centred);
         }
         Midi marker;
         bool selected = false;
@@ -129,7 +139,8 @@ ResultsViewFactories withResultsStandIns(ResultsViewFactories factories)
     if (!factories.sectionTrack)
         factories.sectionTrack = paintSectionTrackStandIn;
     if (!factories.sectionStrip)
-        factories.sectionStrip = [](const NoteHighwaySummary& summary, std::function<void(const Midi&)> onSelect, runtime::Scheduler&) {
+        factories.sectionStrip = [](const NoteHighwaySummary& summary, std::function<void(const Midi&)> onSelect,
+                                    runtime::Scheduler&) {
             return std::make_unique<SectionStripStandIn>(summary, std::move(onSelect));
         };
     return factories;

@@ -34,7 +34,13 @@ inline constexpr int sanitizerSlowdown = 1;
 inline constexpr bool tooSlowForRealTime = sanitizerSlowdown >= 6;
 
 // A wait or time-out of `plain` in a plain build, stretched for a sanitizer build.
-constexpr int generousMs(int plain) { return plain * sanitizerSlowdown; }
-constexpr std::chrono::milliseconds generous(std::chrono::milliseconds plain) { return plain * sanitizerSlowdown; }
+constexpr int generousMs(int plain)
+{
+    return plain * sanitizerSlowdown;
+}
+constexpr std::chrono::milliseconds generous(std::chrono::milliseconds plain)
+{
+    return plain * sanitizerSlowdown;
+}
 
 }  // namespace kelvanto::testing

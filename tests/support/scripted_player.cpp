@@ -14,7 +14,10 @@ ScriptedPlayer::ScriptedPlayer(const std::vector<TestSong::Event>& drumNotes,
     }
 }
 
-void ScriptedPlayer::addExtraStroke(ScriptedStroke stroke) { strokes_.push_back(stroke); }
+void ScriptedPlayer::addExtraStroke(ScriptedStroke stroke)
+{
+    strokes_.push_back(stroke);
+}
 
 std::vector<ScriptedStroke> ScriptedPlayer::strokes() const
 {

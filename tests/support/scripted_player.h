@@ -20,13 +20,14 @@ struct ScriptedStroke {
 struct StrokePlan {
     std::optional<double> offset = 0.0;  // seconds after the note; none: the note is skipped
     double velocity = 96.0;
-    std::optional<int> playedNote;       // none: the song note's own number
+    std::optional<int> playedNote;  // none: the song note's own number
 };
 
 class ScriptedPlayer {
 public:
     // `plan` is asked once per drum note (its index in song order and the note).
-    ScriptedPlayer(const std::vector<TestSong::Event>& drumNotes, const std::function<StrokePlan(size_t, const TestSong::Event&)>& plan);
+    ScriptedPlayer(const std::vector<TestSong::Event>& drumNotes,
+                   const std::function<StrokePlan(size_t, const TestSong::Event&)>& plan);
 
     void addExtraStroke(ScriptedStroke stroke);
     // Every stroke, in time order.

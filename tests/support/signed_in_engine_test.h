@@ -36,8 +36,7 @@ namespace kelvanto::testing {
 
 class SignedInEngineTest : public ::testing::Test {
 protected:
-    template <typename T>
-    static bool await(runtime::Task<T>& task, int timeoutMs)
+    template <typename T> static bool await(runtime::Task<T>& task, int timeoutMs)
     {
         return pumpMessagesUntil([&] { return task.isDone(); }, timeoutMs);
     }
@@ -64,18 +63,21 @@ protected:
         notes = &root.get<NotesModel>();
         courses = &root.get<CourseModel>();
 
-        auto signedIn = SecurityApiService::loginUser({root.get<UserModel>(), root.get<DrumKitModel>(), notes, *courses,
-                                                       &notes->activityTrackingHandler()},
-                                                      {"drummer@example.com", "correct-horse-1"});
+        auto signedIn = SecurityApiService::loginUser(
+            {root.get<UserModel>(), root.get<DrumKitModel>(), notes, *courses, &notes->activityTrackingHandler()},
+            {"drummer@example.com", "correct-horse-1"});
         ASSERT_TRUE(await(signedIn, 20000)) << "the sign-in completes";
         ASSERT_FALSE(signedIn.hasFailed());
 
         // The sensor has finished its handshake once a stroke comes through.
-        ASSERT_TRUE(pumpMessagesUntil([&] {
-            if (notes->noteSequence() == 0)
-                sensor->strike(38, 100);
-            return pumpMessagesUntil([&] { return notes->noteSequence() > 0; }, 300);
-        }, 15000)) << "a stroke of the sensor reaches the app";
+        ASSERT_TRUE(pumpMessagesUntil(
+            [&] {
+                if (notes->noteSequence() == 0)
+                    sensor->strike(38, 100);
+                return pumpMessagesUntil([&] { return notes->noteSequence() > 0; }, 300);
+            },
+            15000))
+            << "a stroke of the sensor reaches the app";
     }
 
     void TearDown() override

@@ -18,14 +18,20 @@ constexpr int padNameSize = 20;
 size_t requestLength(uint8_t id)
 {
     switch (id) {
-    case SimulatedSensor::hello: return 5;
-    case SimulatedSensor::padConfigSet: return 40;
+    case SimulatedSensor::hello:
+        return 5;
+    case SimulatedSensor::padConfigSet:
+        return 40;
     case SimulatedSensor::padConfigGet:
     case SimulatedSensor::padRemove:
-    case SimulatedSensor::error: return 2;
-    case SimulatedSensor::kitConfigSet: return 43;
-    case SimulatedSensor::debug: return 9;
-    default: return 1;
+    case SimulatedSensor::error:
+        return 2;
+    case SimulatedSensor::kitConfigSet:
+        return 43;
+    case SimulatedSensor::debug:
+        return 9;
+    default:
+        return 1;
     }
 }
 
@@ -79,7 +85,9 @@ std::vector<uint8_t> SimulatedSensor::unpack(const uint8_t* packed, size_t count
 }
 
 SimulatedSensor::SimulatedSensor(VirtualMidiBackend& midiBackend, const juce::String& name, Identity sensorIdentity)
-    : backend(midiBackend), portName(name), identity(sensorIdentity)
+    : backend(midiBackend),
+      portName(name),
+      identity(sensorIdentity)
 {
     plugIn();
 }
@@ -169,8 +177,8 @@ void SimulatedSensor::receive(const juce::MidiMessage& message)
         {
             const std::lock_guard guard(lock);
             otherMessages.push_back(message);
-            answerLegacy = answersLegacyCheck && !silent && message.isController()
-                && message.getControllerNumber() == legacyCheckController && message.getChannel() == 2;
+            answerLegacy = answersLegacyCheck && !silent && message.isController() &&
+                message.getControllerNumber() == legacyCheckController && message.getChannel() == 2;
         }
         if (auto target = currentDevice(); answerLegacy && target != nullptr)
             target->sendToHost(juce::MidiMessage::controllerEvent(2, legacyAnswerController, legacyAnswerValue));
@@ -343,10 +351,21 @@ SimulatedSensor::PadSlot SimulatedSensor::readPad(const std::vector<uint8_t>& re
 
 std::vector<uint8_t> SimulatedSensor::writePad(const PadSlot& pad) const
 {
-    std::vector<uint8_t> bytes{pad.slot, static_cast<uint8_t>(pad.yawLower), static_cast<uint8_t>(pad.yawUpper),
-                               static_cast<uint8_t>(pad.pitchLower), static_cast<uint8_t>(pad.pitchUpper),
-                               pad.noteNormal, pad.noteRight, pad.noteLeft, pad.noteSpare, pad.ccPitch, pad.spare,
-                               pad.padNumber, pad.red, pad.green, pad.blue};
+    std::vector<uint8_t> bytes{pad.slot,
+                               static_cast<uint8_t>(pad.yawLower),
+                               static_cast<uint8_t>(pad.yawUpper),
+                               static_cast<uint8_t>(pad.pitchLower),
+                               static_cast<uint8_t>(pad.pitchUpper),
+                               pad.noteNormal,
+                               pad.noteRight,
+                               pad.noteLeft,
+                               pad.noteSpare,
+                               pad.ccPitch,
+                               pad.spare,
+                               pad.padNumber,
+                               pad.red,
+                               pad.green,
+                               pad.blue};
     for (int i = 0; i < padNameSize; ++i)
         bytes.push_back(i < static_cast<int>(pad.name.size()) ? static_cast<uint8_t>(pad.name[static_cast<size_t>(i)]) : 0);
     bytes.insert(bytes.end(), pad.trailing.begin(), pad.trailing.end());

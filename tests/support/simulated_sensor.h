@@ -104,10 +104,10 @@ public:
     const juce::String& getPortName() const { return portName; }
 
     // Behaviour.
-    void setSilent(bool silent);                     // answer nothing at all
-    void setReplyDelayMs(int delayMs);               // answer every request this late
+    void setSilent(bool silent);  // answer nothing at all
+    void setReplyDelayMs(int delayMs);  // answer every request this late
     void ignoreRequests(std::set<uint8_t> messageIds);  // never answer these kinds
-    void setAnswersLegacyCheck(bool answers);        // controller 21 value 3 after controller 120
+    void setAnswersLegacyCheck(bool answers);  // controller 21 value 3 after controller 120
 
     // Acting as the player would.
     void sendHover(uint8_t value, uint8_t padNumber);

@@ -13,7 +13,8 @@ namespace kelvanto::testing {
 
 class TemporaryHome {
 public:
-    TemporaryHome() : folder_(juce::File::createTempFile("home"))
+    TemporaryHome()
+        : folder_(juce::File::createTempFile("home"))
     {
         folder_.createDirectory();
         if (const char* previous = std::getenv("HOME"))

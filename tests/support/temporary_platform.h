@@ -21,7 +21,8 @@ public:
     enum class Database { setUpNow, leftToStartUp, leftAlone };
 
     explicit TemporaryPlatform(Database database = Database::setUpNow)
-        : folder_(juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("kelvanto-platform-" + juce::Uuid().toString())),
+        : folder_(juce::File::getSpecialLocation(juce::File::tempDirectory)
+                      .getChildFile("kelvanto-platform-" + juce::Uuid().toString())),
           ownsDatabase_(database != Database::leftAlone)
     {
         folder_.createDirectory();

@@ -9,14 +9,22 @@ namespace {
 constexpr int drumChannel = 10;
 constexpr int markerChannel = 1;
 
-runtime::PortMessage message(const char* name) { return {runtime::PortValue(std::string(name))}; }
+runtime::PortMessage message(const char* name)
+{
+    return {runtime::PortValue(std::string(name))};
+}
 
 }  // namespace
 
+static int microsecondsPerBeat(double bpm)
+{
+    return static_cast<int>(std::lround(60'000'000.0 / bpm));
+}
 
-static int microsecondsPerBeat(double bpm) { return static_cast<int>(std::lround(60'000'000.0 / bpm)); }
-
-double TestSong::secondsAt(double beat) const { return beat * microsecondsPerBeat(bpm) / 1'000'000.0; }
+double TestSong::secondsAt(double beat) const
+{
+    return beat * microsecondsPerBeat(bpm) / 1'000'000.0;
+}
 
 juce::MidiFile TestSong::toMidiFile() const
 {
@@ -39,7 +47,8 @@ juce::MidiFile TestSong::toMidiFile() const
     }
     juce::MidiMessageSequence sections;
     for (const auto& marker : markers) {
-        sections.addEvent(juce::MidiMessage::noteOn(markerChannel, marker.note, static_cast<juce::uint8>(100)), ticks(marker.startBeat));
+        sections.addEvent(juce::MidiMessage::noteOn(markerChannel, marker.note, static_cast<juce::uint8>(100)),
+                          ticks(marker.startBeat));
         sections.addEvent(juce::MidiMessage::noteOff(markerChannel, marker.note), ticks(marker.startBeat + marker.lengthBeats));
     }
     for (auto* sequence : {&conductor, &drums, &sections})
@@ -89,13 +98,13 @@ std::vector<runtime::PortMessage> TestSong::asHostMessages() const
     for (size_t i = 0; i < all.size(); ++i) {
         // Ids restart in every track, as the host numbers them.
         const auto id = static_cast<int32_t>(i < drumCount ? i : i - drumCount);
-        stream.push_back({PortValue(std::string("addMidiData")), PortValue(id), PortValue(all[i].start), PortValue(all[i].duration),
-                          PortValue(int32_t(all[i].note)), PortValue(int32_t(all[i].velocity))});
+        stream.push_back({PortValue(std::string("addMidiData")), PortValue(id), PortValue(all[i].start),
+                          PortValue(all[i].duration), PortValue(int32_t(all[i].note)), PortValue(int32_t(all[i].velocity))});
     }
     stream.push_back(message("startSendingTimeSignatures"));
     for (const auto& change : timeSignatures)
-        stream.push_back({PortValue(std::string("addedTimeSignature")), PortValue(secondsAt(change.beat)), PortValue(int32_t(change.numerator)),
-                          PortValue(int32_t(change.denominator))});
+        stream.push_back({PortValue(std::string("addedTimeSignature")), PortValue(secondsAt(change.beat)),
+                          PortValue(int32_t(change.numerator)), PortValue(int32_t(change.denominator))});
     stream.push_back(message("timeSignaturesSent"));
     stream.push_back({PortValue(std::string("sendBpmTempo")), PortValue(bpm)});
     stream.push_back(message("sentAllMidi"));

@@ -34,7 +34,7 @@ struct RecordedPart {
 // (TestWebService::keptBodies); older entries keep its size and hash.
 struct RecordedRequest {
     std::string method;
-    std::string path;   // decoded
+    std::string path;  // decoded
     std::string query;  // as sent, without "?"
     std::multimap<std::string, std::string> headers;  // names lower-cased
     std::string body;
@@ -77,18 +77,18 @@ struct ServiceAnswer {
 // signed-in account.
 struct ServiceRequest {
     const RecordedRequest& recorded;
-    ServiceContent& content;            // under the service's lock while the route runs
-    std::string baseUrl;                // the service's own address
+    ServiceContent& content;  // under the service's lock while the route runs
+    std::string baseUrl;  // the service's own address
     std::vector<std::string> captures;  // the route pattern's groups
-    ServiceUser* user = nullptr;        // set on authenticated routes
-    std::string accessToken;            // the token the request carried
+    ServiceUser* user = nullptr;  // set on authenticated routes
+    std::string accessToken;  // the token the request carried
     Json body() const { return recorded.json(); }
     // The query parameter's decoded value, or nothing.
     std::optional<std::string> queryValue(const std::string& name) const;
 };
 
 enum class Access {
-    open,           // no sign-in needed
+    open,  // no sign-in needed
     authenticated,  // a current access token in "Authentication": else 403 "not-logged-in" or "token-expired"
 };
 

@@ -42,8 +42,7 @@ protected:
     }
 
     // Waits for the operation (pumping the message thread) and gives its value; rethrows its failure.
-    template <typename T>
-    decltype(auto) await(const runtime::Task<T>& task)
+    template <typename T> decltype(auto) await(const runtime::Task<T>& task)
     {
         if (!pumpMessagesUntil([&] { return task.isDone(); }, 10000))
             throw std::runtime_error("the operation did not complete");
@@ -51,8 +50,7 @@ protected:
     }
 
     // Waits for the operation and gives its failure; fails the test when it succeeded.
-    template <typename T>
-    std::exception_ptr awaitFailure(const runtime::Task<T>& task)
+    template <typename T> std::exception_ptr awaitFailure(const runtime::Task<T>& task)
     {
         if (!pumpMessagesUntil([&] { return task.isDone(); }, 10000)) {
             ADD_FAILURE() << "the operation did not complete";

@@ -12,8 +12,7 @@
 
 namespace kelvanto::testing {
 
-template <typename Base>
-class WithWebService : public Base {
+template <typename Base> class WithWebService : public Base {
 protected:
     void SetUp() override
     {

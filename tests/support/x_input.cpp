@@ -10,7 +10,10 @@
 
 namespace kelvanto::testing {
 namespace {
-Display* x(void* display) { return static_cast<Display*>(display); }
+Display* x(void* display)
+{
+    return static_cast<Display*>(display);
+}
 }  // namespace
 
 XInput::XInput()
@@ -26,7 +29,10 @@ XInput::XInput()
     }
 }
 
-XInput::~XInput() { XCloseDisplay(x(display_)); }
+XInput::~XInput()
+{
+    XCloseDisplay(x(display_));
+}
 
 void XInput::key(unsigned long keysym)
 {
@@ -34,7 +40,8 @@ void XInput::key(unsigned long keysym)
     if (code == 0)
         throw std::runtime_error("no key for keysym " + std::to_string(keysym));
     // A character on the key's second level (capitals, "@") needs Shift held.
-    const bool shifted = XkbKeycodeToKeysym(x(display_), code, 0, 0) != keysym && XkbKeycodeToKeysym(x(display_), code, 0, 1) == keysym;
+    const bool shifted =
+        XkbKeycodeToKeysym(x(display_), code, 0, 0) != keysym && XkbKeycodeToKeysym(x(display_), code, 0, 1) == keysym;
     const KeyCode shift = XKeysymToKeycode(x(display_), XK_Shift_L);
     if (shifted)
         XTestFakeKeyEvent(x(display_), shift, True, CurrentTime);
@@ -48,7 +55,8 @@ void XInput::key(unsigned long keysym)
 void XInput::focusWindowOf(juce::Component& component)
 {
     if (auto* peer = component.getPeer()) {
-        XSetInputFocus(x(display_), static_cast<Window>(reinterpret_cast<uintptr_t>(peer->getNativeHandle())), RevertToParent, CurrentTime);
+        XSetInputFocus(x(display_), static_cast<Window>(reinterpret_cast<uintptr_t>(peer->getNativeHandle())), RevertToParent,
+                       CurrentTime);
         XFlush(x(display_));
     }
 }

@@ -9,7 +9,8 @@ struct XWindowInput::Connection {
     Display* display = nullptr;
 };
 
-XWindowInput::XWindowInput() : connection_(std::make_unique<Connection>())
+XWindowInput::XWindowInput()
+    : connection_(std::make_unique<Connection>())
 {
     connection_->display = XOpenDisplay(nullptr);
     if (connection_->display == nullptr)
@@ -27,7 +28,10 @@ XWindowInput::~XWindowInput()
         XCloseDisplay(connection_->display);
 }
 
-bool XWindowInput::isOpen() const { return connection_->display != nullptr; }
+bool XWindowInput::isOpen() const
+{
+    return connection_->display != nullptr;
+}
 
 void XWindowInput::moveTo(int x, int y)
 {
@@ -70,7 +74,8 @@ void XWindowInput::focus(void* nativeWindow)
 {
     if (!isOpen() || nativeWindow == nullptr)
         return;
-    XSetInputFocus(connection_->display, static_cast<Window>(reinterpret_cast<uintptr_t>(nativeWindow)), RevertToParent, CurrentTime);
+    XSetInputFocus(connection_->display, static_cast<Window>(reinterpret_cast<uintptr_t>(nativeWindow)), RevertToParent,
+                   CurrentTime);
     XFlush(connection_->display);
 }
 
@@ -78,8 +83,8 @@ void XWindowInput::resize(void* nativeWindow, int width, int height)
 {
     if (!isOpen() || nativeWindow == nullptr)
         return;
-    XResizeWindow(connection_->display, static_cast<Window>(reinterpret_cast<uintptr_t>(nativeWindow)), static_cast<unsigned>(width),
-                  static_cast<unsigned>(height));
+    XResizeWindow(connection_->display, static_cast<Window>(reinterpret_cast<uintptr_t>(nativeWindow)),
+                  static_cast<unsigned>(width), static_cast<unsigned>(height));
     XFlush(connection_->display);
 }
 

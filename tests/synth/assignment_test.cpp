@@ -32,14 +32,14 @@ TEST(AssignmentList, ReadsEveryElementWithDefaultsForMissingKeys)
 
 TEST(AssignmentList, AnythingButAnArrayIsAnEmptyList)
 {
-    for (const char* text : { "", "not json", "{}", "{\"device_name\": \"Kit\"}", "42", "[]" })
+    for (const char* text : {"", "not json", "{}", "{\"device_name\": \"Kit\"}", "42", "[]"})
         EXPECT_TRUE(Assignment::listFromJson(text).isEmpty()) << text;
 }
 
 TEST(AssignmentConversion, EveryZoneConvertsToItsDrumNote)
 {
     // zone -> General MIDI drum note, in the app library's zone order
-    const int expected[16] = { 46, 46, 44, 42, 42, 51, 51, 53, 49, 49, 49, 38, 36, 50, 45, 41 };
+    const int expected[16] = {46, 46, 44, 42, 42, 51, 51, 53, 49, 49, 49, 38, 36, 50, 45, 41};
     KelvantoSynth synth;
     Assignment::List list;
     for (int zone = 0; zone < 16; ++zone)
@@ -69,14 +69,14 @@ TEST(AssignmentConversion, ConvertsOnlyTheNamedDevicesNotesAndTheFirstValidMatch
         int expected;
     };
     const Case cases[] = {
-        { "Kit", 20, 38 },        // snare zone
-        { "Kit", 21, 36 },        // zones -1 and 16 are passed over, the kick entry after them matches
-        { "Kit", 30, 42 },        // two entries for one note: the first wins
-        { "Kit", 22, 22 },        // no entry: unchanged
-        { "kit", 20, 20 },        // names compare exactly
-        { "Other Kit", 20, 50 },  // the other kit's own entry
-        { "ZQ1 Stick-0a1b2c3d", 20, 20 },  // a sensor's notes are never converted
-        { "", 20, 20 },           // notes without a device (played by the app, metronome clicks)
+        {"Kit", 20, 38},  // snare zone
+        {"Kit", 21, 36},  // zones -1 and 16 are passed over, the kick entry after them matches
+        {"Kit", 30, 42},  // two entries for one note: the first wins
+        {"Kit", 22, 22},  // no entry: unchanged
+        {"kit", 20, 20},  // names compare exactly
+        {"Other Kit", 20, 50},  // the other kit's own entry
+        {"ZQ1 Stick-0a1b2c3d", 20, 20},  // a sensor's notes are never converted
+        {"", 20, 20},  // notes without a device (played by the app, metronome clicks)
     };
     for (const auto& c : cases)
         EXPECT_EQ(synth.convertAssignmentNote(c.device, c.note), c.expected) << c.device << " " << c.note;
@@ -84,7 +84,6 @@ TEST(AssignmentConversion, ConvertsOnlyTheNamedDevicesNotesAndTheFirstValidMatch
     synth.setAssignmentList({});
     EXPECT_EQ(synth.convertAssignmentNote("Kit", 20), 20);
 }
-
 
 // A stroke reads the override note while it holds the sampler's lock, so the writer must take
 // that lock too: then one stroke never sees two values.

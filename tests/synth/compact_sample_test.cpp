@@ -31,8 +31,8 @@ juce::AudioBuffer<float> detailedAudio(bool sameSides)
         audio.setSample(1, i, right);
     }
     for (int channel = 0; channel < 2; ++channel) {
-        audio.setSample(channel, 100, 1.0f);    // clips to the largest value
-        audio.setSample(channel, 101, -1.0f);   // the smallest
+        audio.setSample(channel, 100, 1.0f);  // clips to the largest value
+        audio.setSample(channel, 101, -1.0f);  // the smallest
         audio.setSample(channel, 102, -1.0f);
         audio.setSample(channel, 103, 1.0f);
     }
@@ -56,7 +56,7 @@ juce::MemoryBlock encodeFlac(const juce::AudioBuffer<float>& audio, int channels
 }
 
 struct SoundPair {
-    KelvantoSamplerSound::Ptr held;       // as the loader makes it from the FLAC
+    KelvantoSamplerSound::Ptr held;  // as the loader makes it from the FLAC
     KelvantoSamplerSound::Ptr reference;  // from the decoded floats
 };
 
@@ -86,8 +86,7 @@ struct Road {
 
 // Renders the roads' strokes with each sound of the pairs, the held ones in one sampler and the
 // references in another.
-std::pair<juce::AudioBuffer<float>, juce::AudioBuffer<float>> renderBoth(const Road& road,
-                                                                           const std::vector<SoundPair>& pairs)
+std::pair<juce::AudioBuffer<float>, juce::AudioBuffer<float>> renderBoth(const Road& road, const std::vector<SoundPair>& pairs)
 {
     OfflineSynth held(road.outputRate), reference(road.outputRate);
     for (const auto& pair : pairs) {
@@ -100,7 +99,7 @@ std::pair<juce::AudioBuffer<float>, juce::AudioBuffer<float>> renderBoth(const R
         }
     }
     const int length = frames + 2000;
-    return { held.render(length, road.strokes, road.outputChannels), reference.render(length, road.strokes, road.outputChannels) };
+    return {held.render(length, road.strokes, road.outputChannels), reference.render(length, road.strokes, road.outputChannels)};
 }
 
 TEST(CompactSamples, SixteenBitSourcesAreHeldInHalfTheBytesAndTheSourcesOwnChannels)
@@ -112,10 +111,10 @@ TEST(CompactSamples, SixteenBitSourcesAreHeldInHalfTheBytesAndTheSourcesOwnChann
         bool compact;
         int heldChannels;
     } cases[] = {
-        { "16-bit stereo", 2, 16, false, true, 2 },
-        { "16-bit stereo, both sides the same", 2, 16, true, true, 1 },
-        { "16-bit mono", 1, 16, false, true, 1 },
-        { "24-bit stereo", 2, 24, false, false, 2 },
+        {"16-bit stereo", 2, 16, false, true, 2},
+        {"16-bit stereo, both sides the same", 2, 16, true, true, 1},
+        {"16-bit mono", 1, 16, false, true, 1},
+        {"24-bit stereo", 2, 24, false, false, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -146,14 +145,17 @@ TEST(CompactSamples, PlayTheSameOutputAsTheDecodedFloats)
         ASSERT_NE(pair.held, nullptr);
 
     // Overlapping strokes at several velocities, and an open hi-hat choked by the closed one.
-    const std::vector<Stroke> groove { { 0, snare, 127 },   { 37, kick, 90 },
-                                       { 300, snare, 31 },  { 1000, KelvantoSynth::openHiHat, 100 },
-                                       { 2500, KelvantoSynth::closedHiHat, 64 }, { 2600, kick, 1 } };
+    const std::vector<Stroke> groove{{0, snare, 127},
+                                     {37, kick, 90},
+                                     {300, snare, 31},
+                                     {1000, KelvantoSynth::openHiHat, 100},
+                                     {2500, KelvantoSynth::closedHiHat, 64},
+                                     {2600, kick, 1}};
     const Road exact[] = {
-        { "engine rate, stereo output", 44100.0, true, 2, groove },
-        { "engine rate, mono output", 44100.0, true, 1, groove },
-        { "48 kHz, resampled as it plays", 48000.0, false, 2, groove },
-        { "48 kHz, resampled as it plays, mono output", 48000.0, false, 1, groove },
+        {"engine rate, stereo output", 44100.0, true, 2, groove},
+        {"engine rate, mono output", 44100.0, true, 1, groove},
+        {"48 kHz, resampled as it plays", 48000.0, false, 2, groove},
+        {"48 kHz, resampled as it plays, mono output", 48000.0, false, 1, groove},
     };
     for (const auto& road : exact) {
         SCOPED_TRACE(road.name);
@@ -166,7 +168,7 @@ TEST(CompactSamples, PlayTheSameOutputAsTheDecodedFloats)
 
     // A copy resampled for the output rate is stored in 16 bits as well: each voice's value moves
     // by at most half a step of its unit (one 16-bit step unless the copy overshoots full scale).
-    const Road resampledOnce { "48 kHz, copies made once", 48000.0, true, 2, groove };
+    const Road resampledOnce{"48 kHz, copies made once", 48000.0, true, 2, groove};
     const auto [held, reference] = renderBoth(resampledOnce, pairs);
     float largestUnit = 0.0f;
     for (const auto& pair : pairs) {
@@ -181,7 +183,8 @@ TEST(CompactSamples, PlayTheSameOutputAsTheDecodedFloats)
     float largestDifference = 0.0f;
     for (int channel = 0; channel < 2; ++channel)
         for (int frame = 0; frame < held.getNumSamples(); ++frame)
-            largestDifference = std::max(largestDifference, std::abs(held.getSample(channel, frame) - reference.getSample(channel, frame)));
+            largestDifference =
+                std::max(largestDifference, std::abs(held.getSample(channel, frame) - reference.getSample(channel, frame)));
     EXPECT_LE(largestDifference, bound);
     EXPECT_GT(largestDifference, 0.0f);  // the copies are stored compactly, not as floats
 }

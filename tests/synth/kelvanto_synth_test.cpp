@@ -38,9 +38,8 @@ TEST(HiHatRules, ClosedAndPedalHiHatChokeRingingOpenAndHalfOpenHiHats)
         bool choked;
     };
     const Case cases[] = {
-        { openHat, closedHat, true },  { openHat, pedalHat, true },     { halfOpenHat, closedHat, true },
-        { halfOpenHat, pedalHat, true }, { openHat, openHat, false },   { openHat, halfOpenHat, false },
-        { halfOpenHat, openHat, false }, { openHat, snare, false },
+        {openHat, closedHat, true}, {openHat, pedalHat, true},     {halfOpenHat, closedHat, true}, {halfOpenHat, pedalHat, true},
+        {openHat, openHat, false},  {openHat, halfOpenHat, false}, {halfOpenHat, openHat, false},  {openHat, snare, false},
     };
 
     for (const auto& c : cases) {
@@ -71,15 +70,13 @@ TEST(HiHatRules, PedalChoosesClosedHalfOpenOrOpen)
         int sounding;
     };
     const Case cases[] = {
-        { 0, closedHat, false, closedHat },     { 9, closedHat, false, closedHat },
-        { 10, closedHat, false, halfOpenHat },  { 29, closedHat, false, halfOpenHat },
-        { 30, closedHat, false, openHat },      { 127, closedHat, false, openHat },
-        { 0, openHat, false, openHat },         { 15, openHat, false, openHat },
-        { 0, openHat, true, closedHat },        { 15, openHat, true, halfOpenHat },
-        { 30, openHat, true, openHat },         { 15, closedHat, true, halfOpenHat },
-        { 15, pedalHat, false, pedalHat },      { 40, halfOpenHat, false, halfOpenHat },
+        {0, closedHat, false, closedHat},    {9, closedHat, false, closedHat},      {10, closedHat, false, halfOpenHat},
+        {29, closedHat, false, halfOpenHat}, {30, closedHat, false, openHat},       {127, closedHat, false, openHat},
+        {0, openHat, false, openHat},        {15, openHat, false, openHat},         {0, openHat, true, closedHat},
+        {15, openHat, true, halfOpenHat},    {30, openHat, true, openHat},          {15, closedHat, true, halfOpenHat},
+        {15, pedalHat, false, pedalHat},     {40, halfOpenHat, false, halfOpenHat},
     };
-    const std::map<int, float> soundValue { { closedHat, 1.0f }, { openHat, 2.0f }, { halfOpenHat, 3.0f }, { pedalHat, 4.0f } };
+    const std::map<int, float> soundValue{{closedHat, 1.0f}, {openHat, 2.0f}, {halfOpenHat, 3.0f}, {pedalHat, 4.0f}};
 
     for (const auto& c : cases) {
         OfflineSynth offline;
@@ -88,8 +85,8 @@ TEST(HiHatRules, PedalChoosesClosedHalfOpenOrOpen)
         for (const auto& [note, value] : soundValue)
             offline.synth.addSound(makeSound(note, 1, 127, 1000, value));
         if (c.kitAssignmentsLoaded)
-            offline.synth.setAssignmentList(Assignment::listFromJson(
-                R"([{"device_name": "Other Kit", "assignment_part_id": 12, "midi_note": 60}])"));
+            offline.synth.setAssignmentList(
+                Assignment::listFromJson(R"([{"device_name": "Other Kit", "assignment_part_id": 12, "midi_note": 60}])"));
         setPedal(offline.synth, listener, c.pedal);
 
         offline.synth.noteOn(10, c.struck, 1.0f);
@@ -107,11 +104,11 @@ TEST(HiHatRules, HalfOpenWithoutItsOwnSamplesPlaysAnOpenSampleThatAClosedHiHatSt
     offline.synth.addSound(makeSound(openHat, 1, 127, 30000, 2.0f));
 
     setPedal(offline.synth, listener, 20);
-    auto audio = offline.render(512, { { 0, closedHat, 127 } });
+    auto audio = offline.render(512, {{0, closedHat, 127}});
     EXPECT_FLOAT_EQ(audio.getSample(0, 100), 2.0f);
 
     setPedal(offline.synth, listener, 0);
-    audio = offline.render(12000, { { 0, closedHat, 127 } });
+    audio = offline.render(12000, {{0, closedHat, 127}});
     EXPECT_FLOAT_EQ(audio.getSample(0, 0), 2.0f * 0.9995f);
     EXPECT_EQ(audio.getSample(0, 10594), 0.0f);
 }
@@ -125,7 +122,7 @@ TEST(SampleChoice, PicksUniformlyAmongTheSoundsWhoseLayerHoldsTheStroke)
 
     std::map<float, int> timesChosen;
     for (int stroke = 0; stroke < 400; ++stroke)
-        ++timesChosen[offline.render(16, { { 0, snare, 127 } }).getSample(0, 0)];
+        ++timesChosen[offline.render(16, {{0, snare, 127}}).getSample(0, 0)];
 
     ASSERT_EQ(timesChosen.size(), 2u);
     EXPECT_GT(timesChosen[1.0f], 140);
@@ -137,15 +134,15 @@ TEST(Voices, AllVoicesBusyDropsFurtherStrokesWithoutCuttingAny)
     OfflineSynth offline;
     offline.synth.addSound(makeSound(snare, 1, 127, 1000, 1.0f / 1024.0f));
 
-    std::vector<Stroke> strokes(KelvantoSynth::voiceCount + 1, Stroke { 0, snare, 127 });
-    strokes.push_back({ 100, snare, 127 });
+    std::vector<Stroke> strokes(KelvantoSynth::voiceCount + 1, Stroke{0, snare, 127});
+    strokes.push_back({100, snare, 127});
     const auto audio = offline.render(1200, strokes);
 
     EXPECT_FLOAT_EQ(audio.getSample(0, 50), 128.0f / 1024.0f);
     EXPECT_FLOAT_EQ(audio.getSample(0, 500), 128.0f / 1024.0f);
     // Once the first strokes have ended, the voices are free again.
     EXPECT_EQ(offline.activeVoices(), 0);
-    EXPECT_FLOAT_EQ(offline.render(16, { { 0, snare, 127 } }).getSample(0, 8), 1.0f / 1024.0f);
+    EXPECT_FLOAT_EQ(offline.render(16, {{0, snare, 127}}).getSample(0, 8), 1.0f / 1024.0f);
 }
 
 TEST(Gains, MetronomeClicksAreSilentUntilTheirGainIsSetAndFollowItWhileSounding)
@@ -154,7 +151,7 @@ TEST(Gains, MetronomeClicksAreSilentUntilTheirGainIsSetAndFollowItWhileSounding)
     offline.synth.addSound(makeSound(75, 1, 127, 2000, 0.5f, "metronome"));
     offline.synth.addSound(makeSound(76, 1, 127, 2000, 0.5f, "metronome"));
 
-    auto audio = offline.render(256, { { 0, 75, 127 }, { 0, 76, 127 } });
+    auto audio = offline.render(256, {{0, 75, 127}, {0, 76, 127}});
     EXPECT_EQ(audio.getMagnitude(0, 256), 0.0f);
 
     offline.synth.setGainOnNote(0.5f, 75);
@@ -172,11 +169,10 @@ TEST(Reverb, MixZeroBypassesHalfKeepsTheDrySignalAndOneLeavesOnlyTheWet)
         float mix;
         int channels;
         bool earlyFramesDry;  // the first frames, before any reverb delay, equal the dry sound
-        bool tail;            // something sounds after the dry sound has ended
+        bool tail;  // something sounds after the dry sound has ended
     };
     const Case cases[] = {
-        { 0.0f, 2, true, false }, { -0.5f, 2, true, false }, { 0.5f, 2, true, true },
-        { 0.5f, 1, true, true },  { 1.0f, 2, false, true },
+        {0.0f, 2, true, false}, {-0.5f, 2, true, false}, {0.5f, 2, true, true}, {0.5f, 1, true, true}, {1.0f, 2, false, true},
     };
 
     for (const auto& c : cases) {
@@ -185,7 +181,7 @@ TEST(Reverb, MixZeroBypassesHalfKeepsTheDrySignalAndOneLeavesOnlyTheWet)
         offline.synth.setReverbDryWet(c.mix);
         offline.render(1024, {}, c.channels);  // let the reverb settle on its new parameters
 
-        const auto audio = offline.render(8192, { { 0, snare, 127 } }, c.channels);
+        const auto audio = offline.render(8192, {{0, snare, 127}}, c.channels);
         const float early = audio.getSample(0, 100);
         if (c.earlyFramesDry)
             EXPECT_FLOAT_EQ(early, 0.5f) << "mix " << c.mix;
@@ -204,12 +200,11 @@ TEST(Reverb, ANonFiniteMixIsIgnoredSoTheDrumsKeepSounding)
     OfflineSynth offline;
     offline.synth.addSound(makeSound(snare, 1, 127, 400, 0.5f));
     offline.synth.setReverbDryWet(0.5f);
-    for (const float unusable : { std::nanf(""), std::numeric_limits<float>::infinity(),
-                                  -std::numeric_limits<float>::infinity() })
+    for (const float unusable : {std::nanf(""), std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()})
         offline.synth.setReverbDryWet(unusable);
     offline.render(1024);
 
-    const auto audio = offline.render(8192, { { 0, snare, 127 } });
+    const auto audio = offline.render(8192, {{0, snare, 127}});
     for (int channel = 0; channel < 2; ++channel)
         for (int frame = 0; frame < audio.getNumSamples(); ++frame)
             ASSERT_TRUE(std::isfinite(audio.getSample(channel, frame))) << "frame " << frame;
@@ -225,7 +220,7 @@ TEST(IdleBlocks, SilenceAfterTheTailIsSkippedWithoutCuttingTheTailOrDelayingTheN
     offline.render(1024);
 
     // The reverb's tail keeps sounding after the voice has ended...
-    const auto first = offline.render(44100, { { 0, snare, 127 } });
+    const auto first = offline.render(44100, {{0, snare, 127}});
     EXPECT_EQ(offline.activeVoices(), 0);
     EXPECT_GT(first.getMagnitude(0, 2000, 6000), 1e-4f);
     // ...and once it has died away the output is exact silence.
@@ -234,7 +229,7 @@ TEST(IdleBlocks, SilenceAfterTheTailIsSkippedWithoutCuttingTheTailOrDelayingTheN
 
     // A stroke after the idle stretch sounds at its own frame, whether it comes as MIDI in the
     // block or straight to the sampler as sensor strokes do.
-    const auto midiStroke = offline.render(1024, { { 300, snare, 127 } });
+    const auto midiStroke = offline.render(1024, {{300, snare, 127}});
     EXPECT_LT(std::abs(midiStroke.getSample(0, 299)), 1e-6f) << "nothing before the stroke";
     EXPECT_FLOAT_EQ(midiStroke.getSample(0, 300), 0.5f);
     offline.render(8 * 44100);
@@ -260,7 +255,7 @@ TEST(Recorder, IsFedTheFinishedOutputOfEveryBlock)
     offline.synth.addSound(makeSound(snare, 1, 127, 1000, 0.5f));
     offline.synth.setGainMaster(0.5f);
 
-    const auto audio = offline.render(600, { { 10, snare, 127 } });
+    const auto audio = offline.render(600, {{10, snare, 127}});
     ASSERT_EQ(recorder.left.size(), 600u);
     for (int i = 0; i < 600; ++i)
         ASSERT_EQ(recorder.left[static_cast<size_t>(i)], audio.getSample(0, i)) << i;
@@ -285,11 +280,15 @@ TEST(SoundList, FindsAndRemovesInstrumentsByIdIgnoringCase)
 // An output device with fixed answers, for the device start.
 class FixedDevice final : public juce::AudioIODevice {
 public:
-    explicit FixedDevice(double rate) : juce::AudioIODevice("Test Output", "test"), sampleRate(rate) {}
-    juce::StringArray getOutputChannelNames() override { return { "Left", "Right" }; }
+    explicit FixedDevice(double rate)
+        : juce::AudioIODevice("Test Output", "test"),
+          sampleRate(rate)
+    {
+    }
+    juce::StringArray getOutputChannelNames() override { return {"Left", "Right"}; }
     juce::StringArray getInputChannelNames() override { return {}; }
-    juce::Array<double> getAvailableSampleRates() override { return { 44100.0, 48000.0 }; }
-    juce::Array<int> getAvailableBufferSizes() override { return { 256 }; }
+    juce::Array<double> getAvailableSampleRates() override { return {44100.0, 48000.0}; }
+    juce::Array<int> getAvailableBufferSizes() override { return {256}; }
     int getDefaultBufferSize() override { return 256; }
     juce::String open(const juce::BigInteger&, const juce::BigInteger&, double, int) override { return {}; }
     void close() override {}
@@ -327,8 +326,8 @@ TEST(DeviceStart, LogsTheDeviceDescription)
         juce::String expected;
     };
     const Case cases[] = {
-        { std::nullopt, common + stars },
-        { KelvantoSynth::ScreenMetrics { 1920, 1080, 96.0 }, common + "Screen width: 1920 height: 1080 dpi:96\r\n" + stars },
+        {std::nullopt, common + stars},
+        {KelvantoSynth::ScreenMetrics{1920, 1080, 96.0}, common + "Screen width: 1920 height: 1080 dpi:96\r\n" + stars},
     };
 
     for (const auto& c : cases) {
@@ -363,9 +362,8 @@ TEST(AudioCallback, PlaysIncomingMidiAtTheDeviceRate)
         synth.audioDeviceIOCallbackWithContext(nullptr, 0, block, 2, blockSize, {});
     };
     callback(0);
-    synth.handleIncomingMidiMessage("Kit", nullptr,
-                                    juce::MidiMessage::noteOn(1, snare, static_cast<juce::uint8>(127))
-                                        .withTimeStamp(midiInputTimeNow()));
+    synth.handleIncomingMidiMessage(
+        "Kit", nullptr, juce::MidiMessage::noteOn(1, snare, static_cast<juce::uint8>(127)).withTimeStamp(midiInputTimeNow()));
     for (int i = 1; i < 4; ++i)
         callback(i);
 

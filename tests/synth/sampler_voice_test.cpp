@@ -32,24 +32,25 @@ TEST(SamplerVoice, EveryVelocityFindsExactlyItsLayer)
         std::vector<std::pair<int, int>> ranges;
     };
     const Layers layerSets[] = {
-        { "four even layers", { { 1, 32 }, { 33, 64 }, { 65, 96 }, { 97, 127 } } },
+        {"four even layers", {{1, 32}, {33, 64}, {65, 96}, {97, 127}}},
         // Layers that start where a single-precision comparison of velocity / 127 loses the stroke.
-        { "layers starting at 9, 13, 18, 26, 36, 52, 72, 104",
-          { { 1, 8 }, { 9, 12 }, { 13, 17 }, { 18, 25 }, { 26, 35 }, { 36, 51 }, { 52, 71 }, { 72, 103 }, { 104, 127 } } },
+        {"layers starting at 9, 13, 18, 26, 36, 52, 72, 104",
+         {{1, 8}, {9, 12}, {13, 17}, {18, 25}, {26, 35}, {36, 51}, {52, 71}, {72, 103}, {104, 127}}},
     };
 
     for (const auto& layers : layerSets) {
         OfflineSynth offline;
         for (size_t layer = 0; layer < layers.ranges.size(); ++layer)
-            offline.synth.addSound(makeSound(snare, layers.ranges[layer].first, layers.ranges[layer].second, 8,
-                                             static_cast<float>(layer + 1)));
+            offline.synth.addSound(
+                makeSound(snare, layers.ranges[layer].first, layers.ranges[layer].second, 8, static_cast<float>(layer + 1)));
 
         for (int velocity = 1; velocity <= 127; ++velocity) {
-            const auto audio = offline.render(16, { { 0, snare, velocity } });
+            const auto audio = offline.render(16, {{0, snare, velocity}});
             const float sounding = audio.getSample(0, 0) / midiVelocity(velocity);
-            const auto expected = std::find_if(layers.ranges.begin(), layers.ranges.end(), [velocity](auto range) {
-                return velocity >= range.first && velocity <= range.second;
-            }) - layers.ranges.begin() + 1;
+            const auto expected =
+                std::find_if(layers.ranges.begin(), layers.ranges.end(),
+                             [velocity](auto range) { return velocity >= range.first && velocity <= range.second; }) -
+                layers.ranges.begin() + 1;
             EXPECT_NEAR(sounding, static_cast<float>(expected), 1e-4f) << layers.name << ", velocity " << velocity;
         }
     }
@@ -67,15 +68,15 @@ TEST(SamplerVoice, PanAndGainShapeEachSide)
     };
     // The sound holds 0.5 on the left and 0.25 on the right.
     const Case cases[] = {
-        { "centre", std::nullopt, std::nullopt, 127, 0.5f, 0.25f },
-        { "hard left", 0.0f, std::nullopt, 127, 0.5f, 0.0f },
-        { "hard right", 1.0f, std::nullopt, 127, 0.0f, 0.25f },
-        { "quarter left", 0.25f, std::nullopt, 127, 0.5f, 0.125f },
-        { "quarter right", 0.75f, std::nullopt, 127, 0.25f, 0.25f },
-        { "half gain", std::nullopt, 0.5f, 127, 0.25f, 0.125f },
-        { "gain -1 is full level", std::nullopt, -1.0f, 127, 0.5f, 0.25f },
-        { "gain 2", std::nullopt, 2.0f, 127, 1.0f, 0.5f },
-        { "velocity scales the level", std::nullopt, std::nullopt, 64, 0.5f * 64 / 127, 0.25f * 64 / 127 },
+        {"centre", std::nullopt, std::nullopt, 127, 0.5f, 0.25f},
+        {"hard left", 0.0f, std::nullopt, 127, 0.5f, 0.0f},
+        {"hard right", 1.0f, std::nullopt, 127, 0.0f, 0.25f},
+        {"quarter left", 0.25f, std::nullopt, 127, 0.5f, 0.125f},
+        {"quarter right", 0.75f, std::nullopt, 127, 0.25f, 0.25f},
+        {"half gain", std::nullopt, 0.5f, 127, 0.25f, 0.125f},
+        {"gain -1 is full level", std::nullopt, -1.0f, 127, 0.5f, 0.25f},
+        {"gain 2", std::nullopt, 2.0f, 127, 1.0f, 0.5f},
+        {"velocity scales the level", std::nullopt, std::nullopt, 64, 0.5f * 64 / 127, 0.25f * 64 / 127},
     };
 
     for (const auto& c : cases) {
@@ -86,7 +87,7 @@ TEST(SamplerVoice, PanAndGainShapeEachSide)
         if (c.gain)
             offline.synth.setGainOnNote(*c.gain, snare);
 
-        const auto audio = offline.render(8, { { 0, snare, c.velocity } });
+        const auto audio = offline.render(8, {{0, snare, c.velocity}});
         EXPECT_NEAR(audio.getSample(0, 4), c.left, 1e-6f) << c.name;
         EXPECT_NEAR(audio.getSample(1, 4), c.right, 1e-6f) << c.name;
     }
@@ -98,7 +99,7 @@ TEST(SamplerVoice, GainZeroSilencesTheNoteWithoutEndingItEarly)
     offline.synth.addSound(makeSound(snare, 1, 127, 1000, 0.5f));
     offline.synth.setGainOnNote(0.0f, snare);
 
-    const auto audio = offline.render(512, { { 0, snare, 127 } });
+    const auto audio = offline.render(512, {{0, snare, 127}});
     EXPECT_EQ(audio.getMagnitude(0, 512), 0.0f);
     EXPECT_EQ(offline.activeVoices(), 1);
 }
@@ -107,14 +108,14 @@ TEST(SamplerVoice, MonoSoundPlaysOnBothSidesAndMonoOutputAveragesWithoutPan)
 {
     OfflineSynth monoSound;
     monoSound.synth.addSound(makeMonoSound(snare, 100, 0.5f));
-    const auto stereo = monoSound.render(8, { { 0, snare, 127 } });
+    const auto stereo = monoSound.render(8, {{0, snare, 127}});
     EXPECT_FLOAT_EQ(stereo.getSample(0, 4), 0.5f);
     EXPECT_FLOAT_EQ(stereo.getSample(1, 4), 0.5f);
 
     OfflineSynth monoOutput;
     monoOutput.synth.addSound(makeStereoSound(snare, 100, 0.5f, 0.25f));
     monoOutput.synth.setPanOnNote(0.0f, snare);  // ignored on a mono output
-    const auto mono = monoOutput.render(8, { { 0, snare, 127 } }, 1);
+    const auto mono = monoOutput.render(8, {{0, snare, 127}}, 1);
     EXPECT_FLOAT_EQ(mono.getSample(0, 4), 0.375f);
 }
 
@@ -123,7 +124,7 @@ TEST(SamplerVoice, PlaysTheSampleFrameForFrameToItsEndAndFreesTheVoice)
     OfflineSynth offline;
     offline.synth.addSound(makeRampSound(snare, 100, 1.0f, 1.0f));
 
-    const auto audio = offline.render(300, { { 10, snare, 127 } });
+    const auto audio = offline.render(300, {{10, snare, 127}});
     for (int i = 0; i < 10; ++i)
         ASSERT_EQ(audio.getSample(0, i), 0.0f) << i;
     for (int i = 0; i < 100; ++i)
@@ -140,16 +141,16 @@ TEST(SamplerVoice, ChokeFadesOverExactly10594FramesAndAnotherChokeStartsItAgain)
         int lastSoundingFrame;
     };
     const Case cases[] = {
-        { "one choke", { 1000 }, 1000 + 10593 },
-        { "second choke restarts the fade", { 1000, 6000 }, 6000 + 10593 },
+        {"one choke", {1000}, 1000 + 10593},
+        {"second choke restarts the fade", {1000, 6000}, 6000 + 10593},
     };
 
     for (const auto& c : cases) {
         OfflineSynth offline;
         offline.synth.addSound(makeSound(KelvantoSynth::openHiHat, 1, 127, 40000, 1.0f));
-        std::vector<Stroke> strokes { { 0, KelvantoSynth::openHiHat, 127 } };
+        std::vector<Stroke> strokes{{0, KelvantoSynth::openHiHat, 127}};
         for (int frame : c.chokeFrames)
-            strokes.push_back({ frame, KelvantoSynth::closedHiHat, 127 });
+            strokes.push_back({frame, KelvantoSynth::closedHiHat, 127});
 
         const auto audio = offline.render(20000, strokes);
         EXPECT_FLOAT_EQ(audio.getSample(0, c.chokeFrames.front() - 1), 1.0f) << c.name;
@@ -169,7 +170,7 @@ TEST(SamplerVoice, ResamplesWhenTheOutputRunsAtAnotherRate)
     OfflineSynth offline(48000.0);
     offline.synth.addSound(makeRampSound(snare, 4410, 0.0f, increment));
 
-    const auto audio = offline.render(6000, { { 0, snare, 127 } });
+    const auto audio = offline.render(6000, {{0, snare, 127}});
     const double step = 44100.0 / 48000.0;
     for (int k = 0; k < 4790; k += 7)
         ASSERT_NEAR(audio.getSample(0, k), k * step * increment, 1e-5) << k;
@@ -188,7 +189,7 @@ TEST(SamplerVoice, ASoundIsResampledOnceForTheOutputRateWhetherLoadedBeforeOrAft
 {
     constexpr float increment = 1.0f / 4096.0f;
     const double step = 44100.0 / 48000.0;
-    for (const bool loadedFirst : { true, false }) {
+    for (const bool loadedFirst : {true, false}) {
         SCOPED_TRACE(loadedFirst ? "loaded before the rate is known" : "loaded after");
         OfflineSynth offline(44100.0);
         KelvantoSamplerSound::Ptr ramp = makeRampSound(snare, 4410, 0.0f, increment);
@@ -199,14 +200,14 @@ TEST(SamplerVoice, ASoundIsResampledOnceForTheOutputRateWhetherLoadedBeforeOrAft
             offline.synth.handleSamplerSoundLoaded(ramp.get());
         ASSERT_NE(ramp->getRateCopy(48000.0), nullptr);
 
-        auto audio = offline.render(6000, { { 0, snare, 127 } });
+        auto audio = offline.render(6000, {{0, snare, 127}});
         for (int k = 0; k < 4790; k += 7)
             ASSERT_NEAR(audio.getSample(0, k), k * step * increment, 1e-5) << k;
         EXPECT_EQ(audio.getSample(0, 4810), 0.0f);
 
         // Back at the sample's own rate it plays the sample itself.
         offline.synth.prepareToPlay(44100.0);
-        audio = offline.render(5000, { { 0, snare, 127 } });
+        audio = offline.render(5000, {{0, snare, 127}});
         for (int k = 0; k < 4410; k += 7)
             ASSERT_EQ(audio.getSample(0, k), k * increment) << k;
     }
@@ -216,8 +217,7 @@ TEST(SamplerVoice, ASoundIsResampledOnceForTheOutputRateWhetherLoadedBeforeOrAft
     KelvantoSamplerSound::Ptr cymbal = makeSound(KelvantoSynth::openHiHat, 1, 127, 40000, 1.0f);
     offline.synth.handleSamplerSoundLoaded(cymbal.get());
     ASSERT_NE(cymbal->getRateCopy(48000.0), nullptr);
-    const auto audio = offline.render(20000, { { 0, KelvantoSynth::openHiHat, 127 },
-                                               { 1000, KelvantoSynth::closedHiHat, 127 } });
+    const auto audio = offline.render(20000, {{0, KelvantoSynth::openHiHat, 127}, {1000, KelvantoSynth::closedHiHat, 127}});
     EXPECT_NEAR((firstSilentFrame(audio, 1000) - 1000) / 48000.0, 10594 / 44100.0, 1.0 / 44100.0);
 }
 
@@ -226,8 +226,7 @@ TEST(SamplerVoice, ChokeLastsTheSameTimeAtAnotherOutputRate)
     OfflineSynth offline(48000.0);
     offline.synth.addSound(makeSound(KelvantoSynth::openHiHat, 1, 127, 40000, 1.0f));
 
-    const auto audio = offline.render(20000, { { 0, KelvantoSynth::openHiHat, 127 },
-                                               { 1000, KelvantoSynth::closedHiHat, 127 } });
+    const auto audio = offline.render(20000, {{0, KelvantoSynth::openHiHat, 127}, {1000, KelvantoSynth::closedHiHat, 127}});
     const double chokeSeconds = (firstSilentFrame(audio, 1000) - 1000) / 48000.0;
     EXPECT_NEAR(chokeSeconds, 10594 / 44100.0, 1.0 / 44100.0);
 }
@@ -238,13 +237,13 @@ TEST(SamplerVoice, ASoundReplacedWhilePlayingPlaysToItsEndAndIsReleasedOffTheAud
     KelvantoSamplerSound::Ptr first = makeSound(snare, 1, 127, 1000, 1.0f, "first");
     offline.synth.addSound(first.get());
 
-    auto audio = offline.render(256, { { 0, snare, 127 } });
+    auto audio = offline.render(256, {{0, snare, 127}});
     offline.synth.clearSounds();
     offline.synth.handleSamplerSoundLoaded(makeSound(snare, 1, 127, 5000, 2.0f, "second"));
     // Held by this test, by the voice and by the sampler until the voice is done.
     EXPECT_EQ(first->getReferenceCount(), 3);
 
-    audio = offline.render(2048, { { 44, snare, 127 } });
+    audio = offline.render(2048, {{44, snare, 127}});
     EXPECT_FLOAT_EQ(audio.getSample(0, 10), 1.0f);  // the first sound still rings
     EXPECT_FLOAT_EQ(audio.getSample(0, 50), 3.0f);  // and the new one joins it
     EXPECT_FLOAT_EQ(audio.getSample(0, 1500), 2.0f);
@@ -260,9 +259,10 @@ TEST(SamplerVoice, StrokesWithoutAMatchingSoundAreSilent)
     OfflineSynth offline;
     offline.synth.addSound(makeSound(snare, 33, 64, 100, 1.0f));
 
-    const auto audio = offline.render(64, { { 0, 40, 50 },        // no sound for the note
-                                            { 8, snare, 20 },      // no layer holds the velocity
-                                            { 16, snare, 100 } });
+    const auto audio = offline.render(64,
+                                      {{0, 40, 50},  // no sound for the note
+                                       {8, snare, 20},  // no layer holds the velocity
+                                       {16, snare, 100}});
     EXPECT_EQ(audio.getMagnitude(0, 64), 0.0f);
     EXPECT_EQ(offline.activeVoices(), 0);
 }

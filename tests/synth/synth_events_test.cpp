@@ -57,15 +57,15 @@ TEST_F(EventFixture, ANoteOnReachesEveryListenerOnceWithItsValuesLastAddedFirst)
     ASSERT_TRUE(pumpMessagesUntil([&] { return order.size() == 4; }));
     deliver();
 
-    EXPECT_EQ(first.noteOns, (std::vector<NoteOnCall> { { sensorAddress, 2, 38, 100.0f, 1234.5 } }));
+    EXPECT_EQ(first.noteOns, (std::vector<NoteOnCall>{{sensorAddress, 2, 38, 100.0f, 1234.5}}));
     EXPECT_EQ(second.noteOns, first.noteOns);
     // Stamped on the monotonic clock when the input handed it over, not when it was delivered.
     ASSERT_EQ(first.noteReceipts.size(), 1u);
     EXPECT_GE(first.noteReceipts[0], before);
     EXPECT_LE(first.noteReceipts[0], received);
     EXPECT_EQ(second.noteReceipts, first.noteReceipts);
-    EXPECT_EQ(first.controllers, (std::vector<ControllerCall> { { kitName, 10, 7, 90, 1234.75 } }));
-    EXPECT_EQ(order, (std::vector<std::string> { "second:note 38", "first:note 38", "second:cc 7", "first:cc 7" }));
+    EXPECT_EQ(first.controllers, (std::vector<ControllerCall>{{kitName, 10, 7, 90, 1234.75}}));
+    EXPECT_EQ(order, (std::vector<std::string>{"second:note 38", "first:note 38", "second:cc 7", "first:cc 7"}));
 }
 
 TEST_F(EventFixture, OnlyRealNoteOnsFromMidiInputBecomeNoteEvents)
@@ -78,8 +78,8 @@ TEST_F(EventFixture, OnlyRealNoteOnsFromMidiInputBecomeNoteEvents)
     receive(sensorName, noteOn(1, 38, 0));  // a note-on with velocity 0 is a note-off
     receive(sensorName, juce::MidiMessage::noteOff(1, 38, static_cast<juce::uint8>(64)));
     receive(sensorName, noteOn(1, 0, 90));  // note 0 may sound, but is not reported
-    synth.noteOn(10, 38, 0.7f);             // played by the app
-    synth.noteOn(10, 75, 1.0f);             // a metronome click
+    synth.noteOn(10, 38, 0.7f);  // played by the app
+    synth.noteOn(10, 75, 1.0f);  // a metronome click
     receive("Unplugged Kit", noteOn(3, 38, 1));
     deliver();
 
@@ -95,7 +95,7 @@ TEST_F(EventFixture, SysexAndTheLegacyAnswerGoBackToTheirDevice)
 {
     RecordingListener listener;
     synth.addListener(&listener);
-    const juce::uint8 body[] = { 0x66, 0x01, 0x00, 0x7f };
+    const juce::uint8 body[] = {0x66, 0x01, 0x00, 0x7f};
     receive(sensorName, juce::MidiMessage::createSysExMessage(body, 4));
     receive(sensorName, juce::MidiMessage::controllerEvent(2, 21, 3));
     receive(kitName, juce::MidiMessage::controllerEvent(1, 20, 3));
@@ -104,7 +104,7 @@ TEST_F(EventFixture, SysexAndTheLegacyAnswerGoBackToTheirDevice)
     ASSERT_EQ(link.sysex.size(), 1u);
     EXPECT_EQ(link.sysex[0].first, sensorName);
     EXPECT_EQ(link.sysex[0].second, std::vector<juce::uint8>(body, body + 4));
-    EXPECT_EQ(link.legacyReplies, (std::vector<std::pair<juce::String, int>> { { sensorName, 3 } }));
+    EXPECT_EQ(link.legacyReplies, (std::vector<std::pair<juce::String, int>>{{sensorName, 3}}));
     EXPECT_EQ(listener.controllers.size(), 2u);  // both controllers are reported
 }
 
@@ -147,7 +147,7 @@ TEST_F(EventFixture, AHoverEventKeepsItsDeviceAliveUntilDelivered)
 float loudestAfter(KelvantoSynth& synth, const std::function<void()>& send)
 {
     juce::AudioBuffer<float> out(2, 512);
-    float* channels[] = { out.getWritePointer(0), out.getWritePointer(1) };
+    float* channels[] = {out.getWritePointer(0), out.getWritePointer(1)};
     synth.audioDeviceIOCallbackWithContext(nullptr, 0, channels, 2, 512, {});
     send();
     float loudest = 0.0f;
@@ -168,7 +168,7 @@ TEST_F(EventFixture, AKitsNoteMapConvertsThatKitsNotesOnly)
         {"device_name": ")" + kitName + R"(", "assignment_part_id": 12, "midi_note": 75}
     ])"));
     synth.setGainOnNote(1.0f, 75);
-    const std::map<int, float> soundValue { { 20, 1.0f }, { 38, 2.0f }, { 36, 3.0f }, { 75, 4.0f }, { 49, 5.0f } };
+    const std::map<int, float> soundValue{{20, 1.0f}, {38, 2.0f}, {36, 3.0f}, {75, 4.0f}, {49, 5.0f}};
     for (const auto& [note, value] : soundValue)
         synth.addSound(makeSound(note, 1, 127, 20000, value / 8.0f));
     const auto playedBy = [&](const juce::String& device, int note) {
@@ -184,11 +184,11 @@ TEST_F(EventFixture, AKitsNoteMapConvertsThatKitsNotesOnly)
         float sounding;
     };
     const Case cases[] = {
-        { "kit 20 -> snare", [&] { return playedBy(kitName, 20); }, 2.0f },
-        { "kit 75 -> kick", [&] { return playedBy(kitName, 75); }, 3.0f },
-        { "sensor 20 stays 20", [&] { return playedBy(sensorName, 20); }, 1.0f },
-        { "app's note 20 stays 20", [&] { return playedByApp(20, 0.7f); }, 1.0f },
-        { "metronome click 75 stays 75", [&] { return playedByApp(75, 1.0f); }, 4.0f },
+        {"kit 20 -> snare", [&] { return playedBy(kitName, 20); }, 2.0f},
+        {"kit 75 -> kick", [&] { return playedBy(kitName, 75); }, 3.0f},
+        {"sensor 20 stays 20", [&] { return playedBy(sensorName, 20); }, 1.0f},
+        {"app's note 20 stays 20", [&] { return playedByApp(20, 0.7f); }, 1.0f},
+        {"metronome click 75 stays 75", [&] { return playedByApp(75, 1.0f); }, 4.0f},
     };
     for (const auto& c : cases) {
         synth.allNotesOff(0, false);
@@ -199,7 +199,7 @@ TEST_F(EventFixture, AKitsNoteMapConvertsThatKitsNotesOnly)
     std::vector<int> reported;
     for (const auto& call : listener.noteOns)
         reported.push_back(call.note);
-    EXPECT_EQ(reported, (std::vector<int> { 38, 36, 20 }));
+    EXPECT_EQ(reported, (std::vector<int>{38, 36, 20}));
 
     // In assignment mode every stroke plays the zone being assigned, and the kit's own note is
     // reported: re-assigning a pad that is mapped already must store that pad's note, not the

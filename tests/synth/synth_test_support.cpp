@@ -5,7 +5,8 @@
 namespace synth_test {
 
 BufferReader::BufferReader(juce::AudioBuffer<float> frames, double rate)
-    : juce::AudioFormatReader(nullptr, "memory"), data(std::move(frames))
+    : juce::AudioFormatReader(nullptr, "memory"),
+      data(std::move(frames))
 {
     sampleRate = rate;
     bitsPerSample = 32;
@@ -17,8 +18,8 @@ BufferReader::BufferReader(juce::AudioBuffer<float> frames, double rate)
 bool BufferReader::readSamples(int* const* destChannels, int numDestChannels, int startOffsetInDestBuffer,
                                juce::int64 startSampleInFile, int numSamples)
 {
-    clearSamplesBeyondAvailableLength(destChannels, numDestChannels, startOffsetInDestBuffer, startSampleInFile,
-                                      numSamples, lengthInSamples);
+    clearSamplesBeyondAvailableLength(destChannels, numDestChannels, startOffsetInDestBuffer, startSampleInFile, numSamples,
+                                      lengthInSamples);
     for (int channel = 0; channel < numDestChannels; ++channel) {
         if (destChannels[channel] == nullptr || numSamples <= 0)
             continue;
@@ -49,20 +50,19 @@ juce::AudioBuffer<float> constantFrames(int frames, std::initializer_list<float>
 
 }  // namespace
 
-KelvantoSamplerSound* makeSound(int note, int velocityMin, int velocityMax, int frames, float value,
-                                const juce::String& id)
+KelvantoSamplerSound* makeSound(int note, int velocityMin, int velocityMax, int frames, float value, const juce::String& id)
 {
-    return soundFrom(constantFrames(frames, { value, value }), note, velocityMin, velocityMax, id, 44100.0);
+    return soundFrom(constantFrames(frames, {value, value}), note, velocityMin, velocityMax, id, 44100.0);
 }
 
 KelvantoSamplerSound* makeStereoSound(int note, int frames, float left, float right)
 {
-    return soundFrom(constantFrames(frames, { left, right }), note, 1, 127, "stereo", 44100.0);
+    return soundFrom(constantFrames(frames, {left, right}), note, 1, 127, "stereo", 44100.0);
 }
 
 KelvantoSamplerSound* makeMonoSound(int note, int frames, float value)
 {
-    return soundFrom(constantFrames(frames, { value }), note, 1, 127, "mono", 44100.0);
+    return soundFrom(constantFrames(frames, {value}), note, 1, 127, "mono", 44100.0);
 }
 
 KelvantoSamplerSound* makeRampSound(int note, int frames, float first, float increment, double sourceRate)
@@ -79,8 +79,7 @@ OfflineSynth::OfflineSynth(double outputRate)
     synth.prepareToPlay(outputRate);
 }
 
-juce::AudioBuffer<float> OfflineSynth::render(int frames, const std::vector<Stroke>& strokes, int channels,
-                                              int blockSize)
+juce::AudioBuffer<float> OfflineSynth::render(int frames, const std::vector<Stroke>& strokes, int channels, int blockSize)
 {
     juce::AudioBuffer<float> output(channels, frames);
     juce::AudioBuffer<float> block(channels, blockSize);
@@ -91,8 +90,7 @@ juce::AudioBuffer<float> OfflineSynth::render(int frames, const std::vector<Stro
         midi.clear();
         for (const auto& stroke : strokes)
             if (stroke.frame >= start && stroke.frame < start + length)
-                midi.addEvent(juce::MidiMessage::noteOn(stroke.channel, stroke.note,
-                                                        static_cast<juce::uint8>(stroke.velocity)),
+                midi.addEvent(juce::MidiMessage::noteOn(stroke.channel, stroke.note, static_cast<juce::uint8>(stroke.velocity)),
                               stroke.frame - start);
         synth.processBlock(block, midi);
         for (int channel = 0; channel < channels; ++channel)
@@ -117,10 +115,10 @@ void RecordingListener::handleHoverStateChanged(MidiDeviceEntry* device, int val
         sharedOrder->push_back(tag + ":hover");
 }
 
-void RecordingListener::handleNoteOn(const juce::String& address, int channel, int note, float velocity,
-                                     double timestamp, double receivedAt)
+void RecordingListener::handleNoteOn(const juce::String& address, int channel, int note, float velocity, double timestamp,
+                                     double receivedAt)
 {
-    noteOns.push_back({ address, channel, note, velocity, timestamp });
+    noteOns.push_back({address, channel, note, velocity, timestamp});
     noteReceipts.push_back(receivedAt);
     if (sharedOrder != nullptr)
         sharedOrder->push_back(tag + ":note " + std::to_string(note));
@@ -129,7 +127,7 @@ void RecordingListener::handleNoteOn(const juce::String& address, int channel, i
 void RecordingListener::handleControllerMessage(const juce::String& deviceName, int channel, int number, int value,
                                                 double timestamp)
 {
-    controllers.push_back({ deviceName, channel, number, value, timestamp });
+    controllers.push_back({deviceName, channel, number, value, timestamp});
     if (sharedOrder != nullptr)
         sharedOrder->push_back(tag + ":cc " + std::to_string(number));
 }

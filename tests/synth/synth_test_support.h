@@ -17,8 +17,8 @@ namespace synth_test {
 class BufferReader final : public juce::AudioFormatReader {
 public:
     BufferReader(juce::AudioBuffer<float> frames, double rate);
-    bool readSamples(int* const* destChannels, int numDestChannels, int startOffsetInDestBuffer,
-                     juce::int64 startSampleInFile, int numSamples) override;
+    bool readSamples(int* const* destChannels, int numDestChannels, int startOffsetInDestBuffer, juce::int64 startSampleInFile,
+                     int numSamples) override;
 
 private:
     juce::AudioBuffer<float> data;
@@ -34,7 +34,7 @@ KelvantoSamplerSound* makeMonoSound(int note, int frames, float value);
 KelvantoSamplerSound* makeRampSound(int note, int frames, float first, float increment, double sourceRate = 44100.0);
 
 struct Stroke {
-    int frame;     // absolute frame of the render where the note-on falls
+    int frame;  // absolute frame of the render where the note-on falls
     int note;
     int velocity;  // MIDI 1-127
     int channel = 10;
@@ -44,8 +44,7 @@ struct Stroke {
 struct OfflineSynth {
     explicit OfflineSynth(double outputRate = 44100.0);
     // Renders `frames` frames in blocks through processBlock, with note-ons at their frames.
-    juce::AudioBuffer<float> render(int frames, const std::vector<Stroke>& strokes = {}, int channels = 2,
-                                    int blockSize = 256);
+    juce::AudioBuffer<float> render(int frames, const std::vector<Stroke>& strokes = {}, int channels = 2, int blockSize = 256);
     int activeVoices() const;
 
     KelvantoSynth synth;
@@ -72,7 +71,10 @@ struct ControllerCall {
 // Records every listener call in order; `calls` names each call, for order checks across listeners.
 class RecordingListener final : public KelvantoSynth::Listener {
 public:
-    explicit RecordingListener(std::string listenerTag = "listener") : tag(std::move(listenerTag)) {}
+    explicit RecordingListener(std::string listenerTag = "listener")
+        : tag(std::move(listenerTag))
+    {
+    }
 
     void handleDrumkitLoaded(double progress) override { progressValues.push_back(progress); }
     void handleAvailableMidiDevicesUpdated(const juce::ReferenceCountedArray<MidiDeviceEntry>& devices) override
@@ -83,8 +85,7 @@ public:
     void handleHoverStateChanged(MidiDeviceEntry* device, int value, int pad) override;
     void handleNoteOn(const juce::String& address, int channel, int note, float velocity, double timestamp,
                       double receivedAt) override;
-    void handleControllerMessage(const juce::String& deviceName, int channel, int number, int value,
-                                 double timestamp) override;
+    void handleControllerMessage(const juce::String& deviceName, int channel, int number, int value, double timestamp) override;
     void handleLogMessage(const juce::String& message) override { logMessages.push_back(message); }
 
     std::string tag;

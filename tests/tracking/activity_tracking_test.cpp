@@ -12,9 +12,16 @@ namespace {
 
 Json freePlaySample(int note, double time, int velocity)
 {
-    return {{"note", note},        {"time", time},           {"velocity", velocity},     {"timingAccuracyType", nullptr},
-            {"streak", nullptr},   {"refNote", nullptr},     {"refTime", nullptr},       {"refVelocity", nullptr},
-            {"timingAccuracy", nullptr}, {"dynamicConsistency", nullptr}};
+    return {{"note", note},
+            {"time", time},
+            {"velocity", velocity},
+            {"timingAccuracyType", nullptr},
+            {"streak", nullptr},
+            {"refNote", nullptr},
+            {"refTime", nullptr},
+            {"refVelocity", nullptr},
+            {"timingAccuracy", nullptr},
+            {"dynamicConsistency", nullptr}};
 }
 
 TEST_F(PlaySessionTest, FreePlayGoesUpFromItsFirstStrokeWhenItEnds)
@@ -40,7 +47,8 @@ TEST_F(PlaySessionTest, FreePlayGoesUpFromItsFirstStrokeWhenItEnds)
     EXPECT_EQ(session["startTs"], opening + 90) << "the second of the first stroke, not of the opening";
     EXPECT_EQ(session["endTs"], opening + 120);
     EXPECT_EQ(session["playMode"], "FreePlay");
-    for (const char* key : {"chapterPartId", "sectionNote", "sectionVelocity", "tagId", "totalNotes", "totalNotesHands", "totalNotesFeet", "sections"})
+    for (const char* key : {"chapterPartId", "sectionNote", "sectionVelocity", "tagId", "totalNotes", "totalNotesHands",
+                            "totalNotesFeet", "sections"})
         EXPECT_TRUE(session.contains(key) && session[key].is_null()) << key;
     EXPECT_EQ(session["data"], Json::array({freePlaySample(38, opening + 90.75, 101), freePlaySample(36, opening + 91.5, 64)}));
     EXPECT_TRUE(tracking.sessions().empty());

@@ -28,7 +28,8 @@ protected:
 
     static platform::Instant at(double secondsAfterOpening)
     {
-        return platform::Instant(std::chrono::milliseconds(opening * 1000 + static_cast<std::int64_t>(secondsAfterOpening * 1000)));
+        return platform::Instant(
+            std::chrono::milliseconds(opening * 1000 + static_cast<std::int64_t>(secondsAfterOpening * 1000)));
     }
 
     // A stroke reported by the host, arriving `secondsAfterOpening` after the test's start.
@@ -36,8 +37,8 @@ protected:
     {
         using runtime::PortValue;
         clock.set(at(secondsAfterOpening));
-        notes.handleNoteOn({PortValue(std::string("AA:BB")), PortValue(int32_t{10}), PortValue(int32_t(note)), PortValue(velocity),
-                            PortValue(0.5)});
+        notes.handleNoteOn({PortValue(std::string("AA:BB")), PortValue(int32_t{10}), PortValue(int32_t(note)),
+                            PortValue(velocity), PortValue(0.5)});
     }
 
     // The sessions the service received, in order.
@@ -58,7 +59,8 @@ protected:
         highway->checkIfNoteHit(Note{"AA:BB", 38, 96.0, 10.25}, 1.010, nullptr);
         highway->checkIfNoteHit(Note{"AA:BB", 36, 96.0, 10.75}, 1.450, nullptr);
         highway->checkIfNoteHit(Note{"AA:BB", 44, 100.0, 11.25}, 2.050, nullptr);
-        const auto hiHat = std::find_if(highway->midis().begin(), highway->midis().end(), [](const Midi& midi) { return midi.note == 42; });
+        const auto hiHat =
+            std::find_if(highway->midis().begin(), highway->midis().end(), [](const Midi& midi) { return midi.note == 42; });
         highway->addMissedNote(*hiHat, nullptr, 2.6);
         highway->checkIfNoteHit(Note{"AA:BB", 49, 70.0, 12.5}, 3.0, nullptr);
         highway->checkIfNoteHit(Note{"AA:BB", 38, 5.0, 13.0}, 3.51, nullptr);
@@ -70,9 +72,15 @@ protected:
     // cover; tests of what the app does with an answer script this one.)
     static ServiceAnswer threeRodsEarned()
     {
-        return ServiceAnswer::json(Json::array({{{"courseId", 1},         {"courseTitle", "First Beats"}, {"chapterId", 11},
-                                                 {"chapterLevel", 1},      {"chapterTitle", "Quarter Notes"}, {"difficulty", "Moderate"},
-                                                 {"type", "EarnedTensionRods"}, {"earnedTensionRods", 3}, {"earnedDrumKeys", 0}}}));
+        return ServiceAnswer::json(Json::array({{{"courseId", 1},
+                                                 {"courseTitle", "First Beats"},
+                                                 {"chapterId", 11},
+                                                 {"chapterLevel", 1},
+                                                 {"chapterTitle", "Quarter Notes"},
+                                                 {"difficulty", "Moderate"},
+                                                 {"type", "EarnedTensionRods"},
+                                                 {"earnedTensionRods", 3},
+                                                 {"earnedDrumKeys", 0}}}));
     }
 
     // The samples of the song above, as the upload carries them.
@@ -81,9 +89,16 @@ protected:
         const auto sample = [](int note, Json time, Json velocity, const char* accuracy, Json streak, Json refNote, Json refTime,
                                double timingAccuracy, Json consistency) {
             const Json refVelocity = refNote.is_null() ? Json(nullptr) : Json(96);
-            return Json{{"note", note},         {"time", time},         {"velocity", velocity},       {"timingAccuracyType", accuracy},
-                        {"streak", streak},     {"refNote", refNote},   {"refTime", refTime},         {"refVelocity", refVelocity},
-                        {"timingAccuracy", timingAccuracy}, {"dynamicConsistency", consistency}};
+            return Json{{"note", note},
+                        {"time", time},
+                        {"velocity", velocity},
+                        {"timingAccuracyType", accuracy},
+                        {"streak", streak},
+                        {"refNote", refNote},
+                        {"refTime", refTime},
+                        {"refVelocity", refVelocity},
+                        {"timingAccuracy", timingAccuracy},
+                        {"dynamicConsistency", consistency}};
         };
         return Json::array({
             sample(38, 10.25, 96, "Perfect", 0, 38, 1.0, 1.0, 1.0),

@@ -36,8 +36,7 @@ void registerRewardAnimations(AssetBundle& bundle)
 class AnimatedFramesTest : public ::testing::Test {
 protected:
     // Runs the scheduler until `task` is done (each frame of a load waits one turn).
-    template <typename T>
-    void finish(const runtime::Task<T>& task)
+    template <typename T> void finish(const runtime::Task<T>& task)
     {
         for (int turn = 0; turn < 10'000 && !task.isDone(); ++turn)
             clock.advance(0ms);
@@ -64,8 +63,8 @@ TEST_F(AnimatedFramesTest, OverlappingLoadsGiveEveryEntryOnceInOrder)
     EXPECT_FALSE(first.hasFailed());
     EXPECT_FALSE(second.hasFailed());
 
-    const std::vector<const std::vector<AnimatedImageModel::FrameList>*> lists{
-        &model.highwayTensionRods(), &model.courseTensionRods(), &model.drumKeys()};
+    const std::vector<const std::vector<AnimatedImageModel::FrameList>*> lists{&model.highwayTensionRods(),
+                                                                               &model.courseTensionRods(), &model.drumKeys()};
     ASSERT_EQ(lists[0]->size(), 4u);
     ASSERT_EQ(lists[1]->size(), 8u);
     ASSERT_EQ(lists[2]->size(), 3u);

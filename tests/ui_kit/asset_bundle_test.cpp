@@ -40,7 +40,8 @@ TEST(AssetKey, ScaleFolderFallbackCandidates)
         const char* key;
         juce::StringArray candidates;
     } cases[] = {
-        {"assets/images/tabs/3.0x/a.png", {"assets/images/tabs/3.0x/a.png", "assets/images/tabs/2.0x/a.png", "assets/images/tabs/a.png"}},
+        {"assets/images/tabs/3.0x/a.png",
+         {"assets/images/tabs/3.0x/a.png", "assets/images/tabs/2.0x/a.png", "assets/images/tabs/a.png"}},
         {"assets/images/tabs/2.0x/a.png", {"assets/images/tabs/2.0x/a.png", "assets/images/tabs/a.png"}},
         {"assets/images/tabs/a.png", {"assets/images/tabs/a.png"}},
         {"assets/SampleLibraries/Standard/Kick/3.0x/image.png",

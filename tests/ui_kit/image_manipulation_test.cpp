@@ -30,8 +30,10 @@ juce::MemoryBlock withExifOrientation(const juce::MemoryBlock& jpeg, int orienta
 {
     const uint8_t orientationLow = static_cast<uint8_t>(orientation);
     const std::vector<uint8_t> tiff = bigEndian
-        ? std::vector<uint8_t>{'M', 'M', 0, 42, 0, 0, 0, 8, 0, 1, 0x01, 0x12, 0, 3, 0, 0, 0, 1, 0, orientationLow, 0, 0, 0, 0, 0, 0, 0, 0}
-        : std::vector<uint8_t>{'I', 'I', 42, 0, 8, 0, 0, 0, 1, 0, 0x12, 0x01, 3, 0, 1, 0, 0, 0, orientationLow, 0, 0, 0, 0, 0, 0, 0};
+        ? std::vector<uint8_t>{'M', 'M', 0, 42, 0, 0, 0, 8, 0, 1, 0x01, 0x12, 0, 3, 0, 0, 0, 1, 0, orientationLow,
+                               0,   0,   0, 0,  0, 0, 0, 0}
+        : std::vector<uint8_t>{'I', 'I', 42, 0, 8, 0, 0, 0, 1, 0, 0x12, 0x01, 3, 0, 1, 0, 0, 0, orientationLow,
+                               0,   0,   0,  0, 0, 0, 0};
     std::vector<uint8_t> segment{0xFF, 0xE1, 0, 0, 'E', 'x', 'i', 'f', 0, 0};
     segment.insert(segment.end(), tiff.begin(), tiff.end());
     const auto length = segment.size() - 2;
@@ -65,8 +67,8 @@ char dominant(juce::Colour colour)
 
 TEST(ImageHeader, ReadsSizesWithoutDecoding)
 {
-    const std::vector<uint8_t> png{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
-                                   0, 0, 0x4e, 0x20, 0, 0, 0x4e, 0x20};
+    const std::vector<uint8_t> png{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0,    13,
+                                   'I',  'H', 'D', 'R', 0,    0,    0x4e, 0x20, 0, 0, 0x4e, 0x20};
     const std::vector<uint8_t> jpeg{0xFF, 0xD8, 0xFF, 0xE0, 0, 4, 0, 0, 0xFF, 0xC0, 0, 11, 8, 0x4e, 0x20, 0x4e, 0x20, 3};
     const std::vector<uint8_t> gif{'G', 'I', 'F', '8', '9', 'a', 0x20, 0x4e, 0x20, 0x4e};
     const std::vector<uint8_t> text{'h', 'e', 'l', 'l', 'o'};
@@ -75,8 +77,11 @@ TEST(ImageHeader, ReadsSizesWithoutDecoding)
         const char* name;
         const std::vector<uint8_t>& bytes;
         std::optional<ImageFormat> format;
-    } cases[] = {{"png", png, ImageFormat::png}, {"jpeg", jpeg, ImageFormat::jpeg}, {"gif", gif, ImageFormat::gif},
-                 {"text", text, std::nullopt}, {"truncated jpeg", truncatedJpeg, std::nullopt}};
+    } cases[] = {{"png", png, ImageFormat::png},
+                 {"jpeg", jpeg, ImageFormat::jpeg},
+                 {"gif", gif, ImageFormat::gif},
+                 {"text", text, std::nullopt},
+                 {"truncated jpeg", truncatedJpeg, std::nullopt}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const auto header = readImageHeader(c.bytes.data(), c.bytes.size());
@@ -92,8 +97,8 @@ TEST(ImageHeader, ReadsSizesWithoutDecoding)
 TEST(ImageManipulation, HugePicturesAndNonPicturesAreRefusedWithTheirReason)
 {
     // Headers of 20000 x 20000 pixels (400 megapixels) with no pixel data behind them.
-    const std::vector<uint8_t> hugePng{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
-                                       0, 0, 0x4e, 0x20, 0, 0, 0x4e, 0x20, 8, 6, 0, 0, 0};
+    const std::vector<uint8_t> hugePng{0x89, 'P', 'N', 'G',  '\r', '\n', 0x1a, '\n', 0,    0, 0, 13, 'I', 'H', 'D',
+                                       'R',  0,   0,   0x4e, 0x20, 0,    0,    0x4e, 0x20, 8, 6, 0,  0,   0};
     const std::vector<uint8_t> hugeJpeg{0xFF, 0xD8, 0xFF, 0xC0, 0, 11, 8, 0x4e, 0x20, 0x4e, 0x20, 3, 1, 0x11, 0, 0xFF, 0xD9};
     const std::string notAPicture = "GIF? no: just some text that is not a picture";
     juce::Image photo(juce::Image::RGB, 64, 64, false);

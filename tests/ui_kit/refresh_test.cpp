@@ -19,7 +19,10 @@ constexpr double visible = 600.0;  // a sixth is 100
 // The manual clock, counting the frame listeners it was given that are not cancelled yet.
 class FrameCountingScheduler final : public runtime::Scheduler {
 public:
-    explicit FrameCountingScheduler(runtime::ManualScheduler& clock) : clock_(clock) {}
+    explicit FrameCountingScheduler(runtime::ManualScheduler& clock)
+        : clock_(clock)
+    {
+    }
 
     void post(runtime::Work work) override { clock_.post(std::move(work)); }
     runtime::ScheduledWork postAfter(runtime::Milliseconds delay, runtime::Work work) override
@@ -37,7 +40,8 @@ public:
     size_t frameListenersEver() const { return listeners_.size(); }
     size_t frameListeners() const
     {
-        return static_cast<size_t>(std::count_if(listeners_.begin(), listeners_.end(), [](const auto& l) { return !l.isCancelled(); }));
+        return static_cast<size_t>(
+            std::count_if(listeners_.begin(), listeners_.end(), [](const auto& l) { return !l.isCancelled(); }));
     }
 
 private:
@@ -190,10 +194,13 @@ TEST_F(RefreshTest, MouseDragsOnTheListDriveThePull)
     juce::Component list;
     list.setSize(300, 2000);
     int listRefreshes = 0;
-    KelvantoRefreshIndicator indicator(list, [&]() -> runtime::Task<void> {
-        ++listRefreshes;
-        co_return;
-    }, clock);
+    KelvantoRefreshIndicator indicator(
+        list,
+        [&]() -> runtime::Task<void> {
+            ++listRefreshes;
+            co_return;
+        },
+        clock);
     indicator.setBounds(0, 0, 300, 600);
 
     const juce::Point<float> down{150.0f, 50.0f};

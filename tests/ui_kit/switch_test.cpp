@@ -14,7 +14,8 @@ class SwitchTest : public ::testing::Test {
 protected:
     std::unique_ptr<KelvantoSwitch> makeSwitch(juce::StringArray options, int selected)
     {
-        auto control = std::make_unique<KelvantoSwitch>(std::move(options), selected, [this](int index) { reports.push_back(index); }, clock);
+        auto control = std::make_unique<KelvantoSwitch>(
+            std::move(options), selected, [this](int index) { reports.push_back(index); }, clock);
         control->setBounds(0, 0, 311, 40);
         return control;
     }
@@ -100,8 +101,8 @@ TEST_F(SwitchTest, DraggingTheThumbSnapsToASegmentAndReportsIt)
         int settles;
     } cases[] = {
         {-500.0f, 0},  // past the left end
-        {500.0f, 2},   // past the right end
-        {60.0f, 0},    // released near its own segment: still reported
+        {500.0f, 2},  // past the right end
+        {60.0f, 0},  // released near its own segment: still reported
         {130.0f, 1},
     };
     for (const auto& c : cases) {

@@ -153,8 +153,8 @@ TEST(TextTheme, LettersTheEmbeddedFontLacksAreDrawnWithASystemFont)
     } cases[] = {
         {"Chinese", 0x738B, 0x660E},  // wang, ming
         {"Japanese", 0x3072, 0x30A8},  // hi, e
-        {"Korean", 0xBBFC, 0xC218},   // min, su
-        {"Greek", 0x03B3, 0x03B5},    // gamma, epsilon: not in the embedded font
+        {"Korean", 0xBBFC, 0xC218},  // min, su
+        {"Greek", 0x03B3, 0x03B5},  // gamma, epsilon: not in the embedded font
         {"Cyrillic", 0x0416, 0x042F},  // the embedded font's own
         {"Latin", 'K', 0x00E9},
     };

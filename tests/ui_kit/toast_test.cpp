@@ -23,10 +23,7 @@ protected:
             clock.frame();
         }
     }
-    KelvantoToastWidget* toastAt(int index)
-    {
-        return dynamic_cast<KelvantoToastWidget*>(pane.overlay.getChildComponent(index));
-    }
+    KelvantoToastWidget* toastAt(int index) { return dynamic_cast<KelvantoToastWidget*>(pane.overlay.getChildComponent(index)); }
 
     runtime::ManualScheduler clock;
     testing::OverlayScaffold pane{clock};

@@ -10,7 +10,10 @@ namespace {
 using S = FormValidationState;
 using K = KelvantoTextInput;
 
-juce::String utf8(const char* text) { return juce::String(juce::CharPointer_UTF8(text)); }
+juce::String utf8(const char* text)
+{
+    return juce::String(juce::CharPointer_UTF8(text));
+}
 
 TEST(Validation, ValidatorTable)
 {
@@ -85,7 +88,8 @@ TEST(Validation, NamesOfEveryScript)
         {"Thai", "\xe0\xb8\xaa\xe0\xb8\xa1\xe0\xb8\x8a\xe0\xb8\xb2\xe0\xb8\xa2", std::nullopt},
         {"Latin beyond the listed accents", "Dvo\xc5\x99\xc3\xa1k \xc8\x98tefan", std::nullopt},
         {"a decomposed accent", "Jose\xcc\x81", std::nullopt},
-        {"Cyrillic with a hyphen and apostrophe", "\xd0\x90\xd0\xbd\xd0\xbd\xd0\xb0-\xd0\x9c\xd0\xb0'\xd1\x80\xd0\xb8\xd1\x8f", std::nullopt},
+        {"Cyrillic with a hyphen and apostrophe", "\xd0\x90\xd0\xbd\xd0\xbd\xd0\xb0-\xd0\x9c\xd0\xb0'\xd1\x80\xd0\xb8\xd1\x8f",
+         std::nullopt},
         {"a joiner in a Persian name", "\xd9\x85\xd9\x87\xe2\x80\x8c\xd8\xb3\xd8\xa7", std::nullopt},
         {"an accent with nothing under it", "\xcc\x81Jose", S::nameInvalid},
         {"a direction override", "Kim \xe2\x80\xae\xd0\xaf", S::nameInvalid},
@@ -112,7 +116,8 @@ TEST(Validation, LengthsCountUtf16CodeUnits)
     const auto text = juce::String::repeatedString("a", 19) + utf8("\xf0\x9f\xa5\x81");
     EXPECT_EQ(text_rules::utf16Length(text), 21);
     EXPECT_EQ(KelvantoTextInputExtension::validator(K::username, text), S::usernameTooLong);
-    EXPECT_EQ(KelvantoTextInputExtension::validator(K::password, utf8("\xf0\x9f\xa5\x81\xf0\x9f\xa5\x81\xf0\x9f\xa5\x81\xf0\x9f\xa5\x81")),
+    EXPECT_EQ(KelvantoTextInputExtension::validator(K::password,
+                                                    utf8("\xf0\x9f\xa5\x81\xf0\x9f\xa5\x81\xf0\x9f\xa5\x81\xf0\x9f\xa5\x81")),
               std::nullopt);
 }
 

@@ -15,7 +15,10 @@ using namespace std::chrono_literals;
 
 class Filled : public juce::Component {
 public:
-    explicit Filled(bool round = false) : round_(round) {}
+    explicit Filled(bool round = false)
+        : round_(round)
+    {
+    }
     void paint(juce::Graphics& g) override
     {
         g.setColour(juce::Colours::white);
@@ -29,7 +32,10 @@ private:
     bool round_;
 };
 
-float shadowAlpha(const juce::Image& shadow, int x, int y) { return shadow.getPixelAt(x, y).getFloatAlpha(); }
+float shadowAlpha(const juce::Image& shadow, int x, int y)
+{
+    return shadow.getPixelAt(x, y).getFloatAlpha();
+}
 
 TEST(InnerShadow, FallsInwardOnTheSideOppositeToTheOffsetAndStaysInsideTheChild)
 {

@@ -98,14 +98,16 @@ TEST_F(ApiClientTest, AnswersArriveAsJsonOrAsBytes)
 
     const auto track = await(client().authClient().get("/courses/1/chapters/11/instrumentals", ResponseType::bytes));
     ASSERT_GT(track.bytes.size(), 1000u);
-    EXPECT_TRUE(std::string(track.bytes.begin(), track.bytes.end()).rfind("ID3", 0) == 0 || track.bytes[0] == 0xFF) << "an MP3 stream";
+    EXPECT_TRUE(std::string(track.bytes.begin(), track.bytes.end()).rfind("ID3", 0) == 0 || track.bytes[0] == 0xFF)
+        << "an MP3 stream";
 }
 
 TEST_F(ApiClientTest, MultipartUploadReachesTheServiceAsOnePartWithItsTypeAndNoFileName)
 {
     signIn(content_ids::drummerEmail);
     const std::string jpeg("\xFF\xD8\xFF\xE0 not really a picture \xFF\xD9", 28);
-    const auto answer = await(client().authClient().postMultipart("/users/self/profile", {MultipartPart{"picture", "image/jpeg", jpeg}}));
+    const auto answer =
+        await(client().authClient().postMultipart("/users/self/profile", {MultipartPart{"picture", "image/jpeg", jpeg}}));
     EXPECT_TRUE(answer.data["profilePictureUrl"].is_string());
 
     const auto sent = service.requestsTo("POST", "/users/self/profile");
@@ -127,7 +129,8 @@ TEST_F(ApiClientTest, ErrorAnswersBecomeTheirErrorResponse)
     };
     const Case cases[] = {
         {"a full error body", ServiceAnswer::error(400, "wrong-password"), "wrong-password", true},
-        {"an id given", ServiceAnswer::json(Json{{"message", "email-exists"}, {"status", 409}, {"id", "abc"}}, 409), "email-exists", true},
+        {"an id given", ServiceAnswer::json(Json{{"message", "email-exists"}, {"status", 409}, {"id", "abc"}}, 409),
+         "email-exists", true},
         {"no id key", ServiceAnswer::json(Json{{"message", "name-too-long"}, {"status", 400}}, 400), "name-too-long", true},
         {"a 5xx with a body", ServiceAnswer::error(503, "invalid-app-version"), "invalid-app-version", true},
         {"no status", ServiceAnswer::json(Json{{"message", "wrong-password"}}, 400), "status", false},
@@ -138,7 +141,8 @@ TEST_F(ApiClientTest, ErrorAnswersBecomeTheirErrorResponse)
     for (const auto& testCase : cases) {
         SCOPED_TRACE(testCase.name);
         service.scriptAnswer("POST", "/security/signin", testCase.answer);
-        const auto failure = awaitFailure(withApiErrors(client().client().post("/security/signin", Json{{"email", "a@b.c"}, {"password", "x"}})));
+        const auto failure =
+            awaitFailure(withApiErrors(client().client().post("/security/signin", Json{{"email", "a@b.c"}, {"password", "x"}})));
         if (testCase.convertible) {
             EXPECT_EQ(failureMessage(failure), testCase.expected);
         } else {
@@ -157,7 +161,8 @@ TEST_F(ApiClientTest, NoAnswerIsANetworkIssue)
 {
     service.scriptDelay("GET", "/libraries", slowAnswer);
     signIn(content_ids::drummerEmail);
-    EXPECT_EQ(failureMessage(awaitFailure(withApiErrors(client().authClient().get("/libraries")))), "network-issue") << "time-out";
+    EXPECT_EQ(failureMessage(awaitFailure(withApiErrors(client().authClient().get("/libraries")))), "network-issue")
+        << "time-out";
 
     ScopedApiClient nobodyListening(clientConfig("http://127.0.0.1:" + std::to_string(TestWebService::unusedLoopbackPort())));
     EXPECT_EQ(failureMessage(awaitFailure(withApiErrors(nobodyListening.client().client().get("/libraries")))), "network-issue")
@@ -168,24 +173,42 @@ TEST(ErrorResponseStateTest, EveryServiceMessageMapsToItsFormState)
 {
     using State = FormValidationState;
     const std::pair<const char*, State> table[] = {
-        {"form-missing-fields", State::formMissingFields}, {"email-missing", State::emailMissing},
-        {"password-invalid", State::passwordInvalid},       {"email-invalid", State::wrongEmail},
-        {"email-empty", State::emailEmpty},                 {"same-email", State::sameEmail},
-        {"email-not-verified", State::emailNotVerified},   {"wrong-password", State::wrongPassword},
-        {"username-too-long", State::usernameTooLong},     {"name-too-long", State::nameTooLong},
-        {"name-invalid", State::nameInvalid},               {"username-invalid", State::usernameInvalid},
-        {"name-missing", State::nameMissing},               {"id-invalid", State::idInvalid},
-        {"rating-missing", State::ratingMissing},           {"password-short", State::passwordShort},
-        {"username-exists", State::usernameExists},         {"code-invalid", State::codeInvalid},
-        {"invalid-code", State::invalidCode},               {"expired-code", State::expiredCode},
-        {"missing-device", State::missingDevice},           {"input-none", State::inputNone},
-        {"email-exists", State::emailExists},               {"accept-terms-missing", State::acceptTermsMissing},
-        {"passwords-do-not-match", State::passwordsDoNotMatch}, {"issuer-invalid", State::issuerInvalid},
-        {"audience-invalid", State::audienceInvalid},       {"token-expired", State::tokenExpired},
-        {"code-hash-invalid", State::codeHashInvalid},      {"not-logged-in", State::notLoggedIn},
-        {"invalid-credentials", State::invalidCredentials}, {"invalid-device", State::invalidDevice},
-        {"invalid-device-model", State::invalidDeviceModel}, {"invalid-feedback", State::invalidFeedback},
-        {"invalid-app-version", State::invalidAppVersion},  {"network-issue", State::networkIssue},
+        {"form-missing-fields", State::formMissingFields},
+        {"email-missing", State::emailMissing},
+        {"password-invalid", State::passwordInvalid},
+        {"email-invalid", State::wrongEmail},
+        {"email-empty", State::emailEmpty},
+        {"same-email", State::sameEmail},
+        {"email-not-verified", State::emailNotVerified},
+        {"wrong-password", State::wrongPassword},
+        {"username-too-long", State::usernameTooLong},
+        {"name-too-long", State::nameTooLong},
+        {"name-invalid", State::nameInvalid},
+        {"username-invalid", State::usernameInvalid},
+        {"name-missing", State::nameMissing},
+        {"id-invalid", State::idInvalid},
+        {"rating-missing", State::ratingMissing},
+        {"password-short", State::passwordShort},
+        {"username-exists", State::usernameExists},
+        {"code-invalid", State::codeInvalid},
+        {"invalid-code", State::invalidCode},
+        {"expired-code", State::expiredCode},
+        {"missing-device", State::missingDevice},
+        {"input-none", State::inputNone},
+        {"email-exists", State::emailExists},
+        {"accept-terms-missing", State::acceptTermsMissing},
+        {"passwords-do-not-match", State::passwordsDoNotMatch},
+        {"issuer-invalid", State::issuerInvalid},
+        {"audience-invalid", State::audienceInvalid},
+        {"token-expired", State::tokenExpired},
+        {"code-hash-invalid", State::codeHashInvalid},
+        {"not-logged-in", State::notLoggedIn},
+        {"invalid-credentials", State::invalidCredentials},
+        {"invalid-device", State::invalidDevice},
+        {"invalid-device-model", State::invalidDeviceModel},
+        {"invalid-feedback", State::invalidFeedback},
+        {"invalid-app-version", State::invalidAppVersion},
+        {"network-issue", State::networkIssue},
     };
     for (const auto& [message, state] : table)
         EXPECT_EQ(errorResponseState(ErrorResponse(message)), state) << message;
@@ -220,7 +243,8 @@ TEST(ServiceAddressTest, OnlyHttpsOrThisComputerIsAccepted)
 TEST_F(ApiClientTest, NoPathOrHeaderCanLeadARequestAwayFromTheServiceAddress)
 {
     signIn(content_ids::drummerEmail);
-    for (const char* path : {"//evil.example.com/steal", "http://evil.example.com/", "users/self", "@evil.example.com/x", "/a b", "/x\r\nHost: evil"}) {
+    for (const char* path : {"//evil.example.com/steal", "http://evil.example.com/", "users/self", "@evil.example.com/x", "/a b",
+                             "/x\r\nHost: evil"}) {
         SCOPED_TRACE(path);
         const auto failure = awaitFailure(client().authClient().get(path));
         EXPECT_THROW(std::rethrow_exception(failure), std::invalid_argument);
@@ -235,7 +259,8 @@ TEST_F(ApiClientTest, NoPathOrHeaderCanLeadARequestAwayFromTheServiceAddress)
 TEST_F(ApiClientTest, CoverPicturesGetTheTokenHeadersOnlyFromTheServiceItself)
 {
     const auto tokens = signIn(content_ids::drummerEmail);
-    EXPECT_TRUE(client().tokenHeadersFor(service.baseUrl() + "/courses/1/chapters/11/album-art").empty()) << "before the first read";
+    EXPECT_TRUE(client().tokenHeadersFor(service.baseUrl() + "/courses/1/chapters/11/album-art").empty())
+        << "before the first read";
     await(client().getTokenHeaders());
     ASSERT_TRUE(client().tokenHeaders().has_value());
 

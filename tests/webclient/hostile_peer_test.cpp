@@ -22,7 +22,10 @@ constexpr const char* refreshPath = "/security/get-access-token";
 constexpr std::size_t jsonLimit = 1 << 20;
 constexpr std::chrono::milliseconds jsonDeadline{3000};
 
-std::string deeplyNested(std::size_t depth) { return std::string(depth, '[') + "\"" + marker + "\"" + std::string(depth, ']'); }
+std::string deeplyNested(std::size_t depth)
+{
+    return std::string(depth, '[') + "\"" + marker + "\"" + std::string(depth, ']');
+}
 
 // The keys of the JSON object in `text`, in the order the text has them.
 std::vector<std::string> keyOrder(const std::string& text)
@@ -52,24 +55,28 @@ TEST_F(HostilePeerTest, HostileAnswersEndInTheOperationsErrorWithNothingLoggedIn
     struct Case {
         const char* name;
         ServiceAnswer answer;
-        std::string failure;      // part of the operation's failure
-        std::string loggedOnce;   // a line the log has exactly once, or "" for none expected
+        std::string failure;  // part of the operation's failure
+        std::string loggedOnce;  // a line the log has exactly once, or "" for none expected
         bool expiredSignIn = false;
     };
     const Json tokenAsObject{{"accessToken", {{"value", marker}}}, {"accessTokenExpiration", "2031-01-01T00:00:00.000Z"}};
     const Case cases[] = {
-        {"100,000 nested lists (200 KB)", ServiceAnswer{200, deeplyNested(100000), "application/json"}, "nested deeper than 64 levels", ""},
+        {"100,000 nested lists (200 KB)", ServiceAnswer{200, deeplyNested(100000), "application/json"},
+         "nested deeper than 64 levels", ""},
         {"100,000 nested lists as an error body", ServiceAnswer{403, deeplyNested(100000), "application/json"},
          "the error body is not a JSON object", ""},
         {"a stated length of 2 GB", ServiceAnswer::claimingLength(std::uint64_t(2) << 30, std::string("[\"") + marker),
          "larger than 1048576 bytes", "web answer refused"},
-        {"a body over the limit without a stated length", ServiceAnswer::chunked("[\"" + std::string(2 * jsonLimit, 'x') + marker + "\"]"),
-         "larger than 1048576 bytes", "web answer refused"},
-        {"a body dripped past the deadline", ServiceAnswer::dripped(std::string("[\"") + marker + std::string(200, ' ') + "\"]", std::chrono::milliseconds(60)),
+        {"a body over the limit without a stated length",
+         ServiceAnswer::chunked("[\"" + std::string(2 * jsonLimit, 'x') + marker + "\"]"), "larger than 1048576 bytes",
+         "web answer refused"},
+        {"a body dripped past the deadline",
+         ServiceAnswer::dripped(std::string("[\"") + marker + std::string(200, ' ') + "\"]", std::chrono::milliseconds(60)),
          "network-issue", "no complete answer within 3000 ms"},
         {"a refresh answer whose token is an object", ServiceAnswer::json(tokenAsObject), "token-expired",
          "RefreshTokenResponse.accessToken: expected a text, got an object of 1 member", true},
-        {"HTML for JSON", ServiceAnswer{200, std::string("<html><body>") + marker + "</body></html>", "text/html"}, "is not JSON", ""},
+        {"HTML for JSON", ServiceAnswer{200, std::string("<html><body>") + marker + "</body></html>", "text/html"}, "is not JSON",
+         ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -89,8 +96,9 @@ TEST_F(HostilePeerTest, HostileAnswersEndInTheOperationsErrorWithNothingLoggedIn
         EXPECT_EQ(failureMessage(failure).find(marker), std::string::npos);
         EXPECT_FALSE(log.anyLineContains(marker)) << "a line quotes the answer";
         if (!c.loggedOnce.empty()) {
-            const auto lines = std::count_if(log.lines.begin(), log.lines.end(),
-                                             [&](const std::string& line) { return line.find(c.loggedOnce) != std::string::npos; });
+            const auto lines = std::count_if(log.lines.begin(), log.lines.end(), [&](const std::string& line) {
+                return line.find(c.loggedOnce) != std::string::npos;
+            });
             EXPECT_EQ(lines, 1) << "the refusal is logged once";
         }
 
@@ -114,11 +122,11 @@ TEST_F(RequestBodyOrderTest, RequestBodiesGoOutInTheKeyOrderOfTheirDocuments)
     const auto uploads = service.requestsTo("POST", "/tracking/play-session");
     ASSERT_EQ(uploads.size(), 1u);
     EXPECT_EQ(keyOrder(uploads[0].body),
-              (std::vector<std::string>{"startTs", "endTs", "playMode", "chapterPartId", "sectionNote", "sectionVelocity", "tagId",
-                                        "totalNotes", "totalNotesHands", "totalNotesFeet", "sections", "data"}));
+              (std::vector<std::string>{"startTs", "endTs", "playMode", "chapterPartId", "sectionNote", "sectionVelocity",
+                                        "tagId", "totalNotes", "totalNotesHands", "totalNotesFeet", "sections", "data"}));
     EXPECT_EQ(keyOrder(OrderedJson::parse(uploads[0].body)["data"][0].dump()),
-              (std::vector<std::string>{"note", "time", "velocity", "timingAccuracyType", "streak", "refNote", "refTime", "refVelocity",
-                                        "timingAccuracy", "dynamicConsistency"}));
+              (std::vector<std::string>{"note", "time", "velocity", "timingAccuracyType", "streak", "refNote", "refTime",
+                                        "refVelocity", "timingAccuracy", "dynamicConsistency"}));
 
     const std::vector<std::string> settingsOrder{"leftHanded", "useHiHatGesture", "useSnareGesture", "useRideGesture"};
     const std::string settingsPath = "/drumkits/" + std::to_string(content_ids::jazzKit) + "/settings";
@@ -129,7 +137,8 @@ TEST_F(RequestBodyOrderTest, RequestBodiesGoOutInTheKeyOrderOfTheirDocuments)
 
     // Queued while the service does not answer, and replayed later: still in that order.
     service.scriptDelay("PUT", settingsPath, slowAnswer);
-    EXPECT_EQ(failureMessage(awaitFailure(DrumKitApiService::updateDrumKit(content_ids::jazzKit, false, DrumKitUpdateRequest{.leftHanded = true}))),
+    EXPECT_EQ(failureMessage(awaitFailure(
+                  DrumKitApiService::updateDrumKit(content_ids::jazzKit, false, DrumKitUpdateRequest{.leftHanded = true}))),
               "network-issue");
     const auto queued = await(SyncDatabaseService::getErrors());
     ASSERT_EQ(queued.size(), 1u);

@@ -59,8 +59,10 @@ TEST_F(OfflineQueueTest, ARequestWithoutAnAnswerIsQueuedAndTheCallerHearsNetwork
 
     // The settings path keeps its query text.
     service.scriptDelay("PUT", "/drumkits/11/settings", slowAnswer);
-    const Json settings{{"leftHanded", true}, {"useHiHatGesture", nullptr}, {"useSnareGesture", nullptr}, {"useRideGesture", nullptr}};
-    (void)awaitFailure(withApiErrors(client().authClient().put("/drumkits/11/settings?applyToAll=true", settings), FailedRequestType::updateDrumKit));
+    const Json settings{
+        {"leftHanded", true}, {"useHiHatGesture", nullptr}, {"useSnareGesture", nullptr}, {"useRideGesture", nullptr}};
+    (void)awaitFailure(withApiErrors(client().authClient().put("/drumkits/11/settings?applyToAll=true", settings),
+                                     FailedRequestType::updateDrumKit));
     EXPECT_EQ(rows().back().url, "/drumkits/11/settings?applyToAll=true");
     EXPECT_EQ(rows().back().type, static_cast<std::int64_t>(FailedRequestType::updateDrumKit));
 }
@@ -159,7 +161,7 @@ TEST_F(OfflineQueueTest, ReplayOutcomesDecideWhichRowsStay)
     struct Case {
         const char* name;
         std::optional<ServiceAnswer> secondAnswer;  // what the service answers to the middle row
-        bool slow;                                  // the middle row gets no answer
+        bool slow;  // the middle row gets no answer
         bool middleStays;
     };
     const Case cases[] = {

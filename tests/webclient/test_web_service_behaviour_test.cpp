@@ -22,7 +22,8 @@ protected:
             std::rethrow_exception(failure);
         } catch (const runtime::HttpClientError& error) {
             const Json body = Json::parse(error.body(), nullptr, false);
-            return {error.status().value_or(0), body.is_object() && body.contains("message") ? body["message"].get<std::string>() : ""};
+            return {error.status().value_or(0),
+                    body.is_object() && body.contains("message") ? body["message"].get<std::string>() : ""};
         } catch (...) {
             return {0, runtime::describeFailure(failure)};
         }

@@ -120,9 +120,9 @@ TEST_F(TestWebServiceContentTest, CoursesChaptersAndLevelsAnswerInTheirShapes)
 // the section markers (1 to 28), in seconds.
 struct Chart {
     double bpm = 0.0;
-    std::vector<std::pair<double, int>> drums;             // start, note
+    std::vector<std::pair<double, int>> drums;  // start, note
     std::vector<std::tuple<double, double, int>> sections;  // start, end, marker note
-    double end = 0.0;                                      // the file's last event
+    double end = 0.0;  // the file's last event
 };
 
 Chart readChart(const AnswerBytes& bytes)
@@ -144,7 +144,8 @@ Chart readChart(const AnswerBytes& bytes)
             if (message.getNoteNumber() > 28)
                 chart.drums.emplace_back(message.getTimeStamp(), message.getNoteNumber());
             else
-                chart.sections.emplace_back(message.getTimeStamp(), event->noteOffObject->message.getTimeStamp(), message.getNoteNumber());
+                chart.sections.emplace_back(message.getTimeStamp(), event->noteOffObject->message.getTimeStamp(),
+                                            message.getNoteNumber());
         }
     return chart;
 }
@@ -159,12 +160,14 @@ TEST_F(TestWebServiceContentTest, EachChaptersSongIsAGrooveWithSectionsAsLongAsI
     for (const auto& song : chapterSongs())
         for (const bool vocals : {false, true})
             songTrack(song, vocals);
-    for (const auto& [course, chapter, vocals] : {std::tuple{1, 11, true}, {1, 12, false}, {2, 21, false}, {2, 22, true}, {6, 61, false}, {6, 62, false}}) {
+    for (const auto& [course, chapter, vocals] :
+         {std::tuple{1, 11, true}, {1, 12, false}, {2, 21, false}, {2, 22, true}, {6, 61, false}, {6, 62, false}}) {
         SCOPED_TRACE("chapter " + std::to_string(chapter));
         const std::string path = "/courses/" + std::to_string(course) + "/chapters/" + std::to_string(chapter);
         std::vector<Chart> charts;
         for (const char* level : {"basic", "moderate", "challenging"})
-            charts.push_back(readChart(await(client().authClient().get(path + "/" + level + "/midi", ResponseType::bytes)).bytes));
+            charts.push_back(
+                readChart(await(client().authClient().get(path + "/" + level + "/midi", ResponseType::bytes)).bytes));
         for (std::size_t level = 0; level < 3; ++level) {
             const Chart& chart = charts[level];
             ASSERT_FALSE(chart.drums.empty());
@@ -174,7 +177,8 @@ TEST_F(TestWebServiceContentTest, EachChaptersSongIsAGrooveWithSectionsAsLongAsI
             EXPECT_NEAR(std::get<0>(chart.sections.front()), 0.0, 1e-6);
             EXPECT_NEAR(std::get<1>(chart.sections.back()), chart.end, 1e-3);
             for (std::size_t index = 0; index < chart.sections.size(); ++index) {
-                EXPECT_NEAR(std::get<0>(chart.sections[index]), std::get<0>(charts[0].sections[index]), 1e-3) << "the same seconds at every level";
+                EXPECT_NEAR(std::get<0>(chart.sections[index]), std::get<0>(charts[0].sections[index]), 1e-3)
+                    << "the same seconds at every level";
                 if (index > 0) {
                     EXPECT_NEAR(std::get<0>(chart.sections[index]), std::get<1>(chart.sections[index - 1]), 1e-3) << "no gap";
                 }
@@ -189,18 +193,21 @@ TEST_F(TestWebServiceContentTest, EachChaptersSongIsAGrooveWithSectionsAsLongAsI
             SCOPED_TRACE(track);
             const auto answer = client().authClient().get(path + "/" + track, ResponseType::bytes);
             if (std::string(track) == "vocals" && !vocals) {
-                EXPECT_EQ(failureMessage(awaitFailure(answer)), "the server answered with status 404") << "a chapter without vocals";
+                EXPECT_EQ(failureMessage(awaitFailure(answer)), "the server answered with status 404")
+                    << "a chapter without vocals";
                 continue;
             }
             const auto bytes = await(answer).bytes;
             juce::MP3AudioFormat mp3;
-            std::unique_ptr<juce::AudioFormatReader> reader(mp3.createReaderFor(new juce::MemoryInputStream(bytes.data(), bytes.size(), true), true));
+            std::unique_ptr<juce::AudioFormatReader> reader(
+                mp3.createReaderFor(new juce::MemoryInputStream(bytes.data(), bytes.size(), true), true));
             ASSERT_NE(reader, nullptr);
             EXPECT_NEAR(static_cast<double>(reader->lengthInSamples) / reader->sampleRate, charts[0].end, 0.1);
         }
     }
 
-    const Chart first = readChart(await(client().authClient().get("/courses/1/chapters/11/basic/midi", ResponseType::bytes)).bytes);
+    const Chart first =
+        readChart(await(client().authClient().get("/courses/1/chapters/11/basic/midi", ResponseType::bytes)).bytes);
     EXPECT_NEAR(first.bpm, 70.0, 3.0);
     const double beat = 60.0 / first.bpm;
     for (const auto& [start, note] : first.drums) {

@@ -16,7 +16,7 @@ constexpr int notesOfTheRun = 20;
 
 struct Run {
     std::int64_t levelId;
-    double perfectRatio;       // the rest of the notes early; every stroke fully consistent
+    double perfectRatio;  // the rest of the notes early; every stroke fully consistent
     int judged = notesOfTheRun;  // fewer: the player quit before the end
     const char* mode = "Performance";
 };
@@ -26,12 +26,28 @@ Json upload(const Run& run)
     Json data = Json::array();
     const int perfect = static_cast<int>(run.perfectRatio * notesOfTheRun + 0.5);
     for (int index = 0; index < run.judged; ++index)
-        data.push_back({{"note", 38},          {"time", 1.0 + index}, {"velocity", 96},     {"timingAccuracyType", index < perfect ? "Perfect" : "Early"},
-                        {"streak", index},     {"refNote", 38},       {"refTime", 1.0 + index}, {"refVelocity", 100},
-                        {"timingAccuracy", index < perfect ? 1.0 : 0.0}, {"dynamicConsistency", 1.0}});
-    return {{"startTs", 1000}, {"endTs", 1100}, {"playMode", run.mode}, {"chapterPartId", run.levelId}, {"sectionNote", nullptr},
-            {"sectionVelocity", nullptr}, {"tagId", nullptr}, {"totalNotes", notesOfTheRun}, {"totalNotesHands", run.judged},
-            {"totalNotesFeet", 0}, {"sections", nullptr}, {"data", data}};
+        data.push_back({{"note", 38},
+                        {"time", 1.0 + index},
+                        {"velocity", 96},
+                        {"timingAccuracyType", index < perfect ? "Perfect" : "Early"},
+                        {"streak", index},
+                        {"refNote", 38},
+                        {"refTime", 1.0 + index},
+                        {"refVelocity", 100},
+                        {"timingAccuracy", index < perfect ? 1.0 : 0.0},
+                        {"dynamicConsistency", 1.0}});
+    return {{"startTs", 1000},
+            {"endTs", 1100},
+            {"playMode", run.mode},
+            {"chapterPartId", run.levelId},
+            {"sectionNote", nullptr},
+            {"sectionVelocity", nullptr},
+            {"tagId", nullptr},
+            {"totalNotes", notesOfTheRun},
+            {"totalNotesHands", run.judged},
+            {"totalNotesFeet", 0},
+            {"sections", nullptr},
+            {"data", data}};
 }
 
 // A session in which nothing was struck: every note missed.
@@ -39,9 +55,16 @@ Json silentUpload(std::int64_t levelId)
 {
     Json session = upload({levelId, 0.0, 0});
     for (int index = 0; index < notesOfTheRun; ++index)
-        session["data"].push_back({{"note", 38},     {"time", nullptr},   {"velocity", nullptr},   {"timingAccuracyType", "Missed"},
-                                   {"streak", nullptr}, {"refNote", 38},  {"refTime", 1.0 + index}, {"refVelocity", 100},
-                                   {"timingAccuracy", 0.0}, {"dynamicConsistency", nullptr}});
+        session["data"].push_back({{"note", 38},
+                                   {"time", nullptr},
+                                   {"velocity", nullptr},
+                                   {"timingAccuracyType", "Missed"},
+                                   {"streak", nullptr},
+                                   {"refNote", 38},
+                                   {"refTime", 1.0 + index},
+                                   {"refVelocity", 100},
+                                   {"timingAccuracy", 0.0},
+                                   {"dynamicConsistency", nullptr}});
     return session;
 }
 
@@ -51,16 +74,19 @@ std::vector<std::string> rewardsOf(const Json& answer)
     std::vector<std::string> texts;
     for (const auto& reward : answer) {
         const std::string type = reward["type"];
-        texts.push_back(type == "EarnedTensionRods" ? type + " " + std::to_string(reward["earnedTensionRods"].get<int>())
-                        : type == "EarnedDrumKey"   ? type + " " + std::to_string(reward["earnedDrumKeys"].get<int>())
-                                                    : type);
+        texts.push_back(type == "EarnedTensionRods"   ? type + " " + std::to_string(reward["earnedTensionRods"].get<int>())
+                            : type == "EarnedDrumKey" ? type + " " + std::to_string(reward["earnedDrumKeys"].get<int>())
+                                                      : type);
     }
     return texts;
 }
 
 class TestWebServiceRewardsTest : public WebServiceTest {
 protected:
-    Json post(const Json& session) { return await(client().authClient().post("/tracking/play-session", OrderedJson::parse(session.dump()))).data; }
+    Json post(const Json& session)
+    {
+        return await(client().authClient().post("/tracking/play-session", OrderedJson::parse(session.dump()))).data;
+    }
     Json get(const std::string& path) { return await(client().authClient().get(path)).data; }
 };
 
@@ -79,13 +105,28 @@ TEST_F(TestWebServiceRewardsTest, WhatARunEarnsByItsGradeAndTheLevelsBest)
     const Case cases[] = {
         {"a perfect Basic run: 4 rods", {upload({111, 1.0})}, {{"EarnedTensionRods 4"}}, 4, 0, false},
         {"a grade of 0.72: 3 rods", {upload({111, 0.65})}, {{"EarnedTensionRods 3"}}, 3, 0, false},
-        {"the best is kept: a worse run earns nothing", {upload({111, 1.0}), upload({111, 0.65})}, {{"EarnedTensionRods 4"}, {}}, 4, 0, false},
-        {"a better run raises the best", {upload({112, 0.65}), upload({112, 1.0})}, {{"EarnedTensionRods 3"}, {"EarnedTensionRods 4"}}, 0, 4, false},
+        {"the best is kept: a worse run earns nothing",
+         {upload({111, 1.0}), upload({111, 0.65})},
+         {{"EarnedTensionRods 4"}, {}},
+         4,
+         0,
+         false},
+        {"a better run raises the best",
+         {upload({112, 0.65}), upload({112, 1.0})},
+         {{"EarnedTensionRods 3"}, {"EarnedTensionRods 4"}},
+         0,
+         4,
+         false},
         {"a failed run earns nothing", {upload({111, 0.4})}, {{}}, 0, 0, false},
         {"a quit run earns nothing, however well played", {upload({111, 1.0, notesOfTheRun / 2})}, {{}}, 0, 0, false},
         {"a silent run earns nothing", {silentUpload(111)}, {{}}, 0, 0, false},
         {"practice earns nothing", {upload({111, 1.0, notesOfTheRun, "PracticeSong"})}, {{}}, 0, 0, false},
-        {"a passed Challenging run: the drum head, once", {upload({113, 1.0}), upload({113, 1.0})}, {{"EarnedDrumHead"}, {}}, 0, 0, true},
+        {"a passed Challenging run: the drum head, once",
+         {upload({113, 1.0}), upload({113, 1.0})},
+         {{"EarnedDrumHead"}, {}},
+         0,
+         0,
+         true},
         {"a Challenging run must grade above 0.8", {upload({113, 0.68})}, {{}}, 0, 0, false},
     };
     for (const Case& c : cases) {
@@ -129,15 +170,18 @@ TEST_F(TestWebServiceRewardsTest, DrumKeysComeWithEveryChapterAtThreeRodsThenEve
 TEST_F(TestWebServiceRewardsTest, TheDrummerStartsWithFiveWeeksOfPlayAndTheRewardsTheyEarned)
 {
     signIn(content_ids::drummerEmail);
-    const auto now = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    const auto now =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
     const std::int64_t today = localDay(now);
     const auto period = [&](std::int64_t firstDay, std::int64_t days, bool detailed) {
-        return get("/tracking/days?start=" + std::to_string(localTimeOn(firstDay, 0, 0)) + "&end=" + std::to_string(localTimeOn(firstDay + days, 0, 0))
-                   + "&detailed=" + (detailed ? "true" : "false") + "&timezone=UTC&startOfWeekDay=0");
+        return get("/tracking/days?start=" + std::to_string(localTimeOn(firstDay, 0, 0)) +
+                   "&end=" + std::to_string(localTimeOn(firstDay + days, 0, 0)) + "&detailed=" + (detailed ? "true" : "false") +
+                   "&timezone=UTC&startOfWeekDay=0");
     };
 
     const Json day = period(today, 1, true);
-    EXPECT_GE(day["overall"]["freePlayTime"].get<int>() + day["overall"]["coursesTime"].get<int>(), 300) << "enough for the day's cards";
+    EXPECT_GE(day["overall"]["freePlayTime"].get<int>() + day["overall"]["coursesTime"].get<int>(), 300)
+        << "enough for the day's cards";
     EXPECT_GT(day["details"]["perfectNotes"].get<int>(), 0);
     EXPECT_GT(day["overall"]["dynamicConsistencyHands"].get<double>(), 0.0);
     EXPECT_GT(day["overall"]["dynamicConsistencyFeet"].get<double>(), 0.0);

@@ -90,8 +90,8 @@ TEST_F(TokenRefreshTest, OnlyTheTokenExpiredAnswerIsRefreshed)
         int status;
         const char* message;
     };
-    for (const auto& [status, message] : {Case{401, "token-expired"}, Case{500, "token-expired"}, Case{403, "not-logged-in"},
-                                          Case{400, "wrong-password"}}) {
+    for (const auto& [status, message] :
+         {Case{401, "token-expired"}, Case{500, "token-expired"}, Case{403, "not-logged-in"}, Case{400, "wrong-password"}}) {
         SCOPED_TRACE(std::to_string(status) + " " + message);
         service.scriptError("GET", "/users/self", status, message);
         EXPECT_EQ(failureMessage(awaitFailure(withApiErrors(client().authClient().get("/users/self")))), message);
@@ -135,19 +135,22 @@ TEST_F(TokenRefreshTest, NoTokenOrPasswordReachesTheLog)
 {
     testing_support::CapturingLogger log;
     const std::string password = content_ids::drummerPassword;
-    const auto tokens = await(client().client().post("/security/signin", Json{{"email", content_ids::drummerEmail}, {"password", password}})).data;
+    const auto tokens =
+        await(client().client().post("/security/signin", Json{{"email", content_ids::drummerEmail}, {"password", password}}))
+            .data;
     secureStore.set(platform::tokenStringKey, tokens.dump());
     service.expireAccessTokens();
     service.scriptError("GET", "/drumkits", 500, "internal");
     await(client().authClient().get("/users/self"));
     (void)awaitFailure(client().authClient().get("/drumkits"));
-    (void)awaitFailure(client().client().post("/security/signin", Json{{"email", content_ids::drummerEmail}, {"password", "wrong-" + password}}));
+    (void)awaitFailure(client().client().post("/security/signin",
+                                              Json{{"email", content_ids::drummerEmail}, {"password", "wrong-" + password}}));
 
     ASSERT_EQ(refreshRequests(), 1u);
     ASSERT_FALSE(log.lines.empty());
     const auto refreshed = storedTokens();
-    for (const std::string& secret : {password, tokens["accessToken"].get<std::string>(), tokens["refreshToken"].get<std::string>(),
-                                      refreshed.accessToken})
+    for (const std::string& secret :
+         {password, tokens["accessToken"].get<std::string>(), tokens["refreshToken"].get<std::string>(), refreshed.accessToken})
         EXPECT_FALSE(log.anyLineContains(secret)) << "a secret in the log";
 }
 

@@ -10,7 +10,7 @@ namespace kelvanto {
 
 struct ActivityPeriod {
     platform::Instant start{};  // inclusive
-    platform::Instant end{};    // exclusive
+    platform::Instant end{};  // exclusive
     bool operator==(const ActivityPeriod&) const = default;
 };
 

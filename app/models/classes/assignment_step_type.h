@@ -27,7 +27,10 @@ enum class AssignmentStepType {
 };
 
 // The zone's stored number (the assignments row's assignment_part_id).
-constexpr std::int64_t assignmentPartId(AssignmentStepType zone) { return static_cast<std::int64_t>(zone); }
+constexpr std::int64_t assignmentPartId(AssignmentStepType zone)
+{
+    return static_cast<std::int64_t>(zone);
+}
 
 // The app's drum note of a zone: the sound the host plays while that zone is being assigned.
 int zoneNote(AssignmentStepType zone);

@@ -41,10 +41,15 @@ SummaryDynamicConsistency dynamicConsistency(const TrackingResponse& report)
 {
     const double hands = report.overall.dynamicConsistencyHands;
     const double feet = report.overall.dynamicConsistencyFeet;
-    return {.hands = {DynamicConsistencyType::hands, hands}, .feet = {DynamicConsistencyType::feet, feet}, .overall = (hands + feet) / 2.0};
+    return {.hands = {DynamicConsistencyType::hands, hands},
+            .feet = {DynamicConsistencyType::feet, feet},
+            .overall = (hands + feet) / 2.0};
 }
 
-std::string chapterTitle(std::size_t chapterIndex) { return "Chapter " + std::to_string(chapterIndex + 1); }
+std::string chapterTitle(std::size_t chapterIndex)
+{
+    return "Chapter " + std::to_string(chapterIndex + 1);
+}
 
 std::string tempoText(double bpm)
 {
@@ -52,6 +57,9 @@ std::string tempoText(double bpm)
     return "Tempo: " + std::to_string(static_cast<long long>(std::clamp(whole, -1.0e9, 1.0e9))) + " BPM";
 }
 
-std::string timeSignaturesText(const std::string& timeSignatures) { return "Time Signatures: " + timeSignatures; }
+std::string timeSignaturesText(const std::string& timeSignatures)
+{
+    return "Time Signatures: " + timeSignatures;
+}
 
 }  // namespace kelvanto::chapter_statistics

@@ -7,9 +7,12 @@ namespace kelvanto {
 std::string_view chapterLevelFolder(ChapterLevel level)
 {
     switch (level) {
-    case ChapterLevel::basic: return "basic";
-    case ChapterLevel::moderate: return "moderate";
-    case ChapterLevel::challenging: return "challenging";
+    case ChapterLevel::basic:
+        return "basic";
+    case ChapterLevel::moderate:
+        return "moderate";
+    case ChapterLevel::challenging:
+        return "challenging";
     }
     return "";
 }
@@ -18,15 +21,18 @@ std::string drumKeyStillPicture(DrumKeys key, std::string_view scaleFolder)
 {
     static constexpr std::string_view names[] = {"bronze", "silver", "gold"};
     return "assets/images/courses/" + std::string(scaleFolder) + "drum-key-" + std::string(names[static_cast<int>(key)]) +
-           "-static.png";
+        "-static.png";
 }
 
 bool isLevelOpen(const Chapter& chapter, ChapterLevel level)
 {
     switch (level) {
-    case ChapterLevel::basic: return true;
-    case ChapterLevel::moderate: return chapter.earnedBasicTensionRods >= tensionRodsToOpen;
-    case ChapterLevel::challenging: return chapter.earnedModerateTensionRods >= tensionRodsToOpen;
+    case ChapterLevel::basic:
+        return true;
+    case ChapterLevel::moderate:
+        return chapter.earnedBasicTensionRods >= tensionRodsToOpen;
+    case ChapterLevel::challenging:
+        return chapter.earnedModerateTensionRods >= tensionRodsToOpen;
     }
     return false;
 }
@@ -34,9 +40,12 @@ bool isLevelOpen(const Chapter& chapter, ChapterLevel level)
 bool isLevelRecentlyUnlocked(const Chapter& chapter, ChapterLevel level)
 {
     switch (level) {
-    case ChapterLevel::basic: return false;
-    case ChapterLevel::moderate: return chapter.recentlyUnlockedModerate == 1;
-    case ChapterLevel::challenging: return chapter.recentlyUnlockedChallenging == 1;
+    case ChapterLevel::basic:
+        return false;
+    case ChapterLevel::moderate:
+        return chapter.recentlyUnlockedModerate == 1;
+    case ChapterLevel::challenging:
+        return chapter.recentlyUnlockedChallenging == 1;
     }
     return false;
 }
@@ -64,7 +73,7 @@ bool opensNextChapter(const Chapter& chapter)
 std::string chapterTensionRodsText(const Chapter& chapter)
 {
     return std::to_string(chapter.earnedBasicTensionRods + chapter.earnedModerateTensionRods) + "/" +
-           std::to_string(tensionRodsPerChapter);
+        std::to_string(tensionRodsPerChapter);
 }
 
 std::string chapterCountText(std::int64_t count)
@@ -75,7 +84,8 @@ std::string chapterCountText(std::int64_t count)
 CourseProgressTexts courseProgressTexts(const Course& course)
 {
     return {
-        .tensionRods = std::to_string(course.earnedTensionRods) + "/" + std::to_string(course.chapterCount * tensionRodsPerChapter),
+        .tensionRods =
+            std::to_string(course.earnedTensionRods) + "/" + std::to_string(course.chapterCount * tensionRodsPerChapter),
         .drumHeads = std::to_string(course.earnedDrumHeads) + "/" + std::to_string(course.chapterCount),
         .drumKeys = std::to_string(course.earnedDrumKeys) + "/" + std::to_string(drumKeysPerCourse),
     };
@@ -84,9 +94,12 @@ CourseProgressTexts courseProgressTexts(const Course& course)
 std::int64_t addedTensionRods(ChapterLevel level, std::int64_t rewardCount, const Chapter& chapter)
 {
     switch (level) {
-    case ChapterLevel::basic: return rewardCount - chapter.earnedBasicTensionRods;
-    case ChapterLevel::moderate: return rewardCount - chapter.earnedModerateTensionRods;
-    case ChapterLevel::challenging: return 0;
+    case ChapterLevel::basic:
+        return rewardCount - chapter.earnedBasicTensionRods;
+    case ChapterLevel::moderate:
+        return rewardCount - chapter.earnedModerateTensionRods;
+    case ChapterLevel::challenging:
+        return 0;
     }
     return 0;
 }
@@ -94,7 +107,8 @@ std::int64_t addedTensionRods(ChapterLevel level, std::int64_t rewardCount, cons
 std::optional<std::size_t> chapterToUnlock(const ChapterList& chapters)
 {
     const auto lacking = std::find_if(chapters.begin(), chapters.end(), [](const std::shared_ptr<Chapter>& chapter) {
-        return chapter == nullptr || chapter->earnedBasicTensionRods < tensionRodsToOpen || chapter->earnedModerateTensionRods < tensionRodsToOpen;
+        return chapter == nullptr || chapter->earnedBasicTensionRods < tensionRodsToOpen ||
+            chapter->earnedModerateTensionRods < tensionRodsToOpen;
     });
     if (lacking == chapters.end() || lacking == chapters.begin())
         return std::nullopt;

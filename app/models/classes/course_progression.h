@@ -78,7 +78,10 @@ std::optional<std::size_t> chapterToUnlock(const ChapterList& chapters);
 // not announced again, and a repeated total announces nothing.
 class DrumKeyRewardBaseline {
 public:
-    explicit DrumKeyRewardBaseline(std::int64_t keysAtStart) : keys_(keysAtStart) {}
+    explicit DrumKeyRewardBaseline(std::int64_t keysAtStart)
+        : keys_(keysAtStart)
+    {
+    }
 
     // The keys new in `rewardTotal`, none when there are none; the baseline moves to the total.
     std::optional<std::int64_t> newKeys(std::int64_t rewardTotal);

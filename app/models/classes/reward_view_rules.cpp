@@ -27,9 +27,15 @@ GreyWeights greyWeights(bool locked, std::optional<double> unlockValue)
     return {weight(lumaWeights.red), weight(lumaWeights.green), weight(lumaWeights.blue)};
 }
 
-bool hasLockedLook(bool locked, std::optional<double> unlockValue) { return locked || unlockValue.has_value(); }
+bool hasLockedLook(bool locked, std::optional<double> unlockValue)
+{
+    return locked || unlockValue.has_value();
+}
 
-double skinOpacity(std::optional<double> unlockValue) { return 1.0 - unlockValue.value_or(0.0); }
+double skinOpacity(std::optional<double> unlockValue)
+{
+    return 1.0 - unlockValue.value_or(0.0);
+}
 
 std::optional<double> lockOpacity(bool locked, std::optional<double> unlockValue)
 {
@@ -71,12 +77,16 @@ KeyState keyState(int index, std::int64_t earned, std::int64_t added)
     return KeyState::appearing;
 }
 
-bool hasDarkSilhouettes(std::int64_t earned) { return earned == 0; }
+bool hasDarkSilhouettes(std::int64_t earned)
+{
+    return earned == 0;
+}
 
 std::string earnedAchievementText(std::optional<std::int64_t> newTensionRods, std::optional<std::int64_t> newDrumKeys)
 {
     if (newTensionRods)
-        return *newTensionRods == 1 ? "You've earned 1 tension rod." : "You've earned " + std::to_string(*newTensionRods) + " tension rods.";
+        return *newTensionRods == 1 ? "You've earned 1 tension rod."
+                                    : "You've earned " + std::to_string(*newTensionRods) + " tension rods.";
     if (newDrumKeys)
         return *newDrumKeys == 1 ? "You've earned 1 drum key." : "You've earned " + std::to_string(*newDrumKeys) + " drum keys.";
     return "You've earned a custom drum head.";

@@ -51,8 +51,7 @@ ColumnMap Chapter::toJson() const
 
 std::string Chapter::coverArt(std::string_view baseUrl) const
 {
-    return std::string(baseUrl) + "/courses/" + std::to_string(courseId) + "/chapters/" + std::to_string(id)
-           + "/album-art";
+    return std::string(baseUrl) + "/courses/" + std::to_string(courseId) + "/chapters/" + std::to_string(id) + "/album-art";
 }
 
 }  // namespace kelvanto

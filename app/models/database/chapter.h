@@ -20,14 +20,14 @@ struct Chapter {
     std::string songTitle{};
     std::string artist{};
     std::int64_t courseId = 0;  // required here although the column allows NULL
-    std::int64_t hasVocals = 0;          // 1 or 0
-    std::int64_t hasInstrumentals = 0;   // 1 or 0
-    std::int64_t hasAlbumArt = 0;        // 1 or 0
+    std::int64_t hasVocals = 0;  // 1 or 0
+    std::int64_t hasInstrumentals = 0;  // 1 or 0
+    std::int64_t hasAlbumArt = 0;  // 1 or 0
     std::int64_t earnedBasicTensionRods = 0;
     std::int64_t earnedModerateTensionRods = 0;
-    std::int64_t earnedDrumHead = 0;                // 1 or 0
-    std::int64_t recentlyUnlockedModerate = 0;      // 1 or 0
-    std::int64_t recentlyUnlockedChallenging = 0;   // 1 or 0
+    std::int64_t earnedDrumHead = 0;  // 1 or 0
+    std::int64_t recentlyUnlockedModerate = 0;  // 1 or 0
+    std::int64_t recentlyUnlockedChallenging = 0;  // 1 or 0
 
     // Reads a row; bpm may be stored as an integer (the column has integer affinity) or a real.
     static Chapter fromJson(const ColumnMap& row);

@@ -12,9 +12,12 @@ enum class ChapterLevel { basic, moderate, challenging };
 constexpr std::string_view chapterLevelLabel(ChapterLevel level)
 {
     switch (level) {
-    case ChapterLevel::basic: return "Basic";
-    case ChapterLevel::moderate: return "Moderate";
-    case ChapterLevel::challenging: return "Challenging";
+    case ChapterLevel::basic:
+        return "Basic";
+    case ChapterLevel::moderate:
+        return "Moderate";
+    case ChapterLevel::challenging:
+        return "Challenging";
     }
     return "";
 }

@@ -15,18 +15,23 @@ const ColumnMap& nullValue()
 }
 
 // Kind and size only: a column may hold what the web service sent.
-std::string describe(const ColumnMap& value) { return runtime::describeJsonValue(value); }
+std::string describe(const ColumnMap& value)
+{
+    return runtime::describeJsonValue(value);
+}
 
 bool fitsInteger(const ColumnMap& value)
 {
-    return value.is_number_integer()
-           && (value.is_number_unsigned() == false
-               || value.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()));
+    return value.is_number_integer() &&
+        (value.is_number_unsigned() == false ||
+         value.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()));
 }
 
 }  // namespace
 
-ColumnReader::ColumnReader(const ColumnMap& row, std::string_view table) : row_(row), table_(table)
+ColumnReader::ColumnReader(const ColumnMap& row, std::string_view table)
+    : row_(row),
+      table_(table)
 {
     if (!row_.is_object())
         throw RowFormatError("a " + table_ + " row must be a column map, got " + describe(row_));

@@ -20,7 +20,10 @@ using ColumnMap = nlohmann::ordered_json;
 // A row's value is missing or of the wrong type for the record being built from it.
 class RowFormatError : public runtime::Error {
 public:
-    explicit RowFormatError(const std::string& description) : runtime::Error(runtime::ErrorKind::parse, description) {}
+    explicit RowFormatError(const std::string& description)
+        : runtime::Error(runtime::ErrorKind::parse, description)
+    {
+    }
 };
 
 // Reads the columns of one row for a record, checking every value's type. Required readers

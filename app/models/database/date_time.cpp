@@ -40,7 +40,10 @@ int daysInMonth(std::int32_t year, std::int32_t month)
 
 class Cursor {
 public:
-    explicit Cursor(std::string_view text) : text_(text) {}
+    explicit Cursor(std::string_view text)
+        : text_(text)
+    {
+    }
 
     bool atEnd() const { return position_ == text_.size(); }
     char peek() const { return atEnd() ? '\0' : text_[position_]; }
@@ -182,12 +185,12 @@ std::optional<DateTime> DateTime::parse(std::string_view text)
         if (!parseTime(cursor, date) || !parseZone(cursor, hasZone, offsetMinutes) || !cursor.atEnd())
             return std::nullopt;
     }
-    if (date.month < 1 || date.month > 12 || date.day < 1 || date.day > daysInMonth(date.year, date.month)
-        || date.hour > 23 || date.minute > 59 || date.second > 59)
+    if (date.month < 1 || date.month > 12 || date.day < 1 || date.day > daysInMonth(date.year, date.month) || date.hour > 23 ||
+        date.minute > 59 || date.second > 59)
         return std::nullopt;
     if (hasZone) {
-        const std::int64_t seconds = daysFromCivil(date.year, date.month, date.day) * 86400 + date.hour * 3600
-                                     + date.minute * 60 + date.second - std::int64_t{offsetMinutes} * 60;
+        const std::int64_t seconds = daysFromCivil(date.year, date.month, date.day) * 86400 + date.hour * 3600 +
+            date.minute * 60 + date.second - std::int64_t{offsetMinutes} * 60;
         std::int64_t days = seconds / 86400;
         std::int64_t secondOfDay = seconds % 86400;
         if (secondOfDay < 0) {
@@ -240,7 +243,8 @@ std::chrono::system_clock::time_point DateTime::toTimePoint() const
         local.tm_isdst = -1;
         seconds = static_cast<std::int64_t>(std::mktime(&local));
     }
-    return system_clock::time_point(duration_cast<system_clock::duration>(std::chrono::seconds(seconds) + microseconds(microsecond)));
+    return system_clock::time_point(
+        duration_cast<system_clock::duration>(std::chrono::seconds(seconds) + microseconds(microsecond)));
 }
 
 DateTime DateTime::utcFromTimePoint(std::chrono::system_clock::time_point instant)

@@ -12,7 +12,7 @@ namespace kelvanto {
 struct Difficulty {
     std::int64_t id = 0;
     std::int64_t unlocked = 0;  // 1 or 0
-    std::string difficulty{};     // "Basic", "Moderate" or "Challenging"
+    std::string difficulty{};  // "Basic", "Moderate" or "Challenging"
     std::int64_t chapterId = 0;
 
     static Difficulty fromJson(const ColumnMap& row);

@@ -19,8 +19,8 @@ struct DrumKit {
     std::int64_t backendId = 0;
     std::int64_t useHiHatGesture = 0;  // 1 or 0
     std::int64_t useSnareGesture = 0;  // 1 or 0
-    std::int64_t useRideGesture = 0;   // 1 or 0
-    std::int64_t leftHanded = 0;       // 1 or 0
+    std::int64_t useRideGesture = 0;  // 1 or 0
+    std::int64_t leftHanded = 0;  // 1 or 0
     DateTime created{};
     DateTime updated{};
     DateTime accessed{};

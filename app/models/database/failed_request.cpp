@@ -17,11 +17,7 @@ FailedRequest FailedRequest::fromJson(const ColumnMap& row)
 ColumnMap FailedRequest::toJson() const
 {
     return {
-        {"id", columnValue(id)},
-        {"url", url},
-        {"method", method},
-        {"body", columnValue(body)},
-        {"type", type},
+        {"id", columnValue(id)}, {"url", url}, {"method", method}, {"body", columnValue(body)}, {"type", type},
     };
 }
 

@@ -14,7 +14,7 @@ struct FailedRequest {
     std::string url{};
     std::string method{};
     std::optional<std::string> body{};  // the JSON body
-    std::int64_t type = 0;            // the index of the request's kind
+    std::int64_t type = 0;  // the index of the request's kind
 
     static FailedRequest fromJson(const ColumnMap& row);
     ColumnMap toJson() const;

@@ -5,11 +5,7 @@ namespace kelvanto {
 ColumnMap Part::toJson() const
 {
     return {
-        {"id", id},
-        {"image_file", imageFile},
-        {"color", color},
-        {"library_id", libraryId},
-        {"sound_id", soundId},
+        {"id", id}, {"image_file", imageFile}, {"color", color}, {"library_id", libraryId}, {"sound_id", soundId},
     };
 }
 

@@ -10,10 +10,14 @@ enum class ActivityType { day, week, month, year };
 constexpr std::string_view activityTypeLabel(ActivityType type)
 {
     switch (type) {
-    case ActivityType::day: return "Day";
-    case ActivityType::week: return "Week";
-    case ActivityType::month: return "Month";
-    case ActivityType::year: return "Year";
+    case ActivityType::day:
+        return "Day";
+    case ActivityType::week:
+        return "Week";
+    case ActivityType::month:
+        return "Month";
+    case ActivityType::year:
+        return "Year";
     }
     return "";
 }

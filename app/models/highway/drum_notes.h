@@ -11,8 +11,14 @@ namespace kelvanto {
 // Notes above this are drum notes; 1 to 28 are section markers, which are never played.
 inline constexpr int highestMarkerNote = 28;
 
-inline bool isDrumNote(int note) { return note > highestMarkerNote; }
-inline bool isMarkerNote(int note) { return note <= highestMarkerNote; }
+inline bool isDrumNote(int note)
+{
+    return note > highestMarkerNote;
+}
+inline bool isMarkerNote(int note)
+{
+    return note <= highestMarkerNote;
+}
 
 // Lane 0 to 7 from left to right: crash (and every unlisted note), hi-hat, snare, kick, high tom,
 // low tom, floor tom, ride.
@@ -30,6 +36,9 @@ std::string markerName(int note);
 std::string drumName(int note);
 
 // Kick and hi-hat pedal are played with the foot.
-inline bool isFootNote(int note) { return note == 36 || note == 44; }
+inline bool isFootNote(int note)
+{
+    return note == 36 || note == 44;
+}
 
 }  // namespace kelvanto

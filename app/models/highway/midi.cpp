@@ -4,6 +4,9 @@
 
 namespace kelvanto {
 
-std::string Midi::timeStampFormatted() const { return formatMinutesSeconds(start); }
+std::string Midi::timeStampFormatted() const
+{
+    return formatMinutesSeconds(start);
+}
 
 }  // namespace kelvanto

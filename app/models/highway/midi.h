@@ -15,10 +15,10 @@ enum class NoteHighwayMode { practice, performance };
 // events by arrival so that ids are unique within a song.
 struct Midi {
     int id = 0;
-    double start = 0.0;     // seconds of song time
+    double start = 0.0;  // seconds of song time
     double duration = 0.0;  // seconds; for a marker the length of its section
     int note = 0;
-    int velocity = 0;       // as written in the file; sets the dynamic class the note asks for
+    int velocity = 0;  // as written in the file; sets the dynamic class the note asks for
 
     bool operator==(const Midi& other) const { return id == other.id; }
 

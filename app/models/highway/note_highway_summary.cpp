@@ -9,7 +9,10 @@ namespace {
 // Products of binary fractions land a hair below the whole number they stand for.
 constexpr double wholeNumberTolerance = 1e-9;
 
-int truncatedWhole(double value) { return static_cast<int>(std::floor(value + wholeNumberTolerance)); }
+int truncatedWhole(double value)
+{
+    return static_cast<int>(std::floor(value + wholeNumberTolerance));
+}
 
 }  // namespace
 
@@ -18,7 +21,10 @@ bool NoteHighwaySummary::passed() const
     return difficulty.level() == ChapterLevel::challenging ? grade > 0.8 : grade > 0.6;
 }
 
-int NoteHighwaySummary::tensionRods() const { return std::max(0, truncatedWhole(std::min(grade * 5.0, 4.0))); }
+int NoteHighwaySummary::tensionRods() const
+{
+    return std::max(0, truncatedWhole(std::min(grade * 5.0, 4.0)));
+}
 
 std::string NoteHighwaySummary::songDescription() const
 {
@@ -32,8 +38,14 @@ bool NoteHighwaySummary::sectionPassed(const Midi& marker) const
     return found != sectionScores.end() && found->passed;
 }
 
-int scorePercentage(double value) { return truncatedWhole(value * 100.0); }
+int scorePercentage(double value)
+{
+    return truncatedWhole(value * 100.0);
+}
 
-std::string scorePercentageText(double value) { return std::to_string(scorePercentage(value)) + "%"; }
+std::string scorePercentageText(double value)
+{
+    return std::to_string(scorePercentage(value)) + "%";
+}
 
 }  // namespace kelvanto

@@ -19,14 +19,14 @@ struct NoteHit {
     HitAnimation controller;  // may be empty (no flash)
     TimingAccuracy accuracy = TimingAccuracy::misplayed;
     std::optional<double> consistency;  // none for misplayed and missed
-    uint32_t color = 0;                 // of the played note; of the song note when missed
+    uint32_t color = 0;  // of the played note; of the song note when missed
     int lane = 0;
-    double hitTime = 0.0;               // highway time of the judgement
-    std::optional<int> velocity;        // played velocity, truncated; none when missed
-    std::optional<Midi> midi;           // the matched song note; none when misplayed
-    int playedNote = 0;                 // the song note's number when missed
-    std::optional<double> noteTime;     // the stroke's time; none when missed
-    std::optional<int> streak;          // currentStreak before this hit; none when missed
+    double hitTime = 0.0;  // highway time of the judgement
+    std::optional<int> velocity;  // played velocity, truncated; none when missed
+    std::optional<Midi> midi;  // the matched song note; none when misplayed
+    int playedNote = 0;  // the song note's number when missed
+    std::optional<double> noteTime;  // the stroke's time; none when missed
+    std::optional<int> streak;  // currentStreak before this hit; none when missed
 
     // The flash's progress 0 to 1 (0 without an animation).
     double animation() const { return controller ? controller->value() : 0.0; }

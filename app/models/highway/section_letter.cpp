@@ -17,12 +17,18 @@ std::string sectionLetter(const Midi& marker, const std::vector<int>& sectionNot
 {
     if (adjustedJazzKit) {
         switch (marker.note) {
-        case 1: return "I";
-        case 4: return "C";
-        case 10: return "A";
-        case 16: return "B";
-        case 22: return "O";
-        default: return "-";
+        case 1:
+            return "I";
+        case 4:
+            return "C";
+        case 10:
+            return "A";
+        case 16:
+            return "B";
+        case 22:
+            return "O";
+        default:
+            return "-";
         }
     }
     const auto found = std::find(sectionNotes.begin(), sectionNotes.end(), marker.note);

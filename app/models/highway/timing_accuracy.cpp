@@ -7,11 +7,16 @@ namespace kelvanto {
 std::string timingAccuracyName(TimingAccuracy accuracy)
 {
     switch (accuracy) {
-    case TimingAccuracy::perfect: return "Perfect";
-    case TimingAccuracy::early: return "Early";
-    case TimingAccuracy::late: return "Late";
-    case TimingAccuracy::missed: return "Missed";
-    case TimingAccuracy::misplayed: return "Misplayed";
+    case TimingAccuracy::perfect:
+        return "Perfect";
+    case TimingAccuracy::early:
+        return "Early";
+    case TimingAccuracy::late:
+        return "Late";
+    case TimingAccuracy::missed:
+        return "Missed";
+    case TimingAccuracy::misplayed:
+        return "Misplayed";
     }
     return "";
 }
@@ -19,11 +24,14 @@ std::string timingAccuracyName(TimingAccuracy accuracy)
 uint32_t timingAccuracyColor(TimingAccuracy accuracy)
 {
     switch (accuracy) {
-    case TimingAccuracy::perfect: return 0xFF00A21F;
+    case TimingAccuracy::perfect:
+        return 0xFF00A21F;
     case TimingAccuracy::early:
-    case TimingAccuracy::late: return 0xFF464646;
+    case TimingAccuracy::late:
+        return 0xFF464646;
     case TimingAccuracy::missed:
-    case TimingAccuracy::misplayed: return 0xFF696969;
+    case TimingAccuracy::misplayed:
+        return 0xFF696969;
     }
     return 0;
 }
@@ -43,14 +51,18 @@ std::optional<double> getDynamicConsistency(double v, std::optional<MidiVelocity
         return std::nullopt;
     double value = 1.0;
     switch (*expected) {
-    case MidiVelocity::SOFT: value = (100.0 - (v - 80.0) * 4.0 / 3.0) / 100.0; break;
+    case MidiVelocity::SOFT:
+        value = (100.0 - (v - 80.0) * 4.0 / 3.0) / 100.0;
+        break;
     case MidiVelocity::NORMAL:
         if (v <= 80.0)
             value = (100.0 - (80.0 - v) * 4.0 / 3.0) / 100.0;
         else if (v >= 110.0)
             value = (100.0 - (v - 110.0) * 4.0 / 3.0) / 100.0;
         break;
-    case MidiVelocity::HARD: value = (100.0 - (110.0 - v) * 4.0 / 3.0) / 100.0; break;
+    case MidiVelocity::HARD:
+        value = (100.0 - (110.0 - v) * 4.0 / 3.0) / 100.0;
+        break;
     }
     return std::clamp(value, 0.0, 1.0);
 }

@@ -38,7 +38,7 @@ struct ChapterResponse {
     std::int64_t earnedModerateTensionRods = 0;
     bool drumHead = false;
     std::vector<std::string> timeSignatures{};  // such as "4/4"
-    std::vector<DifficultyResponse> parts{};    // empty when the answer has none
+    std::vector<DifficultyResponse> parts{};  // empty when the answer has none
 
     static ChapterResponse fromJson(const Json& json);
     Json toJson() const;
@@ -46,7 +46,7 @@ struct ChapterResponse {
 };
 
 struct CourseResponse {
-    std::int64_t id = 0;     // also the course's id in the local database
+    std::int64_t id = 0;  // also the course's id in the local database
     std::int64_t level = 0;  // the catalogue lists courses in ascending level
     std::string title{};
     std::string description{};

@@ -22,16 +22,8 @@ PadResponse PadResponse::fromJson(const Json& json)
 Json PadResponse::toJson() const
 {
     return {
-        {"id", id},
-        {"type", type},
-        {"pitch", pitch},
-        {"ccPitch", ccPitch},
-        {"yaw", yaw},
-        {"screenX", screenX},
-        {"screenY", screenY},
-        {"zindex", zIndex},
-        {"soundIds", soundIds},
-        {"libraryId", libraryId},
+        {"id", id},           {"type", type},       {"pitch", pitch},   {"ccPitch", ccPitch},   {"yaw", yaw},
+        {"screenX", screenX}, {"screenY", screenY}, {"zindex", zIndex}, {"soundIds", soundIds}, {"libraryId", libraryId},
     };
 }
 

@@ -9,19 +9,24 @@ namespace kelvanto {
 namespace {
 
 // Kind and size only: the value came from outside and may be a token.
-std::string describe(const Json& value) { return runtime::describeJsonValue(value); }
+std::string describe(const Json& value)
+{
+    return runtime::describeJsonValue(value);
+}
 
 // Integers beyond the 64-bit signed range are refused rather than wrapped.
 bool isInteger(const Json& value)
 {
-    return value.is_number_integer()
-           && (!value.is_number_unsigned()
-               || value.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()));
+    return value.is_number_integer() &&
+        (!value.is_number_unsigned() ||
+         value.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()));
 }
 
 }  // namespace
 
-JsonFields::JsonFields(const Json& object, std::string_view record) : object_(object), record_(record)
+JsonFields::JsonFields(const Json& object, std::string_view record)
+    : object_(object),
+      record_(record)
 {
     if (!object_.is_object())
         throw ResponseFormatError(record_ + ": expected a JSON object, got " + describe(object_));
@@ -34,8 +39,7 @@ void JsonFields::fail(std::string_view key, std::string_view expected) const
     throw ResponseFormatError(record_ + "." + std::string(key) + ": expected " + std::string(expected) + ", got " + got);
 }
 
-const Json& JsonFields::member(std::string_view key, bool (Json::*hasType)() const noexcept,
-                               std::string_view expected) const
+const Json& JsonFields::member(std::string_view key, bool (Json::*hasType)() const noexcept, std::string_view expected) const
 {
     const auto found = object_.find(key);
     if (found == object_.end() || !((*found).*hasType)())

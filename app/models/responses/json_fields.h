@@ -53,8 +53,7 @@ public:
     const Json& list(std::string_view key) const;
 
     // Builds one record per element of the list under `key` with Record::fromJson.
-    template <typename Record>
-    std::vector<Record> records(std::string_view key) const
+    template <typename Record> std::vector<Record> records(std::string_view key) const
     {
         std::vector<Record> result;
         for (const auto& element : list(key))
@@ -63,8 +62,7 @@ public:
     }
 
     // The same for a list that may be missing or null: no records then.
-    template <typename Record>
-    std::vector<Record> optionalRecords(std::string_view key) const
+    template <typename Record> std::vector<Record> optionalRecords(std::string_view key) const
     {
         if (isAbsent(key))
             return {};
@@ -81,15 +79,13 @@ private:
 };
 
 // The value, or JSON null when it is absent.
-template <typename T>
-Json orNull(const std::optional<T>& value)
+template <typename T> Json orNull(const std::optional<T>& value)
 {
     return value ? Json(*value) : Json(nullptr);
 }
 
 // A JSON list of the records' toJson().
-template <typename Record>
-Json jsonListOf(const std::vector<Record>& records)
+template <typename Record> Json jsonListOf(const std::vector<Record>& records)
 {
     Json list = Json::array();
     for (const auto& record : records)
@@ -102,8 +98,7 @@ const Json& jsonList(const Json& body, std::string_view what);
 
 // One record per element of a body that must be a JSON list, built with Record::fromJson in the
 // list's order; the first element of the wrong shape fails the whole list.
-template <typename Record>
-std::vector<Record> recordsOf(const Json& body, std::string_view what)
+template <typename Record> std::vector<Record> recordsOf(const Json& body, std::string_view what)
 {
     std::vector<Record> records;
     for (const auto& element : jsonList(body, what))

@@ -15,8 +15,7 @@ const Json* optionalMember(const Json& json, const char* key)
     return &*found;
 }
 
-template <typename Record>
-std::optional<Record> optionalRecord(const Json& json, const char* key)
+template <typename Record> std::optional<Record> optionalRecord(const Json& json, const char* key)
 {
     if (const Json* member = optionalMember(json, key))
         return Record::fromJson(*member);
@@ -31,14 +30,12 @@ std::optional<std::vector<Record>> optionalRecords(const JsonFields& fields, con
     return fields.records<Record>(key);
 }
 
-template <typename Record>
-void putOptional(Json& json, const char* key, const std::optional<Record>& record)
+template <typename Record> void putOptional(Json& json, const char* key, const std::optional<Record>& record)
 {
     json[key] = record ? record->toJson() : Json(nullptr);
 }
 
-template <typename Record>
-void putOptionalList(Json& json, const char* key, const std::optional<std::vector<Record>>& records)
+template <typename Record> void putOptionalList(Json& json, const char* key, const std::optional<std::vector<Record>>& records)
 {
     json[key] = records ? jsonListOf(*records) : Json(nullptr);
 }
@@ -74,10 +71,14 @@ TrackingAchievementResponse TrackingAchievementResponse::fromJson(const Json& js
 
 Json TrackingAchievementResponse::toJson() const
 {
-    return {{"courseId", courseId},       {"courseTitle", courseTitle},
-            {"chapterId", chapterId},     {"chapterLevel", chapterLevel},
-            {"chapterTitle", chapterTitle}, {"difficulty", difficulty},
-            {"type", type},               {"earnedTensionRods", earnedTensionRods},
+    return {{"courseId", courseId},
+            {"courseTitle", courseTitle},
+            {"chapterId", chapterId},
+            {"chapterLevel", chapterLevel},
+            {"chapterTitle", chapterTitle},
+            {"difficulty", difficulty},
+            {"type", type},
+            {"earnedTensionRods", earnedTensionRods},
             {"earnedDrumKeys", earnedDrumKeys}};
 }
 
@@ -137,7 +138,8 @@ TrackingStreakResponse TrackingStreakResponse::fromJson(const Json& json)
         else if (day.is_boolean())
             streak.weekStreak.push_back(day.get<bool>());
         else
-            throw ResponseFormatError("TrackingStreakResponse.weekStreak: expected booleans or nulls, got " + runtime::describeJsonValue(day));
+            throw ResponseFormatError("TrackingStreakResponse.weekStreak: expected booleans or nulls, got " +
+                                      runtime::describeJsonValue(day));
     }
     return streak;
 }

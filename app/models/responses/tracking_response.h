@@ -29,7 +29,7 @@ struct TrackingAchievementResponse {
     std::string difficulty{};  // "Basic", "Moderate" or "Challenging"
     std::string type{};
     std::int64_t earnedTensionRods = 0;  // the credited level's rods after the session; 0: no rod reward
-    std::int64_t earnedDrumKeys = 0;     // the course's keys after the session; 0: no key reward
+    std::int64_t earnedDrumKeys = 0;  // the course's keys after the session; 0: no key reward
 
     // The exact "type" names only (case included); any other text has no kind.
     std::optional<EarnedType> earnedType() const;
@@ -45,7 +45,7 @@ using TrackingSessionResponse = TrackingAchievementResponse;
 // The figures of a period or of one interval of it.
 struct TrackingItemResponse {
     std::int64_t freePlayTime = 0;  // seconds
-    std::int64_t coursesTime = 0;   // seconds
+    std::int64_t coursesTime = 0;  // seconds
     double timingAccuracy = 0.0;
     double dynamicConsistencyHands = 0.0;
     double dynamicConsistencyFeet = 0.0;

@@ -21,8 +21,8 @@ constexpr int longestNameOrPassword = 256;
 // The white space that the pattern's "\s" stands for.
 bool isPatternSpace(juce::juce_wchar c)
 {
-    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A)
-        || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000 || c == 0xFEFF;
+    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) || c == 0x2028 ||
+        c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000 || c == 0xFEFF;
 }
 
 // Trimming also removes U+0085 (next line).
@@ -36,8 +36,14 @@ bool isLineTerminator(juce::juce_wchar c)
     return c == '\n' || c == '\r' || c == 0x2028 || c == 0x2029;
 }
 
-bool isAsciiLetter(juce::juce_wchar c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool isAsciiDigit(juce::juce_wchar c) { return c >= '0' && c <= '9'; }
+bool isAsciiLetter(juce::juce_wchar c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+bool isAsciiDigit(juce::juce_wchar c)
+{
+    return c >= '0' && c <= '9';
+}
 
 // Letters beyond A-Z that a name may hold, and the punctuation it may hold.
 const juce::String& extraNameCharacters()
@@ -137,8 +143,7 @@ bool isUsernameCharacter(juce::juce_wchar c)
     return isAsciiLetter(c) || isAsciiDigit(c) || c == '_';
 }
 
-template <typename Predicate>
-bool allCharacters(const juce::String& text, Predicate predicate)
+template <typename Predicate> bool allCharacters(const juce::String& text, Predicate predicate)
 {
     for (auto p = text.getCharPointer(); !p.isEmpty(); ++p)
         if (!predicate(*p))
@@ -159,8 +164,8 @@ bool isDottedLocalPart(const juce::String& local)
 // A double quote, one or more characters other than line breaks, a double quote.
 bool isQuotedLocalPart(const juce::String& local)
 {
-    return local.length() >= 3 && local.startsWithChar('"') && local.endsWithChar('"')
-        && allCharacters(local.substring(1, local.length() - 1), [](juce::juce_wchar c) { return !isLineTerminator(c); });
+    return local.length() >= 3 && local.startsWithChar('"') && local.endsWithChar('"') &&
+        allCharacters(local.substring(1, local.length() - 1), [](juce::juce_wchar c) { return !isLineTerminator(c); });
 }
 
 bool isAddressLiteral(const juce::String& domain)
@@ -183,8 +188,8 @@ bool isHostName(const juce::String& domain)
     if (labels.size() < 2)
         return false;
     for (int i = 0; i < labels.size() - 1; ++i)
-        if (labels[i].isEmpty()
-            || !allCharacters(labels[i], [](juce::juce_wchar c) { return isAsciiLetter(c) || isAsciiDigit(c) || c == '-'; }))
+        if (labels[i].isEmpty() ||
+            !allCharacters(labels[i], [](juce::juce_wchar c) { return isAsciiLetter(c) || isAsciiDigit(c) || c == '-'; }))
             return false;
     const auto& last = labels[labels.size() - 1];
     return last.length() >= 2 && allCharacters(last, isAsciiLetter);
@@ -240,10 +245,14 @@ TextInputSettings settings(KelvantoTextInput kind)
     using K = TextInputSettings::Keyboard;
     using C = TextInputSettings::Capitalisation;
     switch (kind) {
-    case KelvantoTextInput::email: return {K::emailAddress, C::none, false};
-    case KelvantoTextInput::name: return {K::personName, C::everyWord, true};
-    case KelvantoTextInput::username: return {K::plainText, C::none, false};
-    case KelvantoTextInput::password: return {K::visiblePassword, C::none, false};
+    case KelvantoTextInput::email:
+        return {K::emailAddress, C::none, false};
+    case KelvantoTextInput::name:
+        return {K::personName, C::everyWord, true};
+    case KelvantoTextInput::username:
+        return {K::plainText, C::none, false};
+    case KelvantoTextInput::password:
+        return {K::visiblePassword, C::none, false};
     }
     return {K::plainText, C::none, false};
 }

@@ -3,7 +3,10 @@
 namespace kelvanto::verification_code {
 namespace {
 
-bool isAsciiDigit(juce::juce_wchar c) { return c >= '0' && c <= '9'; }
+bool isAsciiDigit(juce::juce_wchar c)
+{
+    return c >= '0' && c <= '9';
+}
 
 juce::String digitsOf(const juce::String& text)
 {

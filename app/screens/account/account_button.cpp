@@ -6,7 +6,9 @@
 
 namespace kelvanto {
 
-AccountButton::AccountButton(std::function<void()> onTap) : Pressable(std::move(onTap)), spinner_(10.0f, Theme::bodyGrey)
+AccountButton::AccountButton(std::function<void()> onTap)
+    : Pressable(std::move(onTap)),
+      spinner_(10.0f, Theme::bodyGrey)
 {
     setTitle("Log Out");
     addChildComponent(spinner_);
@@ -29,6 +31,9 @@ void AccountButton::paint(juce::Graphics& g)
                        getLocalBounds().reduced(ProfileWidget::horizontalInset, 0).toFloat(), juce::Justification::centredLeft);
 }
 
-void AccountButton::resized() { spinner_.setBounds(getLocalBounds().withSizeKeepingCentre(24, 24)); }
+void AccountButton::resized()
+{
+    spinner_.setBounds(getLocalBounds().withSizeKeepingCentre(24, 24));
+}
 
 }  // namespace kelvanto

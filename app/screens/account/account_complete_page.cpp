@@ -57,12 +57,24 @@ AccountCompletePage::AccountCompletePage(juce::String tag, juce::String title, j
     setCloseAllowed(false);
 }
 
-CheckmarkAnimationWidget& AccountCompletePage::checkmark() const { return static_cast<CompleteColumn&>(column()).checkmark_; }
+CheckmarkAnimationWidget& AccountCompletePage::checkmark() const
+{
+    return static_cast<CompleteColumn&>(column()).checkmark_;
+}
 
-juce::String AccountCompletePage::text() const { return static_cast<CompleteColumn&>(column()).text_.fullText(); }
+juce::String AccountCompletePage::text() const
+{
+    return static_cast<CompleteColumn&>(column()).text_.fullText();
+}
 
-size_t AccountCompletePage::buttonCount() const { return static_cast<CompleteColumn&>(column()).buttons_.size(); }
+size_t AccountCompletePage::buttonCount() const
+{
+    return static_cast<CompleteColumn&>(column()).buttons_.size();
+}
 
-KelvantoButton& AccountCompletePage::button(size_t index) const { return *static_cast<CompleteColumn&>(column()).buttons_.at(index); }
+KelvantoButton& AccountCompletePage::button(size_t index) const
+{
+    return *static_cast<CompleteColumn&>(column()).buttons_.at(index);
+}
 
 }  // namespace kelvanto

@@ -6,10 +6,22 @@
 
 namespace kelvanto {
 
-UserModel& AccountContext::user() const { return scope.get<UserModel>(); }
-DrumKitModel& AccountContext::drumKit() const { return scope.get<DrumKitModel>(); }
-NotesModel* AccountContext::notes() const { return scope.find<NotesModel>(); }
-AccountModel& AccountContext::account() const { return scope.get<AccountModel>(); }
+UserModel& AccountContext::user() const
+{
+    return scope.get<UserModel>();
+}
+DrumKitModel& AccountContext::drumKit() const
+{
+    return scope.get<DrumKitModel>();
+}
+NotesModel* AccountContext::notes() const
+{
+    return scope.find<NotesModel>();
+}
+AccountModel& AccountContext::account() const
+{
+    return scope.get<AccountModel>();
+}
 
 juce::String AccountContext::userEmail() const
 {

@@ -8,7 +8,9 @@ namespace {
 
 class ColumnViewport : public juce::Viewport {
 public:
-    explicit ColumnViewport(std::unique_ptr<AccountColumn> column) : column_(std::move(column)), dragging_(*this)
+    explicit ColumnViewport(std::unique_ptr<AccountColumn> column)
+        : column_(std::move(column)),
+          dragging_(*this)
     {
         setViewedComponent(column_.get(), false);
         setScrollBarsShown(true, false);
@@ -61,7 +63,8 @@ void AccountColumn::heightChanged()
     // A column inside another one (a step of a flow) hands the change on to it.
     if (auto* outer = dynamic_cast<AccountColumn*>(getParentComponent()))
         outer->heightChanged();
-    else if (auto* viewport = dynamic_cast<ColumnViewport*>(getParentComponent() != nullptr ? getParentComponent()->getParentComponent() : nullptr))
+    else if (auto* viewport = dynamic_cast<ColumnViewport*>(
+                 getParentComponent() != nullptr ? getParentComponent()->getParentComponent() : nullptr))
         viewport->layOutColumn();
     // The column's size may stay the same while its pieces move (with shadows beyond their bounds).
     resized();

@@ -17,29 +17,32 @@ KelvantoTextField::Options accountFieldOptions(KelvantoTextInput kind, juce::Str
 }
 
 TextInput::TextInput(KelvantoTextField::Options options, KelvantoForm* form)
-    : value(juce::String()), field(value, std::move(options), form)
+    : value(juce::String()),
+      field(value, std::move(options), form)
 {
 }
 
 PasswordInput::PasswordInput(juce::String label, juce::String hint, TextInputAction action, KelvantoForm* form,
                              std::function<void()> onEditingComplete, bool autofocus)
     : value(juce::String()),
-      field(value,
-            [&] {
-                auto options = accountFieldOptions(KelvantoTextInput::password, std::move(label), std::move(hint), action,
-                                                   std::move(onEditingComplete));
-                options.obscureText = true;
-                options.secondary = &eye;
-                options.autofocus = autofocus;
-                return options;
-            }(),
-            form)
+      field(
+          value,
+          [&] {
+              auto options = accountFieldOptions(KelvantoTextInput::password, std::move(label), std::move(hint), action,
+                                                 std::move(onEditingComplete));
+              options.obscureText = true;
+              options.secondary = &eye;
+              options.autofocus = autofocus;
+              return options;
+          }(),
+          form)
 {
     eye.attach(field);
 }
 
 SubmittingColumn::SubmittingColumn(juce::String submitTitle, std::function<void()> onSubmit, std::function<void()> onLinkTap)
-    : banner_(ValidationState::error, [this] { setBanner(std::nullopt); }, std::move(onLinkTap)),
+    : banner_(
+          ValidationState::error, [this] { setBanner(std::nullopt); }, std::move(onLinkTap)),
       staleBanner_([this] { return banner_.state(); }, [this] { setBanner(std::nullopt); }),
       submit_(KelvantoButton::Options{std::move(submitTitle), KelvantoButtonStyle::primary, KelvantoButtonSize::regular, false,
                                       std::move(onSubmit)})
@@ -97,7 +100,8 @@ void SubmittingColumn::watchNewPassword(KelvantoTextField& password, KelvantoTex
         return text_rules::trimWhiteSpace(password.text()) == text_rules::trimWhiteSpace(repeat.text());
     };
     staleBanner_.watch(password.editor(), [matching](FormValidationState state, bool edited) {
-        return (state == FormValidationState::passwordContainsUsername && edited) || (state == FormValidationState::wrongPassword && matching());
+        return (state == FormValidationState::passwordContainsUsername && edited) ||
+            (state == FormValidationState::wrongPassword && matching());
     });
     staleBanner_.watch(repeat.editor(), [matching](FormValidationState state, bool) {
         return state == FormValidationState::wrongPassword && matching();

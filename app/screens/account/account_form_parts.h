@@ -55,8 +55,7 @@ protected:
     void setBanner(std::optional<FormValidationState> state);
     // Awaits `request` with the busy flag set, then clears the banner, or shows the failure's
     // message in it; the answer, or none after a failure.
-    template <typename T>
-    runtime::Task<std::optional<T>> submitRequest(runtime::Task<T> request)
+    template <typename T> runtime::Task<std::optional<T>> submitRequest(runtime::Task<T> request)
     {
         setBusy(true);
         std::exception_ptr failure;

@@ -49,7 +49,8 @@ std::unique_ptr<AccountSignedOutScreen> AccountSignedOutScreen::withClose(SignUp
 void AccountSignedOutScreen::openLogIn()
 {
     analytics::AnalyticsController::instance().logInTapped(location_);
-    static_cast<void>(KelvantoNavigator::push(*this, std::make_unique<LoginScreen>(AccountContext::ofApp()), {.showModal = true}));
+    static_cast<void>(
+        KelvantoNavigator::push(*this, std::make_unique<LoginScreen>(AccountContext::ofApp()), {.showModal = true}));
 }
 
 void AccountSignedOutScreen::openCreateAccount()
@@ -61,7 +62,8 @@ void AccountSignedOutScreen::openCreateAccount()
 
 void AccountSignedOutScreen::resized()
 {
-    const bool wide = SignedOutCarouselWidget::isWide(getTopLevelComponent() != nullptr ? getTopLevelComponent()->getWidth() : getWidth());
+    const bool wide =
+        SignedOutCarouselWidget::isWide(getTopLevelComponent() != nullptr ? getTopLevelComponent()->getWidth() : getWidth());
     auto area = getLocalBounds();
     area.removeFromTop(wide ? 32 : 16);
     area.removeFromBottom(bottomGap);
@@ -76,6 +78,9 @@ void AccountSignedOutScreen::resized()
     carousel_.setBounds(area);
 }
 
-void AccountSignedOutScreen::paint(juce::Graphics& g) { g.fillAll(Theme::pageBackground); }
+void AccountSignedOutScreen::paint(juce::Graphics& g)
+{
+    g.fillAll(Theme::pageBackground);
+}
 
 }  // namespace kelvanto

@@ -40,7 +40,10 @@ ChangeEmailForm::ChangeEmailForm(AccountContext context)
 
 ChangeEmailForm::~ChangeEmailForm() = default;
 
-void ChangeEmailForm::showStoredAddress() { current_.field.editor().setText(context_.userEmail()); }
+void ChangeEmailForm::showStoredAddress()
+{
+    current_.field.editor().setText(context_.userEmail());
+}
 
 runtime::Task<void> ChangeEmailForm::changeEmail()
 {
@@ -50,7 +53,8 @@ runtime::Task<void> ChangeEmailForm::changeEmail()
         co_return;
     const auto vid = co_await submitRequest(SecurityApiService::verifyChangeEmail(request));
     if (vid)
-        static_cast<void>(KelvantoNavigator::push(*this, std::make_unique<EditAccountVerifyScreen>(context_, *vid, EditProfileType::changeEmail)));
+        static_cast<void>(KelvantoNavigator::push(
+            *this, std::make_unique<EditAccountVerifyScreen>(context_, *vid, EditProfileType::changeEmail)));
 }
 
 std::vector<ColumnItem> ChangeEmailForm::items(int width) const
@@ -62,9 +66,15 @@ std::vector<ColumnItem> ChangeEmailForm::items(int width) const
             submitItem(16)};
 }
 
-int ChangeEmailForm::heightForWidth(int width) const { return stackedHeight(items(width)); }
+int ChangeEmailForm::heightForWidth(int width) const
+{
+    return stackedHeight(items(width));
+}
 
-void ChangeEmailForm::resized() { stack(items(getWidth())); }
+void ChangeEmailForm::resized()
+{
+    stack(items(getWidth()));
+}
 
 ChangeEmailScreen::ChangeEmailScreen(AccountContext context)
     : AccountFormPage(std::make_unique<ChangeEmailForm>(context), "change_email", "Change Email Address", Leading::back)

@@ -42,14 +42,15 @@ runtime::Task<void> ChangePasswordForm::changePassword()
     }
     if (!form_.validate() || busy_)
         co_return;
-    if (const auto& user = context_.user().user(); user && text_rules::containsUsername(newPassword, juce::String::fromUTF8(user->username.value_or("").c_str()))) {
+    if (const auto& user = context_.user().user();
+        user && text_rules::containsUsername(newPassword, juce::String::fromUTF8(user->username.value_or("").c_str()))) {
         setBanner(FormValidationState::passwordContainsUsername);
         co_return;
     }
     const auto vid = co_await submitRequest(SecurityApiService::verifyChangePassword(request));
     if (vid)
-        static_cast<void>(
-            KelvantoNavigator::push(*this, std::make_unique<EditAccountVerifyScreen>(context_, *vid, EditProfileType::changePassword)));
+        static_cast<void>(KelvantoNavigator::push(
+            *this, std::make_unique<EditAccountVerifyScreen>(context_, *vid, EditProfileType::changePassword)));
 }
 
 std::vector<ColumnItem> ChangePasswordForm::items(int width) const
@@ -62,9 +63,15 @@ std::vector<ColumnItem> ChangePasswordForm::items(int width) const
             submitItem(16)};
 }
 
-int ChangePasswordForm::heightForWidth(int width) const { return stackedHeight(items(width)); }
+int ChangePasswordForm::heightForWidth(int width) const
+{
+    return stackedHeight(items(width));
+}
 
-void ChangePasswordForm::resized() { stack(items(getWidth())); }
+void ChangePasswordForm::resized()
+{
+    stack(items(getWidth()));
+}
 
 ChangePasswordScreen::ChangePasswordScreen(AccountContext context)
     : AccountFormPage(std::make_unique<ChangePasswordForm>(context), "change_password", "Change Password", Leading::back)

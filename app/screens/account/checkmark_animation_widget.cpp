@@ -6,10 +6,14 @@
 
 namespace kelvanto {
 
-CheckmarkAnimationWidget::CheckmarkAnimationWidget() : CheckmarkAnimationWidget(runtime::taskScheduler()) {}
+CheckmarkAnimationWidget::CheckmarkAnimationWidget()
+    : CheckmarkAnimationWidget(runtime::taskScheduler())
+{
+}
 
 CheckmarkAnimationWidget::CheckmarkAnimationWidget(runtime::Scheduler& scheduler)
-    : controller_(scheduler, duration), circle_([this] { return controller_.value(); })
+    : controller_(scheduler, duration),
+      circle_([this] { return controller_.value(); })
 {
     setInterceptsMouseClicks(false, false);
     listening_ = controller_.addListener([this] { repaint(); });

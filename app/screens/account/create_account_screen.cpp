@@ -31,16 +31,23 @@ std::vector<ParagraphView::Run> CheckboxText::runsFor(bool showError)
 {
     const auto style = text_themes::textTheme.bodyText2.withColour(showError ? Theme::accentRed : termsGrey);
     const auto link = style.withWeightStep(2);
-    return {{"By signing up, you're agreeing to our ", style, {}, false},
-            {"Terms of Use", link, [] { static_cast<void>(PolicyUrlLauncher::openTermsOfUse(PolicyLocation::signUp)); }, true},
-            {" and ", style, {}, false},
-            {"Privacy Policy", link, [] { static_cast<void>(PolicyUrlLauncher::openPrivacyPolicy(PolicyLocation::signUp)); }, true},
-            {".", style, {}, false}};
+    return {
+        {"By signing up, you're agreeing to our ", style, {}, false},
+        {"Terms of Use", link, [] { static_cast<void>(PolicyUrlLauncher::openTermsOfUse(PolicyLocation::signUp)); }, true},
+        {" and ", style, {}, false},
+        {"Privacy Policy", link, [] { static_cast<void>(PolicyUrlLauncher::openPrivacyPolicy(PolicyLocation::signUp)); }, true},
+        {".", style, {}, false}};
 }
 
-CheckboxText::CheckboxText(bool showError) : ParagraphView(runsFor(showError), juce::Justification::topLeft) {}
+CheckboxText::CheckboxText(bool showError)
+    : ParagraphView(runsFor(showError), juce::Justification::topLeft)
+{
+}
 
-void CheckboxText::setShowError(bool showError) { setRuns(runsFor(showError)); }
+void CheckboxText::setShowError(bool showError)
+{
+    setRuns(runsFor(showError));
+}
 
 CreateAccountForm::CreateAccountForm(AccountContext context)
     : SubmittingColumn("Create Account", [this] { static_cast<void>(registerAccount()); }),
@@ -48,27 +55,29 @@ CreateAccountForm::CreateAccountForm(AccountContext context)
       name_(juce::String()),
       email_(juce::String()),
       password_(juce::String()),
-      nameField_(name_,
-                 [] {
-                     auto options = fieldOptions("Your full name", KelvantoTextInput::name, "Full Name");
-                     options.autofocus = true;
-                     return options;
-                 }(),
-                 &form_),
+      nameField_(
+          name_,
+          [] {
+              auto options = fieldOptions("Your full name", KelvantoTextInput::name, "Full Name");
+              options.autofocus = true;
+              return options;
+          }(),
+          &form_),
       emailField_(email_, fieldOptions("Email address", KelvantoTextInput::email, "Email"), &form_),
-      passwordField_(password_,
-                     [this] {
-                         auto options = fieldOptions("Your password", KelvantoTextInput::password, "Password");
-                         options.obscureText = true;
-                         options.secondary = &eye_;
-                         options.textInputAction = TextInputAction::done;
-                         options.onEditingComplete = [this] {
-                             static_cast<void>(registerAccount());
-                             releaseFocusToHolder(passwordField_.editor());
-                         };
-                         return options;
-                     }(),
-                     &form_),
+      passwordField_(
+          password_,
+          [this] {
+              auto options = fieldOptions("Your password", KelvantoTextInput::password, "Password");
+              options.obscureText = true;
+              options.secondary = &eye_;
+              options.textInputAction = TextInputAction::done;
+              options.onEditingComplete = [this] {
+                  static_cast<void>(registerAccount());
+                  releaseFocusToHolder(passwordField_.editor());
+              };
+              return options;
+          }(),
+          &form_),
       termsRow_([this] { toggleTerms(); }),
       checkbox_(deselectedKey, juce::Rectangle<float>(0, 0, checkboxSize, checkboxSize)),
       termsText_(false)
@@ -121,7 +130,10 @@ runtime::Task<void> CreateAccountForm::registerAccount()
         closeAccountPages(*this);
 }
 
-int CreateAccountForm::termsTextWidth(int width) const { return width - 2 * sideMargin - checkboxSize - checkboxGap; }
+int CreateAccountForm::termsTextWidth(int width) const
+{
+    return width - 2 * sideMargin - checkboxSize - checkboxGap;
+}
 
 std::vector<ColumnItem> CreateAccountForm::items(int width) const
 {
@@ -134,7 +146,10 @@ std::vector<ColumnItem> CreateAccountForm::items(int width) const
             submitItem(24)};
 }
 
-int CreateAccountForm::heightForWidth(int width) const { return stackedHeight(items(width)); }
+int CreateAccountForm::heightForWidth(int width) const
+{
+    return stackedHeight(items(width));
+}
 
 void CreateAccountForm::resized()
 {

@@ -24,8 +24,8 @@ runtime::Task<void> DeleteAccountForm::deleteAccount()
         co_return;
     const auto vid = co_await submitRequest(SecurityApiService::deleteAccount());
     if (vid)
-        static_cast<void>(
-            KelvantoNavigator::push(*this, std::make_unique<EditAccountVerifyScreen>(context_, *vid, EditProfileType::deleteAccount)));
+        static_cast<void>(KelvantoNavigator::push(
+            *this, std::make_unique<EditAccountVerifyScreen>(context_, *vid, EditProfileType::deleteAccount)));
 }
 
 std::vector<ColumnItem> DeleteAccountForm::items(int width) const
@@ -33,9 +33,15 @@ std::vector<ColumnItem> DeleteAccountForm::items(int width) const
     return {{&text_, text_.heightForWidth(width - 2 * sideMargin), 16}, bannerItem(width, 16), submitItem(16)};
 }
 
-int DeleteAccountForm::heightForWidth(int width) const { return stackedHeight(items(width)); }
+int DeleteAccountForm::heightForWidth(int width) const
+{
+    return stackedHeight(items(width));
+}
 
-void DeleteAccountForm::resized() { stack(items(getWidth())); }
+void DeleteAccountForm::resized()
+{
+    stack(items(getWidth()));
+}
 
 DeleteAccountScreen::DeleteAccountScreen(AccountContext context)
     : AccountFormPage(std::make_unique<DeleteAccountForm>(context), "delete_account", "Delete Account", Leading::back)

@@ -21,7 +21,8 @@ juce::Component* firstPageAfterClosingAbove(juce::Component& page)
 }
 
 // After an accepted code (a free coroutine: its arguments live in its own frame).
-runtime::Task<void> changeVerified(juce::Component::SafePointer<juce::Component> page, AccountContext context, EditProfileType type)
+runtime::Task<void> changeVerified(juce::Component::SafePointer<juce::Component> page, AccountContext context,
+                                   EditProfileType type)
 {
     // A deletion's code step has reset the account already (the account is gone on the web service
     // whatever becomes of this page); the changes reset here.
@@ -38,19 +39,23 @@ runtime::Task<void> changeVerified(juce::Component::SafePointer<juce::Component>
 VerifyAccountType verifyAccountTypeOf(EditProfileType type)
 {
     switch (type) {
-    case EditProfileType::changePassword: return VerifyAccountType::changePassword;
-    case EditProfileType::changeEmail: return VerifyAccountType::changeEmail;
-    case EditProfileType::deleteAccount: return VerifyAccountType::deleteAccount;
+    case EditProfileType::changePassword:
+        return VerifyAccountType::changePassword;
+    case EditProfileType::changeEmail:
+        return VerifyAccountType::changeEmail;
+    case EditProfileType::deleteAccount:
+        return VerifyAccountType::deleteAccount;
     }
     return VerifyAccountType::changePassword;
 }
 
 EditAccountVerifyScreen::EditAccountVerifyScreen(AccountContext context, std::string vid, EditProfileType type)
-    : AccountFormPage(std::make_unique<VerifyColumn>(context), "edit_account_verify", "Verify Request", Leading::back), type_(type)
+    : AccountFormPage(std::make_unique<VerifyColumn>(context), "edit_account_verify", "Verify Request", Leading::back),
+      type_(type)
 {
     juce::Component::SafePointer<juce::Component> self(this);
-    content().showCodeForm(std::move(vid), [self, context, type] { return changeVerified(self, context, type); },
-                           verifyAccountTypeOf(type));
+    content().showCodeForm(
+        std::move(vid), [self, context, type] { return changeVerified(self, context, type); }, verifyAccountTypeOf(type));
 }
 
 EditAccountCompleteScreen::Texts EditAccountCompleteScreen::textsFor(EditProfileType type)
@@ -59,7 +64,8 @@ EditAccountCompleteScreen::Texts EditAccountCompleteScreen::textsFor(EditProfile
     case EditProfileType::changePassword:
         return {"Password Changed", "Your new password has been saved. You need to re-login to access your account.", true};
     case EditProfileType::changeEmail:
-        return {"Email Address Changed", "Your new email address has been saved. You need to re-login to access your account.", true};
+        return {"Email Address Changed", "Your new email address has been saved. You need to re-login to access your account.",
+                true};
     case EditProfileType::deleteAccount:
         return {"Account Deleted",
                 "Your account is now removed from our database. To access all features, create a Kelvanto account.", false};
@@ -75,8 +81,8 @@ std::vector<AccountCompletePage::Action> actionsFor(AccountContext context, Edit
     if (EditAccountCompleteScreen::textsFor(type).offersLogIn)
         actions.push_back({"Log in", KelvantoButtonStyle::primary, [context](juce::Component& page) {
                                if (auto* first = firstPageAfterClosingAbove(page))
-                                   static_cast<void>(
-                                       KelvantoNavigator::push(*first, std::make_unique<LoginScreen>(context), {.showModal = true}));
+                                   static_cast<void>(KelvantoNavigator::push(*first, std::make_unique<LoginScreen>(context),
+                                                                             {.showModal = true}));
                            }});
     actions.push_back({"Go to Free Play", KelvantoButtonStyle::secondary, [context](juce::Component& page) {
                            firstPageAfterClosingAbove(page);
@@ -89,7 +95,8 @@ std::vector<AccountCompletePage::Action> actionsFor(AccountContext context, Edit
 }  // namespace
 
 EditAccountCompleteScreen::EditAccountCompleteScreen(AccountContext context, EditProfileType type)
-    : AccountCompletePage("edit_account_complete", textsFor(type).title, textsFor(type).text, actionsFor(context, type)), type_(type)
+    : AccountCompletePage("edit_account_complete", textsFor(type).title, textsFor(type).text, actionsFor(context, type)),
+      type_(type)
 {
 }
 

@@ -12,7 +12,10 @@ namespace {
 
 constexpr int textGap = 16, fieldGap = 8, bulletGap = 8;
 
-TextStyle introStyle() { return text_themes::textTheme.bodyText1.withColour(Theme::bodyGrey); }
+TextStyle introStyle()
+{
+    return text_themes::textTheme.bodyText1.withColour(Theme::bodyGrey);
+}
 
 }  // namespace
 
@@ -26,10 +29,11 @@ ForgotPasswordEmailScreen::ForgotPasswordEmailScreen(juce::String email, std::fu
             introStyle(), juce::Justification::topLeft),
       email_(
           [this] {
-              auto options = accountFieldOptions(KelvantoTextInput::email, "Email", "Email address", TextInputAction::done, [this] {
-                  releaseFocusToHolder(email_.field.editor());
-                  static_cast<void>(sendEmail());
-              });
+              auto options =
+                  accountFieldOptions(KelvantoTextInput::email, "Email", "Email address", TextInputAction::done, [this] {
+                      releaseFocusToHolder(email_.field.editor());
+                      static_cast<void>(sendEmail());
+                  });
               options.autofocus = true;
               return options;
           }(),
@@ -60,9 +64,15 @@ std::vector<ColumnItem> ForgotPasswordEmailScreen::items(int width) const
             submitItem(16)};
 }
 
-int ForgotPasswordEmailScreen::heightForWidth(int width) const { return stackedHeight(items(width)); }
+int ForgotPasswordEmailScreen::heightForWidth(int width) const
+{
+    return stackedHeight(items(width));
+}
 
-void ForgotPasswordEmailScreen::resized() { stack(items(getWidth())); }
+void ForgotPasswordEmailScreen::resized()
+{
+    stack(items(getWidth()));
+}
 
 // ---- step 2 ----
 
@@ -117,14 +127,21 @@ std::vector<ColumnItem> ForgotPasswordResetScreen::items(int width) const
             submitItem(16)};
 }
 
-int ForgotPasswordResetScreen::heightForWidth(int width) const { return stackedHeight(items(width)); }
+int ForgotPasswordResetScreen::heightForWidth(int width) const
+{
+    return stackedHeight(items(width));
+}
 
-void ForgotPasswordResetScreen::resized() { stack(items(getWidth())); }
+void ForgotPasswordResetScreen::resized()
+{
+    stack(items(getWidth()));
+}
 
 // ---- the flow ----
 
 ForgotPasswordFlow::ForgotPasswordFlow(AccountContext context, juce::String email)
-    : context_(context), indicator_(ForgotPasswordStep::enterEmail)
+    : context_(context),
+      indicator_(ForgotPasswordStep::enterEmail)
 {
     addAndMakeVisible(indicator_);
     show(std::make_unique<ForgotPasswordEmailScreen>(std::move(email), [this](std::string vid) { vidReceived(std::move(vid)); }));
@@ -155,7 +172,8 @@ void ForgotPasswordFlow::passwordChanged()
     step_ = ForgotPasswordStep::verifyEmail;
     indicator_.setStep(step_);
     auto code = std::make_unique<VerifyColumn>(context_);
-    code->showCodeForm(vid_.value_or(""), [this] { return verifiedEmail(); }, VerifyAccountType::forgotPassword);
+    code->showCodeForm(
+        vid_.value_or(""), [this] { return verifiedEmail(); }, VerifyAccountType::forgotPassword);
     show(std::move(code));
 }
 
@@ -198,7 +216,8 @@ void backToLogIn(juce::Component& page)
     if (complete == nullptr)
         return;
     for (size_t i = 1; i < navigator->routeCount(); ++i)
-        if (navigator->routeAt(i) == complete && dynamic_cast<ForgotPasswordScreen*>(&navigator->routeAt(i - 1)->page()) != nullptr) {
+        if (navigator->routeAt(i) == complete &&
+            dynamic_cast<ForgotPasswordScreen*>(&navigator->routeAt(i - 1)->page()) != nullptr) {
             navigator->removeRoute(*navigator->routeAt(i - 1));
             break;
         }

@@ -12,9 +12,12 @@ namespace kelvanto {
 float ForgotPasswordStepWidget::markerLeft(ForgotPasswordStep step, float fullWidth)
 {
     switch (step) {
-    case ForgotPasswordStep::enterEmail: return 0.0f;
-    case ForgotPasswordStep::resetPassword: return fullWidth / 2.0f - 20.0f;
-    case ForgotPasswordStep::verifyEmail: return fullWidth - 40.0f;
+    case ForgotPasswordStep::enterEmail:
+        return 0.0f;
+    case ForgotPasswordStep::resetPassword:
+        return fullWidth / 2.0f - 20.0f;
+    case ForgotPasswordStep::verifyEmail:
+        return fullWidth - 40.0f;
     }
     return 0.0f;
 }
@@ -22,9 +25,12 @@ float ForgotPasswordStepWidget::markerLeft(ForgotPasswordStep step, float fullWi
 juce::String ForgotPasswordStepWidget::caption(ForgotPasswordStep step)
 {
     switch (step) {
-    case ForgotPasswordStep::enterEmail: return "1. Enter email";
-    case ForgotPasswordStep::resetPassword: return "2. Reset password";
-    case ForgotPasswordStep::verifyEmail: return "3. Verify email";
+    case ForgotPasswordStep::enterEmail:
+        return "1. Enter email";
+    case ForgotPasswordStep::resetPassword:
+        return "2. Reset password";
+    case ForgotPasswordStep::verifyEmail:
+        return "3. Verify email";
     }
     return {};
 }
@@ -32,17 +38,24 @@ juce::String ForgotPasswordStepWidget::caption(ForgotPasswordStep step)
 juce::Justification ForgotPasswordStepWidget::captionAlignment(ForgotPasswordStep step)
 {
     switch (step) {
-    case ForgotPasswordStep::enterEmail: return juce::Justification::topLeft;
-    case ForgotPasswordStep::resetPassword: return juce::Justification::centredTop;
-    case ForgotPasswordStep::verifyEmail: return juce::Justification::topRight;
+    case ForgotPasswordStep::enterEmail:
+        return juce::Justification::topLeft;
+    case ForgotPasswordStep::resetPassword:
+        return juce::Justification::centredTop;
+    case ForgotPasswordStep::verifyEmail:
+        return juce::Justification::topRight;
     }
     return juce::Justification::topLeft;
 }
 
-ForgotPasswordStepWidget::ForgotPasswordStepWidget(ForgotPasswordStep step) : ForgotPasswordStepWidget(step, runtime::taskScheduler()) {}
+ForgotPasswordStepWidget::ForgotPasswordStepWidget(ForgotPasswordStep step)
+    : ForgotPasswordStepWidget(step, runtime::taskScheduler())
+{
+}
 
 ForgotPasswordStepWidget::ForgotPasswordStepWidget(ForgotPasswordStep step, runtime::Scheduler& scheduler)
-    : step_(step), controller_(scheduler, slide, 1.0)
+    : step_(step),
+      controller_(scheduler, slide, 1.0)
 {
     setInterceptsMouseClicks(false, false);
     listening_ = controller_.addListener([this] { repaint(); });
@@ -78,7 +91,8 @@ float ForgotPasswordStepWidget::shownMarkerLeft() const
 
 int ForgotPasswordStepWidget::preferredHeight() const
 {
-    return inset + static_cast<int>(circle) + captionGap + static_cast<int>(std::ceil(text_themes::textTheme.caption.font().getHeight())) + 4;
+    return inset + static_cast<int>(circle) + captionGap +
+        static_cast<int>(std::ceil(text_themes::textTheme.caption.font().getHeight())) + 4;
 }
 
 void ForgotPasswordStepWidget::resized()
@@ -103,7 +117,8 @@ void ForgotPasswordStepWidget::paint(juce::Graphics& g)
     for (size_t i = 0; i < lefts.size(); ++i) {
         g.drawEllipse(juce::Rectangle<float>(lefts[i], row.getY(), circle, circle).reduced(0.5f), 1.0f);
         if (i + 1 < lefts.size())
-            g.fillRect(juce::Rectangle<float>(lefts[i] + circle, row.getCentreY() - 0.5f, lefts[i + 1] - lefts[i] - circle, 1.0f));
+            g.fillRect(
+                juce::Rectangle<float>(lefts[i] + circle, row.getCentreY() - 0.5f, lefts[i + 1] - lefts[i] - circle, 1.0f));
     }
     g.fillEllipse(row.getX() + shownMarkerLeft(), row.getY(), circle, circle);
     caption_.draw(g, {row.getX(), row.getBottom() + captionGap});

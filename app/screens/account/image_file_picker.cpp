@@ -95,7 +95,8 @@ void pickWithDrawnChooser(runtime::Completer<std::optional<juce::File>> complete
 void pickWithDesktopChooser(runtime::Completer<std::optional<juce::File>> completer)
 {
     // The chooser must live until it calls back; the callback holds it.
-    auto chooser = std::make_shared<juce::FileChooser>(ImageFilePicker::title, ImageFilePicker::startFolder(), ImageFilePicker::patterns, true);
+    auto chooser = std::make_shared<juce::FileChooser>(ImageFilePicker::title, ImageFilePicker::startFolder(),
+                                                       ImageFilePicker::patterns, true);
     chooser->launchAsync(juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
                          [chooser, completer](const juce::FileChooser& done) {
                              const auto file = done.getResult();
@@ -150,10 +151,20 @@ juce::File ImageFilePicker::startFolder()
     return juce::File::getSpecialLocation(juce::File::userHomeDirectory);
 }
 
-bool ImageFilePicker::isChooserOpen() { return chooserOpen(); }
+bool ImageFilePicker::isChooserOpen()
+{
+    return chooserOpen();
+}
 
-ScopedImageFilePicker::ScopedImageFilePicker(ImageFilePicker& picker) : previous_(installed()) { installed() = &picker; }
+ScopedImageFilePicker::ScopedImageFilePicker(ImageFilePicker& picker)
+    : previous_(installed())
+{
+    installed() = &picker;
+}
 
-ScopedImageFilePicker::~ScopedImageFilePicker() { installed() = previous_; }
+ScopedImageFilePicker::~ScopedImageFilePicker()
+{
+    installed() = previous_;
+}
 
 }  // namespace kelvanto

@@ -5,7 +5,8 @@
 namespace kelvanto {
 
 InlineEditMark::InlineEditMark(KelvantoTextField& field, std::function<bool()> isUnsaved)
-    : field_(field), isUnsaved_(std::move(isUnsaved))
+    : field_(field),
+      isUnsaved_(std::move(isUnsaved))
 {
     setInterceptsMouseClicks(false, false);
     field_.editor().addListener(this);
@@ -28,7 +29,8 @@ void InlineEditMark::paint(juce::Graphics& g)
     auto& editor = field_.editor();
     const auto text = editor.getText().isNotEmpty() ? editor.getText() : editor.getTextToShowWhenEmpty();
     // The value is right-aligned: the line runs under its text, at least 40 points long.
-    const auto textWidth = juce::jlimit(40.0f, static_cast<float>(editor.getWidth()), editor.getFont().getStringWidthFloat(text) + 2.0f);
+    const auto textWidth =
+        juce::jlimit(40.0f, static_cast<float>(editor.getWidth()), editor.getFont().getStringWidthFloat(text) + 2.0f);
     const auto right = static_cast<float>(getWidth());
     const auto lineY = static_cast<float>(getHeight()) - 2.0f;
     if (showsFocus()) {

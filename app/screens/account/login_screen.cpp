@@ -12,7 +12,8 @@
 namespace kelvanto {
 
 LoginForm::LoginForm(AccountContext context)
-    : SubmittingColumn("Log in", [this] { static_cast<void>(logIn()); }, [this] { verifyLoginTapped(); }),
+    : SubmittingColumn(
+          "Log in", [this] { static_cast<void>(logIn()); }, [this] { verifyLoginTapped(); }),
       context_(context),
       email_(
           [] {
@@ -26,8 +27,8 @@ LoginForm::LoginForm(AccountContext context)
                     static_cast<void>(logIn());
                     releaseFocusToHolder(password_.field.editor());
                 }),
-      forgot_("Forgot your password?", text_themes::textTheme.subtitle1.withColour(Theme::accentRed), juce::Justification::centredLeft,
-              [this] { forgotPassword(); })
+      forgot_("Forgot your password?", text_themes::textTheme.subtitle1.withColour(Theme::accentRed),
+              juce::Justification::centredLeft, [this] { forgotPassword(); })
 {
     // A sign-in that runs cannot be left: its page keeps no close control meanwhile.
     closableWhileBusy_ = false;
@@ -57,7 +58,8 @@ void LoginForm::forgotPassword()
 {
     analytics::AnalyticsController::instance().forgotPasswordTapped();
     const auto email = text_rules::trimWhiteSpace(email_.field.text());
-    static_cast<void>(KelvantoNavigator::push(*this, std::make_unique<ForgotPasswordScreen>(context_, email), {.showModal = true}));
+    static_cast<void>(
+        KelvantoNavigator::push(*this, std::make_unique<ForgotPasswordScreen>(context_, email), {.showModal = true}));
 }
 
 void LoginForm::verifyLoginTapped()
@@ -65,8 +67,8 @@ void LoginForm::verifyLoginTapped()
     if (!lastSubmittedEmail_)
         return;
     setBanner(std::nullopt);
-    static_cast<void>(
-        KelvantoNavigator::push(*this, std::make_unique<VerifyAccountScreen>(context_, *lastSubmittedEmail_), {.showModal = true}));
+    static_cast<void>(KelvantoNavigator::push(*this, std::make_unique<VerifyAccountScreen>(context_, *lastSubmittedEmail_),
+                                              {.showModal = true}));
 }
 
 std::vector<ColumnItem> LoginForm::items(int width) const
@@ -78,7 +80,10 @@ std::vector<ColumnItem> LoginForm::items(int width) const
             submitItem(16)};
 }
 
-int LoginForm::heightForWidth(int width) const { return stackedHeight(items(width)); }
+int LoginForm::heightForWidth(int width) const
+{
+    return stackedHeight(items(width));
+}
 
 void LoginForm::resized()
 {

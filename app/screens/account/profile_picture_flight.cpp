@@ -5,12 +5,16 @@
 namespace kelvanto {
 
 ProfilePictureFlight::ProfilePictureFlight(ProfilePictureWidget& source, ProfilePictureDetailWidget& destination)
-    : source_(&source), destination_(&destination)
+    : source_(&source),
+      destination_(&destination)
 {
     setVisible(false);
 }
 
-ProfilePictureFlight::~ProfilePictureFlight() { setEndsHidden(false); }
+ProfilePictureFlight::~ProfilePictureFlight()
+{
+    setEndsHidden(false);
+}
 
 void ProfilePictureFlight::flightMoved(double progress)
 {
@@ -51,7 +55,8 @@ juce::Rectangle<float> ProfilePictureFlight::pictureBounds() const
     const auto to = destinationBounds();
     const auto p = static_cast<float>(progress_);
     const auto mix = [p](float a, float b) { return a + (b - a) * p; };
-    return {mix(from.getX(), to.getX()), mix(from.getY(), to.getY()), mix(from.getWidth(), to.getWidth()), mix(from.getHeight(), to.getHeight())};
+    return {mix(from.getX(), to.getX()), mix(from.getY(), to.getY()), mix(from.getWidth(), to.getWidth()),
+            mix(from.getHeight(), to.getHeight())};
 }
 
 float ProfilePictureFlight::cornerRadius() const

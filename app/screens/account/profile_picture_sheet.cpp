@@ -28,7 +28,10 @@ class BottomSheetRoute : public Route {
 public:
     static constexpr runtime::Milliseconds duration{300};
 
-    explicit BottomSheetRoute(std::unique_ptr<ProfilePictureSheet> sheet) : Route(std::move(sheet)) {}
+    explicit BottomSheetRoute(std::unique_ptr<ProfilePictureSheet> sheet)
+        : Route(std::move(sheet))
+    {
+    }
 
     runtime::Milliseconds transitionDuration() const override { return duration; }
     void layoutPage(juce::Component& page, juce::Rectangle<int> area, double t) override
@@ -80,7 +83,8 @@ runtime::Task<void> computeImage(juce::File path, juce::Component::SafePointer<P
         }
     } catch (const ErrorResponse& error) {
         const auto message = ProfilePictureSheet::uploadFailureMessage(error.message());
-        toast = PictureToast{message, message == ProfilePictureSheet::uploadOfflineMessage ? ToastIcon::connectionIssue : ToastIcon::alert};
+        toast = PictureToast{
+            message, message == ProfilePictureSheet::uploadOfflineMessage ? ToastIcon::connectionIssue : ToastIcon::alert};
     } catch (...) {
         // The file could not be read (gone, no permission).
         toast = PictureToast{ProfilePictureSheet::unreadablePhotoMessage, ToastIcon::alert};
@@ -157,15 +161,17 @@ runtime::Task<void> ProfilePictureSheet::changeProfilePicture(juce::Component& p
         std::make_unique<ProfilePictureSheet>(context, hasPicture, juce::Component::SafePointer<juce::Component>(&profilePage))));
 }
 
-ProfilePictureSheet::ProfilePictureSheet(AccountContext context, bool hasPicture, juce::Component::SafePointer<juce::Component> profilePage)
-    : context_(context), profilePage_(profilePage)
+ProfilePictureSheet::ProfilePictureSheet(AccountContext context, bool hasPicture,
+                                         juce::Component::SafePointer<juce::Component> profilePage)
+    : context_(context),
+      profilePage_(profilePage)
 {
     const auto style = text_themes::textTheme.subtitle1;
     if (hasPicture)
         entries_.push_back(std::make_unique<TextButton>("Delete Current Photo", style.withColour(Theme::accentRed),
                                                         juce::Justification::centred, [this] { deleteProfilePicture(); }));
-    entries_.push_back(std::make_unique<TextButton>("Choose Photo", style.withColour(Theme::titleGrey), juce::Justification::centred,
-                                                    [this] { choosePhoto(); }));
+    entries_.push_back(std::make_unique<TextButton>("Choose Photo", style.withColour(Theme::titleGrey),
+                                                    juce::Justification::centred, [this] { choosePhoto(); }));
     for (auto& entry : entries_)
         addAndMakeVisible(*entry);
 }
@@ -196,7 +202,10 @@ void ProfilePictureSheet::deleteProfilePicture()
     })));
 }
 
-int ProfilePictureSheet::preferredHeight() const { return static_cast<int>(entries_.size()) * rowHeight + bottomGap + 8; }
+int ProfilePictureSheet::preferredHeight() const
+{
+    return static_cast<int>(entries_.size()) * rowHeight + bottomGap + 8;
+}
 
 void ProfilePictureSheet::paint(juce::Graphics& g)
 {

@@ -47,9 +47,15 @@ void ProfilePictureWidget::setUrl(std::optional<std::string> url)
     repaint();
 }
 
-juce::Rectangle<int> ProfilePictureWidget::circle() const { return getLocalBounds().withSizeKeepingCentre(side, side); }
+juce::Rectangle<int> ProfilePictureWidget::circle() const
+{
+    return getLocalBounds().withSizeKeepingCentre(side, side);
+}
 
-bool ProfilePictureWidget::hitTest(int x, int y) { return url_.has_value() && circle().contains(x, y); }
+bool ProfilePictureWidget::hitTest(int x, int y)
+{
+    return url_.has_value() && circle().contains(x, y);
+}
 
 void ProfilePictureWidget::setHiddenForFlight(bool hidden)
 {
@@ -67,7 +73,10 @@ void ProfilePictureWidget::paint(juce::Graphics& g)
         drawAssetImage(g, placeholderKey, circle().toFloat());
 }
 
-void ProfilePictureWidget::resized() { picture_.setBounds(circle()); }
+void ProfilePictureWidget::resized()
+{
+    picture_.setBounds(circle());
+}
 
 void ProfilePictureWidget::openDetail()
 {
@@ -82,9 +91,10 @@ void ProfilePictureWidget::openDetail()
 }
 
 ProfilePictureDetailWidget::ProfilePictureDetailWidget(std::string url, NetworkImageCache* cache)
-    : picture_(NetworkImageView::Style{.fit = NetworkImageView::Fit::cover, .placeholder = juce::Colours::black, .cornerRadius = 0.0f,
-                                       .darkening = 0.0f},
-               cache)
+    : picture_(
+          NetworkImageView::Style{
+              .fit = NetworkImageView::Fit::cover, .placeholder = juce::Colours::black, .cornerRadius = 0.0f, .darkening = 0.0f},
+          cache)
 {
     setTitle("Profile picture, full screen");
     picture_.setInterceptsMouseClicks(false, false);
@@ -92,7 +102,10 @@ ProfilePictureDetailWidget::ProfilePictureDetailWidget(std::string url, NetworkI
     picture_.setSource(url, headersFor(url));
 }
 
-void ProfilePictureDetailWidget::setHiddenForFlight(bool hidden) { picture_.setVisible(!hidden); }
+void ProfilePictureDetailWidget::setHiddenForFlight(bool hidden)
+{
+    picture_.setVisible(!hidden);
+}
 
 void ProfilePictureDetailWidget::resized()
 {
@@ -101,6 +114,9 @@ void ProfilePictureDetailWidget::resized()
     picture_.setBounds(getLocalBounds().withSizeKeepingCentre(side, side));
 }
 
-void ProfilePictureDetailWidget::mouseUp(const juce::MouseEvent&) { Navigator::closeRouteHolding(*this); }
+void ProfilePictureDetailWidget::mouseUp(const juce::MouseEvent&)
+{
+    Navigator::closeRouteHolding(*this);
+}
 
 }  // namespace kelvanto

@@ -21,7 +21,8 @@
 namespace kelvanto {
 namespace {
 
-KelvantoTextField::Options inlineOptions(KelvantoTextInput kind, juce::String label, juce::String hint, std::function<void()> done)
+KelvantoTextField::Options inlineOptions(KelvantoTextInput kind, juce::String label, juce::String hint,
+                                         std::function<void()> done)
 {
     KelvantoTextField::Options options;
     options.kind = kind;
@@ -51,7 +52,10 @@ public:
     }
 };
 
-juce::String textOf(const std::optional<std::string>& value) { return value ? juce::String(*value) : juce::String(); }
+juce::String textOf(const std::optional<std::string>& value)
+{
+    return value ? juce::String(*value) : juce::String();
+}
 
 // The trimmed text when it differs from the stored value, else none.
 std::optional<std::string> changed(const juce::String& text, const std::optional<std::string>& stored)
@@ -69,13 +73,15 @@ ProfileColumn::ProfileColumn(AccountContext context, NetworkImageCache* pictureC
       shownUser_(context.user().user()),
       spinner_(10.0f, Theme::bodyGrey),
       picture_(shownUser_ ? shownUser_->profilePictureUrl : std::nullopt, pictureCache),
-      changePicture_("Change profile picture", text_themes::textTheme.subtitle1.withColour(Theme::accentRed), juce::Justification::centred,
+      changePicture_("Change profile picture", text_themes::textTheme.subtitle1.withColour(Theme::accentRed),
+                     juce::Justification::centred,
                      [this] { static_cast<void>(ProfilePictureSheet::changeProfilePicture(*this, context_)); }),
       banner_(ValidationState::error, [this] { setBanner(std::nullopt); }),
       name_(shownUser_ ? textOf(shownUser_->name) : juce::String()),
       username_(shownUser_ ? textOf(shownUser_->username) : juce::String()),
       nameField_(name_, inlineOptions(KelvantoTextInput::name, "Full Name", "Your full name", [this] { nameDone(); })),
-      usernameField_(username_, inlineOptions(KelvantoTextInput::username, "Username", "Your username", [this] { usernameDone(); })),
+      usernameField_(username_,
+                     inlineOptions(KelvantoTextInput::username, "Username", "Your username", [this] { usernameDone(); })),
       nameRow_("Name", {}, false, [this] { nameField_.editor().grabKeyboardFocus(); }),
       usernameRow_("Username", {}, false, [this] { usernameField_.editor().grabKeyboardFocus(); }),
       nameMark_(nameField_, [this] { return isUnsaved(nameField_); }),
@@ -98,16 +104,19 @@ ProfileColumn::ProfileColumn(AccountContext context, NetworkImageCache* pictureC
       logOut_([this] { static_cast<void>(logOut()); }),
       staleBanner_([this] { return banner_.state(); }, [this] { setBanner(std::nullopt); })
 {
-    staleBanner_.watch(nameField_.editor(), [this](FormValidationState, bool edited) { return edited && bannerField_ != &usernameField_; });
-    staleBanner_.watch(usernameField_.editor(), [this](FormValidationState, bool edited) { return edited && bannerField_ != &nameField_; });
+    staleBanner_.watch(nameField_.editor(),
+                       [this](FormValidationState, bool edited) { return edited && bannerField_ != &usernameField_; });
+    staleBanner_.watch(usernameField_.editor(),
+                       [this](FormValidationState, bool edited) { return edited && bannerField_ != &nameField_; });
     banner_.onHeightChanged = [this] { heightChanged(); };
     hiddenPassword_ = std::make_unique<PasswordDots>();
     passwordRow_.setTrailingComponent(hiddenPassword_.get(), 12);
     nameRow_.setTrailingComponent(&nameField_, nameField_.preferredHeight());
     usernameRow_.setTrailingComponent(&usernameField_, usernameField_.preferredHeight());
     addChildComponent(spinner_);
-    for (auto* child : std::initializer_list<juce::Component*>{&picture_, &changePicture_, &banner_, &nameRow_, &usernameRow_, &emailRow_,
-                                                               &passwordRow_, &deleteRow_, &logOut_, &nameMark_, &usernameMark_})
+    for (auto* child :
+         std::initializer_list<juce::Component*>{&picture_, &changePicture_, &banner_, &nameRow_, &usernameRow_, &emailRow_,
+                                                 &passwordRow_, &deleteRow_, &logOut_, &nameMark_, &usernameMark_})
         addAndMakeVisible(child);
     for (auto* field : {&nameField_, &usernameField_}) {
         field->editor().addListener(this);
@@ -129,8 +138,8 @@ void ProfileColumn::userModelChanged()
     shownUser_ = context_.user().user();
     const bool signedIn = shownUser_.has_value();
     spinner_.setVisible(!signedIn);
-    for (auto* child : std::initializer_list<juce::Component*>{&picture_, &changePicture_, &banner_, &nameRow_, &usernameRow_, &passwordRow_,
-                                                               &deleteRow_, &logOut_, &nameMark_, &usernameMark_})
+    for (auto* child : std::initializer_list<juce::Component*>{&picture_, &changePicture_, &banner_, &nameRow_, &usernameRow_,
+                                                               &passwordRow_, &deleteRow_, &logOut_, &nameMark_, &usernameMark_})
         child->setVisible(signedIn);
     nameMark_.repaint();
     usernameMark_.repaint();
@@ -276,7 +285,10 @@ std::vector<ColumnItem> ProfileColumn::items(int width) const
     return result;
 }
 
-int ProfileColumn::heightForWidth(int width) const { return shownUser_ ? stackedHeight(items(width)) : 0; }
+int ProfileColumn::heightForWidth(int width) const
+{
+    return shownUser_ ? stackedHeight(items(width)) : 0;
+}
 
 void ProfileColumn::resized()
 {

@@ -2,6 +2,9 @@
 
 namespace kelvanto {
 
-SignUpModalScreen::SignUpModalScreen() : AccountSignedOutScreen(makeCloseButton(), SignUpLocation::onboarding) {}
+SignUpModalScreen::SignUpModalScreen()
+    : AccountSignedOutScreen(makeCloseButton(), SignUpLocation::onboarding)
+{
+}
 
 }  // namespace kelvanto

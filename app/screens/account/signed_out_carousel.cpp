@@ -14,13 +14,18 @@ const SignedOutCarouselPage& SignedOutCarouselPage::of(SignedOutCarouselType typ
     static const std::array<SignedOutCarouselPage, 3> pages{{
         {"assets/images/account/sign-out-carousel0.png", "Drum Kits to Fit Many Genres",
          "Our hand-crafted drum kits are designed for different genres."},
-        {"assets/images/account/sign-out-carousel1.png", "Sync Between Devices", "Access your selected drum kit from all your devices."},
-        {"assets/images/account/sign-out-carousel2.png", "Set Handedness", "Update your drum kit layout to match your handedness."},
+        {"assets/images/account/sign-out-carousel1.png", "Sync Between Devices",
+         "Access your selected drum kit from all your devices."},
+        {"assets/images/account/sign-out-carousel2.png", "Set Handedness",
+         "Update your drum kit layout to match your handedness."},
     }};
     return pages[static_cast<size_t>(type)];
 }
 
-SignedOutCarouselWidget::SignedOutCarouselWidget() : SignedOutCarouselWidget(runtime::taskScheduler()) {}
+SignedOutCarouselWidget::SignedOutCarouselWidget()
+    : SignedOutCarouselWidget(runtime::taskScheduler())
+{
+}
 
 SignedOutCarouselWidget::SignedOutCarouselWidget(runtime::Scheduler& scheduler)
     : position_(scheduler, settleDuration, 0.0, 0.0, pageCount - 1)
@@ -28,9 +33,15 @@ SignedOutCarouselWidget::SignedOutCarouselWidget(runtime::Scheduler& scheduler)
     listening_ = position_.addListener([this] { repaint(); });
 }
 
-SignedOutCarouselWidget::~SignedOutCarouselWidget() { listening_.reset(); }
+SignedOutCarouselWidget::~SignedOutCarouselWidget()
+{
+    listening_.reset();
+}
 
-void SignedOutCarouselWidget::setPagePosition(double position) { position_.setValue(position); }
+void SignedOutCarouselWidget::setPagePosition(double position)
+{
+    position_.setValue(position);
+}
 
 bool SignedOutCarouselWidget::wide() const
 {
@@ -61,11 +72,13 @@ void SignedOutCarouselWidget::paintPage(juce::Graphics& g, int index, juce::Rect
     // The picture takes the free height, scaled down to fit and never up.
     auto pictureArea = area.withHeight(juce::jmax(0.0f, area.getHeight() - below));
     const auto natural = AssetBundle::shared().logicalBounds(page.image);
-    const float scale = juce::jmin(1.0f, pictureArea.getWidth() / natural.getWidth(), pictureArea.getHeight() / natural.getHeight());
+    const float scale =
+        juce::jmin(1.0f, pictureArea.getWidth() / natural.getWidth(), pictureArea.getHeight() / natural.getHeight());
     const auto picture = pictureArea.withSizeKeepingCentre(natural.getWidth() * scale, natural.getHeight() * scale)
                              .withY(pictureArea.getBottom() - natural.getHeight() * scale);
     if (scale > 0.0f)
-        g.drawImage(AssetBundle::shared().getImage(page.image, assetScaleFor(g) * scale), picture, juce::RectanglePlacement::centred);
+        g.drawImage(AssetBundle::shared().getImage(page.image, assetScaleFor(g) * scale), picture,
+                    juce::RectanglePlacement::centred);
 
     float y = pictureArea.getBottom() + (wide() ? 32.0f : 16.0f);
     title.draw(g, {area.getX() + 16.0f, y});

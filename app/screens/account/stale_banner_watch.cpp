@@ -3,7 +3,8 @@
 namespace kelvanto {
 
 StaleBannerWatch::StaleBannerWatch(std::function<std::optional<FormValidationState>()> shown, std::function<void()> drop)
-    : shown_(std::move(shown)), drop_(std::move(drop))
+    : shown_(std::move(shown)),
+      drop_(std::move(drop))
 {
 }
 

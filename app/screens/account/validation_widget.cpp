@@ -33,7 +33,7 @@ juce::Colour ValidationWidget::background(ValidationState type)
 }
 
 std::vector<ParagraphView::Run> ValidationWidget::runsFor(std::optional<FormValidationState> state, ValidationState type,
-                                                         std::function<void()> onLinkTap)
+                                                          std::function<void()> onLinkTap)
 {
     const auto style = text_themes::textTheme.bodyText1.withColour(foreground(type));
     if (!state)
@@ -110,7 +110,10 @@ void ValidationWidget::update()
     repaint();
 }
 
-double ValidationWidget::shownFraction() const { return runtime::Curves::easeOut.transform(controller_.value()); }
+double ValidationWidget::shownFraction() const
+{
+    return runtime::Curves::easeOut.transform(controller_.value());
+}
 
 int ValidationWidget::contentHeight(int width) const
 {

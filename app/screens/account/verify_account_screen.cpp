@@ -21,7 +21,10 @@ runtime::Task<void> closeAccountPagesAfter(runtime::Task<void> verified, juce::C
 
 }  // namespace
 
-VerifyColumn::VerifyColumn(AccountContext context) : context_(context) {}
+VerifyColumn::VerifyColumn(AccountContext context)
+    : context_(context)
+{
+}
 
 VerifyColumn::~VerifyColumn() = default;
 
@@ -34,7 +37,10 @@ void VerifyColumn::showCodeForm(std::string vid, VerifyAccountWidget::OnVerified
     resized();
 }
 
-int VerifyColumn::heightForWidth(int width) const { return codeForm_ ? codeForm_->heightForWidth(width) : 0; }
+int VerifyColumn::heightForWidth(int width) const
+{
+    return codeForm_ ? codeForm_->heightForWidth(width) : 0;
+}
 
 void VerifyColumn::resized()
 {
@@ -46,11 +52,14 @@ CreateAccountVerifyScreen::CreateAccountVerifyScreen(AccountContext context, std
     : AccountFormPage(std::make_unique<VerifyColumn>(context), "verifyAccount", "Verify your account", Leading::back)
 {
     juce::Component::SafePointer<juce::Component> self(this);
-    content().showCodeForm(std::move(vid), [self, context] { return closeAccountPagesAfter(context.account().newAccountVerified(), self); });
+    content().showCodeForm(std::move(vid),
+                           [self, context] { return closeAccountPagesAfter(context.account().newAccountVerified(), self); });
 }
 
 VerifyAccountScreen::Content::Content(AccountContext context, juce::String email)
-    : VerifyColumn(context), email_(std::move(email)), spinner_(10.0f, Theme::bodyGrey)
+    : VerifyColumn(context),
+      email_(std::move(email)),
+      spinner_(10.0f, Theme::bodyGrey)
 {
     addAndMakeVisible(spinner_);
     static_cast<void>(requestCode());
@@ -88,7 +97,8 @@ void VerifyAccountScreen::Content::paint(juce::Graphics& g)
 {
     if (!failureText_)
         return;
-    StyledText text(*failureText_, text_themes::textTheme.bodyText1.withColour(Theme::accentRed), juce::Justification::centredTop);
+    StyledText text(*failureText_, text_themes::textTheme.bodyText1.withColour(Theme::accentRed),
+                    juce::Justification::centredTop);
     text.layout(static_cast<float>(getWidth() - 32));
     text.draw(g, {16.0f, 40.0f});
 }
@@ -98,6 +108,9 @@ VerifyAccountScreen::VerifyAccountScreen(AccountContext context, juce::String em
 {
 }
 
-VerifyAccountScreen::Content& VerifyAccountScreen::content() const { return static_cast<Content&>(column()); }
+VerifyAccountScreen::Content& VerifyAccountScreen::content() const
+{
+    return static_cast<Content&>(column());
+}
 
 }  // namespace kelvanto

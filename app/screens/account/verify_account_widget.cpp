@@ -12,7 +12,10 @@ namespace {
 
 constexpr int bannerGapShown = 24, bannerGapHidden = 8, buttonGap = 16;
 
-TextStyle introStyle() { return text_themes::textTheme.bodyText1.withColour(Theme::bodyGrey); }
+TextStyle introStyle()
+{
+    return text_themes::textTheme.bodyText1.withColour(Theme::bodyGrey);
+}
 
 juce::Justification alignmentFor(VerifyAccountType type)
 {
@@ -73,8 +76,14 @@ void VerifyAccountWidget::takeFirstFocus()
 
 // The form reaches the screen with its page (pushed, or put into a page already shown), seldom
 // by a visibility change of its own.
-void VerifyAccountWidget::visibilityChanged() { takeFirstFocus(); }
-void VerifyAccountWidget::parentHierarchyChanged() { takeFirstFocus(); }
+void VerifyAccountWidget::visibilityChanged()
+{
+    takeFirstFocus();
+}
+void VerifyAccountWidget::parentHierarchyChanged()
+{
+    takeFirstFocus();
+}
 
 void VerifyAccountWidget::codeChanged(const juce::String& code)
 {
@@ -175,9 +184,9 @@ int VerifyAccountWidget::heightForWidth(int width) const
 {
     const int inner = juce::jmax(1, width - 2 * sideMargin);
     const bool anyBanner = errorBanner_.state().has_value() || successBanner_.state().has_value();
-    return intro_.heightForWidth(inner) + hint_.heightForWidth(inner) + 16 + errorBanner_.heightForWidth(inner)
-        + successBanner_.heightForWidth(inner) + (anyBanner ? bannerGapShown : bannerGapHidden) + boxes_.heightForWidth(inner)
-        + 2 * (buttonGap + static_cast<int>(KelvantoButton::heightFor(KelvantoButtonSize::regular))) + 8 + 16;
+    return intro_.heightForWidth(inner) + hint_.heightForWidth(inner) + 16 + errorBanner_.heightForWidth(inner) +
+        successBanner_.heightForWidth(inner) + (anyBanner ? bannerGapShown : bannerGapHidden) + boxes_.heightForWidth(inner) +
+        2 * (buttonGap + static_cast<int>(KelvantoButton::heightFor(KelvantoButtonSize::regular))) + 8 + 16;
 }
 
 void VerifyAccountWidget::resized()

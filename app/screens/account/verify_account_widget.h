@@ -32,7 +32,8 @@ public:
     ~VerifyAccountWidget() override;
 
     static juce::String introduction(VerifyAccountType type);
-    static constexpr const char* spamHint = "\nDidn't receive the email? Please check your spam folder or resend verification code.";
+    static constexpr const char* spamHint =
+        "\nDidn't receive the email? Please check your spam folder or resend verification code.";
 
     runtime::Task<void> verify();
     runtime::Task<void> resendCode();

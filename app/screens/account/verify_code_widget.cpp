@@ -12,7 +12,10 @@ namespace vc = verification_code;
 // previous box.
 class VerifyCodeTextField::Editor : public juce::TextEditor {
 public:
-    explicit Editor(VerifyCodeTextField& owner) : owner_(owner) {}
+    explicit Editor(VerifyCodeTextField& owner)
+        : owner_(owner)
+    {
+    }
     bool keyPressed(const juce::KeyPress& key) override
     {
         if (key == juce::KeyPress::backspaceKey && getText().isEmpty()) {
@@ -42,7 +45,10 @@ private:
 };
 
 VerifyCodeTextField::VerifyCodeTextField(int position, std::function<void(int, juce::String)> onChanged)
-    : position_(position), onChanged_(std::move(onChanged)), editorOwner_(std::make_unique<Editor>(*this)), editor_(*editorOwner_)
+    : position_(position),
+      onChanged_(std::move(onChanged)),
+      editorOwner_(std::make_unique<Editor>(*this)),
+      editor_(*editorOwner_)
 {
     auto font = text_themes::textTheme.headline4.font();
     editor_.setFont(font);
@@ -96,10 +102,12 @@ void VerifyCodeTextField::paint(juce::Graphics& g)
     g.fillRoundedRectangle(getLocalBounds().toFloat(), cornerRadius);
 }
 
-VerifyCodeWidget::VerifyCodeWidget(std::function<void(juce::String)> onCodeChanged) : onCodeChanged_(std::move(onCodeChanged))
+VerifyCodeWidget::VerifyCodeWidget(std::function<void(juce::String)> onCodeChanged)
+    : onCodeChanged_(std::move(onCodeChanged))
 {
     for (int position = 1; position <= vc::boxCount; ++position) {
-        auto box = std::make_unique<VerifyCodeTextField>(position, [this](int at, juce::String text) { verifyCodeUpdated(at, text); });
+        auto box =
+            std::make_unique<VerifyCodeTextField>(position, [this](int at, juce::String text) { verifyCodeUpdated(at, text); });
         addAndMakeVisible(*box);
         boxes_[static_cast<size_t>(position - 1)] = std::move(box);
     }
@@ -119,8 +127,12 @@ void VerifyCodeWidget::verifyCodeUpdated(int position, const juce::String& text)
 void VerifyCodeWidget::moveFocus(int position, vc::FocusMove move)
 {
     switch (move) {
-    case vc::FocusMove::next: focusBox(position + 1); break;
-    case vc::FocusMove::previous: focusBox(position - 1); break;
+    case vc::FocusMove::next:
+        focusBox(position + 1);
+        break;
+    case vc::FocusMove::previous:
+        focusBox(position - 1);
+        break;
     case vc::FocusMove::drop:
         focusedBox_ = 0;
         if (auto* focused = juce::Component::getCurrentlyFocusedComponent(); focused != nullptr && isParentOf(focused))
@@ -138,7 +150,10 @@ void VerifyCodeWidget::focusBox(int position)
     editor.moveCaretToEnd();
 }
 
-void VerifyCodeWidget::focusFirstBox() { focusBox(1); }
+void VerifyCodeWidget::focusFirstBox()
+{
+    focusBox(1);
+}
 
 int VerifyCodeWidget::heightForWidth(int width) const
 {

@@ -22,17 +22,29 @@ const TextStyle& headingStyle()
     static const TextStyle style = text_themes::textTheme.bodyText1.withWeightStep(1);
     return style;
 }
-const TextStyle& rowTitleStyle() { return text_themes::textTheme.subtitle2; }
-const TextStyle& levelStyle() { return text_themes::textTheme.bodyText2; }
+const TextStyle& rowTitleStyle()
+{
+    return text_themes::textTheme.subtitle2;
+}
+const TextStyle& levelStyle()
+{
+    return text_themes::textTheme.bodyText2;
+}
 
-int lineHeight(const TextStyle& style) { return static_cast<int>(std::ceil(style.lineHeightInPoints())); }
+int lineHeight(const TextStyle& style)
+{
+    return static_cast<int>(std::ceil(style.lineHeightInPoints()));
+}
 
-bool hasAchievements(const TrackingItemResponse& item) { return item.achievements && !item.achievements->empty(); }
+bool hasAchievements(const TrackingItemResponse& item)
+{
+    return item.achievements && !item.achievements->empty();
+}
 
 }  // namespace
 
-ActivityAchievementItem::ActivityAchievementItem(const TrackingAchievementResponse& achievement, const ActivityViewFactories& views,
-                                                 const juce::String& baseUrl)
+ActivityAchievementItem::ActivityAchievementItem(const TrackingAchievementResponse& achievement,
+                                                 const ActivityViewFactories& views, const juce::String& baseUrl)
     : achievement_(achievement),
       framed_(achievement.earnedType() != EarnedType::drumHead),
       title_(title(achievement), rowTitleStyle()),
@@ -40,7 +52,7 @@ ActivityAchievementItem::ActivityAchievementItem(const TrackingAchievementRespon
 {
     if (views.achievementPicture) {
         const juce::String cover = baseUrl + "/courses/" + juce::String(achievement.courseId) + "/chapters/" +
-                                   juce::String(achievement.chapterId) + "/album-art";
+            juce::String(achievement.chapterId) + "/album-art";
         picture_ = views.achievementPicture(achievement, cover);
         if (picture_)
             addAndMakeVisible(*picture_);
@@ -108,8 +120,9 @@ bool ActivityAchievementWidget::isShown(ActivityType type, const std::optional<T
     return type == ActivityType::week;
 }
 
-ActivityAchievementWidget::ActivityAchievementWidget(ActivityType type, platform::Instant selected, const TrackingResponse& report,
-                                                     const ActivityViewFactories& views, juce::String baseUrl)
+ActivityAchievementWidget::ActivityAchievementWidget(ActivityType type, platform::Instant selected,
+                                                     const TrackingResponse& report, const ActivityViewFactories& views,
+                                                     juce::String baseUrl)
 {
     auto addRows = [&](const std::vector<TrackingAchievementResponse>& achievements, int heading) {
         for (const auto& achievement : achievements) {
@@ -128,7 +141,8 @@ ActivityAchievementWidget::ActivityAchievementWidget(ActivityType type, platform
             const auto& interval = (*report.intervals)[static_cast<size_t>(i)];
             if (!hasAchievements(interval))
                 continue;
-            headingTexts_.push_back(platform::formatDate(platform::addLocalDays(weekStart, i), platform::DateSkeleton::shortMonthWeekdayDay));
+            headingTexts_.push_back(
+                platform::formatDate(platform::addLocalDays(weekStart, i), platform::DateSkeleton::shortMonthWeekdayDay));
             headings_.push_back({headingTexts_.back(), 0});
             addRows(*interval.achievements, static_cast<int>(headings_.size()) - 1);
         }
@@ -159,19 +173,28 @@ int ActivityAchievementWidget::layoutRows(int width, bool apply)
     return y + 16;
 }
 
-int ActivityAchievementWidget::heightForWidth(int width) { return layoutRows(width, false); }
+int ActivityAchievementWidget::heightForWidth(int width)
+{
+    return layoutRows(width, false);
+}
 
-void ActivityAchievementWidget::resized() { layoutRows(getWidth(), true); }
+void ActivityAchievementWidget::resized()
+{
+    layoutRows(getWidth(), true);
+}
 
 void ActivityAchievementWidget::paint(juce::Graphics& g)
 {
     ActivityCard::paint(g);
     const float width = static_cast<float>(getWidth() - 2 * cardPadding);
-    drawStyledLine(g, "Achievements", titleStyle(), {static_cast<float>(cardPadding), static_cast<float>(cardPadding), width, titleStyle().lineHeightInPoints()},
+    drawStyledLine(g, "Achievements", titleStyle(),
+                   {static_cast<float>(cardPadding), static_cast<float>(cardPadding), width, titleStyle().lineHeightInPoints()},
                    juce::Justification::centredLeft);
     for (const auto& heading : headings_)
-        drawStyledLine(g, heading.text, headingStyle(), {static_cast<float>(cardPadding), static_cast<float>(heading.top), width, headingStyle().lineHeightInPoints()},
-                       juce::Justification::centredLeft);
+        drawStyledLine(
+            g, heading.text, headingStyle(),
+            {static_cast<float>(cardPadding), static_cast<float>(heading.top), width, headingStyle().lineHeightInPoints()},
+            juce::Justification::centredLeft);
 }
 
 }  // namespace kelvanto

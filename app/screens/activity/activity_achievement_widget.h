@@ -17,7 +17,8 @@ public:
     static inline const juce::Colour badgeBorder{0xFFC8A900};
     static constexpr int badgeHeight = 56;
 
-    ActivityAchievementItem(const TrackingAchievementResponse& achievement, const ActivityViewFactories& views, const juce::String& baseUrl);
+    ActivityAchievementItem(const TrackingAchievementResponse& achievement, const ActivityViewFactories& views,
+                            const juce::String& baseUrl);
 
     // "Course Completed" for keys, else "Course Chapter 2".
     static juce::String title(const TrackingAchievementResponse& achievement);

@@ -7,8 +7,14 @@
 namespace kelvanto {
 namespace {
 
-const TextStyle& legendLabelStyle() { return text_themes::textTheme.bodyText2; }
-const TextStyle& legendTotalStyle() { return text_themes::textTheme.subtitle1; }
+const TextStyle& legendLabelStyle()
+{
+    return text_themes::textTheme.bodyText2;
+}
+const TextStyle& legendTotalStyle()
+{
+    return text_themes::textTheme.subtitle1;
+}
 constexpr float dotGap = 8.0f;
 constexpr float totalGap = 2.0f;
 
@@ -40,10 +46,13 @@ void ActivityCard::paintExplainedHeading(juce::Graphics& g, const juce::String& 
     explanation.draw(g, {padding, padding + titleRowHeight() + padding});
 }
 
-float ActivityCard::titleRowHeight() { return std::ceil(titleStyle().lineHeightInPoints()); }
+float ActivityCard::titleRowHeight()
+{
+    return std::ceil(titleStyle().lineHeightInPoints());
+}
 
-void ActivityCard::paintTitleRow(juce::Graphics& g, juce::Rectangle<float> row, const juce::String& title, const juce::String& figure,
-                                 const TextStyle& figureStyle)
+void ActivityCard::paintTitleRow(juce::Graphics& g, juce::Rectangle<float> row, const juce::String& title,
+                                 const juce::String& figure, const TextStyle& figureStyle)
 {
     drawStyledLine(g, figure, figureStyle, row, juce::Justification::centredRight);
     const float figureWidth = figureStyle.font().getStringWidthFloat(figure);
@@ -51,7 +60,9 @@ void ActivityCard::paintTitleRow(juce::Graphics& g, juce::Rectangle<float> row, 
 }
 
 ActivityLegendEntry::ActivityLegendEntry(juce::String label, juce::Colour colour, std::function<void()> onTap)
-    : Pressable(std::move(onTap)), label_(std::move(label)), colour_(colour)
+    : Pressable(std::move(onTap)),
+      label_(std::move(label)),
+      colour_(colour)
 {
 }
 
@@ -89,7 +100,8 @@ void ActivityLegendEntry::paint(juce::Graphics& g)
     const float textWidth = static_cast<float>(getWidth()) - textLeft;
     drawStyledLine(g, label_, legendLabelStyle(), {textLeft, top, textWidth, labelHeight}, juce::Justification::centredLeft);
     if (total_)
-        drawStyledLine(g, *total_, legendTotalStyle(), {textLeft, top + labelHeight + totalGap, textWidth, legendTotalStyle().lineHeightInPoints()},
+        drawStyledLine(g, *total_, legendTotalStyle(),
+                       {textLeft, top + labelHeight + totalGap, textWidth, legendTotalStyle().lineHeightInPoints()},
                        juce::Justification::centredLeft);
 }
 

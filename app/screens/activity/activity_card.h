@@ -32,8 +32,8 @@ public:
 
 protected:
     // The title row of a chart card: the title at the left, a figure at the right.
-    static void paintTitleRow(juce::Graphics& g, juce::Rectangle<float> row, const juce::String& title, const juce::String& figure,
-                              const TextStyle& figureStyle);
+    static void paintTitleRow(juce::Graphics& g, juce::Rectangle<float> row, const juce::String& title,
+                              const juce::String& figure, const TextStyle& figureStyle);
     static float titleRowHeight();
 
     // A chart card's heading: the title row with the figure, 24 on all sides, then the explanation.

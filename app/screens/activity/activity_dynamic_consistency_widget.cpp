@@ -11,8 +11,14 @@ namespace {
 constexpr float legendPadding = 16.0f;
 constexpr float legendGap = 8.0f;
 
-juce::String labelOf(DynamicConsistencyType type) { return juce::String(std::string(activityDynamicConsistencyLabel(type))); }
-juce::Colour colourOf(DynamicConsistencyType type) { return juce::Colour(activityDynamicConsistencyColour(type)); }
+juce::String labelOf(DynamicConsistencyType type)
+{
+    return juce::String(std::string(activityDynamicConsistencyLabel(type)));
+}
+juce::Colour colourOf(DynamicConsistencyType type)
+{
+    return juce::Colour(activityDynamicConsistencyColour(type));
+}
 
 }  // namespace
 
@@ -59,8 +65,8 @@ void ActivityDynamicConsistencyWidget::update()
 int ActivityDynamicConsistencyWidget::heightForWidth(int width)
 {
     const float legend = legendPadding * 2.0f + hands_.contentHeight();
-    return static_cast<int>(
-        std::ceil(layoutExplainedHeading(explanation_, width) + ActivityChartLayout::paintedHeight + legendGap + legend + legendGap));
+    return static_cast<int>(std::ceil(layoutExplainedHeading(explanation_, width) + ActivityChartLayout::paintedHeight +
+                                      legendGap + legend + legendGap));
 }
 
 void ActivityDynamicConsistencyWidget::paint(juce::Graphics& g)

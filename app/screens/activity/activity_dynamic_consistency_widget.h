@@ -11,9 +11,9 @@ namespace kelvanto {
 
 class ActivityDynamicConsistencyWidget : public ActivityCard {
 public:
-    static constexpr const char* explanation =
-        "Dynamic consistency is based on how consistent is your hit velocity while playing a song. Here you need to pay attention "
-        "on how hard/soft you hit to be able to play perfectly.";
+    static constexpr const char* explanation = "Dynamic consistency is based on how consistent is your hit velocity while "
+                                               "playing a song. Here you need to pay attention "
+                                               "on how hard/soft you hit to be able to play perfectly.";
 
     ActivityDynamicConsistencyWidget(ActivityType type, std::vector<DynamicConsistencyDay> series);
     ~ActivityDynamicConsistencyWidget() override;
@@ -21,7 +21,10 @@ public:
     void setSeries(std::vector<DynamicConsistencyDay> series);
     std::optional<DynamicConsistencyType> filter() const { return filter_; }
     const ActivityFigure& figure() const { return figure_; }
-    ActivityLegendEntry& legendEntry(DynamicConsistencyType type) { return type == DynamicConsistencyType::hands ? hands_ : feet_; }
+    ActivityLegendEntry& legendEntry(DynamicConsistencyType type)
+    {
+        return type == DynamicConsistencyType::hands ? hands_ : feet_;
+    }
     const ActivityDynamicConsistencyPainter& chart() const { return chart_; }
 
     int heightForWidth(int width) override;

@@ -14,7 +14,10 @@ constexpr int buttonGap = 8;
 constexpr int stepperInset = 36;
 constexpr ActivityType allTypes[] = {ActivityType::day, ActivityType::week, ActivityType::month, ActivityType::year};
 
-juce::String labelOf(ActivityType type) { return juce::String(std::string(activityTypeLabel(type))); }
+juce::String labelOf(ActivityType type)
+{
+    return juce::String(std::string(activityTypeLabel(type)));
+}
 
 const TextStyle& titleStyle()
 {
@@ -40,17 +43,20 @@ juce::String activityPeriodTitle(ActivityType type, platform::Instant selected, 
     case ActivityType::week: {
         const auto week = activityPeriod(ActivityType::week, selected);
         return platform::formatDate(week.start, DateSkeleton::shortMonthWeekdayDay) + " - " +
-               platform::formatDate(platform::addLocalDays(week.start, 6), DateSkeleton::shortMonthWeekdayDay);
+            platform::formatDate(platform::addLocalDays(week.start, 6), DateSkeleton::shortMonthWeekdayDay);
     }
     case ActivityType::month:
-        return platform::formatDate(date, date.year == platform::localDateTime(now).year ? DateSkeleton::month : DateSkeleton::yearMonth);
-    case ActivityType::year: return platform::formatDate(date, DateSkeleton::year);
+        return platform::formatDate(
+            date, date.year == platform::localDateTime(now).year ? DateSkeleton::month : DateSkeleton::yearMonth);
+    case ActivityType::year:
+        return platform::formatDate(date, DateSkeleton::year);
     }
     return {};
 }
 
 ActivityHeaderWidget::ActivityHeaderWidget(const platform::WallClock& clock, Actions actions)
-    : clock_(clock), actions_(std::move(actions))
+    : clock_(clock),
+      actions_(std::move(actions))
 {
     for (auto type : allTypes) {
         auto& button = buttons_[static_cast<size_t>(type)];
@@ -86,9 +92,18 @@ void ActivityHeaderWidget::update(ActivityType type, platform::Instant selected)
     repaint();
 }
 
-platform::Instant ActivityHeaderWidget::previousDateTime() const { return steppedActivityDate(type_, selected_, -1); }
-platform::Instant ActivityHeaderWidget::nextDateTime() const { return steppedActivityDate(type_, selected_, +1); }
-bool ActivityHeaderWidget::isNextEnabled() const { return nextDateTime() < clock_.now(); }
+platform::Instant ActivityHeaderWidget::previousDateTime() const
+{
+    return steppedActivityDate(type_, selected_, -1);
+}
+platform::Instant ActivityHeaderWidget::nextDateTime() const
+{
+    return steppedActivityDate(type_, selected_, +1);
+}
+bool ActivityHeaderWidget::isNextEnabled() const
+{
+    return nextDateTime() < clock_.now();
+}
 
 int ActivityHeaderWidget::preferredHeight() const
 {

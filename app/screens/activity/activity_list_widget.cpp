@@ -10,12 +10,16 @@
 namespace kelvanto {
 namespace {
 
-bool hasStreakAndAchievements(ActivityType type) { return type == ActivityType::day || type == ActivityType::week; }
+bool hasStreakAndAchievements(ActivityType type)
+{
+    return type == ActivityType::day || type == ActivityType::week;
+}
 
 }  // namespace
 
 ActivityListWidget::ActivityListWidget(Context context)
-    : context_(std::move(context)), fade_(context_.scheduler, fadeDuration)
+    : context_(std::move(context)),
+      fade_(context_.scheduler, fadeDuration)
 {
     fadeListening_ = fade_.addListener([this] { setAlpha(static_cast<float>(fade_.value())); });
     setAlpha(0.0f);
@@ -24,14 +28,26 @@ ActivityListWidget::ActivityListWidget(Context context)
 
 ActivityListWidget::~ActivityListWidget() = default;
 
-ActivityStreakWidget* ActivityListWidget::streak() const { return dynamic_cast<ActivityStreakWidget*>(cards_[streakPlace].get()); }
-ActivityPlaytimeWidget* ActivityListWidget::playtime() const { return dynamic_cast<ActivityPlaytimeWidget*>(cards_[playtimePlace].get()); }
-ActivityTimingWidget* ActivityListWidget::timing() const { return dynamic_cast<ActivityTimingWidget*>(cards_[timingPlace].get()); }
+ActivityStreakWidget* ActivityListWidget::streak() const
+{
+    return dynamic_cast<ActivityStreakWidget*>(cards_[streakPlace].get());
+}
+ActivityPlaytimeWidget* ActivityListWidget::playtime() const
+{
+    return dynamic_cast<ActivityPlaytimeWidget*>(cards_[playtimePlace].get());
+}
+ActivityTimingWidget* ActivityListWidget::timing() const
+{
+    return dynamic_cast<ActivityTimingWidget*>(cards_[timingPlace].get());
+}
 ActivityDynamicConsistencyWidget* ActivityListWidget::consistency() const
 {
     return dynamic_cast<ActivityDynamicConsistencyWidget*>(cards_[consistencyPlace].get());
 }
-juce::Component* ActivityListWidget::achievements() const { return cards_[achievementsPlace].get(); }
+juce::Component* ActivityListWidget::achievements() const
+{
+    return cards_[achievementsPlace].get();
+}
 juce::Component* ActivityListWidget::dayTimingCard() const
 {
     return context_.model.selectedType() == ActivityType::day ? cards_[timingPlace].get() : nullptr;
@@ -58,7 +74,8 @@ void ActivityListWidget::update()
         return;
     }
     const PeriodKey key{context_.model.selectedType(), context_.model.selectedDate(),
-                        report->overall.freePlayTime + report->overall.coursesTime >= minimumSeconds, context_.model.noDataType()};
+                        report->overall.freePlayTime + report->overall.coursesTime >= minimumSeconds,
+                        context_.model.noDataType()};
     if (shown_ == key) {
         // A notification without a new report (the date moved on, the courses changed) leaves
         // the cards as they are.
@@ -100,8 +117,8 @@ void ActivityListWidget::makeNoData()
     // The empty state on screen stays while it would show the same: made again, it would take
     // its suggested course card away in the middle of a tap that is opening the course.
     const auto type = context_.model.noDataType();
-    if (noData_ != nullptr && noData_->type() == type
-        && noData_->suggestion() == ActivityNoDataWidget::suggestedCourse(context_.courses.courses()))
+    if (noData_ != nullptr && noData_->type() == type &&
+        noData_->suggestion() == ActivityNoDataWidget::suggestedCourse(context_.courses.courses()))
         return;
     noData_ = std::make_unique<ActivityNoDataWidget>(type, context_.courses.courses(), context_.views);
     addAndMakeVisible(*noData_);
@@ -152,8 +169,10 @@ std::unique_ptr<juce::Component> ActivityListWidget::makeCard(Place place)
     case achievementsPlace:
         if (!hasStreakAndAchievements(type) || !ActivityAchievementWidget::isShown(type, model.report()))
             return nullptr;
-        return std::make_unique<ActivityAchievementWidget>(type, model.selectedDate(), *model.report(), context_.views, context_.baseUrl);
-    case placeCount: break;
+        return std::make_unique<ActivityAchievementWidget>(type, model.selectedDate(), *model.report(), context_.views,
+                                                           context_.baseUrl);
+    case placeCount:
+        break;
     }
     return nullptr;
 }

@@ -21,11 +21,13 @@ juce::Rectangle<float> imageSize()
 
 }  // namespace
 
-ActivityNoDataWidget::ActivityNoDataWidget(ActivityNoDataType type, const std::vector<Course>& courses, const ActivityViewFactories& views)
+ActivityNoDataWidget::ActivityNoDataWidget(ActivityNoDataType type, const std::vector<Course>& courses,
+                                           const ActivityViewFactories& views)
     : type_(type),
       views_(views),
       suggestion_(suggestedCourse(courses)),
-      headline_(juce::String(std::string(activityNoDataHeadline(type))), text_themes::textTheme.headline5, juce::Justification::centredTop),
+      headline_(juce::String(std::string(activityNoDataHeadline(type))), text_themes::textTheme.headline5,
+                juce::Justification::centredTop),
       suggestionLine_(suggestionText, text_themes::textTheme.bodyText1.withWeightStep(1), juce::Justification::centredTop)
 {
 }
@@ -50,8 +52,14 @@ juce::Rectangle<float> ActivityNoDataWidget::imageBounds() const
     return size.withPosition((static_cast<float>(getWidth()) - size.getWidth()) / 2.0f, imageGap);
 }
 
-float ActivityNoDataWidget::suggestionTop() const { return imageGap + imageSize().getHeight() + imageGap + headline_.height() + 16.0f; }
-float ActivityNoDataWidget::cardTop() const { return suggestionTop() + suggestionLine_.height() + 24.0f; }
+float ActivityNoDataWidget::suggestionTop() const
+{
+    return imageGap + imageSize().getHeight() + imageGap + headline_.height() + 16.0f;
+}
+float ActivityNoDataWidget::cardTop() const
+{
+    return suggestionTop() + suggestionLine_.height() + 24.0f;
+}
 
 int ActivityNoDataWidget::heightForWidth(int width)
 {

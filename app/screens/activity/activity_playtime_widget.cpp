@@ -24,10 +24,10 @@ std::int64_t periodSeconds(const std::vector<PlaytimeDay>& days, std::optional<P
 
 ActivityPlaytimeWidget::ActivityPlaytimeWidget(const ActivityModel& model, runtime::Scheduler& scheduler)
     : model_(model),
-      freePlay_(juce::String(std::string(playtimeTypeLabel(PlaytimeType::freePlay))), juce::Colour(playtimeTypeColour(PlaytimeType::freePlay)),
-                [this] { toggleFilter(PlaytimeType::freePlay); }),
-      courses_(juce::String(std::string(playtimeTypeLabel(PlaytimeType::courses))), juce::Colour(playtimeTypeColour(PlaytimeType::courses)),
-               [this] { toggleFilter(PlaytimeType::courses); }),
+      freePlay_(juce::String(std::string(playtimeTypeLabel(PlaytimeType::freePlay))),
+                juce::Colour(playtimeTypeColour(PlaytimeType::freePlay)), [this] { toggleFilter(PlaytimeType::freePlay); }),
+      courses_(juce::String(std::string(playtimeTypeLabel(PlaytimeType::courses))),
+               juce::Colour(playtimeTypeColour(PlaytimeType::courses)), [this] { toggleFilter(PlaytimeType::courses); }),
       animation_(scheduler, animationDuration)
 {
     addAndMakeVisible(chart_);
@@ -35,7 +35,8 @@ ActivityPlaytimeWidget::ActivityPlaytimeWidget(const ActivityModel& model, runti
     addAndMakeVisible(courses_);
     animationListening_ = animation_.addListener([this] { chart_.setAnimationValue(animation_.value()); });
     // Cancelled in the destructor when the card goes first.
-    delayedStart_ = scheduler.postAfter(animationDelay, [this] { animation_.animateTo(1.0, animationDuration, runtime::Curves::elasticOut); });
+    delayedStart_ = scheduler.postAfter(animationDelay,
+                                        [this] { animation_.animateTo(1.0, animationDuration, runtime::Curves::elasticOut); });
     refresh();
 }
 
@@ -78,8 +79,8 @@ void ActivityPlaytimeWidget::updateLegend()
 int ActivityPlaytimeWidget::heightForWidth(int)
 {
     const float legend = legendPadding + freePlay_.contentHeight() + legendPadding;
-    return static_cast<int>(std::ceil(padding + titleRowHeight() + padding + ActivityPlaytimePainter::preferredHeight(model_.selectedType()) +
-                                      legend + 16.0f));
+    return static_cast<int>(std::ceil(padding + titleRowHeight() + padding +
+                                      ActivityPlaytimePainter::preferredHeight(model_.selectedType()) + legend + 16.0f));
 }
 
 void ActivityPlaytimeWidget::paint(juce::Graphics& g)
@@ -97,7 +98,8 @@ void ActivityPlaytimeWidget::resized()
     const int legendWidth = getWidth() - 2 * static_cast<int>(legendInset);
     const int entryHeight = static_cast<int>(legendPadding * 2.0f + freePlay_.contentHeight());
     freePlay_.setBounds(static_cast<int>(legendInset), chartTop + chartHeight, legendWidth / 2, entryHeight);
-    courses_.setBounds(static_cast<int>(legendInset) + legendWidth / 2, chartTop + chartHeight, legendWidth - legendWidth / 2, entryHeight);
+    courses_.setBounds(static_cast<int>(legendInset) + legendWidth / 2, chartTop + chartHeight, legendWidth - legendWidth / 2,
+                       entryHeight);
 }
 
 }  // namespace kelvanto

@@ -21,7 +21,8 @@ public:
                    .dateChosen = [this](platform::Instant date) { model_.dateChanged(date); }}),
           list_({dependencies.model, dependencies.courses, dependencies.clock, dependencies.scheduler, dependencies.views,
                  dependencies.baseUrl}),
-          refresh_(list_, [this] { return model_.refreshData(); }, dependencies.scheduler),
+          refresh_(
+              list_, [this] { return model_.refreshData(); }, dependencies.scheduler),
           loading_(loadingRadius, Theme::neutralGrey, dependencies.scheduler)
     {
         setOpaque(true);
@@ -66,7 +67,8 @@ public:
         const int top = header_.getBottom() + 8;
         refresh_.setBounds(0, top, getWidth(), getHeight() - top);
         list_.layoutForWidth(refresh_.getWidth());
-        loading_.setBounds(juce::Rectangle<int>(0, 0, 2 * loadingRadius, 2 * loadingRadius).withCentre({getWidth() / 2, top + 64}));
+        loading_.setBounds(
+            juce::Rectangle<int>(0, 0, 2 * loadingRadius, 2 * loadingRadius).withCentre({getWidth() / 2, top + 64}));
     }
 
     static constexpr int loadingRadius = 12;
@@ -81,7 +83,8 @@ public:
     runtime::Subscription modelListening_, coursesListening_;
 };
 
-ActivityScreen::ActivityScreen(Dependencies dependencies) : dependencies_(std::move(dependencies))
+ActivityScreen::ActivityScreen(Dependencies dependencies)
+    : dependencies_(std::move(dependencies))
 {
     setOpaque(true);
     const bool signedIn = dependencies_.user.isVerified();
@@ -90,8 +93,8 @@ ActivityScreen::ActivityScreen(Dependencies dependencies) : dependencies_(std::m
         [[maybe_unused]] auto load = dependencies_.model.refreshData();
     }
     analytics::AnalyticsController::instance().activityTapped(signedIn);
-    for (const char* arrow : {ActivityHeaderWidget::leftArrow, ActivityHeaderWidget::rightArrow, ActivityHeaderWidget::leftArrowDisabled,
-                              ActivityHeaderWidget::rightArrowDisabled})
+    for (const char* arrow : {ActivityHeaderWidget::leftArrow, ActivityHeaderWidget::rightArrow,
+                              ActivityHeaderWidget::leftArrowDisabled, ActivityHeaderWidget::rightArrowDisabled})
         static_cast<void>(AssetBundle::shared().getImage(arrow, 1.0f));
     userListening_ = dependencies_.user.addListener([this] { rebuild(); });
     rebuild();
@@ -99,9 +102,18 @@ ActivityScreen::ActivityScreen(Dependencies dependencies) : dependencies_(std::m
 
 ActivityScreen::~ActivityScreen() = default;
 
-ActivityHeaderWidget* ActivityScreen::header() const { return body_ != nullptr ? &body_->header_ : nullptr; }
-ActivityListWidget* ActivityScreen::list() const { return body_ != nullptr ? &body_->list_ : nullptr; }
-KelvantoRefreshIndicator* ActivityScreen::refreshIndicator() const { return body_ != nullptr ? &body_->refresh_ : nullptr; }
+ActivityHeaderWidget* ActivityScreen::header() const
+{
+    return body_ != nullptr ? &body_->header_ : nullptr;
+}
+ActivityListWidget* ActivityScreen::list() const
+{
+    return body_ != nullptr ? &body_->list_ : nullptr;
+}
+KelvantoRefreshIndicator* ActivityScreen::refreshIndicator() const
+{
+    return body_ != nullptr ? &body_->refresh_ : nullptr;
+}
 
 void ActivityScreen::rebuild()
 {

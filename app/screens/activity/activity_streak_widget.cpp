@@ -16,7 +16,10 @@ constexpr float circlesGap = 19.0f;
 constexpr float circlesInset = 14.0f;
 constexpr float weekdayGap = 7.0f;
 
-const TextStyle& counterLabelStyle() { return text_themes::textTheme.bodyText2; }
+const TextStyle& counterLabelStyle()
+{
+    return text_themes::textTheme.bodyText2;
+}
 const TextStyle& counterValueStyle()
 {
     static const TextStyle style = text_themes::textTheme.headline5.withSize(text_themes::textTheme.headline5.size - 2.0f);
@@ -37,7 +40,10 @@ float boxContentHeight()
 {
     return std::ceil(counterLabelStyle().lineHeightInPoints() + valueGap + counterValueStyle().lineHeightInPoints());
 }
-float circlesHeight() { return std::ceil(ActivityStreakWidget::circleSize + weekdayGap + weekdayStyle().lineHeightInPoints()); }
+float circlesHeight()
+{
+    return std::ceil(ActivityStreakWidget::circleSize + weekdayGap + weekdayStyle().lineHeightInPoints());
+}
 
 }  // namespace
 
@@ -48,7 +54,11 @@ juce::String activityStreakText(std::int64_t days)
 
 ActivityStreakWidget::ActivityStreakWidget(const platform::WallClock& clock, ActivityType type, platform::Instant selected,
                                            std::optional<TrackingStreakResponse> streak)
-    : clock_(clock), type_(type), selected_(selected), streak_(std::move(streak)), footnote_(footnote, footnoteStyle())
+    : clock_(clock),
+      type_(type),
+      selected_(selected),
+      streak_(std::move(streak)),
+      footnote_(footnote, footnoteStyle())
 {
 }
 
@@ -58,7 +68,10 @@ void ActivityStreakWidget::setStreak(std::optional<TrackingStreakResponse> strea
     repaint();
 }
 
-float ActivityStreakWidget::countersTop() const { return padding + std::ceil(titleStyle().lineHeightInPoints()) + padding; }
+float ActivityStreakWidget::countersTop() const
+{
+    return padding + std::ceil(titleStyle().lineHeightInPoints()) + padding;
+}
 
 float ActivityStreakWidget::circlesTop() const
 {
@@ -116,9 +129,11 @@ void ActivityStreakWidget::paint(juce::Graphics& g)
         const std::pair<const char*, std::int64_t> counters[] = {{"Current Streak", streak_->currentStreak},
                                                                  {"Longest Streak", streak_->longestStreak}};
         for (int i = 0; i < 2; ++i) {
-            const auto column = content.withWidth(content.getWidth() / 2.0f).translated(content.getWidth() / 2.0f * static_cast<float>(i), 0.0f);
+            const auto column =
+                content.withWidth(content.getWidth() / 2.0f).translated(content.getWidth() / 2.0f * static_cast<float>(i), 0.0f);
             const float labelHeight = counterLabelStyle().lineHeightInPoints();
-            drawStyledLine(g, counters[i].first, counterLabelStyle(), column.withHeight(labelHeight), juce::Justification::centred);
+            drawStyledLine(g, counters[i].first, counterLabelStyle(), column.withHeight(labelHeight),
+                           juce::Justification::centred);
             drawStyledLine(g, activityStreakText(counters[i].second), counterValueStyle(),
                            column.withTrimmedTop(labelHeight + valueGap), juce::Justification::centredTop);
         }
@@ -135,9 +150,11 @@ void ActivityStreakWidget::paint(juce::Graphics& g)
                 g.setColour(ringColour);
                 g.drawEllipse(circle.reduced(1.0f), 2.0f);
             }
-            drawStyledLine(g, platform::formatDate(platform::addLocalDays(week.start, i), platform::DateSkeleton::shortWeekday), weekdayStyle(),
-                           {circle.getCentreX() - 30.0f, circle.getBottom() + weekdayGap, 60.0f, weekdayStyle().lineHeightInPoints()},
-                           juce::Justification::centredTop);
+            drawStyledLine(
+                g, platform::formatDate(platform::addLocalDays(week.start, i), platform::DateSkeleton::shortWeekday),
+                weekdayStyle(),
+                {circle.getCentreX() - 30.0f, circle.getBottom() + weekdayGap, 60.0f, weekdayStyle().lineHeightInPoints()},
+                juce::Justification::centredTop);
         }
     }
     footnote_.draw(g, {padding, circlesTop() + (hasCircles() ? circlesHeight() + padding : 0.0f)});

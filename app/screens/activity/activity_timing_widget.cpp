@@ -3,9 +3,9 @@
 #include "screens/activity/activity_playtime_widget.h"
 #include "utils/styles/text_theme.h"
 
-
 namespace kelvanto {
-ActivityTimingWidget::ActivityTimingWidget(ActivityType type, std::vector<TimingAccuracyItem> series, runtime::Scheduler& scheduler)
+ActivityTimingWidget::ActivityTimingWidget(ActivityType type, std::vector<TimingAccuracyItem> series,
+                                           runtime::Scheduler& scheduler)
     : type_(type),
       explanation_(explanation, text_themes::textTheme.bodyText1),
       animation_(scheduler, ActivityPlaytimeWidget::animationDuration)

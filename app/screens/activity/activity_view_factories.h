@@ -22,7 +22,8 @@ struct ActivityViewFactories {
     std::function<std::unique_ptr<juce::Component>(const Course&, int width)> courseCard;
     // An achievement's picture, sized by the tab: the drum head with the chapter's cover (100 x 56),
     // the earned rods (17 x 27 each, inside the 104 x 56 badge) or the course's keys (20 x 50).
-    std::function<std::unique_ptr<juce::Component>(const TrackingAchievementResponse&, const juce::String& coverUrl)> achievementPicture;
+    std::function<std::unique_ptr<juce::Component>(const TrackingAchievementResponse&, const juce::String& coverUrl)>
+        achievementPicture;
 };
 
 }  // namespace kelvanto

@@ -13,13 +13,25 @@
 
 namespace kelvanto {
 
-void AppMenuActions::playNote(int32_t midiNote) { kitHost().playNote(midiNote); }
+void AppMenuActions::playNote(int32_t midiNote)
+{
+    kitHost().playNote(midiNote);
+}
 
-runtime::Task<void> AppMenuActions::openWebsite() { return FeedbackHelper::openWebsite(); }
+runtime::Task<void> AppMenuActions::openWebsite()
+{
+    return FeedbackHelper::openWebsite();
+}
 
-runtime::Task<void> AppMenuActions::sendEmail() { return FeedbackHelper::sendEmail(); }
+runtime::Task<void> AppMenuActions::sendEmail()
+{
+    return FeedbackHelper::sendEmail();
+}
 
-bool AppMenuActions::hasRootNavigator() { return kelvanto_app::currentNavigator(kelvanto_app::applicationKey()) != nullptr; }
+bool AppMenuActions::hasRootNavigator()
+{
+    return kelvanto_app::currentNavigator(kelvanto_app::applicationKey()) != nullptr;
+}
 
 runtime::Task<void> AppMenuActions::showExitPracticeDialog(std::function<void()> onExit)
 {
@@ -46,7 +58,10 @@ void AppMenuActions::endPlaySession(NoteHighwayModel& highway)
     static_cast<void>(notes->activityTrackingHandler().endActivityTracking(highway));
 }
 
-bool AppMenuActions::hasSheetNavigator() { return kelvanto_app::currentNavigator(kelvanto_app::leftHighwayKey()) != nullptr; }
+bool AppMenuActions::hasSheetNavigator()
+{
+    return kelvanto_app::currentNavigator(kelvanto_app::leftHighwayKey()) != nullptr;
+}
 
 void AppMenuActions::openVolumeSheet(PlaybackModel& playback)
 {

@@ -31,7 +31,12 @@ constexpr const char* noSoundToast = "No sound can play: Kelvanto found no audio
 // looked at four times a second.
 class AppSession::LifecycleWatcher : private juce::Timer {
 public:
-    LifecycleWatcher(juce::Component& view, platform::AppLifecycle& lifecycle) : view_(view), lifecycle_(lifecycle) { startTimer(250); }
+    LifecycleWatcher(juce::Component& view, platform::AppLifecycle& lifecycle)
+        : view_(view),
+          lifecycle_(lifecycle)
+    {
+        startTimer(250);
+    }
     ~LifecycleWatcher() override { stopTimer(); }
 
 private:
@@ -54,7 +59,8 @@ private:
 };
 
 AppSession::AppSession(juce::Component& rootView)
-    : rootView_(rootView), menuHandler_(std::make_unique<MenuHandler>(runtime::taskScheduler(), menuActions_))
+    : rootView_(rootView),
+      menuHandler_(std::make_unique<MenuHandler>(runtime::taskScheduler(), menuActions_))
 {
     routeHostMessagesToRoot();
     started_ = run();
@@ -76,7 +82,10 @@ AppSession::~AppSession()
         runningSession = nullptr;
 }
 
-AppSession* AppSession::running() { return runningSession; }
+AppSession* AppSession::running()
+{
+    return runningSession;
+}
 
 namespace {
 
@@ -84,7 +93,10 @@ namespace {
 // manager is deleted. A static would end only as the process exits, when its components and
 // holders would be torn down after JUCE itself.
 struct SessionOwner final : juce::DeletedAtShutdown {
-    explicit SessionOwner(juce::Component& rootView) : session(std::make_unique<AppSession>(rootView)) {}
+    explicit SessionOwner(juce::Component& rootView)
+        : session(std::make_unique<AppSession>(rootView))
+    {
+    }
     ~SessionOwner() override;
 
     std::unique_ptr<AppSession> session;
@@ -126,28 +138,32 @@ runtime::Task<void> AppSession::run()
         auto& preferences = platform_->services().preferences;
         auto result = co_await startApp(preferences, StartupOptions::forProgram());
 
-        result.holders.sensorsModel->setWakeLockUpdater(
-            [](const SensorsModel& sensors) { WakeLockHandler::shared().updateWakeLock(!sensors.items().empty(), sensors.playAlong); });
+        result.holders.sensorsModel->setWakeLockUpdater([](const SensorsModel& sensors) {
+            WakeLockHandler::shared().updateWakeLock(!sensors.items().empty(), sensors.playAlong);
+        });
         registerRootHolders(scope_, result.holders);
         runtime::AppScope::setRoot(&scope_);
 
         auto services = TabBarServices::forApp(scope_, lifecycle_);
         services.connectivity = &platform_->services().connectivity;
         lifecycleWatcher_ = std::make_unique<LifecycleWatcher>(rootView_, lifecycle_);
-        auto app = std::make_unique<KelvantoApp>(scope_, &preferences, std::move(services), std::make_unique<FreePlayScreen>(scope_, runtime::taskScheduler()),
+        auto app = std::make_unique<KelvantoApp>(scope_, &preferences, std::move(services),
+                                                 std::make_unique<FreePlayScreen>(scope_, runtime::taskScheduler()),
                                                  runtime::taskScheduler());
         // New electronic kits are offered over the whole window.
         newKitPresenter_ = std::make_unique<DeviceDetectedPresenter>(
-            ElectronicKitHolders{*result.holders.drumKitModel, *result.holders.notesModel, scope_.get<HoverModel>(), *result.holders.electronicDrumKitModel},
+            ElectronicKitHolders{*result.holders.drumKitModel, *result.holders.notesModel, scope_.get<HoverModel>(),
+                                 *result.holders.electronicDrumKitModel},
             app->rootNavigator());
         auto& sensors = *result.holders.sensorsModel;
         newKitPresenter_->setStillConnected([&sensors](const std::string& id) { return sensors.getSensor(id) != nullptr; });
         sensors.setNewDrumKitPresenter([presenter = newKitPresenter_.get()](const Sensor& kit) { return presenter->offer(kit); });
         auto& navigator = app->rootNavigator();
         show(std::move(app));
-        AudioOutputNotice::shared().whenUnavailable([view = juce::Component::SafePointer<juce::Component>(&navigator)](const std::string&) {
-            KelvantoToast::showToast(view.getComponent(), noSoundToast);
-        });
+        AudioOutputNotice::shared().whenUnavailable(
+            [view = juce::Component::SafePointer<juce::Component>(&navigator)](const std::string&) {
+                KelvantoToast::showToast(view.getComponent(), noSoundToast);
+            });
         juce::Logger::writeToLog("app started");
     } catch (const std::exception& error) {
         log::error(juce::String("start-up failed: ") + error.what());

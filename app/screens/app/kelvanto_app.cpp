@@ -14,8 +14,7 @@ namespace kelvanto {
 namespace {
 
 // A route for a page that is already built and shown at once.
-template <typename RouteType>
-std::unique_ptr<RouteType> routeShowing(std::unique_ptr<juce::Component> page)
+template <typename RouteType> std::unique_ptr<RouteType> routeShowing(std::unique_ptr<juce::Component> page)
 {
     return std::make_unique<RouteType>(std::move(page), false);
 }
@@ -24,7 +23,11 @@ std::unique_ptr<RouteType> routeShowing(std::unique_ptr<juce::Component> page)
 // pointing at it.
 class HomeHolder : public juce::Component {
 public:
-    explicit HomeHolder(std::unique_ptr<DesktopHome> home) : home_(std::move(home)) { addAndMakeVisible(*home_); }
+    explicit HomeHolder(std::unique_ptr<DesktopHome> home)
+        : home_(std::move(home))
+    {
+        addAndMakeVisible(*home_);
+    }
     void resized() override { home_->setBounds(getLocalBounds()); }
     DesktopHome& home() { return *home_; }
 
@@ -43,7 +46,8 @@ juce::String KelvantoApp::linkNotOpenedMessage(const std::string& url)
 
 DesktopHome::DesktopHome(runtime::AppScope& root, TabBarServices tabBarServices, std::unique_ptr<juce::Component> freePlayPane,
                          runtime::Scheduler& scheduler)
-    : root_(root), freePlay_(std::move(freePlayPane))
+    : root_(root),
+      freePlay_(std::move(freePlayPane))
 {
     setOpaque(true);
     left_ = std::make_unique<Navigator>(scheduler);
@@ -66,7 +70,8 @@ void DesktopHome::rebuild()
     // the window's size) restarts the animated-frame load for the current pixel density and lays
     // the row out again, keeping every page.
     if (auto* frames = root_.find<AnimatedImageModel>())
-        static_cast<void>(frames->loadAnimatedModels(MediaQueryExtension::scaleFolder(MediaQueryExtension::devicePixelRatio(this))));
+        static_cast<void>(
+            frames->loadAnimatedModels(MediaQueryExtension::scaleFolder(MediaQueryExtension::devicePixelRatio(this))));
     layOut();
 }
 
@@ -84,7 +89,10 @@ void DesktopHome::paint(juce::Graphics& g)
     g.fillRect(leftPaneWidth, 0, dividerWidth, getHeight());
 }
 
-void DesktopHome::resized() { rebuild(); }
+void DesktopHome::resized()
+{
+    rebuild();
+}
 
 KelvantoApp::KelvantoApp(runtime::AppScope& root, platform::PreferenceStore* preferences, TabBarServices tabBarServices,
                          std::unique_ptr<juce::Component> freePlayPane, runtime::Scheduler& scheduler)
@@ -130,6 +138,9 @@ void KelvantoApp::resized()
     navigator_->setBounds(getLocalBounds());
 }
 
-std::unique_ptr<juce::Component> KelvantoApp::makeFreePlayPane() { return makeTitledPage("freePlay", "Free Play"); }
+std::unique_ptr<juce::Component> KelvantoApp::makeFreePlayPane()
+{
+    return makeTitledPage("freePlay", "Free Play");
+}
 
 }  // namespace kelvanto

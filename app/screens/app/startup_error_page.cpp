@@ -5,7 +5,11 @@
 
 namespace kelvanto {
 
-StartupErrorPage::StartupErrorPage(juce::String message) : message_(std::move(message)) { setOpaque(true); }
+StartupErrorPage::StartupErrorPage(juce::String message)
+    : message_(std::move(message))
+{
+    setOpaque(true);
+}
 
 void StartupErrorPage::paint(juce::Graphics& g)
 {

@@ -45,7 +45,8 @@ public:
         addAndMakeVisible(connect_);
         addAndMakeVisible(continue_);
         for (const auto& [number, text] : steps())
-            stepTexts_.push_back({StyledText(number, text_themes::textTheme.bodyText1), StyledText(text, text_themes::textTheme.bodyText1)});
+            stepTexts_.push_back(
+                {StyledText(number, text_themes::textTheme.bodyText1), StyledText(text, text_themes::textTheme.bodyText1)});
     }
 
     void resized() override
@@ -93,9 +94,11 @@ const std::vector<std::pair<juce::String, juce::String>>& BluetoothConnectionScr
     return numbered;
 }
 
-BluetoothConnectionScreen::BluetoothConnectionScreen(juce::Component::SafePointer<juce::Component> target, runtime::AppScope& scope,
-                                                     runtime::Scheduler& scheduler)
-    : target_(target), scope_(scope), scheduler_(scheduler),
+BluetoothConnectionScreen::BluetoothConnectionScreen(juce::Component::SafePointer<juce::Component> target,
+                                                     runtime::AppScope& scope, runtime::Scheduler& scheduler)
+    : target_(target),
+      scope_(scope),
+      scheduler_(scheduler),
       body_(new Body(*this, scheduler)),
       scaffold_(std::unique_ptr<juce::Component>(body_), "connect", barOptions([this] { cancel(); }))
 {
@@ -109,10 +112,19 @@ BluetoothConnectionScreen::BluetoothConnectionScreen(juce::Component::SafePointe
     });
 }
 
-BluetoothConnectionScreen::~BluetoothConnectionScreen() { bluetoothDevicesListener_.reset(); }
+BluetoothConnectionScreen::~BluetoothConnectionScreen()
+{
+    bluetoothDevicesListener_.reset();
+}
 
-KelvantoButton& BluetoothConnectionScreen::connectButton() { return body_->connect_; }
-KelvantoButton& BluetoothConnectionScreen::continueButton() { return body_->continue_; }
+KelvantoButton& BluetoothConnectionScreen::connectButton()
+{
+    return body_->connect_;
+}
+KelvantoButton& BluetoothConnectionScreen::continueButton()
+{
+    return body_->continue_;
+}
 
 void BluetoothConnectionScreen::connect()
 {
@@ -130,8 +142,14 @@ void BluetoothConnectionScreen::continueToDeviceList()
                                   {.crossDissolve = true, .replace = true});
 }
 
-void BluetoothConnectionScreen::cancel() { Navigator::closeRouteHolding(*this); }
+void BluetoothConnectionScreen::cancel()
+{
+    Navigator::closeRouteHolding(*this);
+}
 
-void BluetoothConnectionScreen::resized() { scaffold_.setBounds(getLocalBounds()); }
+void BluetoothConnectionScreen::resized()
+{
+    scaffold_.setBounds(getLocalBounds());
+}
 
 }  // namespace kelvanto

@@ -51,10 +51,12 @@ runtime::Task<void> ConnectionScreenPresenter::showConnectionScreen(juce::Compon
 }
 
 runtime::Task<bool> ConnectionScreenPresenter::shouldPresentConnectionInOnboarding(OnboardingModel& onboardingModel,
-                                                                                   SensorsModel& sensorsModel, bool skipIfSignedIn)
+                                                                                   SensorsModel& sensorsModel,
+                                                                                   bool skipIfSignedIn)
 {
     const bool signedIn = co_await platform::platformServices().secureStore.containsKey(platform::tokenStringKey);
-    if (onboardingModel.startedPresentingOnboarding() || onboardingModel.finishedPresentingOnboarding() || signedIn == skipIfSignedIn)
+    if (onboardingModel.startedPresentingOnboarding() || onboardingModel.finishedPresentingOnboarding() ||
+        signedIn == skipIfSignedIn)
         co_return false;
     onboardingModel.startPresentingOnboarding();
     co_return sensorsModel.items().empty();

@@ -24,7 +24,10 @@ enum class ConnectionScreenChoice { none, deviceList, bluetoothConnection };
 class ConnectionScreenPresenter {
 public:
     // `scope` holds the app's holders and must outlive every call.
-    explicit ConnectionScreenPresenter(runtime::AppScope& scope) : scope_(scope) {}
+    explicit ConnectionScreenPresenter(runtime::AppScope& scope)
+        : scope_(scope)
+    {
+    }
 
     // The screen to push: none without the caller's view or the left pane's navigator, or while a
     // connection screen is up; else the device list when a device is listed.

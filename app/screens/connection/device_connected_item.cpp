@@ -29,8 +29,14 @@ constexpr float batteryHeight = 9.0f;
 constexpr float disclosureHeight = 12.0f;
 const juce::Colour rowBackground{Theme::white};
 
-TextStyle nameStyle() { return text_themes::textTheme.subtitle1.withColour(Theme::titleGrey); }
-TextStyle detailStyle() { return text_themes::textTheme.bodyText2; }
+TextStyle nameStyle()
+{
+    return text_themes::textTheme.subtitle1.withColour(Theme::titleGrey);
+}
+TextStyle detailStyle()
+{
+    return text_themes::textTheme.bodyText2;
+}
 
 float textWidth(const juce::String& text, const TextStyle& style)
 {
@@ -41,10 +47,15 @@ float textWidth(const juce::String& text, const TextStyle& style)
 
 }  // namespace
 
-juce::String placementText(SensorPlacement placement) { return placement == SensorPlacement::foot ? "Foot" : "Stick"; }
+juce::String placementText(SensorPlacement placement)
+{
+    return placement == SensorPlacement::foot ? "Foot" : "Stick";
+}
 
 DeviceConnectedItem::DeviceConnectedItem(std::shared_ptr<Sensor> sensor, runtime::AppScope& scope, runtime::Scheduler& scheduler)
-    : sensor_(std::move(sensor)), scope_(scope), scheduler_(scheduler),
+    : sensor_(std::move(sensor)),
+      scope_(scope),
+      scheduler_(scheduler),
       meter_(sensor_->id(), scope.get<NotesModel>(), scheduler)
 {
     addAndMakeVisible(meter_);
@@ -58,7 +69,10 @@ DeviceConnectedItem::DeviceConnectedItem(std::shared_ptr<Sensor> sensor, runtime
         (void)readConfiguration();
 }
 
-DeviceConnectedItem::~DeviceConnectedItem() { electronicKitListener_.reset(); }
+DeviceConnectedItem::~DeviceConnectedItem()
+{
+    electronicKitListener_.reset();
+}
 
 void DeviceConnectedItem::setSensor(std::shared_ptr<Sensor> sensor)
 {
@@ -103,7 +117,8 @@ void DeviceConnectedItem::openElectronicKitConfiguration()
     // The configuration covers the whole window: it opens on the root navigator (the outermost
     // one around this row when the window's key has none).
     auto* root = kelvanto_app::currentNavigator(kelvanto_app::applicationKey());
-    for (auto* around = root == nullptr ? Navigator::nearest(*this) : nullptr; around != nullptr; around = around->findParentComponentOfClass<Navigator>())
+    for (auto* around = root == nullptr ? Navigator::nearest(*this) : nullptr; around != nullptr;
+         around = around->findParentComponentOfClass<Navigator>())
         root = around;
     auto* drumKits = scope_.find<DrumKitModel>();
     auto* notes = scope_.find<NotesModel>();
@@ -113,10 +128,11 @@ void DeviceConnectedItem::openElectronicKitConfiguration()
         juce::Logger::writeToLog("the electronic kit configuration cannot open without the app's window and holders");
         return;
     }
-    (void)KelvantoNavigator::push(*root,
-                                  std::make_unique<ConfigureElectronicDrumKitScreen>(ElectronicKitHolders{*drumKits, *notes, *hover, *electronicKits},
-                                                                                     sensor_->name(), sensor_->id(), true),
-                                  {.showModal = true});
+    (void)KelvantoNavigator::push(
+        *root,
+        std::make_unique<ConfigureElectronicDrumKitScreen>(ElectronicKitHolders{*drumKits, *notes, *hover, *electronicKits},
+                                                           sensor_->name(), sensor_->id(), true),
+        {.showModal = true});
 }
 
 void DeviceConnectedItem::open()
@@ -132,7 +148,8 @@ void DeviceConnectedItem::resized()
 {
     const float lineTop = topPadding + nameHeight + lineGap;
     meter_.setBounds(juce::Rectangle<float>(sidePadding, lineTop + (detailHeight - NoteAnimationWidget::height) / 2.0f,
-                                            static_cast<float>(NoteAnimationWidget::width), static_cast<float>(NoteAnimationWidget::height))
+                                            static_cast<float>(NoteAnimationWidget::width),
+                                            static_cast<float>(NoteAnimationWidget::height))
                          .toNearestInt());
 }
 
@@ -143,8 +160,8 @@ void DeviceConnectedItem::paint(juce::Graphics& g)
     g.fillRoundedRectangle(bounds, cornerRadius);
 
     const float textRight = bounds.getRight() - sidePadding - disclosureWidth - 12.0f;
-    drawStyledLine(g, sensor_->displayName(), nameStyle(),
-                   {sidePadding, topPadding, textRight - sidePadding, nameHeight}, juce::Justification::centredLeft);
+    drawStyledLine(g, sensor_->displayName(), nameStyle(), {sidePadding, topPadding, textRight - sidePadding, nameHeight},
+                   juce::Justification::centredLeft);
 
     const float lineTop = topPadding + nameHeight + lineGap;
     const float lineCentre = lineTop + detailHeight / 2.0f;
@@ -173,8 +190,8 @@ void DeviceConnectedItem::paint(juce::Graphics& g)
     }
 
     drawAssetImage(g, disclosureKey,
-                   {bounds.getRight() - sidePadding - disclosureWidth, bounds.getCentreY() - disclosureHeight / 2.0f, disclosureWidth,
-                    disclosureHeight});
+                   {bounds.getRight() - sidePadding - disclosureWidth, bounds.getCentreY() - disclosureHeight / 2.0f,
+                    disclosureWidth, disclosureHeight});
 }
 
 }  // namespace kelvanto

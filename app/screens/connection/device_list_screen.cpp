@@ -52,7 +52,8 @@ class DeviceListScreen::Body : public juce::Component {
 public:
     Body(DeviceListScreen& screen, runtime::Scheduler& scheduler)
         : animation_(false, scheduler),
-          done_({.title = "Done", .style = KelvantoButtonStyle::primary, .onPressed = [&screen] { (void)screen.done(); }}, scheduler)
+          done_({.title = "Done", .style = KelvantoButtonStyle::primary, .onPressed = [&screen] { (void)screen.done(); }},
+                scheduler)
     {
         viewport_.setViewedComponent(&list_, false);
         viewport_.setScrollBarsShown(false, false, true, false);
@@ -118,7 +119,11 @@ public:
 
 DeviceListScreen::DeviceListScreen(juce::Component::SafePointer<juce::Component> target, runtime::AppScope& scope,
                                    runtime::Scheduler& scheduler)
-    : target_(target), scope_(scope), scheduler_(scheduler), sensors_(scope.get<SensorsModel>()), body_(new Body(*this, scheduler)),
+    : target_(target),
+      scope_(scope),
+      scheduler_(scheduler),
+      sensors_(scope.get<SensorsModel>()),
+      body_(new Body(*this, scheduler)),
       scaffold_(std::unique_ptr<juce::Component>(body_), "connect",
                 barOptions(deviceCountTitle(sensors_.items().size()), [this] { showConnectionScreen(); }))
 {
@@ -127,15 +132,30 @@ DeviceListScreen::DeviceListScreen(juce::Component::SafePointer<juce::Component>
     sensorsChanged();
 }
 
-DeviceListScreen::~DeviceListScreen() { sensorsListener_.reset(); }
+DeviceListScreen::~DeviceListScreen()
+{
+    sensorsListener_.reset();
+}
 
-KelvantoButton& DeviceListScreen::doneButton() { return body_->done_; }
+KelvantoButton& DeviceListScreen::doneButton()
+{
+    return body_->done_;
+}
 
-std::vector<DeviceConnectedItem*> DeviceListScreen::rows() const { return body_->rows; }
+std::vector<DeviceConnectedItem*> DeviceListScreen::rows() const
+{
+    return body_->rows;
+}
 
-bool DeviceListScreen::showsSearchAnimation() const { return body_->animation_.isVisible(); }
+bool DeviceListScreen::showsSearchAnimation() const
+{
+    return body_->animation_.isVisible();
+}
 
-juce::String DeviceListScreen::emptyListText() const { return body_->emptyHint_.isVisible() ? body_->emptyHint_.fullText() : juce::String(); }
+juce::String DeviceListScreen::emptyListText() const
+{
+    return body_->emptyHint_.isVisible() ? body_->emptyHint_.fullText() : juce::String();
+}
 
 void DeviceListScreen::sensorsChanged()
 {
@@ -189,6 +209,9 @@ void DeviceListScreen::showConnectionScreen()
                                   {.crossDissolve = true, .replace = true});
 }
 
-void DeviceListScreen::resized() { scaffold_.setBounds(getLocalBounds()); }
+void DeviceListScreen::resized()
+{
+    scaffold_.setBounds(getLocalBounds());
+}
 
 }  // namespace kelvanto

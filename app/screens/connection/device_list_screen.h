@@ -28,7 +28,8 @@ juce::String deviceCountTitle(size_t deviceCount);
 class DeviceListScreen : public juce::Component, public runtime::TaskOwner {
 public:
     // `target` is the navigator the screen was pushed on; `scope` and `scheduler` must outlive it.
-    DeviceListScreen(juce::Component::SafePointer<juce::Component> target, runtime::AppScope& scope, runtime::Scheduler& scheduler);
+    DeviceListScreen(juce::Component::SafePointer<juce::Component> target, runtime::AppScope& scope,
+                     runtime::Scheduler& scheduler);
     ~DeviceListScreen() override;
 
     PageScaffold& scaffold() { return scaffold_; }

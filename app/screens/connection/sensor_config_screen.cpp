@@ -32,7 +32,10 @@ KelvantoTextField::Options nameFieldOptions()
     return options;
 }
 
-juce::String displayNameOf(const std::shared_ptr<Sensor>& sensor) { return sensor ? juce::String(sensor->displayName()) : juce::String(); }
+juce::String displayNameOf(const std::shared_ptr<Sensor>& sensor)
+{
+    return sensor ? juce::String(sensor->displayName()) : juce::String();
+}
 
 }  // namespace
 
@@ -58,7 +61,8 @@ public:
         int y = meterArea;
         placementRow.setBounds(sideMargin, y, width, rowHeight);
         y += rowHeight + cardGap;
-        nameRow = {static_cast<float>(sideMargin), static_cast<float>(y), static_cast<float>(width), static_cast<float>(rowHeight)};
+        nameRow = {static_cast<float>(sideMargin), static_cast<float>(y), static_cast<float>(width),
+                   static_cast<float>(rowHeight)};
         const int labelWidth = 120;
         const int fieldHeight = nameField.preferredHeight();
         nameField.setBounds(sideMargin + rowPadding + labelWidth, y + (rowHeight - fieldHeight) / 2,
@@ -99,7 +103,8 @@ public:
             const auto area = getLocalBounds().toFloat();
             SensorSettingsPage::drawCard(g, area);
             const float arrowX = area.getRight() - rowPadding - disclosureWidth;
-            SensorSettingsPage::drawLabelledValue(g, area.withTrimmedRight(disclosureWidth + 8.0f), "Sensor placement", placement);
+            SensorSettingsPage::drawLabelledValue(g, area.withTrimmedRight(disclosureWidth + 8.0f), "Sensor placement",
+                                                  placement);
             drawAssetImage(g, DeviceConnectedItem::disclosureKey,
                            {arrowX, area.getCentreY() - disclosureHeight / 2.0f, disclosureWidth, disclosureHeight});
         }
@@ -115,7 +120,10 @@ public:
 
 SensorConfigScreen::SensorConfigScreen(std::string deviceId, runtime::AppScope& scope, runtime::Scheduler& scheduler)
     : SensorSettingsPage(deviceId, displayNameOf(scope.get<SensorsModel>().getSensor(deviceId)), "connect", scope),
-      scope_(scope), scheduler_(scheduler), sensorName_(displayNameOf(sensors_.getSensor(deviceId))), textController_(sensorName_)
+      scope_(scope),
+      scheduler_(scheduler),
+      sensorName_(displayNameOf(sensors_.getSensor(deviceId))),
+      textController_(sensorName_)
 {
     auto content = std::make_unique<Content>(*this, this->deviceId(), textController_, scope.get<NotesModel>(), scheduler);
     content_ = content.get();
@@ -135,9 +143,15 @@ SensorConfigScreen::~SensorConfigScreen()
         analytics::AnalyticsController::instance().sensorRenamed();
 }
 
-KelvantoTextField& SensorConfigScreen::nameField() { return content_->nameField; }
+KelvantoTextField& SensorConfigScreen::nameField()
+{
+    return content_->nameField;
+}
 
-Pressable& SensorConfigScreen::placementRow() { return content_->placementRow; }
+Pressable& SensorConfigScreen::placementRow()
+{
+    return content_->placementRow;
+}
 
 std::vector<juce::String> SensorConfigScreen::rowValues() const
 {

@@ -31,7 +31,8 @@ juce::String SensorPlacementScreen::tileKey(SensorPlacement placement)
 class SensorPlacementScreen::Tile : public Pressable {
 public:
     explicit Tile(SensorPlacement placement)
-        : placement_(placement), shadow_({{juce::Colours::black.withAlpha(static_cast<juce::uint8>(25)), {0.0f, 10.0f}, 20}})
+        : placement_(placement),
+          shadow_({{juce::Colours::black.withAlpha(static_cast<juce::uint8>(25)), {0.0f, 10.0f}, 20}})
     {
         setPaintingIsUnclipped(true);
     }
@@ -79,7 +80,9 @@ private:
 class SensorPlacementScreen::Content : public juce::Component {
 public:
     Content(SensorPlacementScreen& screen, const std::string& deviceId, NotesModel& notes, runtime::Scheduler& scheduler)
-        : meter(deviceId, notes, scheduler), stick(SensorPlacement::stick), foot(SensorPlacement::foot)
+        : meter(deviceId, notes, scheduler),
+          stick(SensorPlacement::stick),
+          foot(SensorPlacement::foot)
     {
         addAndMakeVisible(meter);
         stick.setOnTap([&screen] { screen.choosePlacement(SensorPlacement::stick); });
@@ -95,8 +98,8 @@ public:
         const int tileWidth = (cardWidth - 2 * rowPadding - tileGap) / 2;
         const auto pictureSize = AssetBundle::shared().logicalBounds(tileKey(SensorPlacement::stick));
         const int tileHeight = pictureSize.getWidth() > 0
-                                   ? juce::roundToInt(tileWidth * pictureSize.getHeight() / pictureSize.getWidth())
-                                   : tileWidth;
+            ? juce::roundToInt(tileWidth * pictureSize.getHeight() / pictureSize.getWidth())
+            : tileWidth;
         const int tilesTop = meterArea + rowHeight;
         stick.setBounds(sideMargin + rowPadding, tilesTop, tileWidth, tileHeight);
         foot.setBounds(stick.getRight() + tileGap, tilesTop, tileWidth, tileHeight);
@@ -107,7 +110,8 @@ public:
     void paint(juce::Graphics& g) override
     {
         SensorSettingsPage::drawCard(g, card);
-        SensorSettingsPage::drawLabelledValue(g, card.withHeight(static_cast<float>(rowHeight)), "Sensor placement", placementTitle);
+        SensorSettingsPage::drawLabelledValue(g, card.withHeight(static_cast<float>(rowHeight)), "Sensor placement",
+                                              placementTitle);
     }
 
     NoteAnimationWidget meter;
@@ -119,14 +123,18 @@ public:
 
 SensorPlacementScreen::SensorPlacementScreen(std::string deviceId, std::string deviceName, runtime::AppScope& scope,
                                              runtime::Scheduler& scheduler)
-    : SensorSettingsPage(std::move(deviceId), juce::String(deviceName), "", scope), scheduler_(scheduler)
+    : SensorSettingsPage(std::move(deviceId), juce::String(deviceName), "", scope),
+      scheduler_(scheduler)
 {
     auto content = std::make_unique<Content>(*this, this->deviceId(), scope.get<NotesModel>(), scheduler);
     content_ = content.get();
     showContent(std::move(content));
 }
 
-juce::String SensorPlacementScreen::placementTitle() const { return content_->placementTitle; }
+juce::String SensorPlacementScreen::placementTitle() const
+{
+    return content_->placementTitle;
+}
 
 Pressable& SensorPlacementScreen::tile(SensorPlacement placement)
 {

@@ -32,7 +32,8 @@ public:
     void paint(juce::Graphics& g) override
     {
         if (!listed_)
-            drawStyledLine(g, disconnectedText, text_themes::textTheme.bodyText1, getLocalBounds().toFloat(), juce::Justification::centred);
+            drawStyledLine(g, disconnectedText, text_themes::textTheme.bodyText1, getLocalBounds().toFloat(),
+                           juce::Justification::centred);
     }
 
 private:
@@ -42,12 +43,19 @@ private:
 
 SensorSettingsPage::SensorSettingsPage(std::string deviceId, juce::String fallbackTitle, juce::String tag,
                                        runtime::AppScope& scope)
-    : sensors_(scope.get<SensorsModel>()), deviceId_(std::move(deviceId)), fallbackTitle_(std::move(fallbackTitle)), body_(new Body()), scaffold_(std::unique_ptr<juce::Component>(body_), tag, PageScaffold::Options())
+    : sensors_(scope.get<SensorsModel>()),
+      deviceId_(std::move(deviceId)),
+      fallbackTitle_(std::move(fallbackTitle)),
+      body_(new Body()),
+      scaffold_(std::unique_ptr<juce::Component>(body_), tag, PageScaffold::Options())
 {
     addAndMakeVisible(scaffold_);
 }
 
-SensorSettingsPage::~SensorSettingsPage() { sensorsListener_.reset(); }
+SensorSettingsPage::~SensorSettingsPage()
+{
+    sensorsListener_.reset();
+}
 
 void SensorSettingsPage::showContent(std::unique_ptr<juce::Component> content)
 {
@@ -56,7 +64,10 @@ void SensorSettingsPage::showContent(std::unique_ptr<juce::Component> content)
     sensorsChanged();
 }
 
-bool SensorSettingsPage::showsDisconnected() const { return !body_->listed(); }
+bool SensorSettingsPage::showsDisconnected() const
+{
+    return !body_->listed();
+}
 
 juce::String SensorSettingsPage::title() const
 {
@@ -74,7 +85,10 @@ void SensorSettingsPage::sensorsChanged()
         showSensor(*sensor);
 }
 
-void SensorSettingsPage::resized() { scaffold_.setBounds(getLocalBounds()); }
+void SensorSettingsPage::resized()
+{
+    scaffold_.setBounds(getLocalBounds());
+}
 
 void SensorSettingsPage::drawCard(juce::Graphics& g, juce::Rectangle<float> area)
 {

@@ -37,7 +37,8 @@ public:
 
     // The look of the settings rows: a light card, and a label with its value on the right.
     static void drawCard(juce::Graphics& g, juce::Rectangle<float> area);
-    static void drawLabelledValue(juce::Graphics& g, juce::Rectangle<float> row, const juce::String& label, const juce::String& value);
+    static void drawLabelledValue(juce::Graphics& g, juce::Rectangle<float> row, const juce::String& label,
+                                  const juce::String& value);
 
 protected:
     // `tag` names the page's bar; the title is `fallbackTitle` while the sensor is not listed.

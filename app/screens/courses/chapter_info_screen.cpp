@@ -21,9 +21,18 @@ constexpr float panelInset = 24.0f;
 constexpr float panelGap = 32.0f;
 constexpr float learnBoxInset = 12.0f;
 
-TextStyle songStyle() { return text_themes::textTheme.headline5.withWeightStep(1).withColour(Theme::titleGrey); }
-TextStyle artistStyle() { return text_themes::textTheme.bodyText1.withWeightStep(1).withColour(Theme::titleGrey); }
-TextStyle detailStyle() { return text_themes::textTheme.bodyText2.withWeightStep(1); }
+TextStyle songStyle()
+{
+    return text_themes::textTheme.headline5.withWeightStep(1).withColour(Theme::titleGrey);
+}
+TextStyle artistStyle()
+{
+    return text_themes::textTheme.bodyText1.withWeightStep(1).withColour(Theme::titleGrey);
+}
+TextStyle detailStyle()
+{
+    return text_themes::textTheme.bodyText2.withWeightStep(1);
+}
 
 }  // namespace
 
@@ -38,7 +47,8 @@ public:
           tempo_(chapter_statistics::tempoText(chapter.bpm), detailStyle()),
           signatures_(chapter_statistics::timeSignaturesText(chapter.timeSignatures), detailStyle()),
           learn_("What you will learn:", detailStyle()),
-          title_(juce::String(chapter.title), text_themes::textTheme.subtitle2.withColour(Theme::titleGrey), juce::Justification::centredTop),
+          title_(juce::String(chapter.title), text_themes::textTheme.subtitle2.withColour(Theme::titleGrey),
+                 juce::Justification::centredTop),
           description_(juce::String(chapter.description), text_themes::textTheme.bodyText1)
     {
         addAndMakeVisible(cover_);
@@ -55,9 +65,11 @@ public:
         learn_.layout(inner);
         title_.layout(std::max(1.0f, inner - 2.0f * learnBoxInset));
         description_.layout(inner);
-        columnHeight_ = song_.height() + lineGap + artist_.height() + lineGap + 1.0f + lineGap + tempo_.height() + smallGap + signatures_.height();
+        columnHeight_ = song_.height() + lineGap + artist_.height() + lineGap + 1.0f + lineGap + tempo_.height() + smallGap +
+            signatures_.height();
         headerHeight_ = 2.0f * headerVerticalInset + std::max(static_cast<float>(coverBoxSize), columnHeight_);
-        panelHeight_ = panelGap + learn_.height() + lineGap + title_.height() + 2.0f * learnBoxInset + panelGap + description_.height() + panelGap;
+        panelHeight_ = panelGap + learn_.height() + lineGap + title_.height() + 2.0f * learnBoxInset + panelGap +
+            description_.height() + panelGap;
         cover_.setBounds(coverBox().reduced(coverInset).toNearestInt());
         return juce::roundToInt(headerHeight_ + panelHeight_);
     }
@@ -94,14 +106,15 @@ public:
         const juce::Rectangle<float> panel(0.0f, headerHeight_, static_cast<float>(getWidth()),
                                            std::max(panelHeight_, static_cast<float>(getHeight()) - headerHeight_));
         juce::Path outline;
-        outline.addRoundedRectangle(panel.getX(), panel.getY(), panel.getWidth(), panel.getHeight(), panelCornerRadius, panelCornerRadius, true,
-                                    true, false, false);
+        outline.addRoundedRectangle(panel.getX(), panel.getY(), panel.getWidth(), panel.getHeight(), panelCornerRadius,
+                                    panelCornerRadius, true, true, false, false);
         g.setColour(Theme::white);
         g.fillPath(outline);
         y = panel.getY() + panelGap;
         learn_.draw(g, {panelInset, y});
         y += learn_.height() + lineGap;
-        const juce::Rectangle<float> learnBox(panelInset, y, panel.getWidth() - 2.0f * panelInset, title_.height() + 2.0f * learnBoxInset);
+        const juce::Rectangle<float> learnBox(panelInset, y, panel.getWidth() - 2.0f * panelInset,
+                                              title_.height() + 2.0f * learnBoxInset);
         g.setColour(learnBoxColour);
         g.fillRect(learnBox);
         title_.draw(g, {learnBox.getX() + learnBoxInset, y + learnBoxInset});
@@ -134,7 +147,8 @@ public:
 }  // namespace
 
 ChapterInfoScreen::ChapterInfoScreen(Chapter chapter, std::size_t chapterIndex, std::string coverArtUrl)
-    : chapter_(std::move(chapter)), chapterIndex_(chapterIndex)
+    : chapter_(std::move(chapter)),
+      chapterIndex_(chapterIndex)
 {
     auto viewport = std::make_unique<InfoViewport>();
     viewport->setScrollBarsShown(false, false, true, false);
@@ -158,8 +172,14 @@ ChapterInfoScreen::ChapterInfoScreen(Chapter chapter, std::size_t chapterIndex, 
 
 ChapterInfoScreen::~ChapterInfoScreen() = default;
 
-juce::String ChapterInfoScreen::titleText() const { return chapter_statistics::chapterTitle(chapterIndex_); }
+juce::String ChapterInfoScreen::titleText() const
+{
+    return chapter_statistics::chapterTitle(chapterIndex_);
+}
 
-void ChapterInfoScreen::resized() { scaffold_->setBounds(getLocalBounds()); }
+void ChapterInfoScreen::resized()
+{
+    scaffold_->setBounds(getLocalBounds());
+}
 
 }  // namespace kelvanto

@@ -22,7 +22,10 @@ constexpr const char* rodKey = "assets/images/courses/tension-rod.png";
 // ---- ChapterItemDetailsWidget ----
 
 ChapterItemDetailsWidget::ChapterItemDetailsWidget(bool isEven, Chapter chapter, bool locked, std::optional<double> unlockValue)
-    : isEven_(isEven), chapter_(std::move(chapter)), locked_(locked), unlockValue_(unlockValue)
+    : isEven_(isEven),
+      chapter_(std::move(chapter)),
+      locked_(locked),
+      unlockValue_(unlockValue)
 {
     setInterceptsMouseClicks(false, false);
 }
@@ -46,8 +49,8 @@ juce::Rectangle<float> ChapterItemDetailsWidget::contentBounds() const
 void ChapterItemDetailsWidget::resized()
 {
     const auto justification = isEven_ ? juce::Justification::topRight : juce::Justification::topLeft;
-    title_ = clampedText(chapter_.title, text_themes::textTheme.bodyText2.withColour(Theme::bodyGrey), std::max(1.0f, contentBounds().getWidth()), 2,
-                         justification);
+    title_ = clampedText(chapter_.title, text_themes::textTheme.bodyText2.withColour(Theme::bodyGrey),
+                         std::max(1.0f, contentBounds().getWidth()), 2, justification);
 }
 
 juce::Colour ChapterItemDetailsWidget::tint() const
@@ -111,7 +114,8 @@ DrumHeadWidget::Values ChapterItemWidget::drumHeadValues(const Chapter& chapter,
 }
 
 ChapterItemWidget::ChapterItemWidget(std::shared_ptr<const Chapter> previousChapter, std::shared_ptr<const Chapter> chapter,
-                                     std::optional<std::size_t> unlockIndex, std::size_t index, OnTap onTap, runtime::Scheduler& scheduler)
+                                     std::optional<std::size_t> unlockIndex, std::size_t index, OnTap onTap,
+                                     runtime::Scheduler& scheduler)
     : index_(index),
       onTap_(std::move(onTap)),
       scheduler_(scheduler),
@@ -132,7 +136,10 @@ ChapterItemWidget::ChapterItemWidget(std::shared_ptr<const Chapter> previousChap
     update(std::move(previousChapter), std::move(chapter), unlockIndex);
 }
 
-ChapterItemWidget::~ChapterItemWidget() { lockedStart_.cancel(); }
+ChapterItemWidget::~ChapterItemWidget()
+{
+    lockedStart_.cancel();
+}
 
 std::optional<double> ChapterItemWidget::unlockValue() const
 {
@@ -182,7 +189,10 @@ void ChapterItemWidget::resized()
     placeDrumHead();
 }
 
-void ChapterItemWidget::moved() { placeDrumHead(); }
+void ChapterItemWidget::moved()
+{
+    placeDrumHead();
+}
 
 void ChapterItemWidget::parentHierarchyChanged()
 {
@@ -201,7 +211,8 @@ void ChapterItemWidget::placeDrumHead()
 void ChapterItemWidget::mouseUp(const juce::MouseEvent& event)
 {
     // A locked chapter ignores taps.
-    if (locked_ || event.mouseWasDraggedSinceMouseDown() || event.getPosition().y >= itemHeight || event.getMouseDownY() >= itemHeight)
+    if (locked_ || event.mouseWasDraggedSinceMouseDown() || event.getPosition().y >= itemHeight ||
+        event.getMouseDownY() >= itemHeight)
         return;
     if (onTap_)
         onTap_(index_);

@@ -71,7 +71,8 @@ public:
     ~ChapterItemWidget() override;
 
     // A new build of the item with the page's current values.
-    void update(std::shared_ptr<const Chapter> previousChapter, std::shared_ptr<const Chapter> chapter, std::optional<std::size_t> unlockIndex);
+    void update(std::shared_ptr<const Chapter> previousChapter, std::shared_ptr<const Chapter> chapter,
+                std::optional<std::size_t> unlockIndex);
 
     std::size_t index() const { return index_; }
     bool isEven() const { return index_ % 2 == 0; }

@@ -27,7 +27,10 @@ constexpr int performWidth = 140;
 constexpr int practiceHeight = 44;
 const juce::Colour gradientEdge{0xFFEBEBEB};
 
-TextStyle buttonTextStyle() { return text_themes::textTheme.subtitle2.withColour(Theme::titleGrey); }
+TextStyle buttonTextStyle()
+{
+    return text_themes::textTheme.subtitle2.withColour(Theme::titleGrey);
+}
 
 }  // namespace
 
@@ -43,7 +46,11 @@ void paintLevelPageBox(juce::Graphics& g, juce::Rectangle<float> box)
 // The icon and "Statistics", centred in a row.
 class ChapterLevelWidget::StatisticsButton : public Pressable {
 public:
-    explicit StatisticsButton(std::function<void()> onTap) : Pressable(std::move(onTap)) { setTitle("Statistics"); }
+    explicit StatisticsButton(std::function<void()> onTap)
+        : Pressable(std::move(onTap))
+    {
+        setTitle("Statistics");
+    }
 
     void paint(juce::Graphics& g) override
     {
@@ -54,14 +61,18 @@ public:
         const float x = area.getCentreX() - rowWidth / 2.0f;
         const float scale = std::max(1.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
         g.drawImage(AssetBundle::shared().getImage(statisticsIconKey, scale),
-                    {x, area.getCentreY() - statisticsIconSize / 2.0f, statisticsIconSize, statisticsIconSize}, juce::RectanglePlacement::centred);
+                    {x, area.getCentreY() - statisticsIconSize / 2.0f, statisticsIconSize, statisticsIconSize},
+                    juce::RectanglePlacement::centred);
         drawStyledLine(g, "Statistics", style, {x + statisticsIconSize + statisticsGap, area.getY(), textWidth, area.getHeight()},
                        juce::Justification::centredLeft);
     }
 };
 
 ChapterLevelWidget::ChapterLevelWidget(Course course, Chapter chapter, ChapterLevel level, ChapterServices services)
-    : course_(std::move(course)), chapter_(std::move(chapter)), level_(level), services_(std::move(services))
+    : course_(std::move(course)),
+      chapter_(std::move(chapter)),
+      level_(level),
+      services_(std::move(services))
 {
     if (level_ == ChapterLevel::challenging) {
         const auto url = services_.coverArtUrl ? services_.coverArtUrl(chapter_) : std::string();
@@ -74,10 +85,10 @@ ChapterLevelWidget::ChapterLevelWidget(Course course, Chapter chapter, ChapterLe
         addAndMakeVisible(*gauge_);
     statistics_ = std::make_unique<StatisticsButton>([this] { static_cast<void>(showStatistics()); });
     addAndMakeVisible(*statistics_);
-    perform_ = std::make_unique<KelvantoButton>(KelvantoButton::Options{.title = "Perform",
-                                                                        .style = KelvantoButtonStyle::primary,
-                                                                        .size = KelvantoButtonSize::small,
-                                                                        .onPressed = [this] { static_cast<void>(playSong(NoteHighwayMode::performance)); }});
+    perform_ = std::make_unique<KelvantoButton>(KelvantoButton::Options{
+        .title = "Perform", .style = KelvantoButtonStyle::primary, .size = KelvantoButtonSize::small, .onPressed = [this] {
+            static_cast<void>(playSong(NoteHighwayMode::performance));
+        }});
     addAndMakeVisible(*perform_);
     practice_ = std::make_unique<TextButton>("Practice", buttonTextStyle(), juce::Justification::centred,
                                              [this] { static_cast<void>(playSong(NoteHighwayMode::practice)); });
@@ -86,7 +97,10 @@ ChapterLevelWidget::ChapterLevelWidget(Course course, Chapter chapter, ChapterLe
 
 ChapterLevelWidget::~ChapterLevelWidget() = default;
 
-Pressable& ChapterLevelWidget::statisticsButton() const { return *statistics_; }
+Pressable& ChapterLevelWidget::statisticsButton() const
+{
+    return *statistics_;
+}
 
 void ChapterLevelWidget::updateLoading()
 {
@@ -109,8 +123,9 @@ void ChapterLevelWidget::resized()
     const auto buttons = area.removeFromBottom(buttonsHeight);
     const auto statistics = area.removeFromBottom(statisticsHeight);
     if (gauge_) {
-        const auto natural = level_ == ChapterLevel::challenging ? juce::Rectangle<int>(ChapterDrumHeadWidget::size + 24, ChapterDrumHeadWidget::size + 24)
-                                                                  : juce::Rectangle<float>(4.0f * rodWidth, rodHeight).toNearestInt();
+        const auto natural = level_ == ChapterLevel::challenging
+            ? juce::Rectangle<int>(ChapterDrumHeadWidget::size + 24, ChapterDrumHeadWidget::size + 24)
+            : juce::Rectangle<float>(4.0f * rodWidth, rodHeight).toNearestInt();
         gauge_->setBounds(natural.withCentre(area.getCentre()));
         const auto centre = gauge_->getBounds().getCentre().toFloat();
         gauge_->setTransform(juce::AffineTransform::scale(gaugeScale, gaugeScale, centre.x, centre.y));
@@ -125,7 +140,10 @@ void ChapterLevelWidget::resized()
         spinner_->setBounds(buttons);
 }
 
-void ChapterLevelWidget::paint(juce::Graphics& g) { paintLevelPageBox(g, getLocalBounds().toFloat().reduced(sideInset, 0.0f)); }
+void ChapterLevelWidget::paint(juce::Graphics& g)
+{
+    paintLevelPageBox(g, getLocalBounds().toFloat().reduced(sideInset, 0.0f));
+}
 
 runtime::Task<void> ChapterLevelWidget::playSong(NoteHighwayMode mode)
 {
@@ -144,8 +162,8 @@ runtime::Task<void> ChapterLevelWidget::playSong(NoteHighwayMode mode)
         if (services.startSong)
             screen = co_await services.startSong(*this, mode, course_, chapter_, level_);
     } catch (...) {
-        juce::Logger::writeToLog("Song of chapter " + juce::String(chapter_.id) + " not started: "
-                                 + juce::String(runtime::describeFailure(std::current_exception())));
+        juce::Logger::writeToLog("Song of chapter " + juce::String(chapter_.id) +
+                                 " not started: " + juce::String(runtime::describeFailure(std::current_exception())));
     }
     if (page != nullptr) {
         page->songStarting_ = false;
@@ -157,7 +175,8 @@ runtime::Task<void> ChapterLevelWidget::playSong(NoteHighwayMode mode)
             try {
                 co_await KelvantoNavigator::push(*root, std::move(screen), PushOptions{.showModal = true});
             } catch (...) {
-                juce::Logger::writeToLog("Play-along not shown: " + juce::String(runtime::describeFailure(std::current_exception())));
+                juce::Logger::writeToLog("Play-along not shown: " +
+                                         juce::String(runtime::describeFailure(std::current_exception())));
             }
         }
     }
@@ -185,8 +204,8 @@ runtime::Task<void> ChapterLevelWidget::showStatistics()
         if (services.fetchChapterTracking)
             report = co_await services.fetchChapterTracking(chapter.id);
     } catch (...) {
-        juce::Logger::writeToLog("Statistics of chapter " + juce::String(chapter.id) + " not fetched: "
-                                 + juce::String(runtime::describeFailure(std::current_exception())));
+        juce::Logger::writeToLog("Statistics of chapter " + juce::String(chapter.id) +
+                                 " not fetched: " + juce::String(runtime::describeFailure(std::current_exception())));
     }
     if (page == nullptr)
         co_return;
@@ -197,13 +216,14 @@ runtime::Task<void> ChapterLevelWidget::showStatistics()
         KelvantoToast::showToast(page.getComponent(), statisticsFailure);
         co_return;
     }
-    analytics::AnalyticsController::instance().songStatisticsTapped(course.title, chapter.level, std::string(chapterLevelLabel(level)),
-                                                                    chapter.songTitle);
+    analytics::AnalyticsController::instance().songStatisticsTapped(course.title, chapter.level,
+                                                                    std::string(chapterLevelLabel(level)), chapter.songTitle);
     try {
         co_await KelvantoNavigator::push(*page, std::make_unique<ChapterStatisticsScreen>(*report, services),
                                          PushOptions{.showFormSheetModal = true});
     } catch (...) {
-        juce::Logger::writeToLog("Statistics sheet not shown: " + juce::String(runtime::describeFailure(std::current_exception())));
+        juce::Logger::writeToLog("Statistics sheet not shown: " +
+                                 juce::String(runtime::describeFailure(std::current_exception())));
     }
     if (page != nullptr)
         page->statisticsOpen_ = false;
@@ -211,8 +231,10 @@ runtime::Task<void> ChapterLevelWidget::showStatistics()
 
 // ---- ChapterLevelLockedWidget ----
 
-ChapterLevelLockedWidget::ChapterLevelLockedWidget(ChapterLevel level, bool recentlyUnlocked, std::function<void()> onUnlockedPressed)
-    : level_(level), recentlyUnlocked_(recentlyUnlocked)
+ChapterLevelLockedWidget::ChapterLevelLockedWidget(ChapterLevel level, bool recentlyUnlocked,
+                                                   std::function<void()> onUnlockedPressed)
+    : level_(level),
+      recentlyUnlocked_(recentlyUnlocked)
 {
     // Without the recently-unlocked notice the page is a button without an action.
     if (recentlyUnlocked_)

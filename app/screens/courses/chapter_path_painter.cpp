@@ -4,7 +4,9 @@
 
 namespace kelvanto {
 
-ChapterPathPainter::ChapterPathPainter(bool isEven, double progress) : isEven_(isEven), progress_(progress)
+ChapterPathPainter::ChapterPathPainter(bool isEven, double progress)
+    : isEven_(isEven),
+      progress_(progress)
 {
     setInterceptsMouseClicks(false, false);
 }

@@ -23,12 +23,16 @@ constexpr int dragThreshold = 8;
 // A swipe past this share of a page moves to the next one.
 constexpr double pageTurnShare = 0.2;
 
-ChapterLevel levelAt(int index) { return static_cast<ChapterLevel>(std::clamp(index, 0, pageCount - 1)); }
+ChapterLevel levelAt(int index)
+{
+    return static_cast<ChapterLevel>(std::clamp(index, 0, pageCount - 1));
+}
 
 // The song title on one line, as wide as it is.
 class TitleLabel : public juce::Component {
 public:
-    explicit TitleLabel(juce::String text) : text_(std::move(text))
+    explicit TitleLabel(juce::String text)
+        : text_(std::move(text))
     {
         setInterceptsMouseClicks(false, false);
         const auto style = text_themes::textTheme.subtitle2.withColour(Theme::titleGrey);
@@ -50,7 +54,9 @@ private:
 class ChapterPopoverWidget::Pager : public juce::Component {
 public:
     Pager(ChapterPopoverWidget& owner, runtime::Scheduler& scheduler)
-        : owner_(owner), slide_(scheduler, slideDuration, 0.0, 0.0, pageCount - 1.0), drag_(*this)
+        : owner_(owner),
+          slide_(scheduler, slideDuration, 0.0, 0.0, pageCount - 1.0),
+          drag_(*this)
     {
         listening_ = slide_.addListener([this] { layoutPages(); });
         // The pages' own buttons take the clicks; the drag is watched over all of them.
@@ -82,7 +88,10 @@ private:
 
     // Forwards the mouse over the pages and their children to the pager.
     struct DragListener : juce::MouseListener {
-        explicit DragListener(Pager& pager) : pager_(pager) {}
+        explicit DragListener(Pager& pager)
+            : pager_(pager)
+        {
+        }
         void mouseDown(const juce::MouseEvent& event) override { pager_.dragStarted(event); }
         void mouseDrag(const juce::MouseEvent& event) override { pager_.dragged(event); }
         void mouseUp(const juce::MouseEvent& event) override { pager_.dragEnded(event); }
@@ -127,7 +136,10 @@ private:
 // The scrolled column: title row, switch, pages.
 class ChapterPopoverWidget::Column : public juce::Component {
 public:
-    explicit Column(ChapterPopoverWidget& owner) : owner_(owner) {}
+    explicit Column(ChapterPopoverWidget& owner)
+        : owner_(owner)
+    {
+    }
     void resized() override
     {
         const int width = getWidth();
@@ -135,7 +147,8 @@ public:
         owner_.info_->setBounds(width - infoButtonSize, y + (titleHeight - infoButtonSize) / 2, infoButtonSize, infoButtonSize);
         owner_.title_->setBounds(spacerWidth, y, std::max(1, width - 2 * spacerWidth), titleHeight);
         y += titleHeight;
-        owner_.switch_->setBounds(switchInset, y, std::max(1, width - 2 * switchInset), static_cast<int>(KelvantoSwitch::trackHeight));
+        owner_.switch_->setBounds(switchInset, y, std::max(1, width - 2 * switchInset),
+                                  static_cast<int>(KelvantoSwitch::trackHeight));
         y += static_cast<int>(KelvantoSwitch::trackHeight) + gap;
         owner_.pager_->setBounds(0, y, width, pagesHeight);
     }
@@ -151,7 +164,8 @@ int ChapterPopoverWidget::preferredHeight()
 
 ChapterPopoverWidget::ChapterPopoverWidget(Course course, Chapter chapter, std::size_t chapterIndex, ChapterServices services,
                                            std::shared_ptr<LevelSelection> selection)
-    : ChapterPopoverWidget(std::move(course), std::move(chapter), chapterIndex, std::move(services), std::move(selection), runtime::taskScheduler())
+    : ChapterPopoverWidget(std::move(course), std::move(chapter), chapterIndex, std::move(services), std::move(selection),
+                           runtime::taskScheduler())
 {
 }
 
@@ -168,11 +182,13 @@ ChapterPopoverWidget::ChapterPopoverWidget(Course course, Chapter chapter, std::
     column_ = std::make_unique<Column>(*this);
     title_ = std::make_unique<MarqueeWidget>(std::make_unique<TitleLabel>(juce::String(chapter_.songTitle)));
     column_->addAndMakeVisible(*title_);
-    info_ = std::make_unique<ImageButton>(infoButtonKey, juce::Rectangle<float>(infoIconSize, infoIconSize), [this] { static_cast<void>(showInfo()); },
-                                          "Chapter information");
+    info_ = std::make_unique<ImageButton>(
+        infoButtonKey, juce::Rectangle<float>(infoIconSize, infoIconSize), [this] { static_cast<void>(showInfo()); },
+        "Chapter information");
     column_->addAndMakeVisible(*info_);
-    switch_ = std::make_unique<KelvantoSwitch>(juce::StringArray{"Basic", "Moderate", "Challenging"}, selectedLevelIndex(),
-                                               [this](int index) { selectLevel(index); }, scheduler_);
+    switch_ = std::make_unique<KelvantoSwitch>(
+        juce::StringArray{"Basic", "Moderate", "Challenging"}, selectedLevelIndex(), [this](int index) { selectLevel(index); },
+        scheduler_);
     column_->addAndMakeVisible(*switch_);
     pager_ = std::make_unique<Pager>(*this, scheduler_);
     column_->addAndMakeVisible(*pager_);
@@ -187,7 +203,10 @@ ChapterPopoverWidget::ChapterPopoverWidget(Course course, Chapter chapter, std::
     setSize(375 - 32, preferredHeight());
 }
 
-ChapterPopoverWidget::~ChapterPopoverWidget() { viewport_->setViewedComponent(nullptr, false); }
+ChapterPopoverWidget::~ChapterPopoverWidget()
+{
+    viewport_->setViewedComponent(nullptr, false);
+}
 
 void ChapterPopoverWidget::buildPages()
 {
@@ -197,14 +216,21 @@ void ChapterPopoverWidget::buildPages()
         if (isLevelOpen(chapter_, level))
             page = std::make_unique<ChapterLevelWidget>(course_, chapter_, level, services_);
         else
-            page = std::make_unique<ChapterLevelLockedWidget>(level, isLevelRecentlyUnlocked(chapter_, level), [this, level] { unlockedPressed(level); });
+            page = std::make_unique<ChapterLevelLockedWidget>(level, isLevelRecentlyUnlocked(chapter_, level),
+                                                              [this, level] { unlockedPressed(level); });
         pager_->setPage(i, std::move(page));
     }
 }
 
-juce::Component& ChapterPopoverWidget::page(int index) const { return pager_->page(index); }
+juce::Component& ChapterPopoverWidget::page(int index) const
+{
+    return pager_->page(index);
+}
 
-double ChapterPopoverWidget::pagePosition() const { return pager_->position(); }
+double ChapterPopoverWidget::pagePosition() const
+{
+    return pager_->position();
+}
 
 void ChapterPopoverWidget::selectLevel(int index)
 {
@@ -233,7 +259,8 @@ runtime::Task<void> ChapterPopoverWidget::showInfo()
         co_await KelvantoNavigator::push(*this, std::make_unique<ChapterInfoScreen>(chapter_, chapterIndex_, cover),
                                          PushOptions{.showFormSheetModal = true});
     } catch (...) {
-        juce::Logger::writeToLog("Chapter information not shown: " + juce::String(runtime::describeFailure(std::current_exception())));
+        juce::Logger::writeToLog("Chapter information not shown: " +
+                                 juce::String(runtime::describeFailure(std::current_exception())));
     }
     if (popover != nullptr)
         popover->infoOpen_ = false;
@@ -263,6 +290,9 @@ void ChapterPopoverWidget::resized()
     column_->setSize(std::max(1, viewport_->getMaximumVisibleWidth()), preferredHeight() - arrowHeight);
 }
 
-void ChapterPopoverWidget::paint(juce::Graphics& g) { bubble_.paint(g, getLocalBounds().toFloat()); }
+void ChapterPopoverWidget::paint(juce::Graphics& g)
+{
+    bubble_.paint(g, getLocalBounds().toFloat());
+}
 
 }  // namespace kelvanto

@@ -19,10 +19,11 @@ namespace kelvanto {
 
 namespace {
 
-runtime::Task<std::unique_ptr<juce::Component>> startPlayAlong(juce::Component& context, NoteHighwayMode mode, Course course, Chapter chapter,
-                                                                ChapterLevel level)
+runtime::Task<std::unique_ptr<juce::Component>> startPlayAlong(juce::Component& context, NoteHighwayMode mode, Course course,
+                                                               Chapter chapter, ChapterLevel level)
 {
-    std::unique_ptr<juce::Component> screen = co_await HighwayPresenter::startSong(context, mode, std::move(course), std::move(chapter), level);
+    std::unique_ptr<juce::Component> screen =
+        co_await HighwayPresenter::startSong(context, mode, std::move(course), std::move(chapter), level);
     co_return screen;
 }
 
@@ -72,9 +73,10 @@ ChapterServices ChapterServices::forApp(StartSong startSong)
     services.storeChapter = [](const Chapter& chapter) { static_cast<void>(CoursesDatabaseService::updateChapter(chapter)); };
     services.tensionRodsGauge = [](std::int64_t rods) -> std::unique_ptr<juce::Component> {
         auto* root = runtime::AppScope::root();
-        return std::make_unique<ChapterTensionRodsWidget>(static_cast<int>(rods), false, ChapterTensionRodsWidget::defaultInactiveColor,
-                                                          ChapterLevelWidget::rodWidth, ChapterLevelWidget::rodHeight,
-                                                          root != nullptr ? root->find<AnimatedImageModel>() : nullptr, runtime::taskScheduler());
+        return std::make_unique<ChapterTensionRodsWidget>(
+            static_cast<int>(rods), false, ChapterTensionRodsWidget::defaultInactiveColor, ChapterLevelWidget::rodWidth,
+            ChapterLevelWidget::rodHeight, root != nullptr ? root->find<AnimatedImageModel>() : nullptr,
+            runtime::taskScheduler());
     };
     // The score cards in their always-open form, as the Activity tab's day view shows them.
     const auto cards = withSummaryCards({});

@@ -21,7 +21,10 @@ constexpr int listBottom = 32;
 // The switch over the scrolling list of cards.
 class ChapterStatisticsScreen::Body : public juce::Component {
 public:
-    explicit Body(ChapterStatisticsScreen& screen) : screen_(screen) {}
+    explicit Body(ChapterStatisticsScreen& screen)
+        : screen_(screen)
+    {
+    }
     void resized() override
     {
         const int switchHeight = static_cast<int>(KelvantoSwitch::trackHeight);
@@ -42,11 +45,13 @@ private:
 };
 
 ChapterStatisticsScreen::ChapterStatisticsScreen(TrackingChapterResponse report, const ChapterServices& services)
-    : report_(std::move(report)), services_(services)
+    : report_(std::move(report)),
+      services_(services)
 {
     auto body = std::make_unique<Body>(*this);
     body_ = body.get();
-    switch_ = std::make_unique<KelvantoSwitch>(juce::StringArray{"Best", "Latest"}, 0, [this](int index) { selectReport(index); });
+    switch_ =
+        std::make_unique<KelvantoSwitch>(juce::StringArray{"Best", "Latest"}, 0, [this](int index) { selectReport(index); });
     body->addAndMakeVisible(*switch_);
     viewport_ = std::make_unique<juce::Viewport>();
     viewport_->setScrollBarsShown(false, false, true, false);
@@ -72,11 +77,20 @@ ChapterStatisticsScreen::~ChapterStatisticsScreen()
     viewport_->setViewedComponent(nullptr, false);
 }
 
-const TrackingResponse& ChapterStatisticsScreen::chosenReport() const { return selectedReportIndex_ == 0 ? report_.best : report_.latest; }
+const TrackingResponse& ChapterStatisticsScreen::chosenReport() const
+{
+    return selectedReportIndex_ == 0 ? report_.best : report_.latest;
+}
 
-std::optional<SummaryTimingAccuracy> ChapterStatisticsScreen::timingAccuracy() const { return chapter_statistics::timingAccuracy(chosenReport()); }
+std::optional<SummaryTimingAccuracy> ChapterStatisticsScreen::timingAccuracy() const
+{
+    return chapter_statistics::timingAccuracy(chosenReport());
+}
 
-SummaryDynamicConsistency ChapterStatisticsScreen::dynamicConsistency() const { return chapter_statistics::dynamicConsistency(chosenReport()); }
+SummaryDynamicConsistency ChapterStatisticsScreen::dynamicConsistency() const
+{
+    return chapter_statistics::dynamicConsistency(chosenReport());
+}
 
 void ChapterStatisticsScreen::selectReport(int index)
 {
@@ -128,6 +142,9 @@ void ChapterStatisticsScreen::layoutList()
     list_->setSize(std::max(1, width), y + listBottom);
 }
 
-void ChapterStatisticsScreen::resized() { scaffold_->setBounds(getLocalBounds()); }
+void ChapterStatisticsScreen::resized()
+{
+    scaffold_->setBounds(getLocalBounds());
+}
 
 }  // namespace kelvanto

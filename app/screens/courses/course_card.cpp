@@ -28,9 +28,18 @@ constexpr float countGap = 4.0f;
 constexpr float summaryGap = 12.0f;
 constexpr float chevronGap = 8.0f;
 
-TextStyle titleStyle() { return text_themes::textTheme.headline6.withColour(Theme::white); }
-TextStyle countStyle() { return text_themes::textTheme.subtitle2.withColour(Theme::white); }
-TextStyle summaryStyle() { return text_themes::textTheme.bodyText2.withColour(Theme::white); }
+TextStyle titleStyle()
+{
+    return text_themes::textTheme.headline6.withColour(Theme::white);
+}
+TextStyle countStyle()
+{
+    return text_themes::textTheme.subtitle2.withColour(Theme::white);
+}
+TextStyle summaryStyle()
+{
+    return text_themes::textTheme.bodyText2.withColour(Theme::white);
+}
 
 }  // namespace
 
@@ -61,8 +70,8 @@ public:
         // The chevron, turned a quarter turn, closes the summary row.
         const float scale = std::max(1.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
         const auto chevron = AssetBundle::shared().getImage(chevronKey, scale);
-        const juce::Rectangle<float> area(static_cast<float>(getWidth()) - padding - chevronSize, y + (summary_.height() - chevronSize) / 2.0f,
-                                          chevronSize, chevronSize);
+        const juce::Rectangle<float> area(static_cast<float>(getWidth()) - padding - chevronSize,
+                                          y + (summary_.height() - chevronSize) / 2.0f, chevronSize, chevronSize);
         g.addTransform(juce::AffineTransform::rotation(juce::MathConstants<float>::halfPi, area.getCentreX(), area.getCentreY()));
         g.drawImage(chevron, area, juce::RectanglePlacement::centred);
     }
@@ -74,7 +83,8 @@ private:
 // The dark box with a spinner over the card while its course downloads.
 class CourseCard::BusyBox : public juce::Component {
 public:
-    BusyBox() : spinner_(20.0f, Theme::white)
+    BusyBox()
+        : spinner_(20.0f, Theme::white)
     {
         setInterceptsMouseClicks(false, false);
         addAndMakeVisible(spinner_);
@@ -96,17 +106,20 @@ CourseCardServices CourseCardServices::forApp(CourseModel& model)
     services.getChapters = [](std::int64_t id) { return CoursesDatabaseService::getChapters(id); };
     services.getCourse = [](std::int64_t id) { return CoursesApiService::getCourse(id); };
     services.openCoursePage = [&model](juce::Component& context, const Course& course) {
-        auto hooks = coursePageHooks(course, ChapterServices::forApp(ChapterServices::appSongStart()), RewardPresentationServices::forApp());
+        auto hooks = coursePageHooks(course, ChapterServices::forApp(ChapterServices::appSongStart()),
+                                     RewardPresentationServices::forApp());
         return KelvantoNavigator::push(context, std::make_unique<CourseDetailScreen>(course, model, std::move(hooks)));
     };
     return services;
 }
 
 CourseCard::CourseCard(Course course, CourseModel& model, CourseCardServices services)
-    : course_(std::move(course)), model_(model), services_(std::move(services))
+    : course_(std::move(course)),
+      model_(model),
+      services_(std::move(services))
 {
-    cover_ = std::make_unique<NetworkImageView>(
-        NetworkImageView::Style{.fit = NetworkImageView::Fit::cover, .placeholder = coverGrey, .cornerRadius = 0.0f, .darkening = darkening});
+    cover_ = std::make_unique<NetworkImageView>(NetworkImageView::Style{
+        .fit = NetworkImageView::Fit::cover, .placeholder = coverGrey, .cornerRadius = 0.0f, .darkening = darkening});
     addAndMakeVisible(*cover_);
     text_ = std::make_unique<CoverText>();
     addAndMakeVisible(*text_);
@@ -139,7 +152,10 @@ void CourseCard::setCourse(Course course)
     repaint();
 }
 
-juce::String CourseCard::chapterCountLine(const Course& course) { return chapterCountText(course.chapterCount); }
+juce::String CourseCard::chapterCountLine(const Course& course)
+{
+    return chapterCountText(course.chapterCount);
+}
 
 int CourseCard::preferredHeight(int width)
 {
@@ -175,7 +191,10 @@ void CourseCard::paintOverChildren(juce::Graphics& g)
     g.fillPath(corners);
 }
 
-juce::Component* CourseCard::busyBox() const { return busy_.get(); }
+juce::Component* CourseCard::busyBox() const
+{
+    return busy_.get();
+}
 
 void CourseCard::setLoading(bool loading)
 {

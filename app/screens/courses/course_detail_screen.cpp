@@ -21,7 +21,12 @@ constexpr float sideInset = 16.0f;
 // The chapter count and the course's counters (without the keys), over a thin divider.
 class CourseDetailScreen::Header : public juce::Component {
 public:
-    explicit Header(const CourseDetailScreen& page) : page_(page), progress_(page.headerCourse(), false) { addAndMakeVisible(progress_); }
+    explicit Header(const CourseDetailScreen& page)
+        : page_(page),
+          progress_(page.headerCourse(), false)
+    {
+        addAndMakeVisible(progress_);
+    }
 
     void update()
     {
@@ -76,7 +81,10 @@ private:
 // Over the whole page while the popover shows: a tap anywhere hides it.
 class CourseDetailScreen::Catcher : public juce::Component {
 public:
-    explicit Catcher(CourseDetailScreen& page) : page_(page) {}
+    explicit Catcher(CourseDetailScreen& page)
+        : page_(page)
+    {
+    }
     void mouseUp(const juce::MouseEvent&) override { page_.hidePopover(); }
     void mouseWheelMove(const juce::MouseEvent&, const juce::MouseWheelDetails&) override {}
 
@@ -121,9 +129,8 @@ CourseDetailScreen::CourseDetailScreen(Course course, CourseModel& model, Hooks 
     scaffold_ = std::make_unique<PageScaffold>(std::move(body), juce::String(course_.title), options);
     addAndMakeVisible(*scaffold_);
 
-    scrollListening_ = scroll_.addListener([this] {
-        viewport_->setViewPosition(0, scrollFrom_ + juce::roundToInt((scrollTo_ - scrollFrom_) * scroll_.value()));
-    });
+    scrollListening_ = scroll_.addListener(
+        [this] { viewport_->setViewPosition(0, scrollFrom_ + juce::roundToInt((scrollTo_ - scrollFrom_) * scroll_.value())); });
     scrollStatusListening_ = scroll_.addStatusListener([this](runtime::AnimationStatus status) {
         if (status != runtime::AnimationStatus::completed || !tapRunning_)
             return;
@@ -150,9 +157,15 @@ CourseDetailScreen::~CourseDetailScreen()
     footer_.reset();
 }
 
-juce::Component& CourseDetailScreen::map() { return *content_; }
+juce::Component& CourseDetailScreen::map()
+{
+    return *content_;
+}
 
-juce::String CourseDetailScreen::headerText() const { return chapterCountText(static_cast<std::int64_t>(model_.chapters().size())); }
+juce::String CourseDetailScreen::headerText() const
+{
+    return chapterCountText(static_cast<std::int64_t>(model_.chapters().size()));
+}
 
 Course CourseDetailScreen::headerCourse() const
 {
@@ -189,8 +202,8 @@ void CourseDetailScreen::rebuild()
         if (i < items_.size()) {
             items_[i]->update(previous, chapters[i], shownUnlock);
         } else {
-            items_.push_back(std::make_unique<ChapterItemWidget>(previous, chapters[i], shownUnlock, i,
-                                                                 [this](std::size_t index) { chapterTapped(index); }, scheduler_));
+            items_.push_back(std::make_unique<ChapterItemWidget>(
+                previous, chapters[i], shownUnlock, i, [this](std::size_t index) { chapterTapped(index); }, scheduler_));
             content_->addAndMakeVisible(*items_.back());
         }
     }
@@ -202,12 +215,19 @@ void CourseDetailScreen::rebuild()
 
 int CourseDetailScreen::scrollTargetFor(std::size_t index) const
 {
-    return static_cast<int>(index) * ChapterItemWidget::height + 2 * descriptionGap + juce::roundToInt(content_->descriptionHeight());
+    return static_cast<int>(index) * ChapterItemWidget::height + 2 * descriptionGap +
+        juce::roundToInt(content_->descriptionHeight());
 }
 
-int CourseDetailScreen::scrollPosition() const { return viewport_->getViewPositionY(); }
+int CourseDetailScreen::scrollPosition() const
+{
+    return viewport_->getViewPositionY();
+}
 
-bool CourseDetailScreen::isMapScrollable() const { return !isPopoverShown_; }
+bool CourseDetailScreen::isMapScrollable() const
+{
+    return !isPopoverShown_;
+}
 
 void CourseDetailScreen::layoutMap()
 {
@@ -288,7 +308,7 @@ void CourseDetailScreen::updatePopoverLayer()
     catcher_->setVisible(isPopoverShown_);
     if (auto* body = popoverLayer_->getParentComponent()) {
         const int height = popoverContent_ && popoverContent_->getHeight() > 0 ? popoverContent_->getHeight()
-                                                                                : body->getHeight() - popoverTop - popoverInset;
+                                                                               : body->getHeight() - popoverTop - popoverInset;
         popoverLayer_->setBounds(popoverInset, popoverTop, body->getWidth() - 2 * popoverInset, std::max(0, height));
         if (popoverContent_)
             popoverContent_->setBounds(popoverLayer_->getLocalBounds());

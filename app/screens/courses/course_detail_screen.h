@@ -34,8 +34,8 @@ class PageScaffold;
 
 class CourseDetailScreen : public juce::Component, public runtime::TaskOwner {
 public:
-    using PopoverFactory = std::function<std::unique_ptr<juce::Component>(const Course& course, const std::shared_ptr<Chapter>& chapter,
-                                                                          std::size_t index)>;
+    using PopoverFactory = std::function<std::unique_ptr<juce::Component>(
+        const Course& course, const std::shared_ptr<Chapter>& chapter, std::size_t index)>;
     using RewardPresentation = std::function<void(CourseDetailScreen& page, CourseModel& model)>;
 
     struct Hooks {

@@ -9,6 +9,7 @@
 
 namespace kelvanto {
 
-CourseDetailScreen::Hooks coursePageHooks(const Course& course, ChapterServices chapterServices, RewardPresentationServices rewardServices);
+CourseDetailScreen::Hooks coursePageHooks(const Course& course, ChapterServices chapterServices,
+                                          RewardPresentationServices rewardServices);
 
 }  // namespace kelvanto

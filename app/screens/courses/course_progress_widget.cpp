@@ -18,7 +18,9 @@ const TextStyle& countStyle()
 
 }  // namespace
 
-CourseProgressWidget::CourseProgressWidget(Course course, bool showDrumKeys) : course_(std::move(course)), showDrumKeys_(showDrumKeys)
+CourseProgressWidget::CourseProgressWidget(Course course, bool showDrumKeys)
+    : course_(std::move(course)),
+      showDrumKeys_(showDrumKeys)
 {
     setInterceptsMouseClicks(false, false);
 }
@@ -67,12 +69,16 @@ void CourseProgressWidget::paint(juce::Graphics& g)
         g.drawImage(icon, {x, centreY - iconSize / 2.0f, iconSize, iconSize}, juce::RectanglePlacement::centred);
         x += iconSize + iconGap;
         const float textWidth = font.getStringWidthFloat(items[i]);
-        drawStyledLine(g, items[i], style, {x, 0.0f, textWidth + 1.0f, static_cast<float>(getHeight())}, juce::Justification::centredLeft);
+        drawStyledLine(g, items[i], style, {x, 0.0f, textWidth + 1.0f, static_cast<float>(getHeight())},
+                       juce::Justification::centredLeft);
         x += textWidth;
     }
 }
 
-void CourseProgressWidget::parentHierarchyChanged() { precacheIcons(*this); }
+void CourseProgressWidget::parentHierarchyChanged()
+{
+    precacheIcons(*this);
+}
 
 void CourseProgressWidget::precacheIcons(const juce::Component& context)
 {

@@ -16,10 +16,15 @@ public:
     void paint(juce::Graphics& g) override { g.fillAll(Theme::pageBackground); }
 };
 
-CoursesScreen::CoursesScreen(UserModel& user, CourseModel& courses) : CoursesScreen(user, courses, CourseCardServices::forApp(courses)) {}
+CoursesScreen::CoursesScreen(UserModel& user, CourseModel& courses)
+    : CoursesScreen(user, courses, CourseCardServices::forApp(courses))
+{
+}
 
 CoursesScreen::CoursesScreen(UserModel& user, CourseModel& courses, CourseCardServices services)
-    : user_(user), courses_(courses), services_(std::move(services))
+    : user_(user),
+      courses_(courses),
+      services_(std::move(services))
 {
     analytics::AnalyticsController::instance().coursesTapped(user_.isVerified());
     userListening_ = user_.addListener([this] { rebuild(); });
@@ -91,7 +96,8 @@ void CoursesScreen::updateCards()
     const auto listed = listedCourses(courses_.courses());
     std::vector<std::unique_ptr<CourseCard>> kept;
     for (const auto& course : listed) {
-        auto same = std::find_if(cards_.begin(), cards_.end(), [&](const auto& card) { return card && card->course().id == course.id; });
+        auto same =
+            std::find_if(cards_.begin(), cards_.end(), [&](const auto& card) { return card && card->course().id == course.id; });
         if (same != cards_.end()) {
             (*same)->setCourse(course);
             kept.push_back(std::move(*same));

@@ -19,13 +19,20 @@ constexpr int gap = 12;
 constexpr int drumHeadOverhang = 64;
 constexpr int buttonWidth = 200;
 
-TextStyle titleStyle() { return text_themes::textTheme.headline4.withColour(Theme::white); }
-TextStyle textStyle() { return text_themes::textTheme.headline6.withColour(Theme::white); }
+TextStyle titleStyle()
+{
+    return text_themes::textTheme.headline4.withColour(Theme::white);
+}
+TextStyle textStyle()
+{
+    return text_themes::textTheme.headline6.withColour(Theme::white);
+}
 
 }  // namespace
 
-EarnedAchievementScreen::EarnedAchievementScreen(Chapter chapter, std::int64_t courseDrumKeys, std::size_t chapterIndex, std::string coverArtUrl,
-                                                 std::optional<std::int64_t> newTensionRods, std::optional<std::int64_t> newDrumKeys)
+EarnedAchievementScreen::EarnedAchievementScreen(Chapter chapter, std::int64_t courseDrumKeys, std::size_t chapterIndex,
+                                                 std::string coverArtUrl, std::optional<std::int64_t> newTensionRods,
+                                                 std::optional<std::int64_t> newDrumKeys)
     : chapter_(std::move(chapter)),
       courseDrumKeys_(courseDrumKeys),
       chapterIndex_(chapterIndex),
@@ -52,18 +59,24 @@ EarnedAchievementScreen::EarnedAchievementScreen(Chapter chapter, std::int64_t c
         drumHead_->setComponentID(pictureTag());
         addAndMakeVisible(*drumHead_);
     }
-    next_ = std::make_unique<KelvantoButton>(KelvantoButton::Options{.title = "Next",
-                                                                     .style = KelvantoButtonStyle::notSelected,
-                                                                     .size = KelvantoButtonSize::regular,
-                                                                     .onPressed = [this] { Navigator::closeRouteHolding(*this); }});
+    next_ = std::make_unique<KelvantoButton>(KelvantoButton::Options{
+        .title = "Next", .style = KelvantoButtonStyle::notSelected, .size = KelvantoButtonSize::regular, .onPressed = [this] {
+            Navigator::closeRouteHolding(*this);
+        }});
     addAndMakeVisible(*next_);
 }
 
 EarnedAchievementScreen::~EarnedAchievementScreen() = default;
 
-juce::String EarnedAchievementScreen::descriptionText() const { return reward_views::earnedAchievementText(newTensionRods_, newDrumKeys_); }
+juce::String EarnedAchievementScreen::descriptionText() const
+{
+    return reward_views::earnedAchievementText(newTensionRods_, newDrumKeys_);
+}
 
-juce::String EarnedAchievementScreen::pictureTag() const { return "drum-head-" + juce::String(static_cast<juce::int64>(chapterIndex_)); }
+juce::String EarnedAchievementScreen::pictureTag() const
+{
+    return "drum-head-" + juce::String(static_cast<juce::int64>(chapterIndex_));
+}
 
 void EarnedAchievementScreen::resized()
 {
@@ -88,8 +101,8 @@ void EarnedAchievementScreen::resized()
 void EarnedAchievementScreen::paint(juce::Graphics& g)
 {
     const auto area = getLocalBounds().toFloat();
-    g.setGradientFill(juce::ColourGradient(juce::Colours::black.withAlpha(0.85f), 0.0f, 0.0f, juce::Colours::black.withAlpha(0.55f), 0.0f,
-                                           area.getBottom(), false));
+    g.setGradientFill(juce::ColourGradient(juce::Colours::black.withAlpha(0.85f), 0.0f, 0.0f,
+                                           juce::Colours::black.withAlpha(0.55f), 0.0f, area.getBottom(), false));
     g.fillRect(area);
     drawStyledLine(g, title, titleStyle(), titleArea_, juce::Justification::centred);
     drawStyledLine(g, descriptionText(), textStyle(), textArea_, juce::Justification::centred);

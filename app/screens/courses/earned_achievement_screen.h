@@ -27,7 +27,8 @@ public:
 
     // `coverArtUrl`: the chapter's cover address. With neither count the dialog is the drum head's.
     EarnedAchievementScreen(Chapter chapter, std::int64_t courseDrumKeys, std::size_t chapterIndex, std::string coverArtUrl,
-                            std::optional<std::int64_t> newTensionRods = std::nullopt, std::optional<std::int64_t> newDrumKeys = std::nullopt);
+                            std::optional<std::int64_t> newTensionRods = std::nullopt,
+                            std::optional<std::int64_t> newDrumKeys = std::nullopt);
     ~EarnedAchievementScreen() override;
 
     juce::String descriptionText() const;

@@ -23,8 +23,8 @@ runtime::Task<void> refreshCourse(RewardPresentationServices services, CourseMod
         co_await services.getCourses(model);
         co_await services.getCourse(courseId);
     } catch (...) {
-        juce::Logger::writeToLog("Course " + juce::String(courseId) + " not refreshed after a song: "
-                                 + juce::String(runtime::describeFailure(std::current_exception())));
+        juce::Logger::writeToLog("Course " + juce::String(courseId) + " not refreshed after a song: " +
+                                 juce::String(runtime::describeFailure(std::current_exception())));
     }
 }
 
@@ -45,7 +45,8 @@ runtime::Task<void> showDialog(const RewardPresentationServices& services, std::
     Navigator* root = services.rootNavigator ? services.rootNavigator() : nullptr;
     if (root == nullptr)
         co_return;
-    auto route = std::make_unique<HeroDialogRoute>(*root, [&dialog](juce::Component&) { return std::unique_ptr<juce::Component>(std::move(dialog)); });
+    auto route = std::make_unique<HeroDialogRoute>(
+        *root, [&dialog](juce::Component&) { return std::unique_ptr<juce::Component>(std::move(dialog)); });
     co_await root->push(std::move(route));
 }
 
@@ -63,7 +64,8 @@ RewardPresentationServices RewardPresentationServices::forApp()
 }
 
 RewardPresentation::RewardPresentation(std::int64_t courseDrumKeys, RewardPresentationServices services)
-    : services_(std::move(services)), keys_(courseDrumKeys)
+    : services_(std::move(services)),
+      keys_(courseDrumKeys)
 {
 }
 
@@ -92,7 +94,8 @@ runtime::Task<void> RewardPresentation::drawAchievements(CourseDetailScreen& pag
         model.clearPendingReward(PendingReward::tensionRods);
         const auto added = addedTensionRods(level, *rewards.tensionRods, *chapter);
         if (added > 0) {
-            co_await showDialog(services_, std::make_unique<EarnedAchievementScreen>(*chapter, keys_.keys(), index, cover, added));
+            co_await showDialog(services_,
+                                std::make_unique<EarnedAchievementScreen>(*chapter, keys_.keys(), index, cover, added));
             // The map's own record of the chapter (the holder's list shares it).
             if (level == ChapterLevel::basic)
                 chapter->earnedBasicTensionRods += added;
@@ -108,7 +111,8 @@ runtime::Task<void> RewardPresentation::drawAchievements(CourseDetailScreen& pag
         model.clearPendingReward(PendingReward::drumKeys);
         const auto before = keys_.keys();
         if (const auto added = keys_.newKeys(*rewards.drumKeys))
-            co_await showDialog(services_, std::make_unique<EarnedAchievementScreen>(*chapter, before, index, cover, std::nullopt, *added));
+            co_await showDialog(services_,
+                                std::make_unique<EarnedAchievementScreen>(*chapter, before, index, cover, std::nullopt, *added));
     }
     if (rewards.chapterOpened) {
         model.clearPendingReward(PendingReward::chapterOpened);
@@ -122,8 +126,8 @@ runtime::Task<void> RewardPresentation::drawAchievements(CourseDetailScreen& pag
     try {
         model.updateChapters(co_await services_.getChapters(courseId));
     } catch (...) {
-        juce::Logger::writeToLog("Chapters of course " + juce::String(courseId) + " not read after a song: "
-                                 + juce::String(runtime::describeFailure(std::current_exception())));
+        juce::Logger::writeToLog("Chapters of course " + juce::String(courseId) +
+                                 " not read after a song: " + juce::String(runtime::describeFailure(std::current_exception())));
     }
     // The chapter stays current for the popover, as the record the map now shows.
     const auto& chapters = model.chapters();

@@ -22,11 +22,26 @@ const juce::Colour selectedBorder{Theme::accentRed};
 const juce::Colour unselectedBorder{Theme::neutralGrey};
 const juce::Colour unavailableCover = Theme::titleGrey.withAlpha(0.8f);
 
-TextStyle headerTitleStyle() { return text_themes::textTheme.subtitle1.withSize(text_themes::textTheme.subtitle1.size + 1.0f).withColour(Theme::titleGrey); }
-TextStyle headerCountStyle() { return text_themes::textTheme.bodyText1; }
-TextStyle cardTitleStyle() { return text_themes::textTheme.subtitle2.withColour(Theme::titleGrey); }
-TextStyle unavailableStyle() { return text_themes::textTheme.bodyText1.withColour(juce::Colours::white); }
-TextStyle barTitleStyle() { return text_themes::textTheme.headline5.withColour(Theme::titleGrey); }
+TextStyle headerTitleStyle()
+{
+    return text_themes::textTheme.subtitle1.withSize(text_themes::textTheme.subtitle1.size + 1.0f).withColour(Theme::titleGrey);
+}
+TextStyle headerCountStyle()
+{
+    return text_themes::textTheme.bodyText1;
+}
+TextStyle cardTitleStyle()
+{
+    return text_themes::textTheme.subtitle2.withColour(Theme::titleGrey);
+}
+TextStyle unavailableStyle()
+{
+    return text_themes::textTheme.bodyText1.withColour(juce::Colours::white);
+}
+TextStyle barTitleStyle()
+{
+    return text_themes::textTheme.headline5.withColour(Theme::titleGrey);
+}
 
 }  // namespace
 
@@ -34,7 +49,11 @@ TextStyle barTitleStyle() { return text_themes::textTheme.headline5.withColour(T
 // scrolling grid.
 class DrumKitGridScreen::Content : public juce::Component {
 public:
-    explicit Content(DrumKitGridScreen& screen) : screen_(screen) { setOpaque(true); }
+    explicit Content(DrumKitGridScreen& screen)
+        : screen_(screen)
+    {
+        setOpaque(true);
+    }
     void paint(juce::Graphics& g) override
     {
         g.fillAll(Theme::pageBackground);
@@ -49,7 +68,10 @@ private:
 // What scrolls: the header, the cards and the closing filler.
 class DrumKitGridScreen::Body : public juce::Component {
 public:
-    explicit Body(DrumKitGridScreen& screen) : screen_(screen) {}
+    explicit Body(DrumKitGridScreen& screen)
+        : screen_(screen)
+    {
+    }
     void paint(juce::Graphics& g) override
     {
         g.setColour(screen_.animatedColour());
@@ -63,7 +85,11 @@ private:
 // The pinned bar: the title, and the settings action on the right.
 class DrumKitGridScreen::TitleBar : public juce::Component {
 public:
-    explicit TitleBar(DrumKitGridScreen& screen) : screen_(screen) { setOpaque(true); }
+    explicit TitleBar(DrumKitGridScreen& screen)
+        : screen_(screen)
+    {
+        setOpaque(true);
+    }
     juce::Rectangle<int> actionBounds() const
     {
         return {getWidth() - headerInset / 2 - actionSize, (getHeight() - actionSize) / 2, actionSize, actionSize};
@@ -75,7 +101,8 @@ public:
         const auto titleArea = getLocalBounds().toFloat().reduced(static_cast<float>(action.getWidth() + headerInset), 0.0f);
         drawStyledLine(g, title, barTitleStyle(), titleArea, juce::Justification::centred);
         g.setOpacity(pressed_ ? 0.4f : 1.0f);
-        g.drawImage(icon_, action.withSizeKeepingCentre(actionIconSize, actionIconSize).toFloat(), juce::RectanglePlacement::centred);
+        g.drawImage(icon_, action.withSizeKeepingCentre(actionIconSize, actionIconSize).toFloat(),
+                    juce::RectanglePlacement::centred);
     }
     void resized() override
     {
@@ -125,7 +152,10 @@ void DrumKitGridHeader::paint(juce::Graphics& g)
 }
 
 DrumKitGridItem::DrumKitGridItem(DrumKitGridScreen& screen, int index, DrumKit kit)
-    : screen_(screen), index_(index), kit_(std::move(kit)), selectedShadow_({{juce::Colour(0x10000000), {0.0f, 8.0f}, 8}})
+    : screen_(screen),
+      index_(index),
+      kit_(std::move(kit)),
+      selectedShadow_({{juce::Colour(0x10000000), {0.0f, 8.0f}, 8}})
 {
 }
 
@@ -134,9 +164,15 @@ juce::String DrumKitGridItem::pictureKey(const juce::String& presetName)
     return "assets/SampleLibraries/" + presetName + "/" + presetName + ".png";
 }
 
-bool DrumKitGridItem::isSelected() const { return kit_.id == screen_.holders().drumKits.selectedDrumKitId(); }
+bool DrumKitGridItem::isSelected() const
+{
+    return kit_.id == screen_.holders().drumKits.selectedDrumKitId();
+}
 
-bool DrumKitGridItem::isAvailable() const { return index_ == 0 || !screen_.holders().sensors.electronicDrumKitConnected(); }
+bool DrumKitGridItem::isAvailable() const
+{
+    return index_ == 0 || !screen_.holders().sensors.electronicDrumKitConnected();
+}
 
 juce::Rectangle<float> DrumKitGridItem::cardBounds() const
 {
@@ -173,8 +209,8 @@ void DrumKitGridItem::paint(juce::Graphics& g)
     const auto titleArea = content.removeFromBottom(static_cast<float>(titleHeight));
     if (picture_.isValid() && !content.isEmpty()) {
         const auto logical = AssetBundle::shared().logicalBounds(pictureKey(kit_.name));
-        const auto placed = juce::RectanglePlacement(juce::RectanglePlacement::centred)
-                                .appliedTo(logical, content.reduced(8.0f, 0.0f));
+        const auto placed =
+            juce::RectanglePlacement(juce::RectanglePlacement::centred).appliedTo(logical, content.reduced(8.0f, 0.0f));
         auto transform = juce::AffineTransform::scale(placed.getWidth() / static_cast<float>(picture_.getWidth()),
                                                       placed.getHeight() / static_cast<float>(picture_.getHeight()));
         if (kit_.leftHanded == 1)
@@ -213,7 +249,9 @@ public:
 }  // namespace
 
 DrumKitGridScreen::DrumKitGridScreen(KitHolders holders)
-    : holders_(holders), colour_(runtime::taskScheduler(), colourDuration), scroll_(runtime::taskScheduler(), scrollDuration)
+    : holders_(holders),
+      colour_(runtime::taskScheduler(), colourDuration),
+      scroll_(runtime::taskScheduler(), scrollDuration)
 {
     content_ = std::make_unique<Content>(*this);
     titleBar_ = std::make_unique<TitleBar>(*this);
@@ -233,9 +271,8 @@ DrumKitGridScreen::DrumKitGridScreen(KitHolders holders)
     addAndMakeVisible(sheetHost_);
 
     colourListener_ = colour_.addListener([this] { content_->repaint(); });
-    scrollListener_ = scroll_.addListener([this] {
-        viewport_->setViewPosition(0, juce::roundToInt(scrollStart_ * (1.0 - scroll_.value())));
-    });
+    scrollListener_ =
+        scroll_.addListener([this] { viewport_->setViewPosition(0, juce::roundToInt(scrollStart_ * (1.0 - scroll_.value()))); });
     drumKitListener_ = holders_.drumKits.addListener([this] { rebuild(); });
     sensorsListener_ = holders_.sensors.addListener([this] { rebuild(); });
     rebuild();
@@ -280,10 +317,10 @@ void DrumKitGridScreen::layoutBody()
     for (size_t index = 0; index < cards_.size(); ++index) {
         const auto column = static_cast<int>(index) % columns;
         const auto row = static_cast<int>(index) / columns;
-        cards_[index]->setBounds(juce::Rectangle<float>(cell * static_cast<float>(column),
-                                                        static_cast<float>(DrumKitGridHeader::height) + cell * static_cast<float>(row), cell,
-                                                        cell)
-                                     .toNearestInt());
+        cards_[index]->setBounds(
+            juce::Rectangle<float>(cell * static_cast<float>(column),
+                                   static_cast<float>(DrumKitGridHeader::height) + cell * static_cast<float>(row), cell, cell)
+                .toNearestInt());
     }
     const int rows = (static_cast<int>(cards_.size()) + columns - 1) / columns;
     body_->setSize(width, DrumKitGridHeader::height + juce::roundToInt(cell * static_cast<float>(rows)) + fillerHeight);

@@ -27,7 +27,10 @@ public:
     static constexpr int height = 72;
     static constexpr float cornerRadius = 20.0f;
 
-    explicit DrumKitGridHeader(DrumKitGridScreen& screen) : screen_(screen) {}
+    explicit DrumKitGridHeader(DrumKitGridScreen& screen)
+        : screen_(screen)
+    {
+    }
     // "n drum kits", or "1 drum kit" while an electronic kit is connected.
     static juce::String countText(size_t presetCount, bool electronicKitConnected);
     void paint(juce::Graphics& g) override;

@@ -37,7 +37,8 @@ private:
 
 }  // namespace
 
-DrumKitSettingsScreen::DrumKitSettingsScreen(KitHolders holders) : holders_(holders)
+DrumKitSettingsScreen::DrumKitSettingsScreen(KitHolders holders)
+    : holders_(holders)
 {
     auto list = std::make_unique<SettingsList>();
     list->add(std::make_unique<ProfileWidget>("Handedness", handednessText(holders_.drumKits), true, [this] {
@@ -54,7 +55,8 @@ DrumKitSettingsScreen::DrumKitSettingsScreen(KitHolders holders) : holders_(hold
     options.trailingCallback = [this] { done(); };
     scaffold_ = std::make_unique<PageScaffold>(std::move(list), "drum-kit-settings", options);
     addAndMakeVisible(*scaffold_);
-    modelListener_ = holders_.drumKits.addListener([this] { handednessRow_->setTrailingText(handednessText(holders_.drumKits)); });
+    modelListener_ =
+        holders_.drumKits.addListener([this] { handednessRow_->setTrailingText(handednessText(holders_.drumKits)); });
 }
 
 DrumKitSettingsScreen::~DrumKitSettingsScreen() = default;
@@ -64,8 +66,14 @@ juce::String DrumKitSettingsScreen::handednessText(const DrumKitModel& drumKits)
     return drumKits.leftHanded() ? "Left-handed" : "Right-handed";
 }
 
-void DrumKitSettingsScreen::done() { closeSheetHolding(*this); }
+void DrumKitSettingsScreen::done()
+{
+    closeSheetHolding(*this);
+}
 
-void DrumKitSettingsScreen::resized() { scaffold_->setBounds(getLocalBounds()); }
+void DrumKitSettingsScreen::resized()
+{
+    scaffold_->setBounds(getLocalBounds());
+}
 
 }  // namespace kelvanto

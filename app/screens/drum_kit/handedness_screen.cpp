@@ -12,7 +12,7 @@ constexpr int pageMargin = 16;
 constexpr int gapAbove = 32;
 constexpr int promptHeight = 24;
 constexpr int pictureWindowHeight = 224;  // 299 x 0.75, cut at the window
-constexpr int pictureBoxWidth = 341;      // 455 x 0.75
+constexpr int pictureBoxWidth = 341;  // 455 x 0.75
 constexpr int gapBelowPicture = 16;
 constexpr int switchMargin = 32;
 constexpr int gapBelow = 40;
@@ -24,11 +24,12 @@ constexpr float cardRadius = 10.0f;
 class HandednessScreen::Card : public juce::Component {
 public:
     Card(KitHolders holders, std::function<void()> onChanged)
-        : picture_(holders.picture(), [] {
-              DrumKitWidget::Options options;
-              options.scale = pictureScale;
-              return options;
-          }()),
+        : picture_(holders.picture(),
+                   [] {
+                       DrumKitWidget::Options options;
+                       options.scale = pictureScale;
+                       return options;
+                   }()),
           switch_(holders.drumKits, std::move(onChanged))
     {
         window_.setInterceptsMouseClicks(false, true);
@@ -60,7 +61,7 @@ public:
     static int preferredHeight()
     {
         return gapAbove + promptHeight + pictureWindowHeight + gapBelowPicture + static_cast<int>(KelvantoSwitch::trackHeight) +
-               gapBelow;
+            gapBelow;
     }
 
 private:
@@ -74,7 +75,9 @@ namespace {
 // The page body: the card with 16 points of margin on every side.
 class CardPage : public juce::Component {
 public:
-    CardPage(std::unique_ptr<juce::Component> card, int cardHeight) : card_(std::move(card)), cardHeight_(cardHeight)
+    CardPage(std::unique_ptr<juce::Component> card, int cardHeight)
+        : card_(std::move(card)),
+          cardHeight_(cardHeight)
     {
         addAndMakeVisible(*card_);
     }
@@ -87,7 +90,8 @@ private:
 
 }  // namespace
 
-HandednessScreen::HandednessScreen(KitHolders holders) : holders_(holders)
+HandednessScreen::HandednessScreen(KitHolders holders)
+    : holders_(holders)
 {
     auto card = std::make_unique<Card>(holders, [this] { changed_ = true; });
     card_ = card.get();
@@ -96,17 +100,28 @@ HandednessScreen::HandednessScreen(KitHolders holders) : holders_(holders)
     options.text = "Handedness";
     scaffold_ = std::make_unique<PageScaffold>(std::move(body), "handedness", options);
     addAndMakeVisible(*scaffold_);
-    leaveGuard_ = std::make_unique<SettingsLeaveGuard>(*this, [this] { return changed_; }, [this] {
-        auto& drumKits = holders_.drumKits;
-        return std::make_unique<DrumKitSettingsDialog>([&drumKits] { applyToAll(drumKits); },
-                                                       [&drumKits] { onlyThisKit(drumKits); });
-    });
+    leaveGuard_ = std::make_unique<SettingsLeaveGuard>(
+        *this, [this] { return changed_; },
+        [this] {
+            auto& drumKits = holders_.drumKits;
+            return std::make_unique<DrumKitSettingsDialog>([&drumKits] { applyToAll(drumKits); },
+                                                           [&drumKits] { onlyThisKit(drumKits); });
+        });
 }
 
-HandednessScreen::~HandednessScreen() { leaveGuard_.reset(); }
+HandednessScreen::~HandednessScreen()
+{
+    leaveGuard_.reset();
+}
 
-HandednessWidget& HandednessScreen::handednessWidget() { return card_->handedness(); }
-DrumKitWidget& HandednessScreen::picture() { return card_->picture(); }
+HandednessWidget& HandednessScreen::handednessWidget()
+{
+    return card_->handedness();
+}
+DrumKitWidget& HandednessScreen::picture()
+{
+    return card_->picture();
+}
 
 void HandednessScreen::applyToAll(DrumKitModel& drumKits)
 {
@@ -120,6 +135,9 @@ void HandednessScreen::onlyThisKit(const DrumKitModel& drumKits)
     analytics::AnalyticsController::instance().handednessChanged(false, drumKits.leftHanded());
 }
 
-void HandednessScreen::resized() { scaffold_->setBounds(getLocalBounds()); }
+void HandednessScreen::resized()
+{
+    scaffold_->setBounds(getLocalBounds());
+}
 
 }  // namespace kelvanto

@@ -7,7 +7,9 @@ namespace kelvanto {
 
 SettingsLeaveGuard::SettingsLeaveGuard(juce::Component& page, std::function<bool()> hasChanges,
                                        std::function<std::unique_ptr<DialogContent>()> makeDialog)
-    : page_(page), hasChanges_(std::move(hasChanges)), makeDialog_(std::move(makeDialog))
+    : page_(page),
+      hasChanges_(std::move(hasChanges)),
+      makeDialog_(std::move(makeDialog))
 {
     page_.addComponentListener(this);
     attachToRoute();
@@ -21,7 +23,10 @@ SettingsLeaveGuard::~SettingsLeaveGuard()
         route_->setPopGuard(nullptr);
 }
 
-void SettingsLeaveGuard::componentParentHierarchyChanged(juce::Component&) { attachToRoute(); }
+void SettingsLeaveGuard::componentParentHierarchyChanged(juce::Component&)
+{
+    attachToRoute();
+}
 
 void SettingsLeaveGuard::attachToRoute()
 {

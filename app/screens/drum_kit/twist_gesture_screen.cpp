@@ -31,17 +31,30 @@ constexpr std::array<TwistRowText, 3> twistRows = {{
     {"Ride-Cymbal", "Twist the stick to play the bell of the ride", DrumKitSettingType::rideGesture},
 }};
 
-TextStyle titleStyle() { return text_themes::textTheme.bodyText1.withWeightStep(2); }
-TextStyle descriptionStyle() { return text_themes::textTheme.bodyText2; }
-TextStyle explanationStyle() { return text_themes::textTheme.bodyText1; }
+TextStyle titleStyle()
+{
+    return text_themes::textTheme.bodyText1.withWeightStep(2);
+}
+TextStyle descriptionStyle()
+{
+    return text_themes::textTheme.bodyText2;
+}
+TextStyle explanationStyle()
+{
+    return text_themes::textTheme.bodyText1;
+}
 
 bool settingValue(const DrumKit& kit, DrumKitSettingType setting)
 {
     switch (setting) {
-    case DrumKitSettingType::hiHatGesture: return kit.useHiHatGesture == 1;
-    case DrumKitSettingType::snareGesture: return kit.useSnareGesture == 1;
-    case DrumKitSettingType::rideGesture: return kit.useRideGesture == 1;
-    case DrumKitSettingType::handedness: return kit.leftHanded == 1;
+    case DrumKitSettingType::hiHatGesture:
+        return kit.useHiHatGesture == 1;
+    case DrumKitSettingType::snareGesture:
+        return kit.useSnareGesture == 1;
+    case DrumKitSettingType::rideGesture:
+        return kit.useRideGesture == 1;
+    case DrumKitSettingType::handedness:
+        return kit.leftHanded == 1;
     }
     return false;
 }
@@ -49,17 +62,23 @@ bool settingValue(const DrumKit& kit, DrumKitSettingType setting)
 }  // namespace
 
 TwistGestureRow::TwistGestureRow(juce::String title, juce::String description, bool value, std::function<void(bool)> onChanged)
-    : title_(std::move(title)), description_(std::move(description)), switch_(value, Theme::accentRed, std::move(onChanged))
+    : title_(std::move(title)),
+      description_(std::move(description)),
+      switch_(value, Theme::accentRed, std::move(onChanged))
 {
     addAndMakeVisible(switch_);
 }
 
-int TwistGestureRow::preferredHeight() { return rowSpacing + titleHeight + descriptionHeight + rowSpacing; }
+int TwistGestureRow::preferredHeight()
+{
+    return rowSpacing + titleHeight + descriptionHeight + rowSpacing;
+}
 
 void TwistGestureRow::paint(juce::Graphics& g)
 {
     auto text = getLocalBounds().reduced(sideMargin, rowSpacing).withTrimmedRight(PlatformSwitch::width + sideMargin).toFloat();
-    drawStyledLine(g, title_, titleStyle(), text.removeFromTop(static_cast<float>(titleHeight)), juce::Justification::centredLeft);
+    drawStyledLine(g, title_, titleStyle(), text.removeFromTop(static_cast<float>(titleHeight)),
+                   juce::Justification::centredLeft);
     drawStyledLine(g, description_, descriptionStyle(), text, juce::Justification::centredLeft);
 }
 
@@ -72,7 +91,10 @@ void TwistGestureRow::resized()
 // The list: the explanation and the card with the three rows.
 class TwistGestureScreen::Body : public juce::Component {
 public:
-    explicit Body(TwistGestureScreen& owner) : owner_(owner) {}
+    explicit Body(TwistGestureScreen& owner)
+        : owner_(owner)
+    {
+    }
 
     TwistGestureRow& addRow(std::unique_ptr<TwistGestureRow> row)
     {
@@ -116,15 +138,16 @@ private:
     std::vector<std::unique_ptr<TwistGestureRow>> rows_;
 };
 
-TwistGestureScreen::TwistGestureScreen(KitHolders holders) : holders_(holders)
+TwistGestureScreen::TwistGestureScreen(KitHolders holders)
+    : holders_(holders)
 {
     auto body = std::make_unique<Body>(*this);
     if (const auto kit = holders_.drumKits.selectedDrumKit()) {
         for (const auto& row : twistRows) {
             const auto setting = row.setting;
-            rows_.push_back(&body->addRow(std::make_unique<TwistGestureRow>(
-                row.title, row.description, settingValue(*kit, setting),
-                [this, setting](bool value) { applyDrumKitSettings(setting, value); })));
+            rows_.push_back(&body->addRow(
+                std::make_unique<TwistGestureRow>(row.title, row.description, settingValue(*kit, setting),
+                                                  [this, setting](bool value) { applyDrumKitSettings(setting, value); })));
         }
     }
     PageScaffold::Options options;
@@ -132,12 +155,14 @@ TwistGestureScreen::TwistGestureScreen(KitHolders holders) : holders_(holders)
     scaffold_ = std::make_unique<PageScaffold>(std::move(body), "twist-gesture", options);
     addAndMakeVisible(*scaffold_);
     modelListener_ = holders_.drumKits.addListener([this] { refreshValues(); });
-    leaveGuard_ = std::make_unique<SettingsLeaveGuard>(*this, [this] { return !changedSettings_.empty(); }, [this] {
-        auto& drumKits = holders_.drumKits;
-        const auto changes = changedSettings_;
-        return std::make_unique<DrumKitSettingsDialog>([&drumKits, changes] { applyToAll(drumKits, changes); },
-                                                       [changes] { onlyThisKit(changes); });
-    });
+    leaveGuard_ = std::make_unique<SettingsLeaveGuard>(
+        *this, [this] { return !changedSettings_.empty(); },
+        [this] {
+            auto& drumKits = holders_.drumKits;
+            const auto changes = changedSettings_;
+            return std::make_unique<DrumKitSettingsDialog>([&drumKits, changes] { applyToAll(drumKits, changes); },
+                                                           [changes] { onlyThisKit(changes); });
+        });
 }
 
 TwistGestureScreen::~TwistGestureScreen()
@@ -189,6 +214,9 @@ void TwistGestureScreen::onlyThisKit(const std::map<DrumKitSettingType, bool>& c
         analytics::AnalyticsController::instance().twistGestureChanged(false, DrumKitDatabaseService::columnOf(setting));
 }
 
-void TwistGestureScreen::resized() { scaffold_->setBounds(getLocalBounds()); }
+void TwistGestureScreen::resized()
+{
+    scaffold_->setBounds(getLocalBounds());
+}
 
 }  // namespace kelvanto

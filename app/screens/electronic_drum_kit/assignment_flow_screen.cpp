@@ -31,16 +31,21 @@ constexpr int resetLinkPadding = 19;
 // pressed.
 class ResetLink : public TopBarItem {
 public:
-    explicit ResetLink(std::function<void()> action) : TopBarItem("Reset", std::move(action)) {}
+    explicit ResetLink(std::function<void()> action)
+        : TopBarItem("Reset", std::move(action))
+    {
+    }
 
     static TextStyle style() { return text_themes::textTheme.subtitle2.withColour(Theme::titleGrey); }
     int preferredWidth() const override
     {
-        return std::max(static_cast<int>(minimumSize), static_cast<int>(std::ceil(style().font().getStringWidthFloat(label()))) + 2 * resetLinkPadding);
+        return std::max(static_cast<int>(minimumSize),
+                        static_cast<int>(std::ceil(style().font().getStringWidthFloat(label()))) + 2 * resetLinkPadding);
     }
     static int preferredHeight()
     {
-        return std::max(static_cast<int>(minimumSize), static_cast<int>(std::ceil(style().lineHeightInPoints())) + 2 * resetLinkPadding);
+        return std::max(static_cast<int>(minimumSize),
+                        static_cast<int>(std::ceil(style().lineHeightInPoints())) + 2 * resetLinkPadding);
     }
     void paint(juce::Graphics& g) override
     {
@@ -66,7 +71,9 @@ ActionKind actionKindOf(const AssignmentDrumKit* part)
 // strike circles, the button under them and the tutorial link, spread with equal space around each.
 class AssignmentFlowScreen::Card : public juce::Component {
 public:
-    explicit Card(AssignmentFlowScreen& screen) : screen_(screen), clip_(circleBoxWidth / 2.0f, false)
+    explicit Card(AssignmentFlowScreen& screen)
+        : screen_(screen),
+          clip_(circleBoxWidth / 2.0f, false)
     {
         circle_.setComponentEffect(&clip_);
         circle_.setPaintingIsUnclipped(false);
@@ -86,10 +93,10 @@ public:
             repaint();
             return;
         }
-        title_ = StyledText(assignment_texts::assignmentTitle(*part), text_themes::textTheme.subtitle1.withColour(Theme::titleGrey),
-                            juce::Justification::centredTop);
-        message_ = StyledText(assignment_texts::assignmentMessage(*part), text_themes::textTheme.bodyText1.withColour(Theme::titleGrey),
-                              juce::Justification::centredTop);
+        title_ = StyledText(assignment_texts::assignmentTitle(*part),
+                            text_themes::textTheme.subtitle1.withColour(Theme::titleGrey), juce::Justification::centredTop);
+        message_ = StyledText(assignment_texts::assignmentMessage(*part),
+                              text_themes::textTheme.bodyText1.withColour(Theme::titleGrey), juce::Justification::centredTop);
         if (part != shownPart_) {
             shownPart_ = part;
             DrumKitWidget::Options options;
@@ -135,9 +142,12 @@ public:
         message_.layout(width);
         const int titleHeight = static_cast<int>(std::ceil(title_.height()));
         const int textHeight = titleHeight + titleGap + static_cast<int>(std::ceil(message_.height()));
-        const int actionHeight = button_ != nullptr ? button_->preferredSize().getHeight() : resetLink_ != nullptr ? ResetLink::preferredHeight() : 0;
+        const int actionHeight = button_ != nullptr ? button_->preferredSize().getHeight()
+            : resetLink_ != nullptr                 ? ResetLink::preferredHeight()
+                                                    : 0;
         const auto rows = column_rows::spread(
-            inner, {textHeight, circleBoxHeight, AssignmentPagerWidget::preferredHeight, actionHeight, tutorial_.preferredHeight()},
+            inner,
+            {textHeight, circleBoxHeight, AssignmentPagerWidget::preferredHeight, actionHeight, tutorial_.preferredHeight()},
             column_rows::Spacing::around);
 
         titleArea_ = rows[0].withHeight(titleHeight);
@@ -178,15 +188,16 @@ private:
         auto& model = screen_.holders_.electronicDrumKit;
         switch (kind) {
         case ActionKind::continueButton:
-            button_ = std::make_unique<KelvantoButton>(
-                KelvantoButton::Options{"Continue", KelvantoButtonStyle::secondary, KelvantoButtonSize::regular, false,
-                                        [this] { page_closing::close(screen_); }, true},
-                screen_.scheduler_);
+            button_ = std::make_unique<KelvantoButton>(KelvantoButton::Options{"Continue", KelvantoButtonStyle::secondary,
+                                                                               KelvantoButtonSize::regular, false,
+                                                                               [this] { page_closing::close(screen_); }, true},
+                                                       screen_.scheduler_);
             break;
         case ActionKind::resetButton:
-            button_ = std::make_unique<KelvantoButton>(
-                KelvantoButton::Options{"Reset", KelvantoButtonStyle::primary, KelvantoButtonSize::regular, false, [&model] { model.reset(); }, true},
-                screen_.scheduler_);
+            button_ = std::make_unique<KelvantoButton>(KelvantoButton::Options{"Reset", KelvantoButtonStyle::primary,
+                                                                               KelvantoButtonSize::regular, false,
+                                                                               [&model] { model.reset(); }, true},
+                                                       screen_.scheduler_);
             break;
         case ActionKind::resetLink:
             resetLink_ = std::make_unique<ResetLink>([&model] { model.reset(); });
@@ -222,7 +233,9 @@ AssignmentFlowScreen::AssignmentFlowScreen(ElectronicKitHolders holders, juce::S
 }
 
 AssignmentFlowScreen::AssignmentFlowScreen(ElectronicKitHolders holders, juce::String title, runtime::Scheduler& scheduler)
-    : holders_(holders), scheduler_(scheduler), pause_(scheduler, pauseDuration)
+    : holders_(holders),
+      scheduler_(scheduler),
+      pause_(scheduler, pauseDuration)
 {
     auto card = std::make_unique<Card>(*this);
     card_ = card.get();
@@ -254,7 +267,8 @@ AssignmentFlowScreen::~AssignmentFlowScreen()
 
 double AssignmentFlowScreen::pictureScaleFor(const AssignmentDrumKit& part)
 {
-    const bool wide = part.step == AssignmentStepType::kick || part.step == AssignmentStepType::lowFloorTom || part.kind() == DrumKitItemType::ride;
+    const bool wide = part.step == AssignmentStepType::kick || part.step == AssignmentStepType::lowFloorTom ||
+        part.kind() == DrumKitItemType::ride;
     return wide ? 2.0 : 2.5;
 }
 
@@ -331,14 +345,35 @@ void AssignmentFlowScreen::guardRoute()
     });
 }
 
-void AssignmentFlowScreen::parentHierarchyChanged() { guardRoute(); }
+void AssignmentFlowScreen::parentHierarchyChanged()
+{
+    guardRoute();
+}
 
-AssignmentPagerWidget* AssignmentFlowScreen::pager() const { return card_->pager(); }
-DrumKitWidget* AssignmentFlowScreen::picture() const { return card_->picture(); }
-KelvantoButton* AssignmentFlowScreen::actionButton() const { return card_->button(); }
-juce::Component* AssignmentFlowScreen::resetLink() const { return card_->resetLink(); }
-juce::String AssignmentFlowScreen::titleText() const { return card_->title().text(); }
-juce::String AssignmentFlowScreen::messageText() const { return card_->message().text(); }
+AssignmentPagerWidget* AssignmentFlowScreen::pager() const
+{
+    return card_->pager();
+}
+DrumKitWidget* AssignmentFlowScreen::picture() const
+{
+    return card_->picture();
+}
+KelvantoButton* AssignmentFlowScreen::actionButton() const
+{
+    return card_->button();
+}
+juce::Component* AssignmentFlowScreen::resetLink() const
+{
+    return card_->resetLink();
+}
+juce::String AssignmentFlowScreen::titleText() const
+{
+    return card_->title().text();
+}
+juce::String AssignmentFlowScreen::messageText() const
+{
+    return card_->message().text();
+}
 
 void AssignmentFlowScreen::resized()
 {

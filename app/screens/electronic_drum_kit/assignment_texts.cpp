@@ -18,8 +18,8 @@ juce::String configurationMessage(bool selecting, int completedParts)
 {
     if (!selecting)
         return configureIntroduction();
-    return juce::String(completedParts) + " / " + juce::String(ElectronicDrumKitModel::allParts) + " "
-           + (completedParts == 1 ? "part" : "parts") + " assigned.";
+    return juce::String(completedParts) + " / " + juce::String(ElectronicDrumKitModel::allParts) + " " +
+        (completedParts == 1 ? "part" : "parts") + " assigned.";
 }
 
 juce::String assignmentTitle(const AssignmentDrumKit& part)

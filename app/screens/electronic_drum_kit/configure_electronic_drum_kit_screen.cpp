@@ -27,12 +27,17 @@ constexpr int controlWidth = 375;
 // it and, while selecting, the tutorial link, spread evenly over the height.
 class ConfigureElectronicDrumKitScreen::Card : public juce::Component {
 public:
-    explicit Card(ConfigureElectronicDrumKitScreen& screen) : screen_(screen) {}
+    explicit Card(ConfigureElectronicDrumKitScreen& screen)
+        : screen_(screen)
+    {
+    }
 
     void setTexts(const juce::String& heading, const juce::String& message)
     {
-        heading_ = StyledText(heading, text_themes::textTheme.headline5.withColour(Theme::titleGrey), juce::Justification::centredTop);
-        message_ = StyledText(message, text_themes::textTheme.bodyText1.withColour(Theme::titleGrey), juce::Justification::centredTop);
+        heading_ =
+            StyledText(heading, text_themes::textTheme.headline5.withColour(Theme::titleGrey), juce::Justification::centredTop);
+        message_ =
+            StyledText(message, text_themes::textTheme.bodyText1.withColour(Theme::titleGrey), juce::Justification::centredTop);
         resized();
         repaint();
     }
@@ -65,8 +70,8 @@ public:
         const auto rows = column_rows::spread(inner, heights, column_rows::Spacing::evenly);
         headingArea_ = rows[0].withHeight(headingHeight);
         messageArea_ = rows[0].withTrimmedTop(headingHeight + textGap);
-        controlArea_ = rows[2].withSizeKeepingCentre(PlatformUtils::isDesktop() ? std::min(controlWidth, rows[2].getWidth()) : rows[2].getWidth(),
-                                                     controlHeight);
+        controlArea_ = rows[2].withSizeKeepingCentre(
+            PlatformUtils::isDesktop() ? std::min(controlWidth, rows[2].getWidth()) : rows[2].getWidth(), controlHeight);
         if (screen_.tutorial_ != nullptr)
             screen_.tutorial_->setBounds(rows[3]);
         screen_.layOutCard(card, controlArea_);
@@ -81,9 +86,10 @@ private:
     juce::Rectangle<int> controlArea_;
 };
 
-ConfigureElectronicDrumKitScreen::ConfigureElectronicDrumKitScreen(ElectronicKitHolders holders, juce::String name, std::string deviceId,
-                                                                   bool showIntroduction)
-    : holders_(holders), selecting_(!showIntroduction)
+ConfigureElectronicDrumKitScreen::ConfigureElectronicDrumKitScreen(ElectronicKitHolders holders, juce::String name,
+                                                                   std::string deviceId, bool showIntroduction)
+    : holders_(holders),
+      selecting_(!showIntroduction)
 {
     auto card = std::make_unique<Card>(*this);
     card_ = card.get();
@@ -122,8 +128,14 @@ runtime::Task<void> ConfigureElectronicDrumKitScreen::setUpParts(std::string dev
     rebuild();
 }
 
-juce::String ConfigureElectronicDrumKitScreen::headingText() const { return card_->heading().text(); }
-juce::String ConfigureElectronicDrumKitScreen::messageText() const { return card_->message().text(); }
+juce::String ConfigureElectronicDrumKitScreen::headingText() const
+{
+    return card_->heading().text();
+}
+juce::String ConfigureElectronicDrumKitScreen::messageText() const
+{
+    return card_->message().text();
+}
 
 void ConfigureElectronicDrumKitScreen::rebuild()
 {
@@ -140,7 +152,8 @@ void ConfigureElectronicDrumKitScreen::rebuild()
         setControl(Control::done);
     else
         setControl(selecting_ ? Control::handedness : Control::getStarted);
-    card_->setTexts(assignment_texts::configurationHeading(selecting_), assignment_texts::configurationMessage(selecting_, completed));
+    card_->setTexts(assignment_texts::configurationHeading(selecting_),
+                    assignment_texts::configurationMessage(selecting_, completed));
 }
 
 void ConfigureElectronicDrumKitScreen::makePicture()
@@ -150,7 +163,9 @@ void ConfigureElectronicDrumKitScreen::makePicture()
     pictureHasModel_ = selecting_;
     if (selecting_) {
         options.electronicDrumKitModel = &holders_.electronicDrumKit;
-        options.makeAssignmentScreen = [holders = holders_] { return std::make_unique<AssignmentFlowScreen>(holders, "Drum Kit"); };
+        options.makeAssignmentScreen = [holders = holders_] {
+            return std::make_unique<AssignmentFlowScreen>(holders, "Drum Kit");
+        };
     }
     picture_ = std::make_unique<DrumKitWidget>(holders_.picture(), std::move(options));
     card_->addAndMakeVisible(*picture_);
@@ -166,15 +181,17 @@ void ConfigureElectronicDrumKitScreen::setControl(Control control)
     handedness_.reset();
     switch (control) {
     case Control::getStarted:
-        button_ = std::make_unique<KelvantoButton>(KelvantoButton::Options{"Get Started", KelvantoButtonStyle::primary, KelvantoButtonSize::regular,
-                                                                           false, [this] {
+        button_ = std::make_unique<KelvantoButton>(KelvantoButton::Options{"Get Started", KelvantoButtonStyle::primary,
+                                                                           KelvantoButtonSize::regular, false,
+                                                                           [this] {
                                                                                selecting_ = true;
                                                                                rebuild();
                                                                            },
                                                                            true});
         break;
     case Control::done:
-        button_ = std::make_unique<KelvantoButton>(KelvantoButton::Options{"Done", KelvantoButtonStyle::primary, KelvantoButtonSize::regular, false,
+        button_ = std::make_unique<KelvantoButton>(KelvantoButton::Options{"Done", KelvantoButtonStyle::primary,
+                                                                           KelvantoButtonSize::regular, false,
                                                                            [this] { page_closing::close(*this); }, true});
         break;
     case Control::handedness:
@@ -199,7 +216,8 @@ void ConfigureElectronicDrumKitScreen::layOutCard(juce::Rectangle<int> card, juc
     if (button_ != nullptr)
         button_->setBounds(controlArea);
     if (handedness_ != nullptr)
-        handedness_->setBounds(controlArea.withSizeKeepingCentre(controlArea.getWidth(), static_cast<int>(KelvantoSwitch::trackHeight)));
+        handedness_->setBounds(
+            controlArea.withSizeKeepingCentre(controlArea.getWidth(), static_cast<int>(KelvantoSwitch::trackHeight)));
 }
 
 void ConfigureElectronicDrumKitScreen::resized()

@@ -25,7 +25,8 @@ public:
 
     // `name`: the kit's device name (the page title); `showIntroduction`: true when opened from the
     // device list, false from the new-device offer.
-    ConfigureElectronicDrumKitScreen(ElectronicKitHolders holders, juce::String name, std::string deviceId, bool showIntroduction);
+    ConfigureElectronicDrumKitScreen(ElectronicKitHolders holders, juce::String name, std::string deviceId,
+                                     bool showIntroduction);
     ~ConfigureElectronicDrumKitScreen() override;
 
     // The kit picture's scale on the desktop for a window of this height: half the height within

@@ -9,12 +9,16 @@
 
 namespace kelvanto {
 
-DeviceDetectedPresenter::DeviceDetectedPresenter(ElectronicKitHolders holders, juce::Component& root) : holders_(holders), root_(&root) {}
+DeviceDetectedPresenter::DeviceDetectedPresenter(ElectronicKitHolders holders, juce::Component& root)
+    : holders_(holders),
+      root_(&root)
+{
+}
 
 bool DeviceDetectedPresenter::isKnown(const std::string& deviceId) const
 {
-    return (presenting_ && presenting_->deviceId == deviceId)
-           || std::any_of(kept_.begin(), kept_.end(), [&](const Offer& kept) { return kept.deviceId == deviceId; });
+    return (presenting_ && presenting_->deviceId == deviceId) ||
+        std::any_of(kept_.begin(), kept_.end(), [&](const Offer& kept) { return kept.deviceId == deviceId; });
 }
 
 bool DeviceDetectedPresenter::offer(const Sensor& sensor)

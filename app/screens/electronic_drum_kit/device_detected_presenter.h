@@ -30,7 +30,10 @@ public:
     DeviceDetectedPresenter(ElectronicKitHolders holders, juce::Component& root);
 
     // Whether a kit is still connected when its kept offer's turn comes; all are, without one.
-    void setStillConnected(std::function<bool(const std::string& deviceId)> stillConnected) { stillConnected_ = std::move(stillConnected); }
+    void setStillConnected(std::function<bool(const std::string& deviceId)> stillConnected)
+    {
+        stillConnected_ = std::move(stillConnected);
+    }
 
     bool isPresenting() const { return presenting_.has_value(); }
     const std::optional<Offer>& presented() const { return presenting_; }

@@ -26,10 +26,22 @@ constexpr int cancelGap = 8;
 constexpr int bandInsetX = 48;
 constexpr int bandPadding = 8;
 
-TextStyle headingStyle() { return text_themes::textTheme.headline5.withColour(Theme::titleGrey); }
-TextStyle offerStyle() { return text_themes::textTheme.headline4.withWeightStep(-1).withColour(Theme::titleGrey); }
-TextStyle introductionStyle() { return text_themes::textTheme.bodyText1.withColour(Theme::titleGrey); }
-TextStyle nameStyle() { return text_themes::textTheme.subtitle2.withColour(Theme::titleGrey); }
+TextStyle headingStyle()
+{
+    return text_themes::textTheme.headline5.withColour(Theme::titleGrey);
+}
+TextStyle offerStyle()
+{
+    return text_themes::textTheme.headline4.withWeightStep(-1).withColour(Theme::titleGrey);
+}
+TextStyle introductionStyle()
+{
+    return text_themes::textTheme.bodyText1.withColour(Theme::titleGrey);
+}
+TextStyle nameStyle()
+{
+    return text_themes::textTheme.subtitle2.withColour(Theme::titleGrey);
+}
 
 }  // namespace
 
@@ -44,7 +56,8 @@ public:
                        options.animateParts = true;
                        return options;
                    }()),
-          getStarted_({"Get Started", KelvantoButtonStyle::primary, KelvantoButtonSize::small, false, [&screen] { screen.getStarted(); }, true}),
+          getStarted_({"Get Started", KelvantoButtonStyle::primary, KelvantoButtonSize::small, false,
+                       [&screen] { screen.getStarted(); }, true}),
           cancel_({"Cancel", KelvantoButtonStyle::cancelLight, KelvantoButtonSize::small, false,
                    [this] {
                        if (auto* dialog = findParentComponentOfClass<DialogContent>())
@@ -103,12 +116,14 @@ public:
         const int buttonHeight = getStarted_.preferredSize().getHeight();
         const int buttonsHeight = buttonHeight + cancelGap + cancel_.preferredSize().getHeight();
         const auto rows = column_rows::spread(
-            inner, {static_cast<int>(std::ceil(offer_.height())), static_cast<int>(std::ceil(introduction_.height())), buttonsHeight},
+            inner,
+            {static_cast<int>(std::ceil(offer_.height())), static_cast<int>(std::ceil(introduction_.height())), buttonsHeight},
             column_rows::Spacing::evenly);
         offerArea_ = rows[0];
         introductionArea_ = rows[1];
         getStarted_.setBounds(rows[2].withHeight(buttonHeight).withSizeKeepingCentre(buttonWidth, buttonHeight));
-        cancel_.setBounds(getStarted_.getBounds().withY(getStarted_.getBottom() + cancelGap).withHeight(cancel_.preferredSize().getHeight()));
+        cancel_.setBounds(
+            getStarted_.getBounds().withY(getStarted_.getBottom() + cancelGap).withHeight(cancel_.preferredSize().getHeight()));
     }
 
 private:
@@ -123,7 +138,9 @@ private:
 };
 
 DeviceDetectedScreen::DeviceDetectedScreen(ElectronicKitHolders holders, juce::String name, std::string deviceId)
-    : holders_(holders), name_(std::move(name)), deviceId_(std::move(deviceId))
+    : holders_(holders),
+      name_(std::move(name)),
+      deviceId_(std::move(deviceId))
 {
     auto body = std::make_unique<Body>(*this);
     body_ = body.get();
@@ -137,11 +154,23 @@ DeviceDetectedScreen::DeviceDetectedScreen(ElectronicKitHolders holders, juce::S
     addAndMakeVisible(*scaffold_);
 }
 
-DeviceDetectedScreen::~DeviceDetectedScreen() { scaffold_.reset(); }
+DeviceDetectedScreen::~DeviceDetectedScreen()
+{
+    scaffold_.reset();
+}
 
-KelvantoButton& DeviceDetectedScreen::getStartedButton() const { return body_->getStarted(); }
-KelvantoButton& DeviceDetectedScreen::cancelButton() const { return body_->cancel(); }
-DrumKitWidget& DeviceDetectedScreen::picture() const { return body_->picture(); }
+KelvantoButton& DeviceDetectedScreen::getStartedButton() const
+{
+    return body_->getStarted();
+}
+KelvantoButton& DeviceDetectedScreen::cancelButton() const
+{
+    return body_->cancel();
+}
+DrumKitWidget& DeviceDetectedScreen::picture() const
+{
+    return body_->picture();
+}
 
 void DeviceDetectedScreen::getStarted()
 {
@@ -149,10 +178,14 @@ void DeviceDetectedScreen::getStarted()
                                   {.replace = true, .showModal = true});
 }
 
-void DeviceDetectedScreen::resized() { scaffold_->setBounds(getLocalBounds()); }
+void DeviceDetectedScreen::resized()
+{
+    scaffold_->setBounds(getLocalBounds());
+}
 
 DeviceDetectedDialog::DeviceDetectedDialog(ElectronicKitHolders holders, juce::String name, std::string deviceId)
-    : DialogContent(DialogFrameStyle::standard), screen_(std::make_unique<DeviceDetectedScreen>(holders, std::move(name), std::move(deviceId)))
+    : DialogContent(DialogFrameStyle::standard),
+      screen_(std::make_unique<DeviceDetectedScreen>(holders, std::move(name), std::move(deviceId)))
 {
     setMargins({});
     setFixedSize(juce::Rectangle<int>(width, height));

@@ -22,7 +22,8 @@ bool close(juce::Component& page)
 int windowHeight(juce::Component& page)
 {
     juce::Component* outermost = nullptr;
-    for (auto* navigator = Navigator::nearest(page); navigator != nullptr; navigator = navigator->findParentComponentOfClass<Navigator>())
+    for (auto* navigator = Navigator::nearest(page); navigator != nullptr;
+         navigator = navigator->findParentComponentOfClass<Navigator>())
         outermost = navigator;
     if (outermost != nullptr)
         return outermost->getHeight();

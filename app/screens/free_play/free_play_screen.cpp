@@ -35,7 +35,11 @@ PageScaffold::Options withoutNavigationBar()
 // The pane's content on the page colour: the title band with the button, and the kit below.
 class FreePlayScreen::Body : public juce::Component {
 public:
-    explicit Body(FreePlayScreen& screen) : screen_(screen) { setOpaque(true); }
+    explicit Body(FreePlayScreen& screen)
+        : screen_(screen)
+    {
+        setOpaque(true);
+    }
 
     void paint(juce::Graphics& g) override
     {
@@ -57,14 +61,20 @@ double FreePlayScreen::kitScale(double windowWidth)
 }
 
 FreePlayScreen::FreePlayScreen(runtime::AppScope& scope, runtime::Scheduler& scheduler, WakeLockHandler* wakeLock)
-    : scope_(scope), scheduler_(scheduler), wakeLock_(wakeLock), sensors_(scope.get<SensorsModel>()), notes_(scope.get<NotesModel>()),
-      drumKit_(scope.get<DrumKitModel>()), body_(new Body(*this)),
+    : scope_(scope),
+      scheduler_(scheduler),
+      wakeLock_(wakeLock),
+      sensors_(scope.get<SensorsModel>()),
+      notes_(scope.get<NotesModel>()),
+      drumKit_(scope.get<DrumKitModel>()),
+      body_(new Body(*this)),
       scaffold_(std::unique_ptr<juce::Component>(body_), "free-play", withoutNavigationBar())
 {
     addAndMakeVisible(scaffold_);
     connectionButton_ = std::make_unique<ConnectionButtonWidget>(scope, scheduler);
     connectionButton_->onOpenConnectionScreens = [this] {
-        (void)ConnectionScreenPresenter(scope_).showConnectionScreen(juce::Component::SafePointer<juce::Component>(connectionButton_.get()), false);
+        (void)ConnectionScreenPresenter(scope_).showConnectionScreen(
+            juce::Component::SafePointer<juce::Component>(connectionButton_.get()), false);
     };
     body_->addAndMakeVisible(*connectionButton_);
 
@@ -109,9 +119,9 @@ runtime::Task<void> FreePlayScreen::editKitPressed()
 {
     auto& user = scope_.get<UserModel>();
     if (user.isVerified()) {
-        co_await KelvantoNavigator::push(*this,
-                                         std::make_unique<DrumKitGridScreen>(KitHolders{drumKit_, notes_, scope_.get<HoverModel>(), user, sensors_}),
-                                         {.crossDissolve = true, .showModal = true});
+        co_await KelvantoNavigator::push(
+            *this, std::make_unique<DrumKitGridScreen>(KitHolders{drumKit_, notes_, scope_.get<HoverModel>(), user, sensors_}),
+            {.crossDissolve = true, .showModal = true});
         co_return;
     }
     co_await KelvantoNavigator::push(*this, std::make_unique<SignUpModalScreen>(), {.showModal = true});
@@ -148,9 +158,15 @@ void FreePlayScreen::notesChanged()
         ++noteCount_;
 }
 
-void FreePlayScreen::resized() { scaffold_.setBounds(getLocalBounds()); }
+void FreePlayScreen::resized()
+{
+    scaffold_.setBounds(getLocalBounds());
+}
 
-void FreePlayScreen::paint(juce::Graphics& g) { g.fillAll(Theme::pageBackground); }
+void FreePlayScreen::paint(juce::Graphics& g)
+{
+    g.fillAll(Theme::pageBackground);
+}
 
 void FreePlayScreen::updateKitView()
 {

@@ -28,7 +28,10 @@ constexpr float cardRadius = 10.0f;
 const juce::String disclosureKey = "assets/images/general/disclosure-icon.png";
 const juce::String openWebsiteKey = "assets/images/info/open-website.png";
 
-float paintScale(juce::Graphics& g) { return std::max(1.0f, g.getInternalContext().getPhysicalPixelScaleFactor()); }
+float paintScale(juce::Graphics& g)
+{
+    return std::max(1.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
+}
 
 void drawAsset(juce::Graphics& g, const juce::String& key, juce::Rectangle<float> area)
 {
@@ -46,7 +49,9 @@ void paintCard(juce::Graphics& g, juce::Rectangle<float> area)
 class LinkView : public Pressable {
 public:
     LinkView(juce::String text, bool withIcon, std::function<void()> onTap)
-        : Pressable(std::move(onTap)), text_(std::move(text)), withIcon_(withIcon)
+        : Pressable(std::move(onTap)),
+          text_(std::move(text)),
+          withIcon_(withIcon)
     {
         setTitle(text_);
     }
@@ -56,10 +61,12 @@ public:
         auto area = getLocalBounds().toFloat();
         if (withIcon_) {
             const auto icon = AssetBundle::shared().logicalBounds(openWebsiteKey);
-            drawAsset(g, openWebsiteKey, area.removeFromLeft(icon.getWidth()).withSizeKeepingCentre(icon.getWidth(), icon.getHeight()));
+            drawAsset(g, openWebsiteKey,
+                      area.removeFromLeft(icon.getWidth()).withSizeKeepingCentre(icon.getWidth(), icon.getHeight()));
             area.removeFromLeft(8);
         }
-        drawStyledLine(g, text_, text_themes::textTheme.subtitle2.withColour(Theme::accentRed), area, juce::Justification::centredLeft);
+        drawStyledLine(g, text_, text_themes::textTheme.subtitle2.withColour(Theme::accentRed), area,
+                       juce::Justification::centredLeft);
     }
 
     const juce::String& text() const { return text_; }
@@ -72,7 +79,11 @@ private:
 // The "Account Settings" card row with its disclosure arrow.
 class AccountRow : public Pressable {
 public:
-    explicit AccountRow(std::function<void()> onTap) : Pressable(std::move(onTap)) { setTitle("Account Settings"); }
+    explicit AccountRow(std::function<void()> onTap)
+        : Pressable(std::move(onTap))
+    {
+        setTitle("Account Settings");
+    }
 
     void paint(juce::Graphics& g) override
     {
@@ -87,7 +98,11 @@ public:
 // One card: its title, its text (optional) and its links below.
 class Card : public juce::Component {
 public:
-    Card(juce::String title, juce::String text) : title_(std::move(title)), text_(std::move(text), text_themes::textTheme.bodyText1) {}
+    Card(juce::String title, juce::String text)
+        : title_(std::move(title)),
+          text_(std::move(text), text_themes::textTheme.bodyText1)
+    {
+    }
 
     LinkView& addLink(juce::String text, bool withIcon, std::function<void()> onTap)
     {
@@ -102,7 +117,8 @@ public:
         text_.layout(static_cast<float>(inner));
         const int titleHeight = static_cast<int>(std::ceil(text_themes::textTheme.subtitle1.lineHeightInPoints()));
         const int textHeight = text_.text().isEmpty() ? 0 : static_cast<int>(std::ceil(text_.height())) + 8;
-        return cardPadding + titleHeight + 8 + textHeight + static_cast<int>(links_.size()) * Pressable::minimumHeight + cardPadding / 2;
+        return cardPadding + titleHeight + 8 + textHeight + static_cast<int>(links_.size()) * Pressable::minimumHeight +
+            cardPadding / 2;
     }
 
     void resized() override
@@ -140,7 +156,8 @@ private:
 
 class InfoScreen::List : public juce::Component {
 public:
-    explicit List(UserModel* user) : user_(user)
+    explicit List(UserModel* user)
+        : user_(user)
     {
         account_ = std::make_unique<AccountRow>([this] { openAccountSettings(); });
         addAndMakeVisible(*account_);
@@ -150,8 +167,10 @@ public:
         auto support = std::make_unique<Card>("Support", juce::String::fromUTF8(InfoScreen::supportText));
         support->addLink(linkSettings().supportAddress, false, [] { static_cast<void>(FeedbackHelper::sendEmail()); });
         auto version = std::make_unique<Card>("Version", InfoScreen::versionText());
-        version->addLink("Privacy Policy", true, [] { static_cast<void>(PolicyUrlLauncher::openPrivacyPolicy(PolicyLocation::info)); });
-        version->addLink("Terms of Use", true, [] { static_cast<void>(PolicyUrlLauncher::openTermsOfUse(PolicyLocation::info)); });
+        version->addLink("Privacy Policy", true,
+                         [] { static_cast<void>(PolicyUrlLauncher::openPrivacyPolicy(PolicyLocation::info)); });
+        version->addLink("Terms of Use", true,
+                         [] { static_cast<void>(PolicyUrlLauncher::openTermsOfUse(PolicyLocation::info)); });
         for (auto* card : {feedback.get(), support.get(), version.get()})
             addAndMakeVisible(*card);
         cards_.push_back(std::move(feedback));
@@ -159,7 +178,10 @@ public:
         cards_.push_back(std::move(version));
 
         if (user_ != nullptr)
-            listening_ = user_->addListener([this] { resized(); repaint(); });
+            listening_ = user_->addListener([this] {
+                resized();
+                repaint();
+            });
     }
 
     int contentHeight(int width)
@@ -192,8 +214,8 @@ public:
             static_cast<void>(KelvantoNavigator::push(*this, std::make_unique<ProfileScreen>(AccountContext::ofApp())));
             return;
         }
-        static_cast<void>(
-            KelvantoNavigator::push(*this, AccountSignedOutScreen::withClose(SignUpLocation::account), PushOptions{.showModal = true}));
+        static_cast<void>(KelvantoNavigator::push(*this, AccountSignedOutScreen::withClose(SignUpLocation::account),
+                                                  PushOptions{.showModal = true}));
     }
 
 private:
@@ -214,7 +236,8 @@ UserModel* rootUser()
 // The list in a viewport that scrolls when the window is shorter than the list.
 class ScrollingList : public juce::Viewport {
 public:
-    explicit ScrollingList(UserModel* user) : list_(user)
+    explicit ScrollingList(UserModel* user)
+        : list_(user)
     {
         setViewedComponent(&list_, false);
         setScrollBarsShown(true, false);
@@ -242,14 +265,21 @@ PageScaffold::Options infoOptions()
 
 }  // namespace
 
-InfoScreen::InfoScreen() : InfoScreen(rootUser()) {}
+InfoScreen::InfoScreen()
+    : InfoScreen(rootUser())
+{
+}
 
-InfoScreen::InfoScreen(UserModel* user) : PageScaffold(std::make_unique<ScrollingList>(user), "info", infoOptions())
+InfoScreen::InfoScreen(UserModel* user)
+    : PageScaffold(std::make_unique<ScrollingList>(user), "info", infoOptions())
 {
     analytics::AnalyticsController::instance().informationScreenViewed();
 }
 
-InfoScreen::List& InfoScreen::list() const { return static_cast<ScrollingList&>(child()).list(); }
+InfoScreen::List& InfoScreen::list() const
+{
+    return static_cast<ScrollingList&>(child()).list();
+}
 
 juce::String InfoScreen::versionText()
 {

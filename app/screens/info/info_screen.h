@@ -15,11 +15,11 @@ class UserModel;
 
 class InfoScreen : public PageScaffold {
 public:
-    static constexpr const char* feedbackText =
-        "Share your experience using the app with us by sending us a private feedback. Log in to your Kelvanto account to start sharing.";
-    static constexpr const char* supportText =
-        "If you have any questions, don\xE2\x80\x99t be shy! We are here to help! Send us an email and our Kelvanto support team will get "
-        "back to you as soon as possible.";
+    static constexpr const char* feedbackText = "Share your experience using the app with us by sending us a private feedback. "
+                                                "Log in to your Kelvanto account to start sharing.";
+    static constexpr const char* supportText = "If you have any questions, don\xE2\x80\x99t be shy! We are here to help! Send us "
+                                               "an email and our Kelvanto support team will get "
+                                               "back to you as soon as possible.";
 
     // Reads the user holder of the root scope; logs "information_screen_viewed".
     InfoScreen();

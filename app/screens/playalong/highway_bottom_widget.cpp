@@ -20,7 +20,11 @@ namespace {
 // scrolls.
 class KitArea : public juce::Component {
 public:
-    explicit KitArea(std::unique_ptr<DrumKitWidget> kit) : kit_(std::move(kit)) { addAndMakeVisible(*kit_); }
+    explicit KitArea(std::unique_ptr<DrumKitWidget> kit)
+        : kit_(std::move(kit))
+    {
+        addAndMakeVisible(*kit_);
+    }
     void resized() override
     {
         const auto size = kit_->preferredSize();
@@ -35,11 +39,14 @@ private:
 }  // namespace
 
 HighwayBottomWidget::HighwayBottomWidget(PlayAlongHolders holders, Actions actions)
-    : holders_(holders), actions_(std::move(actions)), metronome_(holders.playback)
+    : holders_(holders),
+      actions_(std::move(actions)),
+      metronome_(holders.playback)
 {
     DrumKitWidget::Options kitOptions;
     kitOptions.scale = kitScale;
-    auto kit = std::make_unique<DrumKitWidget>(DrumKitWidget::Holders{holders_.drumKits, holders_.notes, holders_.hover}, std::move(kitOptions));
+    auto kit = std::make_unique<DrumKitWidget>(DrumKitWidget::Holders{holders_.drumKits, holders_.notes, holders_.hover},
+                                               std::move(kitOptions));
     kit_ = kit.get();
     kitArea_ = std::make_unique<KitArea>(std::move(kit));
     addAndMakeVisible(*kitArea_);
@@ -76,14 +83,15 @@ HighwayBottomWidget::~HighwayBottomWidget()
 
 int HighwayBottomWidget::preferredHeight() const
 {
-    return static_cast<int>(std::ceil(kitAreaHeight + static_cast<float>(scrubberHeight_) + controlsGap + controls_->rowHeight() + bottomGap));
+    return static_cast<int>(
+        std::ceil(kitAreaHeight + static_cast<float>(scrubberHeight_) + controlsGap + controls_->rowHeight() + bottomGap));
 }
 
 void HighwayBottomWidget::playbackChanged()
 {
     const auto& playback = holders_.playback;
-    if (playback.state() != PlaybackType::paused || playback.mode() != NoteHighwayMode::performance || playback.isFinished()
-        || pauseDialogOpen_)
+    if (playback.state() != PlaybackType::paused || playback.mode() != NoteHighwayMode::performance || playback.isFinished() ||
+        pauseDialogOpen_)
         return;
     static_cast<void>(showPauseDialog());
 }

@@ -22,16 +22,27 @@ namespace {
 constexpr float cardMargin = 8.0f;
 constexpr float cardRadius = 16.0f;
 
-TextStyle bannerStyle() { return text_themes::textTheme.headline5; }
-TextStyle songTitleStyle() { return text_themes::textTheme.headline5.withWeightStep(1).withColour(Theme::titleGrey); }
-TextStyle detailStyle() { return text_themes::textTheme.bodyText1.withWeightStep(1).withColour(Theme::titleGrey); }
+TextStyle bannerStyle()
+{
+    return text_themes::textTheme.headline5;
+}
+TextStyle songTitleStyle()
+{
+    return text_themes::textTheme.headline5.withWeightStep(1).withColour(Theme::titleGrey);
+}
+TextStyle detailStyle()
+{
+    return text_themes::textTheme.bodyText1.withWeightStep(1).withColour(Theme::titleGrey);
+}
 
 }  // namespace
 
 // The pane's body: banner, song details and the bottom panel at the foot.
 class HighwayLeftWidget::Body : public juce::Component {
 public:
-    Body(HighwayLeftWidget& owner, std::unique_ptr<HighwayBottomWidget> bottom) : owner_(owner), bottom_(std::move(bottom))
+    Body(HighwayLeftWidget& owner, std::unique_ptr<HighwayBottomWidget> bottom)
+        : owner_(owner),
+          bottom_(std::move(bottom))
     {
         const auto& chapter = owner_.holders_.highway.chapter();
         cover_ = std::make_unique<CoverArtImage>(chapter.coverArt(ApiClient::instance().baseUrl()));
@@ -126,7 +137,8 @@ private:
 };
 
 HighwayLeftWidget::HighwayLeftWidget(PlayAlongHolders holders, HighwayBottomWidget::Actions actions)
-    : holders_(holders), actions_(actions)
+    : holders_(holders),
+      actions_(actions)
 {
     auto bottom = std::make_unique<HighwayBottomWidget>(holders_, actions_);
     bottom_ = bottom.get();
@@ -155,11 +167,15 @@ HighwayLeftWidget::HighwayLeftWidget(PlayAlongHolders holders, HighwayBottomWidg
     });
 }
 
-HighwayLeftWidget::~HighwayLeftWidget() { abandonTasks(); }
+HighwayLeftWidget::~HighwayLeftWidget()
+{
+    abandonTasks();
+}
 
 juce::String HighwayLeftWidget::title() const
 {
-    return "Chapter " + juce::String(holders_.highway.chapter().level) + " - " + juce::String(holders_.highway.difficulty().difficulty);
+    return "Chapter " + juce::String(holders_.highway.chapter().level) + " - " +
+        juce::String(holders_.highway.difficulty().difficulty);
 }
 
 juce::String HighwayLeftWidget::bannerText() const
@@ -177,7 +193,10 @@ juce::String HighwayLeftWidget::timeSignaturesText() const
     return "Time Signatures: " + juce::String(holders_.highway.chapter().timeSignatures);
 }
 
-int HighwayLeftWidget::coverSpace(int bodyHeight, bool sectionView) { return bodyHeight + 215 - 900 - (sectionView ? 32 : 0); }
+int HighwayLeftWidget::coverSpace(int bodyHeight, bool sectionView)
+{
+    return bodyHeight + 215 - 900 - (sectionView ? 32 : 0);
+}
 
 void HighwayLeftWidget::exitAction()
 {
@@ -229,6 +248,9 @@ runtime::Task<void> HighwayLeftWidget::resetScorePressed()
     co_await closed;
 }
 
-void HighwayLeftWidget::resized() { scaffold_->setBounds(getLocalBounds()); }
+void HighwayLeftWidget::resized()
+{
+    scaffold_->setBounds(getLocalBounds());
+}
 
 }  // namespace kelvanto

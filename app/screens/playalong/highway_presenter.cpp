@@ -13,28 +13,34 @@
 namespace kelvanto {
 namespace {
 
-void log(const juce::String& line) { juce::Logger::writeToLog("Song start: " + line); }
+void log(const juce::String& line)
+{
+    juce::Logger::writeToLog("Song start: " + line);
+}
 
 }  // namespace
 
-runtime::Task<std::unique_ptr<PlayAlongScreen>> HighwayPresenter::startSong(juce::Component& context, NoteHighwayMode mode, Course course,
-                                                                            Chapter chapter, ChapterLevel level, std::optional<Midi> section)
+runtime::Task<std::unique_ptr<PlayAlongScreen>> HighwayPresenter::startSong(juce::Component& context, NoteHighwayMode mode,
+                                                                            Course course, Chapter chapter, ChapterLevel level,
+                                                                            std::optional<Midi> section)
 {
     auto* root = runtime::AppScope::root();
     if (root == nullptr)
         throw runtime::Error(runtime::ErrorKind::other, "A song cannot start before the app has started");
-    return startSong(context, mode, std::move(course), std::move(chapter), level, std::move(section), SongStartServices::forApp(*root, [](juce::Component* where, const juce::String& message) {
+    return startSong(context, mode, std::move(course), std::move(chapter), level, std::move(section),
+                     SongStartServices::forApp(*root, [](juce::Component* where, const juce::String& message) {
                          KelvantoToast::showToast(where, message);
                      }));
 }
 
-runtime::Task<std::unique_ptr<PlayAlongScreen>> HighwayPresenter::startSong(juce::Component& context, NoteHighwayMode mode, Course course,
-                                                                            Chapter chapter, ChapterLevel level, std::optional<Midi> section,
+runtime::Task<std::unique_ptr<PlayAlongScreen>> HighwayPresenter::startSong(juce::Component& context, NoteHighwayMode mode,
+                                                                            Course course, Chapter chapter, ChapterLevel level,
+                                                                            std::optional<Midi> section,
                                                                             SongStartServices services)
 {
     RunningSongServices screenServices = services.screen;
-    std::optional<SongHolders> holders =
-        co_await SongStarter::start(context, mode, std::move(course), std::move(chapter), level, std::move(section), std::move(services));
+    std::optional<SongHolders> holders = co_await SongStarter::start(context, mode, std::move(course), std::move(chapter), level,
+                                                                     std::move(section), std::move(services));
     if (!holders)
         co_return nullptr;
     co_return std::make_unique<PlayAlongScreen>(std::move(*holders), std::move(screenServices));

@@ -23,12 +23,12 @@ public:
     static constexpr const char* noSoundOutputMessage = SongStarter::noSoundOutputMessage;
 
     // With the running app's services (the root's holders); fails when the app has no root.
-    static runtime::Task<std::unique_ptr<PlayAlongScreen>> startSong(juce::Component& context, NoteHighwayMode mode, Course course,
-                                                                     Chapter chapter, ChapterLevel level,
+    static runtime::Task<std::unique_ptr<PlayAlongScreen>> startSong(juce::Component& context, NoteHighwayMode mode,
+                                                                     Course course, Chapter chapter, ChapterLevel level,
                                                                      std::optional<Midi> section = std::nullopt);
-    static runtime::Task<std::unique_ptr<PlayAlongScreen>> startSong(juce::Component& context, NoteHighwayMode mode, Course course,
-                                                                     Chapter chapter, ChapterLevel level, std::optional<Midi> section,
-                                                                     SongStartServices services);
+    static runtime::Task<std::unique_ptr<PlayAlongScreen>> startSong(juce::Component& context, NoteHighwayMode mode,
+                                                                     Course course, Chapter chapter, ChapterLevel level,
+                                                                     std::optional<Midi> section, SongStartServices services);
 
     // The results page's replay: starts the same level again from `page` and shows it (a
     // performance replaces the page, a practice of a section is pushed over it). Nothing changes

@@ -26,7 +26,9 @@ namespace {
 // The grade bar over the counters, moved on by every change of the highway's grade.
 class LiveGradeBar : public juce::Component {
 public:
-    explicit LiveGradeBar(NoteHighwayModel& highway) : highway_(highway), bar_(value(), level())
+    explicit LiveGradeBar(NoteHighwayModel& highway)
+        : highway_(highway),
+          bar_(value(), level())
     {
         setInterceptsMouseClicks(false, false);
         addAndMakeVisible(bar_);
@@ -63,7 +65,8 @@ bool adjustedJazzKit()
 // one; the selection is shown without moving the strip, its change running on the screen's frames.
 class ResultsSectionStrip final : public SectionStripView {
 public:
-    ResultsSectionStrip(const NoteHighwaySummary& summary, std::function<void(const Midi&)> onSelect, runtime::Scheduler& scheduler)
+    ResultsSectionStrip(const NoteHighwaySummary& summary, std::function<void(const Midi&)> onSelect,
+                        runtime::Scheduler& scheduler)
         : strip_(fields(summary, std::move(onSelect), std::nullopt), scheduler)
     {
         addAndMakeVisible(strip_);
@@ -125,7 +128,11 @@ void whenScreenGoes(juce::Component& screen, std::function<void()> then)
     // Deletes itself with the screen.
     class Watcher final : private juce::ComponentListener {
     public:
-        Watcher(juce::Component& watched, std::function<void()> work) : work_(std::move(work)) { watched.addComponentListener(this); }
+        Watcher(juce::Component& watched, std::function<void()> work)
+            : work_(std::move(work))
+        {
+            watched.addComponentListener(this);
+        }
 
     private:
         void componentBeingDeleted(juce::Component& watched) override
@@ -189,8 +196,11 @@ ResultsViewFactories appResultsViews()
 PlayAlongBars appPlayAlongBars()
 {
     PlayAlongBars bars;
-    bars.gradeBar = [](NoteHighwayModel& highway) -> std::unique_ptr<juce::Component> { return std::make_unique<LiveGradeBar>(highway); };
-    bars.scrubber = [](NoteHighwayModel& highway, PlaybackModel& playback, DurationModel& duration) -> std::unique_ptr<juce::Component> {
+    bars.gradeBar = [](NoteHighwayModel& highway) -> std::unique_ptr<juce::Component> {
+        return std::make_unique<LiveGradeBar>(highway);
+    };
+    bars.scrubber = [](NoteHighwayModel& highway, PlaybackModel& playback,
+                       DurationModel& duration) -> std::unique_ptr<juce::Component> {
         auto scrubber = std::make_unique<SongScrubberWidget>(ScrubberHolders{playback, duration, highway, appDrumKits()},
                                                              runtime::taskScheduler());
         scrubber->setSize(PlayAlongScreen::leftPaneWidth, scrubber->preferredHeight());

@@ -18,7 +18,8 @@ struct PlayAlongBars {
     // The grade bar, 50 units high: value getGrade / 0.8, the level of the highway's difficulty.
     std::function<std::unique_ptr<juce::Component>(NoteHighwayModel& highway)> gradeBar;
     // The song scrubber of the bottom panel; its height is its own (getHeight after creation).
-    std::function<std::unique_ptr<juce::Component>(NoteHighwayModel& highway, PlaybackModel& playback, DurationModel& duration)> scrubber;
+    std::function<std::unique_ptr<juce::Component>(NoteHighwayModel& highway, PlaybackModel& playback, DurationModel& duration)>
+        scrubber;
 };
 
 PlayAlongBars& playAlongBars();

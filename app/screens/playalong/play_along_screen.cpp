@@ -31,14 +31,19 @@ juce::Component::SafePointer<PlayAlongScreen>& playAlongKey()
 // The score column over the highway: the grade bar (performance) over the counters.
 class ScoreColumn : public juce::Component {
 public:
-    ScoreColumn(juce::Component* gradeBar, juce::Component& counters) : gradeBar_(gradeBar), counters_(counters)
+    ScoreColumn(juce::Component* gradeBar, juce::Component& counters)
+        : gradeBar_(gradeBar),
+          counters_(counters)
     {
         setInterceptsMouseClicks(false, false);
         if (gradeBar_ != nullptr)
             addAndMakeVisible(*gradeBar_);
         addAndMakeVisible(counters_);
     }
-    int preferredHeight() const { return (gradeBar_ != nullptr ? PlayAlongScreen::gradeBarHeight : 0) + ScoringWidget::preferredHeight(); }
+    int preferredHeight() const
+    {
+        return (gradeBar_ != nullptr ? PlayAlongScreen::gradeBarHeight : 0) + ScoringWidget::preferredHeight();
+    }
     void resized() override
     {
         auto area = getLocalBounds();
@@ -54,13 +59,22 @@ private:
 
 }  // namespace
 
-PlayAlongScreen* PlayAlongScreen::current() { return playAlongKey().getComponent(); }
+PlayAlongScreen* PlayAlongScreen::current()
+{
+    return playAlongKey().getComponent();
+}
 
 PlayAlongScreen::PlayAlongScreen(SongHolders holders, Services services)
     : holders_(std::move(holders)),
       services_(std::move(services)),
-      viewHolders_{*holders_.highway, *holders_.playback, *holders_.duration, services_.notes, services_.courses,
-                   services_.drumKits, services_.hover, services_.scheduler,
+      viewHolders_{*holders_.highway,
+                   *holders_.playback,
+                   *holders_.duration,
+                   services_.notes,
+                   services_.courses,
+                   services_.drumKits,
+                   services_.hover,
+                   services_.scheduler,
                    [this](std::optional<NoteHighwaySummary> summary) { return calculateAchievements(std::move(summary)); }},
       leftPane_(services_.scheduler),
       columnOpacity_(services_.scheduler, columnFade, 1.0)
@@ -73,9 +87,9 @@ PlayAlongScreen::PlayAlongScreen(SongHolders holders, Services services)
     // The clock moves before the area looks at each frame.
     clock_ = std::make_unique<NoteHighwayClock>(*holders_.duration, *holders_.playback, *holders_.highway, services_.notes,
                                                 services_.scheduler, services_.wallClock);
-    area_ = std::make_unique<NoteHighwayArea>(NoteHighwayArea::Holders{*holders_.highway, *holders_.duration,
-                                                                       NoteHighwayArea::clockTime(*clock_), services_.hover,
-                                                                       services_.drumKits, &services_.drumKits, services_.scheduler});
+    area_ = std::make_unique<NoteHighwayArea>(
+        NoteHighwayArea::Holders{*holders_.highway, *holders_.duration, NoteHighwayArea::clockTime(*clock_), services_.hover,
+                                 services_.drumKits, &services_.drumKits, services_.scheduler});
     addAndMakeVisible(*area_);
 
     HighwayBottomWidget::Actions actions;
@@ -145,7 +159,10 @@ runtime::Task<void> PlayAlongScreen::calculateAchievements(std::optional<NoteHig
     return services_.courses.calculateAchievements(services_.notes, *holders_.highway, std::move(summary));
 }
 
-bool PlayAlongScreen::close() { return Navigator::closeRouteHolding(*this); }
+bool PlayAlongScreen::close()
+{
+    return Navigator::closeRouteHolding(*this);
+}
 
 void PlayAlongScreen::highwayChanged()
 {

@@ -12,7 +12,8 @@ class SheetFrame : public juce::Component {
 public:
     static constexpr int shadowRoom = 12;
 
-    explicit SheetFrame(std::unique_ptr<juce::Component> content) : content_(std::move(content))
+    explicit SheetFrame(std::unique_ptr<juce::Component> content)
+        : content_(std::move(content))
     {
         addAndMakeVisible(*content_);
         // Elevation 8: a soft key shadow above the sheet's top edge.
@@ -24,8 +25,8 @@ public:
     {
         const auto sheet = getLocalBounds().withTrimmedTop(shadowRoom).toFloat();
         juce::Path shape;
-        shape.addRoundedRectangle(sheet.getX(), sheet.getY(), sheet.getWidth(), sheet.getHeight(), PlayAlongSheetRoute::cornerRadius,
-                                  PlayAlongSheetRoute::cornerRadius, true, true, false, false);
+        shape.addRoundedRectangle(sheet.getX(), sheet.getY(), sheet.getWidth(), sheet.getHeight(),
+                                  PlayAlongSheetRoute::cornerRadius, PlayAlongSheetRoute::cornerRadius, true, true, false, false);
         shadow_.paint(g, shape);
         g.setColour(PlayAlongSheetRoute::background);
         g.fillPath(shape);
@@ -40,7 +41,10 @@ private:
 
 }  // namespace
 
-PlayAlongSheetRoute::PlayAlongSheetRoute(std::unique_ptr<juce::Component> content) : Route(std::make_unique<SheetFrame>(std::move(content))) {}
+PlayAlongSheetRoute::PlayAlongSheetRoute(std::unique_ptr<juce::Component> content)
+    : Route(std::make_unique<SheetFrame>(std::move(content)))
+{
+}
 
 void PlayAlongSheetRoute::layoutPage(juce::Component& page, juce::Rectangle<int> area, double t)
 {

@@ -2,22 +2,33 @@
 
 namespace kelvanto {
 
-PlaybackControls::PlaybackControls(NoteHighwayModel& highway, PlaybackModel& playback, Actions actions, runtime::Scheduler& scheduler)
-    : highway_(highway), playback_(playback), actions_(std::move(actions)), height_(scheduler, foldLength, foldedHeight, foldedHeight, playButton)
+PlaybackControls::PlaybackControls(NoteHighwayModel& highway, PlaybackModel& playback, Actions actions,
+                                   runtime::Scheduler& scheduler)
+    : highway_(highway),
+      playback_(playback),
+      actions_(std::move(actions)),
+      height_(scheduler, foldLength, foldedHeight, foldedHeight, playButton)
 {
     if (playback_.mode() == NoteHighwayMode::practice) {
         const juce::Rectangle<float> small(smallButton, smallButton);
-        metronome_ = std::make_unique<ImageButton>(metronomeKey, small, [this] {
-            if (actions_.openTempoSheet)
-                actions_.openTempoSheet();
-        }, "Tempo");
-        volume_ = std::make_unique<ImageButton>(volumeKey, small, [this] {
-            if (actions_.openVolumeSheet)
-                actions_.openVolumeSheet();
-        }, "Volume");
-        play_ = std::make_unique<ImageButton>(playKey, juce::Rectangle<float>(playButton, playButton),
-                                              [this] { playback_.playPressed(highway_); }, "Play");
-        loop_ = std::make_unique<ImageButton>(loopKey, small, [this] { playback_.loopPressed(); }, "Sections");
+        metronome_ = std::make_unique<ImageButton>(
+            metronomeKey, small,
+            [this] {
+                if (actions_.openTempoSheet)
+                    actions_.openTempoSheet();
+            },
+            "Tempo");
+        volume_ = std::make_unique<ImageButton>(
+            volumeKey, small,
+            [this] {
+                if (actions_.openVolumeSheet)
+                    actions_.openVolumeSheet();
+            },
+            "Volume");
+        play_ = std::make_unique<ImageButton>(
+            playKey, juce::Rectangle<float>(playButton, playButton), [this] { playback_.playPressed(highway_); }, "Play");
+        loop_ = std::make_unique<ImageButton>(
+            loopKey, small, [this] { playback_.loopPressed(); }, "Sections");
         for (auto* button : {metronome_.get(), volume_.get(), play_.get(), loop_.get()})
             addAndMakeVisible(*button);
     }

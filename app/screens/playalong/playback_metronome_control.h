@@ -8,13 +8,19 @@ namespace kelvanto {
 
 class PlaybackMetronomeControl final : public MetronomeVolumeControl {
 public:
-    explicit PlaybackMetronomeControl(PlaybackModel& playback) : playback_(playback) {}
+    explicit PlaybackMetronomeControl(PlaybackModel& playback)
+        : playback_(playback)
+    {
+    }
 
     double metronomeVolume() const override { return playback_.metronomeVolume(); }
     bool isMetronomeMuted() const override { return playback_.isMetronomeMuted(); }
     void updateMetronomeVolume(double value) override { playback_.updateVolume(VolumeType::metronome, value); }
     void muteMetronome(bool muted) override { playback_.muteVolume(VolumeType::metronome, muted); }
-    runtime::Subscription addPlaybackListener(std::function<void()> listener) override { return playback_.addListener(std::move(listener)); }
+    runtime::Subscription addPlaybackListener(std::function<void()> listener) override
+    {
+        return playback_.addListener(std::move(listener));
+    }
 
 private:
     PlaybackModel& playback_;

@@ -23,7 +23,8 @@ struct ResultsPageActions {
     std::function<void(juce::Component& page, std::optional<Midi> section)> replay;
 };
 
-using ResultsPageFactory = std::function<std::unique_ptr<juce::Component>(const NoteHighwaySummary& summary, ResultsPageActions actions)>;
+using ResultsPageFactory =
+    std::function<std::unique_ptr<juce::Component>(const NoteHighwaySummary& summary, ResultsPageActions actions)>;
 
 // The factory the play-along uses.
 ResultsPageFactory& resultsPageFactory();

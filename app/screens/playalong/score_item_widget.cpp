@@ -22,13 +22,18 @@ TextStyle countStyle(TimingAccuracy accuracy)
 }  // namespace
 
 ScoreItemWidget::ScoreItemWidget(TimingAccuracy accuracy, runtime::Scheduler& scheduler)
-    : accuracy_(accuracy), scheduler_(scheduler), hop_(scheduler, hopLength, 1.0)
+    : accuracy_(accuracy),
+      scheduler_(scheduler),
+      hop_(scheduler, hopLength, 1.0)
 {
     setInterceptsMouseClicks(false, false);
     hopListener_ = hop_.addListener([this] { repaint(); });
 }
 
-ScoreItemWidget::~ScoreItemWidget() { pendingHop_.cancel(); }
+ScoreItemWidget::~ScoreItemWidget()
+{
+    pendingHop_.cancel();
+}
 
 void ScoreItemWidget::setCount(int count)
 {
@@ -52,7 +57,10 @@ float ScoreItemWidget::countOffset(TimingAccuracy accuracy, double v)
     return static_cast<float>(runtime::Curves::easeInQuad.transform((q + 1.0) / 2.0) * (q > 0.0 ? 7.5 : 2.5));
 }
 
-float ScoreItemWidget::preferredHeight() { return labelStyle(TimingAccuracy::perfect).lineHeightInPoints() + labelGap + countBoxHeight; }
+float ScoreItemWidget::preferredHeight()
+{
+    return labelStyle(TimingAccuracy::perfect).lineHeightInPoints() + labelGap + countBoxHeight;
+}
 
 void ScoreItemWidget::paint(juce::Graphics& g)
 {

@@ -5,7 +5,8 @@
 
 namespace kelvanto {
 
-ScoringWidget::ScoringWidget(NoteHighwayModel& highway, runtime::Scheduler& scheduler) : highway_(highway)
+ScoringWidget::ScoringWidget(NoteHighwayModel& highway, runtime::Scheduler& scheduler)
+    : highway_(highway)
 {
     setInterceptsMouseClicks(false, false);
     for (size_t i = 0; i < order.size(); ++i) {
@@ -18,7 +19,8 @@ ScoringWidget::ScoringWidget(NoteHighwayModel& highway, runtime::Scheduler& sche
 
 int ScoringWidget::countOf(const std::vector<NoteHit>& hits, TimingAccuracy accuracy)
 {
-    return static_cast<int>(std::count_if(hits.begin(), hits.end(), [accuracy](const NoteHit& hit) { return hit.accuracy == accuracy; }));
+    return static_cast<int>(
+        std::count_if(hits.begin(), hits.end(), [accuracy](const NoteHit& hit) { return hit.accuracy == accuracy; }));
 }
 
 const ScoreItemWidget& ScoringWidget::item(TimingAccuracy accuracy) const
@@ -27,7 +29,10 @@ const ScoreItemWidget& ScoringWidget::item(TimingAccuracy accuracy) const
     return *items_[static_cast<size_t>(found - order.begin())];
 }
 
-int ScoringWidget::preferredHeight() { return 2 * inset + static_cast<int>(std::ceil(ScoreItemWidget::preferredHeight())); }
+int ScoringWidget::preferredHeight()
+{
+    return 2 * inset + static_cast<int>(std::ceil(ScoreItemWidget::preferredHeight()));
+}
 
 void ScoringWidget::update()
 {

@@ -5,7 +5,9 @@
 namespace kelvanto {
 
 MetronomeSettingsWidget::MetronomeSettingsWidget(NoteHighwayModel& noteHighwayModel, PlaybackModel& playbackModel)
-    : SettingsSheet("Tempo", "tempo", {"BPM", "Metronome Volume"}), noteHighwayModel_(noteHighwayModel), playbackModel_(playbackModel)
+    : SettingsSheet("Tempo", "tempo", {"BPM", "Metronome Volume"}),
+      noteHighwayModel_(noteHighwayModel),
+      playbackModel_(playbackModel)
 {
     rebuild();
     highwayListener_ = noteHighwayModel_.addListener([this] { rebuild(); });
@@ -16,13 +18,19 @@ MetronomeSettingsWidget::MetronomeSettingsWidget(NoteHighwayModel& noteHighwayMo
 VolumeRowWidget::Fields MetronomeSettingsWidget::rowFields(size_t index)
 {
     if (index == tempoRow)
-        return {tempoIcon, noteHighwayModel_.currentBpm(), false, false,
+        return {tempoIcon,
+                noteHighwayModel_.currentBpm(),
+                false,
+                false,
                 [this](double position) {
                     noteHighwayModel_.changeBpmTempo(position * VolumeRowWidget::tempoSpan + VolumeRowWidget::lowestTempo);
                 },
                 nullptr};
     const bool muted = playbackModel_.isMetronomeMuted();
-    return {muted ? metronomeMutedIcon : metronomeIcon, playbackModel_.metronomeVolume(), muted, true,
+    return {muted ? metronomeMutedIcon : metronomeIcon,
+            playbackModel_.metronomeVolume(),
+            muted,
+            true,
             [this](double value) { playbackModel_.updateVolume(VolumeType::metronome, value); },
             [this](bool flag) { playbackModel_.muteVolume(VolumeType::metronome, flag); }};
 }

@@ -10,16 +10,23 @@
 namespace kelvanto {
 namespace {
 
-TextStyle labelStyle() { return text_themes::textTheme.button; }
+TextStyle labelStyle()
+{
+    return text_themes::textTheme.button;
+}
 
-int labelHeight() { return static_cast<int>(std::ceil(labelStyle().lineHeightInPoints())); }
+int labelHeight()
+{
+    return static_cast<int>(std::ceil(labelStyle().lineHeightInPoints()));
+}
 
 }  // namespace
 
 // The labels and rows under the title bar.
 class SettingsSheet::Body : public juce::Component {
 public:
-    explicit Body(SettingsSheet& sheet) : sheet_(sheet)
+    explicit Body(SettingsSheet& sheet)
+        : sheet_(sheet)
     {
         for (auto& row : sheet_.rows_)
             addAndMakeVisible(*row);
@@ -77,6 +84,9 @@ int SettingsSheet::preferredHeight() const
     return topGap + TopBar::totalHeight() + titleGap + static_cast<int>(rows_.size()) * perRow;
 }
 
-void SettingsSheet::resized() { scaffold_->setBounds(getLocalBounds().withTrimmedTop(topGap)); }
+void SettingsSheet::resized()
+{
+    scaffold_->setBounds(getLocalBounds().withTrimmedTop(topGap));
+}
 
 }  // namespace kelvanto

@@ -7,8 +7,7 @@
 namespace kelvanto {
 namespace {
 
-template <typename Card>
-std::unique_ptr<juce::Component> sized(std::unique_ptr<Card> card, int width)
+template <typename Card> std::unique_ptr<juce::Component> sized(std::unique_ptr<Card> card, int width)
 {
     card->setSize(width, card->heightForWidth(width));
     return card;

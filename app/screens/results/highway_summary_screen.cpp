@@ -23,7 +23,10 @@ constexpr int bottomSpace = 32;
 constexpr double fullGradeBar = 0.8;  // the grade that fills the bar
 constexpr float unlimitedWidth = 1.0e6f;
 
-int ceilToInt(float value) { return static_cast<int>(std::ceil(value)); }
+int ceilToInt(float value)
+{
+    return static_cast<int>(std::ceil(value));
+}
 
 }  // namespace
 
@@ -37,10 +40,11 @@ void HighwaySummaryScreen::Fade::paint(juce::Graphics& g)
 {
     const auto area = getLocalBounds().toFloat();
     const auto solid = background, clear = background.withAlpha(static_cast<juce::uint8>(0));
-    g.setGradientFill(atTop_ ? juce::ColourGradient::vertical(solid, clear, area) : juce::ColourGradient::vertical(clear, solid, area));
+    g.setGradientFill(atTop_ ? juce::ColourGradient::vertical(solid, clear, area)
+                             : juce::ColourGradient::vertical(clear, solid, area));
     juce::Path shape;
-    shape.addRoundedRectangle(area.getX(), area.getY(), area.getWidth(), area.getHeight(), boxCornerRadius, boxCornerRadius, atTop_, atTop_,
-                              !atTop_, !atTop_);
+    shape.addRoundedRectangle(area.getX(), area.getY(), area.getWidth(), area.getHeight(), boxCornerRadius, boxCornerRadius,
+                              atTop_, atTop_, !atTop_, !atTop_);
     g.fillPath(shape);
 }
 
@@ -50,12 +54,14 @@ HighwaySummaryScreen::HighwaySummaryScreen(NoteHighwaySummary summary, Dependenc
       controller_(deps_.scheduler, gradeDuration),
       gradeBar_(*this),
       boxShadow_({BoxShadow{juce::Colours::black.withAlpha(static_cast<juce::uint8>(40)), {0.0f, 10.0f}, 60}}),
-      first_(KelvantoButton::Options{.title = summary_.passed() ? "Continue" : "Retry",
-                                     .style = KelvantoButtonStyle::primarySummary,
-                                     .onPressed = [this] { summary_.passed() ? continuePressed() : (void)playSong(std::nullopt); }}),
-      second_(KelvantoButton::Options{.title = summary_.passed() ? "Restart" : "Back to menu",
-                                      .style = KelvantoButtonStyle::secondary,
-                                      .onPressed = [this] { summary_.passed() ? (void)playSong(std::nullopt) : backToMenuPressed(); }}),
+      first_(
+          KelvantoButton::Options{.title = summary_.passed() ? "Continue" : "Retry",
+                                  .style = KelvantoButtonStyle::primarySummary,
+                                  .onPressed = [this] { summary_.passed() ? continuePressed() : (void)playSong(std::nullopt); }}),
+      second_(KelvantoButton::Options{
+          .title = summary_.passed() ? "Restart" : "Back to menu",
+          .style = KelvantoButtonStyle::secondary,
+          .onPressed = [this] { summary_.passed() ? (void)playSong(std::nullopt) : backToMenuPressed(); }}),
       scroll_(deps_.scheduler, scrollDuration)
 {
     setOpaque(true);
@@ -67,8 +73,9 @@ HighwaySummaryScreen::HighwaySummaryScreen(NoteHighwaySummary summary, Dependenc
         if (drumHead_)
             addAndMakeVisible(*drumHead_);
     } else {
-        rods_ = std::make_unique<ChapterTensionRodsWidget>(summary_.tensionRods(), true, ChapterTensionRodsWidget::defaultInactiveColor,
-                                                           rodWidth, rodHeight, deps_.animatedImages, deps_.scheduler);
+        rods_ = std::make_unique<ChapterTensionRodsWidget>(summary_.tensionRods(), true,
+                                                           ChapterTensionRodsWidget::defaultInactiveColor, rodWidth, rodHeight,
+                                                           deps_.animatedImages, deps_.scheduler);
         addAndMakeVisible(*rods_);
     }
     addAndMakeVisible(gradeBar_);
@@ -81,11 +88,13 @@ HighwaySummaryScreen::HighwaySummaryScreen(NoteHighwaySummary summary, Dependenc
     // The cards.
     sectionCard_ = std::make_unique<SummarySectionWidget>(
         summary_, [this](const Midi& section) { (void)playSong(section); }, deps_.views, deps_.scheduler);
-    timingCard_ = std::make_unique<SummaryTimingWidget>(summary_.timingAccuracy, [this] { scrollToItem(CardKey::timing); }, deps_.scheduler);
-    dynamicsCard_ = std::make_unique<SummaryDynamicConsistencyWidget>(summary_.dynamicConsistency,
-                                                                      [this] { scrollToItem(CardKey::dynamics); }, deps_.scheduler);
-    for (juce::Component* card : {static_cast<juce::Component*>(sectionCard_.get()), static_cast<juce::Component*>(timingCard_.get()),
-                                  static_cast<juce::Component*>(dynamicsCard_.get())})
+    timingCard_ = std::make_unique<SummaryTimingWidget>(
+        summary_.timingAccuracy, [this] { scrollToItem(CardKey::timing); }, deps_.scheduler);
+    dynamicsCard_ = std::make_unique<SummaryDynamicConsistencyWidget>(
+        summary_.dynamicConsistency, [this] { scrollToItem(CardKey::dynamics); }, deps_.scheduler);
+    for (juce::Component* card :
+         {static_cast<juce::Component*>(sectionCard_.get()), static_cast<juce::Component*>(timingCard_.get()),
+          static_cast<juce::Component*>(dynamicsCard_.get())})
         list_.addAndMakeVisible(card);
     sectionCard_->onHeightChanged = [this] { layoutList(); };
     timingCard_->onHeightChanged = [this] { layoutList(); };
@@ -118,7 +127,10 @@ HighwaySummaryScreen::~HighwaySummaryScreen()
     abandonTasks();
 }
 
-double HighwaySummaryScreen::gradeBarValue() const { return summary_.grade * controller_.value() / fullGradeBar; }
+double HighwaySummaryScreen::gradeBarValue() const
+{
+    return summary_.grade * controller_.value() / fullGradeBar;
+}
 
 runtime::Task<void> HighwaySummaryScreen::playSong(std::optional<Midi> section)
 {
@@ -179,12 +191,16 @@ void HighwaySummaryScreen::scrollToItem(CardKey key)
 int HighwaySummaryScreen::scrollTargetPosition() const
 {
     // The card may still be opening: where it can go is measured at every step.
-    const juce::Component& card = scrollTarget_ == CardKey::timing ? static_cast<const juce::Component&>(*timingCard_) : *dynamicsCard_;
+    const juce::Component& card =
+        scrollTarget_ == CardKey::timing ? static_cast<const juce::Component&>(*timingCard_) : *dynamicsCard_;
     const int furthest = std::max(0, list_.getHeight() - viewport_.getViewHeight());
     return std::clamp(card.getY(), 0, furthest);
 }
 
-int HighwaySummaryScreen::rewardHeight() const { return rods_ ? static_cast<int>(rodHeight) : drumHeadSize; }
+int HighwaySummaryScreen::rewardHeight() const
+{
+    return rods_ ? static_cast<int>(rodHeight) : drumHeadSize;
+}
 
 void HighwaySummaryScreen::layoutList()
 {
@@ -203,7 +219,8 @@ void HighwaySummaryScreen::layoutList()
 void HighwaySummaryScreen::resized()
 {
     const int width = std::min(columnWidth, getWidth());
-    auto column = juce::Rectangle<int>((getWidth() - width) / 2, topSpace, width, std::max(0, getHeight() - topSpace - bottomSpace));
+    auto column =
+        juce::Rectangle<int>((getWidth() - width) / 2, topSpace, width, std::max(0, getHeight() - topSpace - bottomSpace));
 
     auto reward = column.removeFromTop(rewardHeight());
     if (rods_)
@@ -211,13 +228,15 @@ void HighwaySummaryScreen::resized()
     if (drumHead_)
         drumHead_->setBounds(reward.withSizeKeepingCentre(drumHeadSize, drumHeadSize));
     column.removeFromTop(rewardGap);
-    gradeBar_.setBounds(column.removeFromTop(gradeBarHeight).withSizeKeepingCentre(std::min(gradeBarWidth, width), gradeBarHeight));
+    gradeBar_.setBounds(
+        column.removeFromTop(gradeBarHeight).withSizeKeepingCentre(std::min(gradeBarWidth, width), gradeBarHeight));
     column.removeFromTop(rewardGap);
 
     title_.layout(static_cast<float>(width));
     description_.layout(static_cast<float>(width));
     result_.layout(static_cast<float>(width));
-    const int textHeight = ceilToInt(title_.height()) + ceilToInt(description_.height()) + resultGap + ceilToInt(result_.height());
+    const int textHeight =
+        ceilToInt(title_.height()) + ceilToInt(description_.height()) + resultGap + ceilToInt(result_.height());
     textArea_ = column.removeFromTop(textHeight);
     column.removeFromTop(cardAreaGap);
 

@@ -46,7 +46,8 @@ class HighwaySummaryScreen : public juce::Component, public runtime::TaskOwner {
 public:
     // Prepares the song and returns its play-along screen, or null when preparing it failed (the
     // start then shows its own message). `context` is the screen that asks.
-    using StartSong = std::function<runtime::Task<std::unique_ptr<juce::Component>>(juce::Component& context, SongStartRequest request)>;
+    using StartSong =
+        std::function<runtime::Task<std::unique_ptr<juce::Component>>(juce::Component& context, SongStartRequest request)>;
 
     struct Dependencies {
         CourseModel& courses;
@@ -110,7 +111,11 @@ public:
 private:
     class GradeBar : public juce::Component {
     public:
-        explicit GradeBar(HighwaySummaryScreen& screen) : screen_(screen) { setInterceptsMouseClicks(false, false); }
+        explicit GradeBar(HighwaySummaryScreen& screen)
+            : screen_(screen)
+        {
+            setInterceptsMouseClicks(false, false);
+        }
         void paint(juce::Graphics& g) override;
 
     private:
@@ -121,7 +126,11 @@ private:
     // the mouse through.
     class Fade : public juce::Component {
     public:
-        explicit Fade(bool atTop) : atTop_(atTop) { setInterceptsMouseClicks(false, false); }
+        explicit Fade(bool atTop)
+            : atTop_(atTop)
+        {
+            setInterceptsMouseClicks(false, false);
+        }
         void paint(juce::Graphics& g) override;
 
     private:

@@ -4,8 +4,8 @@
 
 namespace kelvanto {
 
-SummarySectionWidget::SummarySectionWidget(NoteHighwaySummary summary, std::function<void(const Midi&)> onPractice, ResultsViewFactories views,
-                                           runtime::Scheduler& scheduler)
+SummarySectionWidget::SummarySectionWidget(NoteHighwaySummary summary, std::function<void(const Midi&)> onPractice,
+                                           ResultsViewFactories views, runtime::Scheduler& scheduler)
     : summary_(std::move(summary)),
       onPractice_(std::move(onPractice)),
       views_(std::move(views)),
@@ -15,10 +15,11 @@ SummarySectionWidget::SummarySectionWidget(NoteHighwaySummary summary, std::func
       practice_(KelvantoButton::Options{.title = "Practice selections",
                                         .style = KelvantoButtonStyle::secondary,
                                         .size = KelvantoButtonSize::regular,
-                                        .onPressed = [this] {
-                                            if (selected_ && onPractice_)
-                                                onPractice_(*selected_);
-                                        }}),
+                                        .onPressed =
+                                            [this] {
+                                                if (selected_ && onPractice_)
+                                                    onPractice_(*selected_);
+                                            }}),
       bodyHeight_(scheduler, resizeDuration, collapsedBodyHeight, 0.0, selectedBodyHeight)
 {
     addAndMakeVisible(header_);
@@ -44,7 +45,10 @@ int SummarySectionWidget::targetBodyHeight() const
     return selected_ ? selectedBodyHeight : openBodyHeight;
 }
 
-int SummarySectionWidget::bottomGapHeight() const { return expanded_ && selected_ ? 0 : bottomGap; }
+int SummarySectionWidget::bottomGapHeight() const
+{
+    return expanded_ && selected_ ? 0 : bottomGap;
+}
 
 int SummarySectionWidget::heightForWidth(int) const
 {
@@ -105,12 +109,14 @@ void SummarySectionWidget::resized()
 {
     const int width = getWidth();
     header_.setBounds(0, 0, width, SummaryCardHeader::preferredHeight());
-    body_.setBounds(sideInset, header_.getBottom(), std::max(0, width - 2 * sideInset), static_cast<int>(std::ceil(currentBodyHeight())));
+    body_.setBounds(sideInset, header_.getBottom(), std::max(0, width - 2 * sideInset),
+                    static_cast<int>(std::ceil(currentBodyHeight())));
     const int inner = body_.getWidth();
     track_.setBounds(0, 0, inner, collapsedBodyHeight);
     if (strip_)
         strip_->setBounds(0, 0, inner, SectionStripView::height);
-    practice_.setBounds(0, SectionStripView::height + buttonGap, inner, static_cast<int>(KelvantoButton::heightFor(KelvantoButtonSize::regular)));
+    practice_.setBounds(0, SectionStripView::height + buttonGap, inner,
+                        static_cast<int>(KelvantoButton::heightFor(KelvantoButtonSize::regular)));
 }
 
 }  // namespace kelvanto

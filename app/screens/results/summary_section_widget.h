@@ -60,7 +60,11 @@ public:
 private:
     class Track : public juce::Component {
     public:
-        Track(const NoteHighwaySummary& summary, const ResultsViewFactories& views) : summary_(summary), views_(views) {}
+        Track(const NoteHighwaySummary& summary, const ResultsViewFactories& views)
+            : summary_(summary),
+              views_(views)
+        {
+        }
         void paint(juce::Graphics& g) override
         {
             if (views_.sectionTrack)

@@ -5,10 +5,14 @@ namespace kelvanto {
 juce::String tabLabel(TabBarItem item)
 {
     switch (item) {
-    case TabBarItem::freeplay: return "Free Play";
-    case TabBarItem::courses: return "Courses";
-    case TabBarItem::activity: return "Activity";
-    case TabBarItem::more: return "More";
+    case TabBarItem::freeplay:
+        return "Free Play";
+    case TabBarItem::courses:
+        return "Courses";
+    case TabBarItem::activity:
+        return "Activity";
+    case TabBarItem::more:
+        return "More";
     }
     return {};
 }
@@ -16,10 +20,14 @@ juce::String tabLabel(TabBarItem item)
 juce::String tabImageName(TabBarItem item)
 {
     switch (item) {
-    case TabBarItem::freeplay: return "free-play";
-    case TabBarItem::courses: return "courses";
-    case TabBarItem::activity: return "activity";
-    case TabBarItem::more: return "more";
+    case TabBarItem::freeplay:
+        return "free-play";
+    case TabBarItem::courses:
+        return "courses";
+    case TabBarItem::activity:
+        return "activity";
+    case TabBarItem::more:
+        return "more";
     }
     return {};
 }

@@ -34,7 +34,11 @@ namespace kelvanto {
 // tab), 4 points, its label.
 class TabBarWidget::Bar : public juce::Component {
 public:
-    explicit Bar(TabBarWidget& owner) : owner_(owner) { setOpaque(true); }
+    explicit Bar(TabBarWidget& owner)
+        : owner_(owner)
+    {
+        setOpaque(true);
+    }
 
     juce::Rectangle<int> itemBounds(TabBarItem item) const
     {
@@ -63,7 +67,8 @@ public:
             g.drawImage(image, juce::Rectangle<float>(area.getCentreX() - iconSize / 2.0f, top, iconSize, iconSize),
                         juce::RectanglePlacement::centred);
             drawStyledLine(g, tabLabel(item), caption.withColour(active ? Theme::primary : Theme::neutralGrey),
-                           {area.getX(), top + iconSize + iconGap, area.getWidth(), labelHeight}, juce::Justification::centredTop);
+                           {area.getX(), top + iconSize + iconGap, area.getWidth(), labelHeight},
+                           juce::Justification::centredTop);
         }
     }
 
@@ -107,7 +112,8 @@ ActivityViewFactories activityViews(runtime::AppScope& root)
             return std::make_unique<ChapterTensionRodsWidget>(static_cast<int>(achievement.earnedTensionRods), false,
                                                               ChapterTensionRodsWidget::defaultInactiveColor, 17.0f, 27.0f,
                                                               root.find<AnimatedImageModel>(), runtime::taskScheduler());
-        case EarnedType::drumKeys: break;
+        case EarnedType::drumKeys:
+            break;
         }
         return std::make_unique<DrumKeysWidget>(DrumKeysWidget::Values{.earnedKeys = achievement.earnedDrumKeys,
                                                                        .newKeys = 0,
@@ -133,8 +139,8 @@ std::unique_ptr<juce::Component> makeActivityScreen(runtime::AppScope& root)
                 PageScaffold::Options options;
                 options.showNavigationBar = false;
                 options.text = "Activity";
-                return std::make_unique<PageScaffold>(
-                    std::make_unique<AccountSignedOutScreen>(nullptr, SignUpLocation::courses), "activity", options);
+                return std::make_unique<PageScaffold>(std::make_unique<AccountSignedOutScreen>(nullptr, SignUpLocation::courses),
+                                                      "activity", options);
             },
     });
 }
@@ -155,23 +161,29 @@ TabBarServices TabBarServices::forApp(runtime::AppScope& root, platform::AppLife
     };
     services.syncFailedRequests = [] { static_cast<void>(SyncApiService::syncFailedRequests()); };
     services.getTokenHeaders = [] { static_cast<void>(ApiClient::instance().getTokenHeaders()); };
-    services.loadDrumHeadImage = [](const juce::Component& context) { static_cast<void>(ImageLoader::loadDrumHeadImage(&context)); };
+    services.loadDrumHeadImage = [](const juce::Component& context) {
+        static_cast<void>(ImageLoader::loadDrumHeadImage(&context));
+    };
     services.lifecycle = &lifecycle;
     services.tabScreen = [&root](TabBarItem item, bool verifiedUser) -> std::unique_ptr<juce::Component> {
         switch (item) {
         case TabBarItem::freeplay: {
             if (verifiedUser)
-                return std::make_unique<DrumKitGridScreen>(KitHolders{root.get<DrumKitModel>(), root.get<NotesModel>(), root.get<HoverModel>(),
-                                                                      root.get<UserModel>(), root.get<SensorsModel>()});
+                return std::make_unique<DrumKitGridScreen>(KitHolders{root.get<DrumKitModel>(), root.get<NotesModel>(),
+                                                                      root.get<HoverModel>(), root.get<UserModel>(),
+                                                                      root.get<SensorsModel>()});
             PageScaffold::Options options;
             options.showNavigationBar = false;
             options.text = "Free Play";
             return std::make_unique<PageScaffold>(
                 std::make_unique<AccountSignedOutScreen>(nullptr, SignUpLocation::customizeDrumKit), "freePlay", options);
         }
-        case TabBarItem::courses: return std::make_unique<CoursesScreen>(root.get<UserModel>(), root.get<CourseModel>());
-        case TabBarItem::activity: return makeActivityScreen(root);
-        case TabBarItem::more: return std::make_unique<InfoScreen>();
+        case TabBarItem::courses:
+            return std::make_unique<CoursesScreen>(root.get<UserModel>(), root.get<CourseModel>());
+        case TabBarItem::activity:
+            return makeActivityScreen(root);
+        case TabBarItem::more:
+            return std::make_unique<InfoScreen>();
         }
         return nullptr;
     };
@@ -179,7 +191,9 @@ TabBarServices TabBarServices::forApp(runtime::AppScope& root, platform::AppLife
 }
 
 TabBarWidget::TabBarWidget(runtime::AppScope& root, TabBarServices services)
-    : tabs_(root.get<TabBarModel>()), user_(root.get<UserModel>()), services_(std::move(services))
+    : tabs_(root.get<TabBarModel>()),
+      user_(root.get<UserModel>()),
+      services_(std::move(services))
 {
     setOpaque(true);
     bar_ = std::make_unique<Bar>(*this);
@@ -213,7 +227,10 @@ TabBarItem TabBarWidget::selectedTab() const
     return allTabBarItems[static_cast<size_t>(index)];
 }
 
-juce::Rectangle<int> TabBarWidget::itemBounds(TabBarItem item) const { return bar_->itemBounds(item) + bar_->getPosition(); }
+juce::Rectangle<int> TabBarWidget::itemBounds(TabBarItem item) const
+{
+    return bar_->itemBounds(item) + bar_->getPosition();
+}
 
 void TabBarWidget::tapTab(int index)
 {
@@ -287,6 +304,9 @@ void TabBarWidget::resized()
     dependenciesChanged();
 }
 
-void TabBarWidget::paint(juce::Graphics& g) { g.fillAll(Theme::pageBackground); }
+void TabBarWidget::paint(juce::Graphics& g)
+{
+    g.fillAll(Theme::pageBackground);
+}
 
 }  // namespace kelvanto

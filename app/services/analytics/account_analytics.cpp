@@ -3,38 +3,86 @@
 
 namespace kelvanto::analytics {
 
-void AnalyticsController::logInTapped(SignUpLocation location) { log("log_in_tapped", {{"location", qualifiedName(location)}}); }
+void AnalyticsController::logInTapped(SignUpLocation location)
+{
+    log("log_in_tapped", {{"location", qualifiedName(location)}});
+}
 
 void AnalyticsController::createAccountTapped(SignUpLocation location)
 {
     log("create_account_tapped", {{"location", qualifiedName(location)}});
 }
 
-void AnalyticsController::skipLogInTapped() { log("skip_log_in_tapped", {{"location", qualifiedName(SignUpLocation::onboarding)}}); }
+void AnalyticsController::skipLogInTapped()
+{
+    log("skip_log_in_tapped", {{"location", qualifiedName(SignUpLocation::onboarding)}});
+}
 
-void AnalyticsController::loggedIn() { log("logged_in"); }
-void AnalyticsController::accountCreated() { log("account_created"); }
-void AnalyticsController::emailVerified(VerifyAccountType type) { log("email_verified", {{"type", qualifiedName(type)}}); }
-void AnalyticsController::resendCodeRequested() { log("resend_code_requested"); }
-void AnalyticsController::forgotPasswordTapped() { log("forgot_password_tapped"); }
+void AnalyticsController::loggedIn()
+{
+    log("logged_in");
+}
+void AnalyticsController::accountCreated()
+{
+    log("account_created");
+}
+void AnalyticsController::emailVerified(VerifyAccountType type)
+{
+    log("email_verified", {{"type", qualifiedName(type)}});
+}
+void AnalyticsController::resendCodeRequested()
+{
+    log("resend_code_requested");
+}
+void AnalyticsController::forgotPasswordTapped()
+{
+    log("forgot_password_tapped");
+}
 
-void AnalyticsController::termsOfUseTapped(PolicyLocation location) { log("terms_of_use_tapped", {{"location", qualifiedName(location)}}); }
+void AnalyticsController::termsOfUseTapped(PolicyLocation location)
+{
+    log("terms_of_use_tapped", {{"location", qualifiedName(location)}});
+}
 
 void AnalyticsController::privacyPolicyTapped(PolicyLocation location)
 {
     log("privacy_policy_tapped", {{"location", qualifiedName(location)}});
 }
 
-void AnalyticsController::nameChanged() { log("name_changed"); }
-void AnalyticsController::usernameChanged() { log("username_changed"); }
-void AnalyticsController::changeEmailTapped() { log("change_email_tapped"); }
-void AnalyticsController::changePasswordTapped() { log("change_password_tapped"); }
+void AnalyticsController::nameChanged()
+{
+    log("name_changed");
+}
+void AnalyticsController::usernameChanged()
+{
+    log("username_changed");
+}
+void AnalyticsController::changeEmailTapped()
+{
+    log("change_email_tapped");
+}
+void AnalyticsController::changePasswordTapped()
+{
+    log("change_password_tapped");
+}
 
-void AnalyticsController::profilePictureChanged(ImageSource source) { log("profile_picture_changed", {{"source", qualifiedName(source)}}); }
+void AnalyticsController::profilePictureChanged(ImageSource source)
+{
+    log("profile_picture_changed", {{"source", qualifiedName(source)}});
+}
 
-void AnalyticsController::deletedProfilePicture() { log("deleted_profile_picture"); }
-void AnalyticsController::deleteAccountTapped() { log("delete_account_tapped"); }
-void AnalyticsController::logOutTapped() { log("log_out_tapped"); }
+void AnalyticsController::deletedProfilePicture()
+{
+    log("deleted_profile_picture");
+}
+void AnalyticsController::deleteAccountTapped()
+{
+    log("delete_account_tapped");
+}
+void AnalyticsController::logOutTapped()
+{
+    log("log_out_tapped");
+}
 
 void AnalyticsController::drumPresetChanged(const std::string& previousKit, const std::optional<std::string>& newKit)
 {

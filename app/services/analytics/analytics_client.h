@@ -73,7 +73,11 @@ private:
 // Attaches itself to a client for its lifetime and keeps every event it sees.
 class RecordingAnalyticsSink final : public AnalyticsSink {
 public:
-    explicit RecordingAnalyticsSink(AnalyticsClient& client) : client_(client) { client_.setSink(this); }
+    explicit RecordingAnalyticsSink(AnalyticsClient& client)
+        : client_(client)
+    {
+        client_.setSink(this);
+    }
     ~RecordingAnalyticsSink() override { client_.setSink(nullptr); }
     RecordingAnalyticsSink(const RecordingAnalyticsSink&) = delete;
     RecordingAnalyticsSink& operator=(const RecordingAnalyticsSink&) = delete;

@@ -31,7 +31,8 @@ public:
     // `chapter`: the chapter's number (its level).
     void songInfoTapped(const std::string& course, int64_t chapter, const std::string& songName);
     // `difficulty`: "Basic", "Moderate" or "Challenging".
-    void songStatisticsTapped(const std::string& course, int64_t chapter, const std::string& difficulty, const std::string& songName);
+    void songStatisticsTapped(const std::string& course, int64_t chapter, const std::string& difficulty,
+                              const std::string& songName);
     void performSong(const std::string& course, int64_t chapter, const std::string& difficulty, const std::string& songName);
     void practiceSong(const std::string& course, int64_t chapter, const std::string& difficulty, const std::string& songName);
     // `score`: the results' grade, 0 to 1.
@@ -80,7 +81,8 @@ public:
     // Free play, sensors, the information screen and recording.
     // `velocity`: the stroke's velocity (1 to 127), or 89.6 for a drum played from the kit picture
     // or the drum keys; `preset`: the selected kit's name, "Standard" when absent.
-    void logDrumHit(DrumHitLocation location, const std::string& drumName, const std::optional<std::string>& preset, double velocity);
+    void logDrumHit(DrumHitLocation location, const std::string& drumName, const std::optional<std::string>& preset,
+                    double velocity);
     void sensorPlacementChanged();
     void sensorRenamed();
     void informationScreenViewed();
@@ -89,7 +91,8 @@ public:
     void preRecordStarted();
     void recordingStarted();
     // `orientation`: std::nullopt when undetermined.
-    void recordingEnded(CameraLensDirection camera, std::chrono::microseconds duration, std::optional<DeviceOrientation> orientation);
+    void recordingEnded(CameraLensDirection camera, std::chrono::microseconds duration,
+                        std::optional<DeviceOrientation> orientation);
     void saveRecordingTapped(SaveRecordingLocation location);
     void shareRecordingTapped();
     void videoPreviewClosed(int64_t saves, int64_t shares);

@@ -5,10 +5,14 @@ namespace kelvanto {
 std::string qualifiedName(SignUpLocation location)
 {
     switch (location) {
-    case SignUpLocation::onboarding: return "SignUpLocation.onboarding";
-    case SignUpLocation::account: return "SignUpLocation.account";
-    case SignUpLocation::courses: return "SignUpLocation.courses";
-    case SignUpLocation::customizeDrumKit: return "SignUpLocation.customizeDrumKit";
+    case SignUpLocation::onboarding:
+        return "SignUpLocation.onboarding";
+    case SignUpLocation::account:
+        return "SignUpLocation.account";
+    case SignUpLocation::courses:
+        return "SignUpLocation.courses";
+    case SignUpLocation::customizeDrumKit:
+        return "SignUpLocation.customizeDrumKit";
     }
     return "SignUpLocation.unknown";
 }
@@ -16,8 +20,10 @@ std::string qualifiedName(SignUpLocation location)
 std::string qualifiedName(PolicyLocation location)
 {
     switch (location) {
-    case PolicyLocation::info: return "PolicyLocation.info";
-    case PolicyLocation::signUp: return "PolicyLocation.signUp";
+    case PolicyLocation::info:
+        return "PolicyLocation.info";
+    case PolicyLocation::signUp:
+        return "PolicyLocation.signUp";
     }
     return "PolicyLocation.unknown";
 }
@@ -25,11 +31,16 @@ std::string qualifiedName(PolicyLocation location)
 std::string qualifiedName(VerifyAccountType type)
 {
     switch (type) {
-    case VerifyAccountType::verifyEmail: return "VerifyAccountType.verifyEmail";
-    case VerifyAccountType::forgotPassword: return "VerifyAccountType.forgotPassword";
-    case VerifyAccountType::deleteAccount: return "VerifyAccountType.deleteAccount";
-    case VerifyAccountType::changeEmail: return "VerifyAccountType.changeEmail";
-    case VerifyAccountType::changePassword: return "VerifyAccountType.changePassword";
+    case VerifyAccountType::verifyEmail:
+        return "VerifyAccountType.verifyEmail";
+    case VerifyAccountType::forgotPassword:
+        return "VerifyAccountType.forgotPassword";
+    case VerifyAccountType::deleteAccount:
+        return "VerifyAccountType.deleteAccount";
+    case VerifyAccountType::changeEmail:
+        return "VerifyAccountType.changeEmail";
+    case VerifyAccountType::changePassword:
+        return "VerifyAccountType.changePassword";
     }
     return "VerifyAccountType.unknown";
 }
@@ -37,8 +48,10 @@ std::string qualifiedName(VerifyAccountType type)
 std::string qualifiedName(ImageSource source)
 {
     switch (source) {
-    case ImageSource::camera: return "ImageSource.camera";
-    case ImageSource::gallery: return "ImageSource.gallery";
+    case ImageSource::camera:
+        return "ImageSource.camera";
+    case ImageSource::gallery:
+        return "ImageSource.gallery";
     }
     return "ImageSource.unknown";
 }

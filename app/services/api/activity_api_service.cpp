@@ -17,12 +17,12 @@ void requireKnownInterval(std::string_view interval)
 
 }  // namespace
 
-std::string ActivityApiService::activityTrackingPath(std::string_view interval, std::int64_t start, std::int64_t end, bool detailed,
-                                                     std::string_view timeZone)
+std::string ActivityApiService::activityTrackingPath(std::string_view interval, std::int64_t start, std::int64_t end,
+                                                     bool detailed, std::string_view timeZone)
 {
     requireKnownInterval(interval);
     return "/tracking/" + std::string(interval) + "?start=" + std::to_string(start) + "&end=" + std::to_string(end) +
-           "&detailed=" + (detailed ? "true" : "false") + "&timezone=" + encodeUriComponent(timeZone) + "&startOfWeekDay=0";
+        "&detailed=" + (detailed ? "true" : "false") + "&timezone=" + encodeUriComponent(timeZone) + "&startOfWeekDay=0";
 }
 
 std::vector<TrackingSessionResponse> ActivityApiService::sessionResponsesFrom(const Json& body)
@@ -35,12 +35,13 @@ std::vector<TrackingSessionResponse> ActivityApiService::sessionResponsesFrom(co
 
 runtime::Task<std::vector<TrackingSessionResponse>> ActivityApiService::sendTrackingSession(OrderedJson session)
 {
-    const HttpResponse response = co_await withApiErrors(ApiClient::instance().authClient().post("/tracking/play-session", std::move(session)));
+    const HttpResponse response =
+        co_await withApiErrors(ApiClient::instance().authClient().post("/tracking/play-session", std::move(session)));
     co_return sessionResponsesFrom(response.data);
 }
 
-runtime::Task<TrackingResponse> ActivityApiService::fetchActivityTracking(std::string interval, std::int64_t start, std::int64_t end,
-                                                                          bool detailed, std::string timeZone)
+runtime::Task<TrackingResponse> ActivityApiService::fetchActivityTracking(std::string interval, std::int64_t start,
+                                                                          std::int64_t end, bool detailed, std::string timeZone)
 {
     const std::string path = activityTrackingPath(interval, start, end, detailed, timeZone);
     const HttpResponse response = co_await withApiErrors(ApiClient::instance().authClient().get(path));

@@ -22,7 +22,10 @@ ApiClient* scopedInstance = nullptr;
 // there still is one. A static would live on until the process exits.
 class AppApiClient : public juce::DeletedAtShutdown {
 public:
-    AppApiClient() : client(ApiClientConfig::fromSettings()) {}
+    AppApiClient()
+        : client(ApiClientConfig::fromSettings())
+    {
+    }
     ~AppApiClient() override;
 
     ApiClient client;
@@ -47,20 +50,23 @@ ApiClientConfig ApiClientConfig::fromSettings()
             config.baseUrl = *configured;
         else
             // The refused text is not written out: an address can carry a user name and password.
-            log::warning(juce::String("the configured web service address is refused: it must be https (plain http only on this computer); using ")
-                                     + defaultApiBaseUrl);
+            log::warning(juce::String("the configured web service address is refused: it must be https (plain http only on this "
+                                      "computer); using ") +
+                         defaultApiBaseUrl);
     }
     const auto version = platform::appVersion();
     config.headers = {{"version", version.version}, {"build", version.buildNumber}};
     return config;
 }
 
-ApiClient::ApiClient(ApiClientConfig config) : transport_(std::make_shared<HttpTransport>())
+ApiClient::ApiClient(ApiClientConfig config)
+    : transport_(std::make_shared<HttpTransport>())
 {
     client_ = std::make_unique<HttpClient>(config.baseUrl, config.headers, config.plainTimeouts, transport_, config.answerLimits);
     client_->addInterceptor(std::make_shared<RequestLogger>(client_->baseUrl(), true));
 
-    authClient_ = std::make_unique<HttpClient>(config.baseUrl, config.headers, config.authTimeouts, transport_, config.answerLimits);
+    authClient_ =
+        std::make_unique<HttpClient>(config.baseUrl, config.headers, config.authTimeouts, transport_, config.answerLimits);
     authClient_->addInterceptor(std::make_shared<RequestLogger>(authClient_->baseUrl(), false));
     authClient_->addInterceptor(std::make_shared<HeaderInterceptor>());
     authClient_->addInterceptor(std::make_shared<RefreshTokenInterceptor>(*this));
@@ -101,7 +107,8 @@ HeaderMap ApiClient::tokenHeadersFor(const std::string& url) const
 }
 
 ScopedApiClient::ScopedApiClient(ApiClientConfig config)
-    : client_(std::make_unique<ApiClient>(std::move(config))), previous_(scopedInstance)
+    : client_(std::make_unique<ApiClient>(std::move(config))),
+      previous_(scopedInstance)
 {
     scopedInstance = client_.get();
 }

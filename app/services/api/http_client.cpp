@@ -12,16 +12,21 @@
 namespace kelvanto {
 
 HttpRequestError::HttpRequestError(RequestOptions request, const std::string& reason)
-    : runtime::HttpClientError(reason), request_(std::move(request))
+    : runtime::HttpClientError(reason),
+      request_(std::move(request))
 {
 }
 
 HttpRequestError::HttpRequestError(RequestOptions request, int status, std::string body)
-    : runtime::HttpClientError(status, std::move(body)), request_(std::move(request))
+    : runtime::HttpClientError(status, std::move(body)),
+      request_(std::move(request))
 {
 }
 
-runtime::Task<void> Interceptor::onRequest(RequestOptions&) { return runtime::completedTask(); }
+runtime::Task<void> Interceptor::onRequest(RequestOptions&)
+{
+    return runtime::completedTask();
+}
 
 runtime::Task<std::optional<HttpResponse>> Interceptor::onError(std::exception_ptr, const RequestOptions&)
 {
@@ -53,7 +58,8 @@ std::optional<UrlParts> splitUrl(const std::string& url)
         return std::nullopt;
     const auto authorityStart = schemeEnd + 3;
     const auto authorityEnd = url.find_first_of("/?#", authorityStart);
-    parts.authority = lowerCase(url.substr(authorityStart, authorityEnd == std::string::npos ? std::string::npos : authorityEnd - authorityStart));
+    parts.authority = lowerCase(
+        url.substr(authorityStart, authorityEnd == std::string::npos ? std::string::npos : authorityEnd - authorityStart));
     // Credentials in the URL, or characters no host has, are refused rather than guessed at.
     if (parts.authority.empty() || parts.authority.find_first_of("@\\ \t\r\n") != std::string::npos)
         return std::nullopt;
@@ -77,7 +83,10 @@ bool isLoopbackHost(const std::string& host)
     return std::all_of(host.begin(), host.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)) || c == '.'; });
 }
 
-bool hasLineBreak(const std::string& text) { return text.find_first_of("\r\n") != std::string::npos; }
+bool hasLineBreak(const std::string& text)
+{
+    return text.find_first_of("\r\n") != std::string::npos;
+}
 
 // Only paths below the base URL: nothing a caller passes can send the request, and the access
 // token with it, to another host. Checked before anything logs the path.
@@ -105,15 +114,23 @@ std::string urlOrigin(const std::string& url)
 
 HttpClient::HttpClient(std::string baseUrl, std::map<std::string, std::string> headers, HttpTimeouts timeouts,
                        std::shared_ptr<HttpTransport> transport, AnswerLimits limits)
-    : baseUrl_(std::move(baseUrl)), headers_(std::move(headers)), timeouts_(timeouts), limits_(limits), transport_(std::move(transport))
+    : baseUrl_(std::move(baseUrl)),
+      headers_(std::move(headers)),
+      timeouts_(timeouts),
+      limits_(limits),
+      transport_(std::move(transport))
 {
     if (!isAllowedServiceUrl(baseUrl_))
-        throw std::invalid_argument("the web service address must be an https URL (plain http only on this computer): " + baseUrl_);
+        throw std::invalid_argument("the web service address must be an https URL (plain http only on this computer): " +
+                                    baseUrl_);
     while (!baseUrl_.empty() && baseUrl_.back() == '/')
         baseUrl_.pop_back();
 }
 
-HttpClient::~HttpClient() { abandonTasks(); }
+HttpClient::~HttpClient()
+{
+    abandonTasks();
+}
 
 runtime::Task<HttpResponse> HttpClient::send(RequestOptions request)
 {
@@ -174,12 +191,14 @@ runtime::Task<HttpResponse> HttpClient::perform(RequestOptions request)
     runtime::Completer<TransportResult> completer;
     transport_->start(transportRequest(request), [completer](TransportResult result) {
         // Completions arrive on the IO thread; the Task is completed on the message thread.
-        juce::MessageManager::callAsync([completer, result = std::move(result)]() mutable { completer.complete(std::move(result)); });
+        juce::MessageManager::callAsync(
+            [completer, result = std::move(result)]() mutable { completer.complete(std::move(result)); });
     });
     TransportResult result = co_await completer.task();
 
     if (result.tooLarge) {
-        const std::string refusal = "the answer to " + request.method + " " + request.path + " is refused: " + result.failureReason;
+        const std::string refusal =
+            "the answer to " + request.method + " " + request.path + " is refused: " + result.failureReason;
         juce::Logger::writeToLog("web answer refused: " + juce::String(baseUrl_ + request.path) + ": " + result.failureReason);
         throw ResponseFormatError(refusal);
     }
@@ -194,9 +213,11 @@ runtime::Task<HttpResponse> HttpClient::perform(RequestOptions request)
         response.bytes = std::move(result.body);
     } else if (!result.body.empty()) {
         runtime::JsonRefusal refusal = runtime::JsonRefusal::none;
-        response.data = runtime::parseBoundedJson<Json>(std::string_view(reinterpret_cast<const char*>(result.body.data()), result.body.size()), &refusal);
+        response.data = runtime::parseBoundedJson<Json>(
+            std::string_view(reinterpret_cast<const char*>(result.body.data()), result.body.size()), &refusal);
         if (response.data.is_discarded())
-            throw ResponseFormatError("the answer to " + request.method + " " + request.path + " is " + runtime::describeRefusal(refusal));
+            throw ResponseFormatError("the answer to " + request.method + " " + request.path + " is " +
+                                      runtime::describeRefusal(refusal));
     }
     response.request = std::move(request);
     co_return response;

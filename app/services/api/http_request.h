@@ -55,7 +55,7 @@ struct MultipartPart {
 // What the token refresh has already done for a request, so that it never repeats it without end.
 struct RepeatState {
     bool repeatedWithStoredToken = false;  // sent again with the stored access token
-    bool refreshed = false;                // sent again after a refresh of the access token
+    bool refreshed = false;  // sent again after a refresh of the access token
 };
 
 struct RequestOptions {

@@ -117,7 +117,10 @@ int noteConnected(void* context, char*, char*, int, int)
     return CURL_PREREQFUNC_OK;
 }
 
-long milliseconds(std::chrono::milliseconds duration) { return static_cast<long>(std::max<std::int64_t>(1, duration.count())); }
+long milliseconds(std::chrono::milliseconds duration)
+{
+    return static_cast<long>(std::max<std::int64_t>(1, duration.count()));
+}
 
 void configure(Transfer& transfer)
 {
@@ -194,7 +197,7 @@ struct HttpTransport::Engine {
     std::mutex mutex;
     std::vector<std::unique_ptr<Transfer>> incoming;  // guarded by mutex
     std::atomic<bool> stopping{false};
-    std::vector<std::unique_ptr<Transfer>> active;    // IO thread only
+    std::vector<std::unique_ptr<Transfer>> active;  // IO thread only
 
     Engine()
     {
@@ -271,7 +274,8 @@ struct HttpTransport::Engine {
             TransportResult result;
             if (transfer->tooLarge || message->data.result == CURLE_FILESIZE_EXCEEDED) {
                 result.tooLarge = true;
-                result.failureReason = "the answer is larger than " + std::to_string(transfer->request.limit.maxBodyBytes) + " bytes";
+                result.failureReason =
+                    "the answer is larger than " + std::to_string(transfer->request.limit.maxBodyBytes) + " bytes";
             } else if (message->data.result == CURLE_OK) {
                 long status = 0;
                 curl_easy_getinfo(transfer->easy, CURLINFO_RESPONSE_CODE, &status);
@@ -279,7 +283,8 @@ struct HttpTransport::Engine {
                 result.status = static_cast<int>(status);
                 result.body = std::move(transfer->response);
             } else {
-                result.failureReason = transfer->errorText[0] != '\0' ? transfer->errorText : curl_easy_strerror(message->data.result);
+                result.failureReason =
+                    transfer->errorText[0] != '\0' ? transfer->errorText : curl_easy_strerror(message->data.result);
             }
             finish(transfer, std::move(result));
         }
@@ -294,14 +299,18 @@ struct HttpTransport::Engine {
         std::vector<std::pair<Transfer*, std::string>> ended;
         for (auto& transfer : active) {
             if (now - transfer->started > transfer->request.limit.deadline) {
-                ended.emplace_back(transfer.get(), "no complete answer within " + std::to_string(transfer->request.limit.deadline.count()) + " ms");
+                ended.emplace_back(transfer.get(),
+                                   "no complete answer within " + std::to_string(transfer->request.limit.deadline.count()) +
+                                       " ms");
                 continue;
             }
             if (!transfer->connected)
                 continue;
             const auto limit = transfer->uploading() ? transfer->request.timeouts.send : transfer->request.timeouts.receive;
             if (now - transfer->lastActivity > limit)
-                ended.emplace_back(transfer.get(), transfer->uploading() ? "the request body could not be sent in time" : "no answer arrived in time");
+                ended.emplace_back(transfer.get(),
+                                   transfer->uploading() ? "the request body could not be sent in time"
+                                                         : "no answer arrived in time");
         }
         for (auto& [transfer, reason] : ended) {
             TransportResult result;
@@ -311,7 +320,10 @@ struct HttpTransport::Engine {
     }
 };
 
-HttpTransport::HttpTransport() : engine_(std::make_unique<Engine>()) {}
+HttpTransport::HttpTransport()
+    : engine_(std::make_unique<Engine>())
+{
+}
 
 HttpTransport::~HttpTransport() = default;
 

@@ -29,15 +29,15 @@ struct TransportRequest {
     std::string url;
     std::string method;
     std::vector<std::string> headerLines;  // "Name: value"
-    std::optional<std::string> body{};     // sent as is; absent means no body
+    std::optional<std::string> body{};  // sent as is; absent means no body
     std::vector<MultipartPart> multipart{};
     HttpTimeouts timeouts{};
     AnswerLimit limit{AnswerLimits{}.json};
 };
 
 struct TransportResult {
-    bool responded = false;     // false: no answer arrived (time-out, refused, reset ...)
-    bool tooLarge = false;      // the answer's body is larger than the limit; nothing of it is kept
+    bool responded = false;  // false: no answer arrived (time-out, refused, reset ...)
+    bool tooLarge = false;  // the answer's body is larger than the limit; nothing of it is kept
     int status = 0;
     AnswerBytes body{};
     std::string failureReason{};  // why no answer arrived, or why it was refused, for the log

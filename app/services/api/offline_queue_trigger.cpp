@@ -4,10 +4,15 @@
 
 namespace kelvanto {
 
-void OfflineQueueTrigger::replayOfflineQueue() { (void)SyncApiService::syncFailedRequests(); }
+void OfflineQueueTrigger::replayOfflineQueue()
+{
+    (void)SyncApiService::syncFailedRequests();
+}
 
 OfflineQueueTrigger::OfflineQueueTrigger(platform::ConnectivityMonitor& monitor, std::function<void()> replay)
-    : monitor_(monitor), replay_(std::move(replay)), subscription_(monitor.onChanged([this](platform::Connectivity state) {
+    : monitor_(monitor),
+      replay_(std::move(replay)),
+      subscription_(monitor.onChanged([this](platform::Connectivity state) {
           if (state == platform::Connectivity::connected)
               startReplay();
       }))

@@ -32,7 +32,8 @@ bool isTokenExpiredFailure(const std::exception_ptr& failure)
     }
 }
 
-runtime::Task<std::optional<HttpResponse>> RefreshTokenInterceptor::onError(std::exception_ptr failure, const RequestOptions& request)
+runtime::Task<std::optional<HttpResponse>> RefreshTokenInterceptor::onError(std::exception_ptr failure,
+                                                                            const RequestOptions& request)
 {
     if (!isTokenExpiredFailure(failure))
         co_return std::nullopt;

@@ -20,7 +20,11 @@ class RefreshTokenInterceptor final : public Interceptor, public runtime::TaskOw
 public:
     using Clock = std::function<std::chrono::system_clock::time_point()>;
 
-    explicit RefreshTokenInterceptor(ApiClient& api, Clock clock = std::chrono::system_clock::now) : api_(api), clock_(std::move(clock)) {}
+    explicit RefreshTokenInterceptor(ApiClient& api, Clock clock = std::chrono::system_clock::now)
+        : api_(api),
+          clock_(std::move(clock))
+    {
+    }
     ~RefreshTokenInterceptor() override { abandonTasks(); }
 
     runtime::Task<std::optional<HttpResponse>> onError(std::exception_ptr failure, const RequestOptions& request) override;

@@ -9,7 +9,11 @@ namespace kelvanto {
 
 class RequestLogger final : public Interceptor {
 public:
-    RequestLogger(std::string baseUrl, bool withDetails) : baseUrl_(std::move(baseUrl)), withDetails_(withDetails) {}
+    RequestLogger(std::string baseUrl, bool withDetails)
+        : baseUrl_(std::move(baseUrl)),
+          withDetails_(withDetails)
+    {
+    }
 
     runtime::Task<void> onRequest(RequestOptions& request) override;
     runtime::Task<std::optional<HttpResponse>> onError(std::exception_ptr failure, const RequestOptions& request) override;

@@ -107,7 +107,10 @@ runtime::Task<std::string> SecurityApiService::verifyEmailAccount(VerifyAccountR
     co_return verificationId(answer);
 }
 
-runtime::Task<void> SecurityApiService::resendCode(ResendCodeRequest request) { co_await postPlain(resendPath, request.toJson()); }
+runtime::Task<void> SecurityApiService::resendCode(ResendCodeRequest request)
+{
+    co_await postPlain(resendPath, request.toJson());
+}
 
 runtime::Task<void> SecurityApiService::verifyCode(AccountHolders holders, VerifyCodeRequest request, VerifyAccountType flow)
 {
@@ -128,17 +131,20 @@ runtime::Task<void> SecurityApiService::forgotPassword(ForgotPasswordRequest req
 
 runtime::Task<std::string> SecurityApiService::verifyChangeEmail(ChangeEmailRequest request)
 {
-    co_return verificationId(co_await postAuthenticated(std::string(verifyEmailUrl(VerifyAccountType::changeEmail)), request.toJson()));
+    co_return verificationId(
+        co_await postAuthenticated(std::string(verifyEmailUrl(VerifyAccountType::changeEmail)), request.toJson()));
 }
 
 runtime::Task<std::string> SecurityApiService::verifyChangePassword(ChangePasswordRequest request)
 {
-    co_return verificationId(co_await postAuthenticated(std::string(verifyEmailUrl(VerifyAccountType::changePassword)), request.toJson()));
+    co_return verificationId(
+        co_await postAuthenticated(std::string(verifyEmailUrl(VerifyAccountType::changePassword)), request.toJson()));
 }
 
 runtime::Task<std::string> SecurityApiService::deleteAccount()
 {
-    co_return verificationId(co_await postAuthenticated(std::string(verifyEmailUrl(VerifyAccountType::deleteAccount)), std::nullopt));
+    co_return verificationId(
+        co_await postAuthenticated(std::string(verifyEmailUrl(VerifyAccountType::deleteAccount)), std::nullopt));
 }
 
 runtime::Task<void> SecurityApiService::logoutUser(UserHolder& user, DrumKitHolder& drumKit)

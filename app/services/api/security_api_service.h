@@ -25,9 +25,9 @@ namespace kelvanto {
 struct AccountHolders {
     UserHolder& user;
     DrumKitHolder& drumKit;
-    PresetNameHolder* notes;        // the notes holder's kit name, when there is one
+    PresetNameHolder* notes;  // the notes holder's kit name, when there is one
     CourseHolder& courses;
-    FreePlayTracker* tracking;      // the notes holder's play-session tracker, when there is one
+    FreePlayTracker* tracking;  // the notes holder's play-session tracker, when there is one
 };
 
 class SecurityApiService {
@@ -37,8 +37,8 @@ public:
     static runtime::Task<void> loginUser(AccountHolders holders, LoginRequest request);
     // Completes with the verification id of the mailed code, or nothing when the web service
     // reports the new account as verified already.
-    static runtime::Task<std::optional<std::string>> registerUser(UserHolder& user, DrumKitHolder& drumKit, PresetNameHolder* notes,
-                                                                  RegisterRequest request);
+    static runtime::Task<std::optional<std::string>> registerUser(UserHolder& user, DrumKitHolder& drumKit,
+                                                                  PresetNameHolder* notes, RegisterRequest request);
     // The flow's mail step; completes with the verification id.
     static runtime::Task<std::string> verifyEmailAccount(VerifyAccountRequest request, VerifyAccountType flow);
     static runtime::Task<void> resendCode(ResendCodeRequest request);

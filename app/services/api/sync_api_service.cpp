@@ -17,7 +17,7 @@ struct ReplayState {
     bool running = false;
     bool runAgain = false;
     std::map<std::int64_t, int> serverErrors;  // by row id, in this run of the app
-    std::uint64_t generation = 0;              // the queue generation the counts belong to
+    std::uint64_t generation = 0;  // the queue generation the counts belong to
 };
 
 ReplayState& replayState()
@@ -36,13 +36,17 @@ struct RunningMark {
 
 void logDropped(const FailedRequest& row, const std::string& why)
 {
-    juce::Logger::writeToLog("offline request queue: dropped " + juce::String(row.method) + " " + juce::String(row.url) + ": " + why);
+    juce::Logger::writeToLog("offline request queue: dropped " + juce::String(row.method) + " " + juce::String(row.url) + ": " +
+                             why);
 }
 
 enum class Outcome { sent, keep, drop, stop };
 
 // A status that may well succeed later: server errors, a time-out or too many requests.
-bool isPassing(int status) { return status >= 500 || status == 408 || status == 429; }
+bool isPassing(int status)
+{
+    return status >= 500 || status == 408 || status == 429;
+}
 
 runtime::Task<Outcome> replayRow(const FailedRequest& row)
 {

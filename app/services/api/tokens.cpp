@@ -35,9 +35,15 @@ Json Tokens::toJson() const
                 {"accessTokenExpiration", accessTokenExpiration.toIso8601()}};
 }
 
-bool Tokens::accessTokenValidAt(std::chrono::system_clock::time_point now) const { return accessTokenExpiration.toTimePoint() > now; }
+bool Tokens::accessTokenValidAt(std::chrono::system_clock::time_point now) const
+{
+    return accessTokenExpiration.toTimePoint() > now;
+}
 
-bool Tokens::refreshTokenValidAt(std::chrono::system_clock::time_point now) const { return refreshTokenExpiration.toTimePoint() >= now; }
+bool Tokens::refreshTokenValidAt(std::chrono::system_clock::time_point now) const
+{
+    return refreshTokenExpiration.toTimePoint() >= now;
+}
 
 RefreshTokenResponse RefreshTokenResponse::fromJson(const Json& json)
 {

@@ -16,7 +16,15 @@ std::string encodeUriComponent(std::string_view text)
             continue;
         }
         switch (c) {
-        case '-': case '_': case '.': case '!': case '~': case '*': case '\'': case '(': case ')':
+        case '-':
+        case '_':
+        case '.':
+        case '!':
+        case '~':
+        case '*':
+        case '\'':
+        case '(':
+        case ')':
             encoded += c;
             break;
         default:

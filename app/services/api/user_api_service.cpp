@@ -14,7 +14,10 @@ namespace {
 constexpr const char* userPath = "/users/self";
 constexpr const char* profilePicturePath = "/users/self/profile";
 
-HttpClient& authClient() { return ApiClient::instance().authClient(); }
+HttpClient& authClient()
+{
+    return ApiClient::instance().authClient();
+}
 
 // Sends the call and stores the user body it answers with.
 runtime::Task<User> storeUserFrom(runtime::Task<HttpResponse> call, UserHolder& userHolder, DrumKitHolder* drumKitHolder,
@@ -40,8 +43,8 @@ runtime::Task<User> UserApiService::updateUser(UserHolder& userHolder, DrumKitHo
 runtime::Task<void> UserApiService::updateUserDrumKit(UserHolder& userHolder, DrumKitHolder* drumKitHolder,
                                                       PresetNameHolder* notesHolder, DrumKitUserUpdateRequest request)
 {
-    auto response = co_await withApiErrors(authClient().put("/users/self/drumkit", request.toJson()),
-                                           FailedRequestType::updateUserDrumKit);
+    auto response =
+        co_await withApiErrors(authClient().put("/users/self/drumkit", request.toJson()), FailedRequestType::updateUserDrumKit);
     if (response.status == 200)
         co_await UserDatabaseService::handleUserResponse(userHolder, drumKitHolder, notesHolder, std::move(response.data));
 }
@@ -54,7 +57,8 @@ runtime::Task<void> UserApiService::uploadPhoto(UserHolder& userHolder, DrumKitH
                            notesHolder);
 }
 
-runtime::Task<void> UserApiService::removePhoto(UserHolder& userHolder, DrumKitHolder* drumKitHolder, PresetNameHolder* notesHolder)
+runtime::Task<void> UserApiService::removePhoto(UserHolder& userHolder, DrumKitHolder* drumKitHolder,
+                                                PresetNameHolder* notesHolder)
 {
     co_await storeUserFrom(authClient().del(profilePicturePath), userHolder, drumKitHolder, notesHolder);
 }

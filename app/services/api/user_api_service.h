@@ -44,8 +44,8 @@ public:
     // libraries, the kits, the user (whose selected kit is then found among the stored kits) and
     // the course catalogue. The first failing step ends it with its failure; what the earlier
     // steps stored stays.
-    static runtime::Task<void> fetchAllData(UserHolder& userHolder, DrumKitHolder& drumKitHolder,
-                                            PresetNameHolder* notesHolder, CourseHolder& courseHolder);
+    static runtime::Task<void> fetchAllData(UserHolder& userHolder, DrumKitHolder& drumKitHolder, PresetNameHolder* notesHolder,
+                                            CourseHolder& courseHolder);
 };
 
 }  // namespace kelvanto

@@ -13,11 +13,16 @@ namespace kelvanto {
 constexpr std::string_view verifyEmailUrl(VerifyAccountType flow)
 {
     switch (flow) {
-    case VerifyAccountType::verifyEmail: return "/security/verify-email-step1";
-    case VerifyAccountType::forgotPassword: return "/security/reset-password-step1";
-    case VerifyAccountType::deleteAccount: return "/security/delete-account-step1";
-    case VerifyAccountType::changeEmail: return "/security/change-email-step1";
-    case VerifyAccountType::changePassword: return "/security/change-password-step1";
+    case VerifyAccountType::verifyEmail:
+        return "/security/verify-email-step1";
+    case VerifyAccountType::forgotPassword:
+        return "/security/reset-password-step1";
+    case VerifyAccountType::deleteAccount:
+        return "/security/delete-account-step1";
+    case VerifyAccountType::changeEmail:
+        return "/security/change-email-step1";
+    case VerifyAccountType::changePassword:
+        return "/security/change-password-step1";
     }
     return {};
 }
@@ -26,11 +31,16 @@ constexpr std::string_view verifyEmailUrl(VerifyAccountType flow)
 constexpr std::string_view verifyCodeUrl(VerifyAccountType flow)
 {
     switch (flow) {
-    case VerifyAccountType::verifyEmail: return "/security/verify-email-step2";
-    case VerifyAccountType::forgotPassword: return "/security/reset-password-step3";
-    case VerifyAccountType::deleteAccount: return "/security/delete-account-step2";
-    case VerifyAccountType::changeEmail: return "/security/change-email-step2";
-    case VerifyAccountType::changePassword: return "/security/change-password-step2";
+    case VerifyAccountType::verifyEmail:
+        return "/security/verify-email-step2";
+    case VerifyAccountType::forgotPassword:
+        return "/security/reset-password-step3";
+    case VerifyAccountType::deleteAccount:
+        return "/security/delete-account-step2";
+    case VerifyAccountType::changeEmail:
+        return "/security/change-email-step2";
+    case VerifyAccountType::changePassword:
+        return "/security/change-password-step2";
     }
     return {};
 }
@@ -38,8 +48,8 @@ constexpr std::string_view verifyCodeUrl(VerifyAccountType flow)
 // Whether the flow belongs to a signed-in account (its mail step goes out with the access token).
 constexpr bool isProtected(VerifyAccountType flow)
 {
-    return flow == VerifyAccountType::deleteAccount || flow == VerifyAccountType::changeEmail
-        || flow == VerifyAccountType::changePassword;
+    return flow == VerifyAccountType::deleteAccount || flow == VerifyAccountType::changeEmail ||
+        flow == VerifyAccountType::changePassword;
 }
 
 }  // namespace kelvanto

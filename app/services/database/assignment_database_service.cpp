@@ -7,14 +7,13 @@ namespace kelvanto {
 runtime::Task<std::vector<Assignment>> AssignmentDatabaseService::fetchAssignments(std::string deviceName)
 {
     std::vector<Assignment> assignments;
-    for (const auto& row : local_store::database().query(
-             "SELECT * FROM assignments WHERE device_name = ? ORDER BY id", {deviceName}))
+    for (const auto& row :
+         local_store::database().query("SELECT * FROM assignments WHERE device_name = ? ORDER BY id", {deviceName}))
         assignments.push_back(Assignment::fromJson(row));
     co_return assignments;
 }
 
-runtime::Task<std::vector<Assignment>> AssignmentDatabaseService::insertAssignments(ZoneNotes zoneNotes,
-                                                                                    std::string deviceName)
+runtime::Task<std::vector<Assignment>> AssignmentDatabaseService::insertAssignments(ZoneNotes zoneNotes, std::string deviceName)
 {
     auto& database = local_store::database();
     std::vector<Assignment> written;

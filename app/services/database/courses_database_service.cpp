@@ -10,7 +10,10 @@ namespace kelvanto {
 
 namespace {
 
-std::int64_t flag(bool value) { return value ? 1 : 0; }
+std::int64_t flag(bool value)
+{
+    return value ? 1 : 0;
+}
 
 std::string joined(const std::vector<std::string>& texts, std::string_view separator)
 {
@@ -121,15 +124,17 @@ runtime::Task<Chapter> CoursesDatabaseService::insertChapter(std::int64_t course
 runtime::Task<std::vector<Chapter>> CoursesDatabaseService::getChapters(std::int64_t courseId)
 {
     std::vector<Chapter> chapters;
-    for (const auto& row : local_store::database().query("SELECT * FROM chapters WHERE course_id = ? ORDER BY level, id", {courseId}))
+    for (const auto& row :
+         local_store::database().query("SELECT * FROM chapters WHERE course_id = ? ORDER BY level, id", {courseId}))
         chapters.push_back(Chapter::fromJson(row));
     co_return chapters;
 }
 
 runtime::Task<std::optional<Difficulty>> CoursesDatabaseService::getChapterDifficulty(std::int64_t chapterId, ChapterLevel level)
 {
-    const auto rows = local_store::database().query(
-        "SELECT * FROM difficulties WHERE chapter_id = ? AND difficulty = ? ORDER BY id", {chapterId, std::string(chapterLevelLabel(level))});
+    const auto rows =
+        local_store::database().query("SELECT * FROM difficulties WHERE chapter_id = ? AND difficulty = ? ORDER BY id",
+                                      {chapterId, std::string(chapterLevelLabel(level))});
     if (rows.empty())
         co_return std::nullopt;
     co_return Difficulty::fromJson(rows.front());

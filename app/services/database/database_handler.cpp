@@ -52,9 +52,9 @@ std::shared_ptr<SqliteDatabase> openWithSettings(const juce::File& file)
 void moveAside(const juce::File& file, const juce::File& backup)
 {
     if (!file.moveFileTo(backup))
-        throw DatabaseError(SQLITE_IOERR, "Could not move the database of a newer app version from "
-                                              + file.getFullPathName().toStdString() + " to "
-                                              + backup.getFullPathName().toStdString());
+        throw DatabaseError(SQLITE_IOERR,
+                            "Could not move the database of a newer app version from " + file.getFullPathName().toStdString() +
+                                " to " + backup.getFullPathName().toStdString());
     for (const auto* suffix : sideFileSuffixes) {
         const juce::File side(file.getFullPathName() + suffix);
         if (side.exists())
@@ -133,9 +133,8 @@ void DatabaseHandler::deleteTablesNow(SqliteDatabase& connection)
 {
     // Users go before drum_kits, difficulties before chapters and chapters before courses, so
     // that no reference without a delete action is left dangling.
-    static constexpr std::array<const char*, 9> tables = {"users",     "drum_kits",    "samples",
-                                                          "parts",     "sounds",       "libraries",
-                                                          "difficulties", "chapters", "courses"};
+    static constexpr std::array<const char*, 9> tables = {"users",     "drum_kits",    "samples",  "parts",  "sounds",
+                                                          "libraries", "difficulties", "chapters", "courses"};
     for (const auto* table : tables)
         connection.deleteRows(table);
 }
@@ -205,8 +204,8 @@ bool DatabaseHandler::openDatabase(const Environment& environment)
         });
         return true;
     } catch (const DatabaseError& error) {
-        throw DatabaseError(error.code(), "Could not set up the local database " + file.getFullPathName().toStdString()
-                                              + ": " + error.what());
+        throw DatabaseError(error.code(),
+                            "Could not set up the local database " + file.getFullPathName().toStdString() + ": " + error.what());
     }
 }
 

@@ -137,8 +137,7 @@ constexpr std::string_view assignmentsTable = R"(CREATE TABLE assignments (
         assignment_part_id INTEGER NOT NULL,
         midi_note INTEGER NOT NULL))";
 
-template <std::size_t count>
-void executeEach(SqliteDatabase& database, const std::array<std::string_view, count>& statements)
+template <std::size_t count> void executeEach(SqliteDatabase& database, const std::array<std::string_view, count>& statements)
 {
     for (auto statement : statements)
         database.execute(statement);

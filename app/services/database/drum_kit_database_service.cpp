@@ -44,14 +44,14 @@ std::int64_t adjustedNote(std::int64_t note, bool adjustedJazzKit)
 // library; a pad without a library, or whose sound has no part there, gives no row.
 std::vector<ColumnMap> playablePadRows(std::string_view columns, std::string_view condition = {})
 {
-    std::string sql = "SELECT " + std::string(columns)
-                      + " FROM pads"
-                        " JOIN drum_kits ON drum_kits.id = pads.drum_kit_id"
-                        " JOIN pad_sounds ON pad_sounds.pad_id = pads.id"
-                        " JOIN sounds ON sounds.id = pad_sounds.sound_id"
-                        " JOIN parts ON parts.sound_id = sounds.id AND parts.library_id = pads.library_id"
-                        " WHERE pads.drum_kit_id = "
-                      + std::string(local_store::selectedDrumKitIdSql);
+    std::string sql = "SELECT " + std::string(columns) +
+        " FROM pads"
+        " JOIN drum_kits ON drum_kits.id = pads.drum_kit_id"
+        " JOIN pad_sounds ON pad_sounds.pad_id = pads.id"
+        " JOIN sounds ON sounds.id = pad_sounds.sound_id"
+        " JOIN parts ON parts.sound_id = sounds.id AND parts.library_id = pads.library_id"
+        " WHERE pads.drum_kit_id = " +
+        std::string(local_store::selectedDrumKitIdSql);
     if (!condition.empty())
         sql += " AND " + std::string(condition);
     sql += " ORDER BY pads.id, pad_sounds.id, parts.id";
@@ -128,8 +128,7 @@ Pad padFrom(const PadResponse& response, std::int64_t drumKitId)
 }
 
 // Writes one kit with its pads and pad sounds, all or nothing, and sets the kit's local id.
-void storeKit(SqliteDatabase& database, const DrumKitResponse& response, DrumKit& kit,
-                      const std::vector<DrumKit>& storedKits)
+void storeKit(SqliteDatabase& database, const DrumKitResponse& response, DrumKit& kit, const std::vector<DrumKit>& storedKits)
 {
     runInTransaction(database, TransactionKind::immediate, [&] {
         const auto stored = std::find_if(storedKits.begin(), storedKits.end(),
@@ -148,8 +147,7 @@ void storeKit(SqliteDatabase& database, const DrumKitResponse& response, DrumKit
         SqlArguments keptPads{*kit.id};
         for (const auto& pad : response.pads)
             keptPads.push_back(pad.id);
-        database.deleteRows("pads",
-                            "drum_kit_id = ? AND id NOT IN (" + local_store::placeholders(response.pads.size()) + ")",
+        database.deleteRows("pads", "drum_kit_id = ? AND id NOT IN (" + local_store::placeholders(response.pads.size()) + ")",
                             keptPads);
 
         for (const auto& padResponse : response.pads) {
@@ -234,8 +232,8 @@ runtime::Task<std::vector<DrumKitItem>> DrumKitDatabaseService::getDrumKitItems(
 
 runtime::Task<std::int64_t> DrumKitDatabaseService::getSelectedDrumKitBackendId()
 {
-    const auto rows = local_store::database().query(
-        "SELECT id, backend_id FROM drum_kits WHERE id = " + std::string(local_store::selectedDrumKitIdSql));
+    const auto rows = local_store::database().query("SELECT id, backend_id FROM drum_kits WHERE id = " +
+                                                    std::string(local_store::selectedDrumKitIdSql));
     if (rows.empty())
         throw runtime::Error(runtime::ErrorKind::database, "The selected drum kit is not stored");
     co_return ColumnReader(rows.front(), "drum_kits").integer("backend_id");

@@ -70,14 +70,11 @@ void writeLibrary(SqliteDatabase& database, const LibraryResponse& library)
         database.insert("sounds", Sound{.id = sound.id, .name = sound.name, .midiNote = sound.midiNote}.toJson(),
                         OnConflict::ignore);
         // Replacing the part removes its earlier samples through the cascade.
-        database.insert("parts",
-                        Part{.id = part.id,
-                             .imageFile = part.imageFile,
-                             .color = part.color,
-                             .libraryId = library.id,
-                             .soundId = sound.id}
-                            .toJson(),
-                        OnConflict::replace);
+        database.insert(
+            "parts",
+            Part{.id = part.id, .imageFile = part.imageFile, .color = part.color, .libraryId = library.id, .soundId = sound.id}
+                .toJson(),
+            OnConflict::replace);
         for (const auto& sample : sound.samples)
             database.insert("samples",
                             Sample{.id = sample.id,
@@ -149,8 +146,7 @@ runtime::Task<void> LibraryDatabaseService::updateLibrariesIfNeeded(Json librari
     for (const auto& element : received) {
         auto library = LibraryResponse::fromJson(element);
         const auto match = std::ranges::find(stored, library.id, &Library::id);
-        if (match != stored.end()
-            && SemanticVersion::parse(library.version) <= SemanticVersion::parse(match->version))
+        if (match != stored.end() && SemanticVersion::parse(library.version) <= SemanticVersion::parse(match->version))
             continue;
         co_await insertOrUpdateLibrary(std::move(library));
     }

@@ -26,7 +26,7 @@ struct SemanticVersion {
     std::uint64_t minor = 0;
     std::uint64_t patch = 0;
     std::vector<std::string> preRelease{};  // the identifiers after "-", empty for a release
-    std::string build{};                    // after "+"; kept, but it plays no part in the order
+    std::string build{};  // after "+"; kept, but it plays no part in the order
 
     // Reads "major[.minor[.patch]][-pre.release][+build]". Throws VersionFormatError for any
     // other text.

@@ -32,8 +32,7 @@ std::string errorText(sqlite3* connection, int code)
 bool isBlank(std::string_view text)
 {
     for (char character : text)
-        if (character != ' ' && character != '\n' && character != '\t' && character != '\r'
-            && character != ';')
+        if (character != ' ' && character != '\n' && character != '\t' && character != '\r' && character != ';')
             return false;
     return true;
 }
@@ -49,7 +48,8 @@ std::string placeholders(std::size_t count)
 }  // namespace
 
 DatabaseError::DatabaseError(int code, const std::string& message)
-    : runtime::Error(runtime::ErrorKind::database, message), code_(code)
+    : runtime::Error(runtime::ErrorKind::database, message),
+      code_(code)
 {
 }
 
@@ -72,7 +72,8 @@ std::string quotedIdentifier(std::string_view name)
 // ---------------------------------------------------------------------------------------------
 // SqliteStatement
 
-SqliteStatement::SqliteStatement(sqlite3* connection, std::string_view sql) : connection_(connection)
+SqliteStatement::SqliteStatement(sqlite3* connection, std::string_view sql)
+    : connection_(connection)
 {
     const char* tail = nullptr;
     const int code = sqlite3_prepare_v2(connection_, sql.data(), static_cast<int>(sql.size()), &statement_, &tail);
@@ -93,7 +94,8 @@ SqliteStatement::~SqliteStatement()
 }
 
 SqliteStatement::SqliteStatement(SqliteStatement&& other) noexcept
-    : connection_(other.connection_), statement_(other.statement_)
+    : connection_(other.connection_),
+      statement_(other.statement_)
 {
     other.statement_ = nullptr;
 }
@@ -124,8 +126,9 @@ void SqliteStatement::bind(int index, const SqlValue& value)
     case SqlValue::value_t::number_unsigned: {
         const auto number = value.get<std::uint64_t>();
         if (number > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
-            throw DatabaseError(SQLITE_RANGE, "parameter " + std::to_string(index) + " is too large for a 64-bit integer, in: "
-                                                  + describeStatement(sqlite3_sql(statement_)));
+            throw DatabaseError(SQLITE_RANGE,
+                                "parameter " + std::to_string(index) +
+                                    " is too large for a 64-bit integer, in: " + describeStatement(sqlite3_sql(statement_)));
         code = sqlite3_bind_int64(statement_, index, static_cast<std::int64_t>(number));
         break;
     }
@@ -141,8 +144,9 @@ void SqliteStatement::bind(int index, const SqlValue& value)
     case SqlValue::value_t::array:
     case SqlValue::value_t::binary:
     case SqlValue::value_t::discarded:
-        throw DatabaseError(SQLITE_MISMATCH, "parameter " + std::to_string(index) + " is a " + value.type_name()
-                                                 + ", which a column cannot hold, in: " + describeStatement(sqlite3_sql(statement_)));
+        throw DatabaseError(SQLITE_MISMATCH,
+                            "parameter " + std::to_string(index) + " is a " + value.type_name() +
+                                ", which a column cannot hold, in: " + describeStatement(sqlite3_sql(statement_)));
     }
     if (code != SQLITE_OK)
         fail(code);
@@ -151,8 +155,9 @@ void SqliteStatement::bind(int index, const SqlValue& value)
 void SqliteStatement::bindAll(const SqlArguments& arguments)
 {
     if (static_cast<int>(arguments.size()) != parameterCount())
-        throw DatabaseError(SQLITE_RANGE, "the statement takes " + std::to_string(parameterCount()) + " parameters but got "
-                                              + std::to_string(arguments.size()) + ", in: " + describeStatement(sqlite3_sql(statement_)));
+        throw DatabaseError(SQLITE_RANGE,
+                            "the statement takes " + std::to_string(parameterCount()) + " parameters but got " +
+                                std::to_string(arguments.size()) + ", in: " + describeStatement(sqlite3_sql(statement_)));
     for (std::size_t index = 0; index < arguments.size(); ++index)
         bind(static_cast<int>(index) + 1, arguments[index]);
 }
@@ -220,7 +225,9 @@ std::shared_ptr<SqliteDatabase> SqliteDatabase::open(const std::string& path)
     return std::shared_ptr<SqliteDatabase>(new SqliteDatabase(connection, path));
 }
 
-SqliteDatabase::SqliteDatabase(sqlite3* connection, std::string path) : connection_(connection), path_(std::move(path))
+SqliteDatabase::SqliteDatabase(sqlite3* connection, std::string path)
+    : connection_(connection),
+      path_(std::move(path))
 {
 }
 
@@ -239,8 +246,7 @@ int SqliteDatabase::execute(std::string_view sql, const SqlArguments& arguments)
 {
     auto statement = prepare(sql);
     statement.bindAll(arguments);
-    while (statement.step()) {
-    }
+    while (statement.step()) {}
     return sqlite3_changes(connection_);
 }
 
@@ -337,7 +343,8 @@ bool SqliteDatabase::inTransaction() const
 // ---------------------------------------------------------------------------------------------
 // SqliteTransaction
 
-SqliteTransaction::SqliteTransaction(SqliteDatabase& database, TransactionKind kind) : database_(database)
+SqliteTransaction::SqliteTransaction(SqliteDatabase& database, TransactionKind kind)
+    : database_(database)
 {
     switch (kind) {
     case TransactionKind::deferred:

@@ -91,15 +91,13 @@ public:
 
     // Inserts one row from a column map and returns its row id (0 when OnConflict::ignore kept
     // the row out).
-    std::int64_t insert(std::string_view table, const ColumnMap& values,
-                        OnConflict onConflict = OnConflict::abort);
+    std::int64_t insert(std::string_view table, const ColumnMap& values, OnConflict onConflict = OnConflict::abort);
     // Updates the rows matching `where` (a condition with ? placeholders, or empty for every
     // row) with the column map; returns how many rows changed.
     int update(std::string_view table, const ColumnMap& values, std::string_view where = {},
                const SqlArguments& whereArguments = {});
     // Deletes the rows matching `where` (or every row); returns how many went.
-    int deleteRows(std::string_view table, std::string_view where = {},
-                   const SqlArguments& whereArguments = {});
+    int deleteRows(std::string_view table, std::string_view where = {}, const SqlArguments& whereArguments = {});
 
     std::int64_t userVersion();
     void setUserVersion(std::int64_t version);
@@ -120,8 +118,7 @@ private:
 // without commit() rolls every change back.
 class SqliteTransaction {
 public:
-    explicit SqliteTransaction(SqliteDatabase& database,
-                               TransactionKind kind = TransactionKind::deferred);
+    explicit SqliteTransaction(SqliteDatabase& database, TransactionKind kind = TransactionKind::deferred);
     ~SqliteTransaction();
     SqliteTransaction(const SqliteTransaction&) = delete;
     SqliteTransaction& operator=(const SqliteTransaction&) = delete;
@@ -134,8 +131,7 @@ private:
 };
 
 // Runs `body` inside a transaction: committed when it returns, rolled back when it throws.
-template <typename Body>
-auto runInTransaction(SqliteDatabase& database, TransactionKind kind, Body&& body)
+template <typename Body> auto runInTransaction(SqliteDatabase& database, TransactionKind kind, Body&& body)
 {
     SqliteTransaction transaction(database, kind);
     if constexpr (std::is_void_v<decltype(body())>) {

@@ -57,8 +57,9 @@ void SyncDatabaseService::clearFailedRequests(const std::vector<FailedRequest>& 
                 ids.push_back(*row.id);
         if (ids.empty())
             return;
-        runInTransaction(database, TransactionKind::immediate,
-                         [&] { database.deleteRows("failed_requests", "id IN (" + local_store::placeholders(ids.size()) + ")", ids); });
+        runInTransaction(database, TransactionKind::immediate, [&] {
+            database.deleteRows("failed_requests", "id IN (" + local_store::placeholders(ids.size()) + ")", ids);
+        });
     } catch (const std::exception& failure) {
         logFailure("sent requests could not be removed", failure);
     }
@@ -74,6 +75,9 @@ void SyncDatabaseService::clearQueue()
     }
 }
 
-std::uint64_t SyncDatabaseService::queueGeneration() { return generation.load(); }
+std::uint64_t SyncDatabaseService::queueGeneration()
+{
+    return generation.load();
+}
 
 }  // namespace kelvanto

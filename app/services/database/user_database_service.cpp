@@ -141,7 +141,8 @@ runtime::Task<bool> UserDatabaseService::updateUserDrumKit(UserHolder& userHolde
     co_return true;
 }
 
-runtime::Task<void> UserDatabaseService::clearUserState(UserHolder& userHolder, DrumKitHolder& drumKitHolder, bool keepPreferences)
+runtime::Task<void> UserDatabaseService::clearUserState(UserHolder& userHolder, DrumKitHolder& drumKitHolder,
+                                                        bool keepPreferences)
 {
     // The sign-in goes first and depends on no other step: a full disk under the preferences or a
     // busy database must not leave the token set in the keyring or in the web client's memory.

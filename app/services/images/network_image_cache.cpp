@@ -99,7 +99,10 @@ std::size_t bytesOf(const juce::Image& picture)
 }
 
 // Marks a kept picture as just used, without following a symbolic link.
-void touch(const std::filesystem::path& file) { ::utimensat(AT_FDCWD, file.c_str(), nullptr, AT_SYMLINK_NOFOLLOW); }
+void touch(const std::filesystem::path& file)
+{
+    ::utimensat(AT_FDCWD, file.c_str(), nullptr, AT_SYMLINK_NOFOLLOW);
+}
 
 void removeQuietly(const std::filesystem::path& path)
 {
@@ -109,8 +112,8 @@ void removeQuietly(const std::filesystem::path& path)
 
 }  // namespace
 
-DecodedImage decodeLimitedImage(const void* data, std::size_t size, const NetworkImageCache::Limits& limits, juce::Point<int> pixelSize,
-                                const DecodeCancelled& cancelled)
+DecodedImage decodeLimitedImage(const void* data, std::size_t size, const NetworkImageCache::Limits& limits,
+                                juce::Point<int> pixelSize, const DecodeCancelled& cancelled)
 {
     if (data == nullptr || size == 0)
         return {{}, DecodeFailure::notAPicture};
@@ -152,7 +155,9 @@ struct NetworkImageCache::Shared : std::enable_shared_from_this<Shared> {
     class Job {
     public:
         Job(std::string address, std::vector<std::string> headers, std::uint64_t generationAtStart)
-            : url(std::move(address)), headerLines(std::move(headers)), generation(generationAtStart)
+            : url(std::move(address)),
+              headerLines(std::move(headers)),
+              generation(generationAtStart)
         {
         }
 
@@ -191,8 +196,8 @@ struct NetworkImageCache::Shared : std::enable_shared_from_this<Shared> {
     // How a job ended.
     enum class Outcome {
         picture,
-        refused,    // the data is no picture within the limits: not asked for again this run
-        failed,     // no usable answer: asked for again after failureMemory
+        refused,  // the data is no picture within the limits: not asked for again this run
+        failed,  // no usable answer: asked for again after failureMemory
         cancelled,  // given up (its requests dropped, the account forgotten): asked for again when wanted
     };
 
@@ -215,7 +220,11 @@ struct NetworkImageCache::Shared : std::enable_shared_from_this<Shared> {
         std::chrono::steady_clock::time_point at;
     };
 
-    explicit Shared(Settings s) : settings(std::move(s)), store(settings.folder) {}
+    explicit Shared(Settings s)
+        : settings(std::move(s)),
+          store(settings.folder)
+    {
+    }
 
     // ---- worker thread ----
     bool isGivenUp(const Job& job) const { return stopping.load() || job.generation != generation.load() || !job.isWanted(); }
@@ -225,11 +234,16 @@ struct NetworkImageCache::Shared : std::enable_shared_from_this<Shared> {
     {
         struct Counted {
             std::atomic<int>& count;
-            explicit Counted(std::atomic<int>& c) : count(c) { ++count; }
+            explicit Counted(std::atomic<int>& c)
+                : count(c)
+            {
+                ++count;
+            }
             ~Counted() { --count; }
         } counted(decoding);
         scaledFor = job.pixelSize();
-        return decodeLimitedImage(bytes.data(), bytes.size(), settings.limits, scaledFor, [this, &job] { return isGivenUp(job); });
+        return decodeLimitedImage(bytes.data(), bytes.size(), settings.limits, scaledFor,
+                                  [this, &job] { return isGivenUp(job); });
     }
 
     void run(const std::shared_ptr<Job>& job)
@@ -360,7 +374,8 @@ struct NetworkImageCache::Shared : std::enable_shared_from_this<Shared> {
             removeQuietly(item.path());
     }
 
-    void post(const std::shared_ptr<Job>& job, juce::Image picture, Outcome outcome, std::string reason, juce::Point<int> scaledFor = {})
+    void post(const std::shared_ptr<Job>& job, juce::Image picture, Outcome outcome, std::string reason,
+              juce::Point<int> scaledFor = {})
     {
         juce::MessageManager::callAsync(
             [weak = weak_from_this(), job, picture = std::move(picture), outcome, reason = std::move(reason), scaledFor] {
@@ -437,8 +452,8 @@ struct NetworkImageCache::Shared : std::enable_shared_from_this<Shared> {
 
     void keep(const std::string& url, const juce::Image& picture, bool ownSize)
     {
-        if (const auto found = memory.find(url); found != memory.end() && !ownSize && !found->second.ownSize
-                                                 && bytesOf(found->second.picture) >= bytesOf(picture)) {
+        if (const auto found = memory.find(url);
+            found != memory.end() && !ownSize && !found->second.ownSize && bytesOf(found->second.picture) >= bytesOf(picture)) {
             order.splice(order.begin(), order, found->second.place);
             return;  // a picture as large is held already
         }
@@ -472,14 +487,17 @@ struct NetworkImageCache::Shared : std::enable_shared_from_this<Shared> {
     std::shared_ptr<HttpTransport> transport = std::make_shared<HttpTransport>();
 
     std::map<std::string, Pending> pending;  // by address
-    std::map<std::string, Held> memory;      // by address
-    std::list<std::string> order;            // most recently used first
+    std::map<std::string, Held> memory;  // by address
+    std::list<std::string> order;  // most recently used first
     std::size_t bytesHeld = 0;
     std::map<std::string, Failure> failures;
     std::set<std::string> loggedFailures;
 };
 
-NetworkImageCache::NetworkImageCache(Settings settings) : shared_(std::make_shared<Shared>(std::move(settings))) {}
+NetworkImageCache::NetworkImageCache(Settings settings)
+    : shared_(std::make_shared<Shared>(std::move(settings)))
+{
+}
 
 NetworkImageCache::~NetworkImageCache()
 {
@@ -525,10 +543,11 @@ NetworkImageCache::Ticket NetworkImageCache::load(const std::string& url, const 
 {
     auto wanted = std::make_shared<std::atomic<bool>>(true);
     const auto deliverLater = [&wanted, &delivery](juce::Image picture) {
-        juce::MessageManager::callAsync([weakWanted = std::weak_ptr<std::atomic<bool>>(wanted), picture, delivery = std::move(delivery)] {
-            if (const auto still = weakWanted.lock(); still && still->load())
-                delivery(picture);
-        });
+        juce::MessageManager::callAsync(
+            [weakWanted = std::weak_ptr<std::atomic<bool>>(wanted), picture, delivery = std::move(delivery)] {
+                if (const auto still = weakWanted.lock(); still && still->load())
+                    delivery(picture);
+            });
     };
     if (auto picture = cached(url, pixelSize); picture.isValid()) {
         deliverLater(picture);
@@ -582,7 +601,10 @@ void NetworkImageCache::forgetAccountPictures()
     }
 }
 
-std::size_t NetworkImageCache::memoryInUse() const { return shared_->bytesHeld; }
+std::size_t NetworkImageCache::memoryInUse() const
+{
+    return shared_->bytesHeld;
+}
 
 std::uintmax_t NetworkImageCache::diskInUse() const
 {
@@ -594,12 +616,19 @@ std::uintmax_t NetworkImageCache::diskInUse() const
     return total;
 }
 
-std::filesystem::path NetworkImageCache::fileFor(const std::string& url) const { return shared_->settings.folder / fileNameFor(url); }
+std::filesystem::path NetworkImageCache::fileFor(const std::string& url) const
+{
+    return shared_->settings.folder / fileNameFor(url);
+}
 
-int NetworkImageCache::decodesUnderWay() const { return shared_->decoding.load(); }
+int NetworkImageCache::decodesUnderWay() const
+{
+    return shared_->decoding.load();
+}
 
 ScopedNetworkImageCache::ScopedNetworkImageCache(NetworkImageCache::Settings settings)
-    : cache_(std::make_unique<NetworkImageCache>(std::move(settings))), previous_(scopedCache)
+    : cache_(std::make_unique<NetworkImageCache>(std::move(settings))),
+      previous_(scopedCache)
 {
     scopedCache = cache_.get();
 }

@@ -66,7 +66,10 @@ public:
     class Ticket {
     public:
         Ticket() = default;
-        explicit Ticket(std::shared_ptr<std::atomic<bool>> wanted) : wanted_(std::move(wanted)) {}
+        explicit Ticket(std::shared_ptr<std::atomic<bool>> wanted)
+            : wanted_(std::move(wanted))
+        {
+        }
         Ticket(Ticket&&) noexcept = default;
         Ticket& operator=(Ticket&& other) noexcept;
         ~Ticket();
@@ -98,8 +101,8 @@ public:
 
     // Loads the picture and delivers it later on the message thread, never during this call.
     // `headers` go with the download only when `url` is on the trusted origin.
-    [[nodiscard]] Ticket load(const std::string& url, const std::map<std::string, std::string>& headers, juce::Point<int> pixelSize,
-                              Delivery delivery);
+    [[nodiscard]] Ticket load(const std::string& url, const std::map<std::string, std::string>& headers,
+                              juce::Point<int> pixelSize, Delivery delivery);
 
     // Forgets every picture, in memory and on disk, and what failed: they belonged to the account
     // that signs out or is deleted. Loads under way stop and, where a view still waits, start
@@ -140,7 +143,7 @@ private:
 };
 
 // A picture's data checked and decoded within the limits, then scaled to cover `pixelSize`.
-DecodedImage decodeLimitedImage(const void* data, std::size_t size, const NetworkImageCache::Limits& limits, juce::Point<int> pixelSize,
-                                const DecodeCancelled& cancelled = {});
+DecodedImage decodeLimitedImage(const void* data, std::size_t size, const NetworkImageCache::Limits& limits,
+                                juce::Point<int> pixelSize, const DecodeCancelled& cancelled = {});
 
 }  // namespace kelvanto

@@ -32,7 +32,8 @@ runtime::Task<void> FeedbackHelper::sendEmail()
 
 std::string FeedbackHelper::mailtoLink(const std::string& address, const std::string& subject, const std::string& body)
 {
-    return "mailto:" + encodeUriComponent(address) + "?body=" + encodeUriComponent(body) + "&subject=" + encodeUriComponent(subject);
+    return "mailto:" + encodeUriComponent(address) + "?body=" + encodeUriComponent(body) +
+        "&subject=" + encodeUriComponent(subject);
 }
 
 }  // namespace kelvanto

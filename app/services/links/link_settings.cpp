@@ -18,23 +18,24 @@ std::string setting(const char* environmentVariable, const char* settingsKey, co
         return builtIn;
     if (isAcceptable(*configured))
         return *configured;
-    log::warning(juce::String("the setting ") + settingsKey + " is refused (\"" + juce::String(*configured)
-                             + "\"); using " + builtIn);
+    log::warning(juce::String("the setting ") + settingsKey + " is refused (\"" + juce::String(*configured) + "\"); using " +
+                 builtIn);
     return builtIn;
 }
 
 bool isWebAddress(const std::string& address)
 {
     const juce::String text(address);
-    return (text.startsWithIgnoreCase("https://") || text.startsWithIgnoreCase("http://"))
-        && !text.containsAnyOf(" \t\r\n\"<>\\^`{|}");
+    return (text.startsWithIgnoreCase("https://") || text.startsWithIgnoreCase("http://")) &&
+        !text.containsAnyOf(" \t\r\n\"<>\\^`{|}");
 }
 
 }  // namespace
 
 bool isPlainHostName(const std::string& host)
 {
-    static const std::regex pattern(R"(^[A-Za-z0-9]([A-Za-z0-9-]*[A-Za-z0-9])?(\.[A-Za-z0-9]([A-Za-z0-9-]*[A-Za-z0-9])?)*(:[0-9]{1,5})?$)");
+    static const std::regex pattern(
+        R"(^[A-Za-z0-9]([A-Za-z0-9-]*[A-Za-z0-9])?(\.[A-Za-z0-9]([A-Za-z0-9-]*[A-Za-z0-9])?)*(:[0-9]{1,5})?$)");
     return host.size() <= 253 && std::regex_match(host, pattern);
 }
 
@@ -59,7 +60,10 @@ std::string LinkSettings::websitePage(const std::string& path)
     const juce::String site = setting(webSiteUrlEnvironmentVariable, webSiteUrlSettingsKey, defaultWebSiteUrl, isWebAddress);
     return site.trimCharactersAtEnd("/").toStdString() + path;
 }
-std::string LinkSettings::accountSitePage(const std::string& path) const { return "https://" + accountSiteHost + path; }
+std::string LinkSettings::accountSitePage(const std::string& path) const
+{
+    return "https://" + accountSiteHost + path;
+}
 
 const LinkSettings& linkSettings()
 {

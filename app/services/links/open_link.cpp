@@ -15,7 +15,10 @@ LinkNotOpenedReporter& reporter()
 
 }  // namespace
 
-void setLinkNotOpenedReporter(LinkNotOpenedReporter newReporter) { reporter() = std::move(newReporter); }
+void setLinkNotOpenedReporter(LinkNotOpenedReporter newReporter)
+{
+    reporter() = std::move(newReporter);
+}
 
 runtime::Task<void> openLink(std::string url)
 {

@@ -8,9 +8,12 @@ namespace kelvanto {
 std::string tutorialTitle(TutorialType type)
 {
     switch (type) {
-    case TutorialType::learnToPlay: return "Tutorial: Learn to Play Kelvanto";
-    case TutorialType::courses: return "Tutorial: Courses";
-    case TutorialType::electronicDrumKit: return "Tutorial: How to configure";
+    case TutorialType::learnToPlay:
+        return "Tutorial: Learn to Play Kelvanto";
+    case TutorialType::courses:
+        return "Tutorial: Courses";
+    case TutorialType::electronicDrumKit:
+        return "Tutorial: How to configure";
     }
     return {};
 }
@@ -18,13 +21,19 @@ std::string tutorialTitle(TutorialType type)
 std::string tutorialPath(TutorialType type)
 {
     switch (type) {
-    case TutorialType::learnToPlay: return "/pages/tutorial-learn-to-play-kelvanto";
-    case TutorialType::courses: return "/pages/tutorial-courses";
-    case TutorialType::electronicDrumKit: return "/pages/tutorial-configuring-electronic-drum-kit";
+    case TutorialType::learnToPlay:
+        return "/pages/tutorial-learn-to-play-kelvanto";
+    case TutorialType::courses:
+        return "/pages/tutorial-courses";
+    case TutorialType::electronicDrumKit:
+        return "/pages/tutorial-configuring-electronic-drum-kit";
     }
     return {};
 }
 
-runtime::Task<void> openTutorial(TutorialType type) { return openLink(linkSettings().websitePage(tutorialPath(type))); }
+runtime::Task<void> openTutorial(TutorialType type)
+{
+    return openLink(linkSettings().websitePage(tutorialPath(type)));
+}
 
 }  // namespace kelvanto

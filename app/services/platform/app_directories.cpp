@@ -40,7 +40,9 @@ runtime::Error fileError(const std::filesystem::path& directory, const std::stri
 }  // namespace
 
 AppDirectories::AppDirectories(std::filesystem::path database, std::filesystem::path preferences, std::filesystem::path songCache)
-    : database_(std::move(database)), preferences_(std::move(preferences)), songCache_(std::move(songCache))
+    : database_(std::move(database)),
+      preferences_(std::move(preferences)),
+      songCache_(std::move(songCache))
 {
 }
 

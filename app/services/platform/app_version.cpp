@@ -2,6 +2,9 @@
 
 namespace kelvanto::platform {
 
-AppVersion appVersion() { return AppVersion{KELVANTO_VERSION_TEXT, KELVANTO_BUILD_NUMBER_TEXT}; }
+AppVersion appVersion()
+{
+    return AppVersion{KELVANTO_VERSION_TEXT, KELVANTO_BUILD_NUMBER_TEXT};
+}
 
 }  // namespace kelvanto::platform

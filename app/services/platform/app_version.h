@@ -7,7 +7,7 @@
 namespace kelvanto::platform {
 
 struct AppVersion {
-    std::string version;      // "1.0.0"
+    std::string version;  // "1.0.0"
     std::string buildNumber;  // "1"
 };
 

@@ -14,7 +14,7 @@ namespace kelvanto::platform {
 
 namespace {
 
-constexpr unsigned long routeUp = 0x0001;      // RTF_UP
+constexpr unsigned long routeUp = 0x0001;  // RTF_UP
 constexpr unsigned long routeReject = 0x0200;  // RTF_REJECT: an "unreachable" route
 
 // A hexadecimal field of a route table; 0 (no flags) when it is not one.
@@ -45,7 +45,8 @@ bool hasIpv4DefaultRoute(const std::string& table)
         if (!(fields >> interface >> destination >> gateway >> flags >> referenceCount >> use >> metric >> mask))
             continue;
         const unsigned long flagBits = hexField(flags);
-        if (interface != "lo" && destination == "00000000" && mask == "00000000" && (flagBits & routeUp) && !(flagBits & routeReject))
+        if (interface != "lo" && destination == "00000000" && mask == "00000000" && (flagBits & routeUp) &&
+            !(flagBits & routeReject))
             return true;
     }
     return false;
@@ -60,8 +61,8 @@ bool hasIpv6DefaultRoute(const std::string& table)
     while (std::getline(lines, line)) {
         std::istringstream fields(line);
         std::string destination, prefixLength, source, sourcePrefixLength, gateway, metric, referenceCount, use, flags, interface;
-        if (!(fields >> destination >> prefixLength >> source >> sourcePrefixLength >> gateway >> metric >> referenceCount >> use >> flags >>
-              interface))
+        if (!(fields >> destination >> prefixLength >> source >> sourcePrefixLength >> gateway >> metric >> referenceCount >>
+              use >> flags >> interface))
             continue;
         const unsigned long flagBits = hexField(flags);
         if (interface != "lo" && destination == std::string(32, '0') && prefixLength == "00" && (flagBits & routeUp) &&
@@ -88,7 +89,10 @@ RouteTableConnectivityMonitor::ChangeSignal RouteTableConnectivityMonitor::watch
         return nullptr;
     }
     struct Socket {
-        explicit Socket(int opened) : fd(opened) {}
+        explicit Socket(int opened)
+            : fd(opened)
+        {
+        }
         Socket(const Socket&) = delete;
         Socket& operator=(const Socket&) = delete;
         ~Socket() { ::close(fd); }
@@ -130,13 +134,18 @@ RouteTableConnectivityMonitor::RouteTableConnectivityMonitor()
 
 RouteTableConnectivityMonitor::RouteTableConnectivityMonitor(std::filesystem::path ipv4Routes, std::filesystem::path ipv6Routes,
                                                              ChangeSignal changes)
-    : ipv4Routes_(std::move(ipv4Routes)), ipv6Routes_(std::move(ipv6Routes)), changes_(std::move(changes))
+    : ipv4Routes_(std::move(ipv4Routes)),
+      ipv6Routes_(std::move(ipv6Routes)),
+      changes_(std::move(changes))
 {
     update(readTables());
     schedulePoll();
 }
 
-RouteTableConnectivityMonitor::~RouteTableConnectivityMonitor() { poll_.cancel(); }
+RouteTableConnectivityMonitor::~RouteTableConnectivityMonitor()
+{
+    poll_.cancel();
+}
 
 Connectivity RouteTableConnectivityMonitor::fromRouteTables(const std::string& ipv4Table, const std::string& ipv6Table)
 {

@@ -55,7 +55,8 @@ public:
     // The kernel's route tables, watched through netlink.
     RouteTableConnectivityMonitor();
     // Other tables, read at every poll unless `changes` says they stayed the same (tests).
-    RouteTableConnectivityMonitor(std::filesystem::path ipv4Routes, std::filesystem::path ipv6Routes, ChangeSignal changes = nullptr);
+    RouteTableConnectivityMonitor(std::filesystem::path ipv4Routes, std::filesystem::path ipv6Routes,
+                                  ChangeSignal changes = nullptr);
     ~RouteTableConnectivityMonitor() override;
 
     runtime::Task<Connectivity> checkConnectivity() override;
@@ -76,7 +77,10 @@ private:
 // A monitor whose state the test sets.
 class FakeConnectivityMonitor final : public ConnectivityMonitor {
 public:
-    explicit FakeConnectivityMonitor(Connectivity initial = Connectivity::connected) : current_(initial) {}
+    explicit FakeConnectivityMonitor(Connectivity initial = Connectivity::connected)
+        : current_(initial)
+    {
+    }
 
     runtime::Task<Connectivity> checkConnectivity() override
     {

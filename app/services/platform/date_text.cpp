@@ -9,12 +9,25 @@ namespace {
 
 constexpr std::array<std::string_view, 12> monthNames{"January", "February", "March",     "April",   "May",      "June",
                                                       "July",    "August",   "September", "October", "November", "December"};
-constexpr std::array<std::string_view, 7> weekdayNames{"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
+constexpr std::array<std::string_view, 7> weekdayNames{"Sunday",   "Monday", "Tuesday", "Wednesday",
+                                                       "Thursday", "Friday", "Saturday"};
 
-std::string monthName(const LocalDateTime& date) { return std::string(monthNames.at(date.month - 1)); }
-std::string shortMonthName(const LocalDateTime& date) { return monthName(date).substr(0, 3); }
-std::string weekdayName(const LocalDateTime& date) { return std::string(weekdayNames.at(date.weekday())); }
-std::string shortWeekdayName(const LocalDateTime& date) { return weekdayName(date).substr(0, 3); }
+std::string monthName(const LocalDateTime& date)
+{
+    return std::string(monthNames.at(date.month - 1));
+}
+std::string shortMonthName(const LocalDateTime& date)
+{
+    return monthName(date).substr(0, 3);
+}
+std::string weekdayName(const LocalDateTime& date)
+{
+    return std::string(weekdayNames.at(date.weekday()));
+}
+std::string shortWeekdayName(const LocalDateTime& date)
+{
+    return weekdayName(date).substr(0, 3);
+}
 
 }  // namespace
 

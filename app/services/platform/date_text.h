@@ -9,14 +9,14 @@
 namespace kelvanto::platform {
 
 enum class DateSkeleton {
-    monthWeekdayDay,       // "MMMMEEEEd": "Monday, December 14"
+    monthWeekdayDay,  // "MMMMEEEEd": "Monday, December 14"
     shortMonthWeekdayDay,  // "MMMEd": "Mon, Dec 14"
-    month,                 // "MMMM": "December"
-    yearMonth,             // "yMMMM": "December 2025"
-    year,                  // "y": "2026"
-    shortWeekday,          // "E": "Mon"
-    day,                   // "d": "14"
-    shortMonth,            // "MMM": "Dec"
+    month,  // "MMMM": "December"
+    yearMonth,  // "yMMMM": "December 2025"
+    year,  // "y": "2026"
+    shortWeekday,  // "E": "Mon"
+    day,  // "d": "14"
+    shortMonth,  // "MMM": "Dec"
 };
 
 std::string formatDate(const LocalDateTime& date, DateSkeleton skeleton);

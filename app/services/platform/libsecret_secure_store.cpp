@@ -47,14 +47,16 @@ void dispatchPending()
 {
     GMainContext* context = secretContext();
     g_main_context_push_thread_default(context);
-    while (g_main_context_iteration(context, FALSE)) {
-    }
+    while (g_main_context_iteration(context, FALSE)) {}
     g_main_context_pop_thread_default(context);
 }
 
 // One asynchronous libsecret call: its cancellable, and what its callback does with the result.
 struct SecretCall {
-    SecretCall() : cancellable(g_cancellable_new()) {}
+    SecretCall()
+        : cancellable(g_cancellable_new())
+    {
+    }
     ~SecretCall() { g_object_unref(cancellable); }
     SecretCall(const SecretCall&) = delete;
     SecretCall& operator=(const SecretCall&) = delete;
@@ -87,8 +89,8 @@ runtime::Error serviceError(const SecretCall& call, Milliseconds timeout)
 // Starts the call on our context and polls until its callback ran; fails when libsecret reports
 // an error or the Secret Service does not answer within `timeout`. Not owned by the store, so a
 // call always runs to its callback (which frees what libsecret allocated) even if the store is gone.
-runtime::Task<void> runSecretCall(std::shared_ptr<SecretCall> call, std::function<void(GCancellable*, GAsyncReadyCallback, gpointer)> start,
-                                  Milliseconds timeout)
+runtime::Task<void> runSecretCall(std::shared_ptr<SecretCall> call,
+                                  std::function<void(GCancellable*, GAsyncReadyCallback, gpointer)> start, Milliseconds timeout)
 {
     GMainContext* context = secretContext();
     g_main_context_push_thread_default(context);
@@ -137,8 +139,8 @@ runtime::Task<void> storeSecret(std::string key, std::string value, Milliseconds
     co_await runSecretCall(
         call,
         [&key, &value](GCancellable* cancellable, GAsyncReadyCallback ready, gpointer data) {
-            secret_password_store(credentialSchema(), SECRET_COLLECTION_DEFAULT, secretLabel, value.c_str(), cancellable, ready, data,
-                                  "key", key.c_str(), nullptr);
+            secret_password_store(credentialSchema(), SECRET_COLLECTION_DEFAULT, secretLabel, value.c_str(), cancellable, ready,
+                                  data, "key", key.c_str(), nullptr);
         },
         timeout);
 }
@@ -202,13 +204,18 @@ struct TurnRelease {
 
 LibsecretSecureStore::LibsecretSecureStore(Milliseconds answerTimeout, std::optional<std::filesystem::path> voidKeysFile,
                                            bool sessionBusPresent)
-    : answerTimeout_(answerTimeout), voidKeysFile_(std::move(voidKeysFile)), voidKeys_(readVoidKeys(voidKeysFile_))
+    : answerTimeout_(answerTimeout),
+      voidKeysFile_(std::move(voidKeysFile)),
+      voidKeys_(readVoidKeys(voidKeysFile_))
 {
     if (!sessionBusPresent)
         switchToMemory(std::runtime_error("there is no session bus"));
 }
 
-bool LibsecretSecureStore::sessionBusAvailable() { return runtime::sessionBusAvailable(); }
+bool LibsecretSecureStore::sessionBusAvailable()
+{
+    return runtime::sessionBusAvailable();
+}
 
 void LibsecretSecureStore::setVoid(const std::string& key, bool isVoid)
 {
@@ -245,7 +252,7 @@ void LibsecretSecureStore::switchToMemory(const std::exception& reason)
         return;
     memoryOnly_ = true;
     log::warning(juce::String("secure credential store: ") + reason.what() +
-                             "; credentials are kept in memory only until the app quits");
+                 "; credentials are kept in memory only until the app quits");
 }
 
 runtime::Task<std::optional<std::string>> LibsecretSecureStore::read(std::string key)

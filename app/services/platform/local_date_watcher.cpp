@@ -5,7 +5,10 @@
 namespace kelvanto::platform {
 
 LocalDateWatcher::LocalDateWatcher(const WallClock& clock, runtime::Scheduler& scheduler, std::function<void()> changed)
-    : clock_(clock), scheduler_(scheduler), changed_(std::move(changed)), lastSeen_(localDateTime(clock.now()))
+    : clock_(clock),
+      scheduler_(scheduler),
+      changed_(std::move(changed)),
+      lastSeen_(localDateTime(clock.now()))
 {
     scheduleNextCheck();
 }

@@ -15,9 +15,16 @@ PlatformServices& platformServices()
     return *installedServices;
 }
 
-ScopedPlatformServices::ScopedPlatformServices(PlatformServices& services) : previous_(installedServices) { installedServices = &services; }
+ScopedPlatformServices::ScopedPlatformServices(PlatformServices& services)
+    : previous_(installedServices)
+{
+    installedServices = &services;
+}
 
-ScopedPlatformServices::~ScopedPlatformServices() { installedServices = previous_; }
+ScopedPlatformServices::~ScopedPlatformServices()
+{
+    installedServices = previous_;
+}
 
 DesktopPlatform::DesktopPlatform()
     : directories_(AppDirectories::fromEnvironment()),

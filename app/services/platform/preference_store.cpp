@@ -31,7 +31,11 @@ const nlohmann::json* lookup(const nlohmann::json& object, std::string_view key)
 
 }  // namespace
 
-PreferenceStore::PreferenceStore(std::filesystem::path file) : file_(std::move(file)) { load(); }
+PreferenceStore::PreferenceStore(std::filesystem::path file)
+    : file_(std::move(file))
+{
+    load();
+}
 
 PreferenceStore::~PreferenceStore()
 {
@@ -75,7 +79,7 @@ void PreferenceStore::load()
         std::error_code ignored;
         std::filesystem::rename(file_, aside, ignored);
         log::warning("the preferences file " + file_.string() + " could not be read (" + e.what() +
-                                 "); starting with empty preferences, the old file is kept as " + aside.string());
+                     "); starting with empty preferences, the old file is kept as " + aside.string());
     }
 }
 
@@ -103,7 +107,10 @@ std::optional<std::string> PreferenceStore::getString(std::string_view key) cons
     return value && value->is_string() ? std::optional<std::string>(value->get<std::string>()) : std::nullopt;
 }
 
-bool PreferenceStore::containsKey(std::string_view key) const { return lookup(settings_, key) != nullptr; }
+bool PreferenceStore::containsKey(std::string_view key) const
+{
+    return lookup(settings_, key) != nullptr;
+}
 
 runtime::Task<void> PreferenceStore::setBool(std::string_view key, bool value)
 {
@@ -189,7 +196,7 @@ void PreferenceStore::writeFile() const
     // one bad name from a device cannot stop every later preference from being saved.
     const std::string text = nlohmann::json{{settingsMember, settings_}, {deviceNamesMember, deviceNames_}}.dump(
                                  2, ' ', false, nlohmann::json::error_handler_t::replace) +
-                             "\n";
+        "\n";
 
     writePrivateFile(file_, text, "the preferences");
 }

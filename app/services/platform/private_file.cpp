@@ -14,8 +14,9 @@ namespace {
 
 runtime::Error writeError(std::string_view what, const std::filesystem::path& file, const std::string& step)
 {
-    return runtime::Error(runtime::ErrorKind::file, std::string(what) + " could not be saved to " + file.string() + " (" + step +
-                                                        ": " + std::strerror(errno) + ")");
+    return runtime::Error(runtime::ErrorKind::file,
+                          std::string(what) + " could not be saved to " + file.string() + " (" + step + ": " +
+                              std::strerror(errno) + ")");
 }
 
 }  // namespace

@@ -14,7 +14,10 @@ std::optional<std::string> MemorySecureStore::get(const std::string& key) const
     return found == secrets_.end() ? std::nullopt : std::optional<std::string>(found->second);
 }
 
-runtime::Task<std::optional<std::string>> MemorySecureStore::read(std::string key) { return runtime::completedTask(get(key)); }
+runtime::Task<std::optional<std::string>> MemorySecureStore::read(std::string key)
+{
+    return runtime::completedTask(get(key));
+}
 
 runtime::Task<void> MemorySecureStore::write(std::string key, std::string value)
 {

@@ -11,9 +11,15 @@ namespace {
 
 UrlLauncher* installedLauncher = nullptr;
 
-bool startsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
+bool startsWith(const std::string& text, const char* prefix)
+{
+    return text.rfind(prefix, 0) == 0;
+}
 
-bool isMailto(const std::string& url) { return startsWith(url, "mailto:"); }
+bool isMailto(const std::string& url)
+{
+    return startsWith(url, "mailto:");
+}
 
 bool isOnSearchPath(const char* program)
 {
@@ -76,7 +82,14 @@ UrlLauncher& urlLauncher()
     return installedLauncher != nullptr ? *installedLauncher : desktop;
 }
 
-ScopedUrlLauncher::ScopedUrlLauncher(UrlLauncher& launcher) : previous_(installedLauncher) { installedLauncher = &launcher; }
-ScopedUrlLauncher::~ScopedUrlLauncher() { installedLauncher = previous_; }
+ScopedUrlLauncher::ScopedUrlLauncher(UrlLauncher& launcher)
+    : previous_(installedLauncher)
+{
+    installedLauncher = &launcher;
+}
+ScopedUrlLauncher::~ScopedUrlLauncher()
+{
+    installedLauncher = previous_;
+}
 
 }  // namespace kelvanto::platform

@@ -10,7 +10,10 @@ namespace kelvanto {
 
 namespace {
 
-SongFileCache songCache() { return SongFileCache(platform::platformServices().directories.songCacheDirectory()); }
+SongFileCache songCache()
+{
+    return SongFileCache(platform::platformServices().directories.songCacheDirectory());
+}
 
 // The caller builds the chapter path from two ids; anything else is refused before it reaches the
 // web path or the cache.
@@ -22,7 +25,10 @@ const std::string& checkedChapterPath(const std::string& chapterPath)
     return chapterPath;
 }
 
-runtime::Error noSong() { return runtime::Error(runtime::ErrorKind::other, SongApiService::noSongMessage); }
+runtime::Error noSong()
+{
+    return runtime::Error(runtime::ErrorKind::other, SongApiService::noSongMessage);
+}
 
 // A track from the cache, or downloaded and then kept there.
 runtime::Task<FileBytes> cachedTrack(std::string chapterPath, std::string webName, std::string fileName)

@@ -45,7 +45,10 @@ std::uint64_t checksum(const FileBytes& data)
     return hash;
 }
 
-std::filesystem::path checkFileOf(const std::filesystem::path& file) { return file.string() + ".check"; }
+std::filesystem::path checkFileOf(const std::filesystem::path& file)
+{
+    return file.string() + ".check";
+}
 
 // The whole content of a regular file, without following a symbolic link; nothing when it cannot be read.
 std::optional<FileBytes> readRegularFile(const std::filesystem::path& file)

@@ -18,7 +18,10 @@ using FileBytes = std::vector<std::uint8_t>;
 
 class SongFileCache {
 public:
-    explicit SongFileCache(std::filesystem::path root) : root_(std::move(root)) {}
+    explicit SongFileCache(std::filesystem::path root)
+        : root_(std::move(root))
+    {
+    }
 
     // The folder root + relative ("/courses/3/chapters/12/basic"), created privately with its
     // missing parents. Throws std::invalid_argument for a path with other names, and

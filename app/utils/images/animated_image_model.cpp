@@ -7,16 +7,25 @@
 
 namespace kelvanto {
 
-AnimatedImageModel::AnimatedImageModel() : AnimatedImageModel(AssetBundle::shared()) {}
+AnimatedImageModel::AnimatedImageModel()
+    : AnimatedImageModel(AssetBundle::shared())
+{
+}
 
-AnimatedImageModel::AnimatedImageModel(AssetBundle& bundle) : bundle_(bundle) {}
+AnimatedImageModel::AnimatedImageModel(AssetBundle& bundle)
+    : bundle_(bundle)
+{
+}
 
 std::vector<AnimatedImageModel::FrameList>& AnimatedImageModel::list(ListKind kind)
 {
     switch (kind) {
-    case ListKind::highwayTensionRods: return highwayTensionRods_;
-    case ListKind::courseTensionRods: return courseTensionRods_;
-    case ListKind::drumKeys: break;
+    case ListKind::highwayTensionRods:
+        return highwayTensionRods_;
+    case ListKind::courseTensionRods:
+        return courseTensionRods_;
+    case ListKind::drumKeys:
+        break;
     }
     return drumKeys_;
 }

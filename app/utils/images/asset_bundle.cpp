@@ -64,7 +64,10 @@ AssetBundle& AssetBundle::shared()
     return *bundle;
 }
 
-AssetBundle::AssetBundle() : AssetBundle(embedded::imageSourceFiles()) {}
+AssetBundle::AssetBundle()
+    : AssetBundle(embedded::imageSourceFiles())
+{
+}
 
 AssetBundle::AssetBundle(std::span<const embedded::EmbeddedFile> svgSources)
 {
@@ -105,8 +108,8 @@ const AssetBundle::Entry* AssetBundle::resolveFromFamilies(const juce::String& k
         if (!key.startsWith(prefix))
             continue;
         if (auto picture = factory(key); picture.has_value() && picture->painter != nullptr) {
-            const auto inserted = familyEntries_.insert_or_assign(
-                key, Painted{picture->size.withZeroOrigin(), std::move(picture->painter)});
+            const auto inserted =
+                familyEntries_.insert_or_assign(key, Painted{picture->size.withZeroOrigin(), std::move(picture->painter)});
             return &inserted.first->second;
         }
     }
@@ -120,8 +123,8 @@ bool AssetBundle::parseSvg(const SvgSource& source) const
     if (source.parseAttempted)
         return false;  // parsed before and found broken
     source.parseAttempted = true;
-    auto svg = juce::parseXML(juce::String::fromUTF8(reinterpret_cast<const char*>(source.file->data),
-                                                     static_cast<int>(source.file->size)));
+    auto svg = juce::parseXML(
+        juce::String::fromUTF8(reinterpret_cast<const char*>(source.file->data), static_cast<int>(source.file->size)));
     if (svg == nullptr || !svg->hasTagName("svg")) {
         log::warning(juce::String("The embedded picture ") + source.file->path + " is not an SVG document");
         return false;
@@ -221,9 +224,8 @@ juce::Image AssetBundle::rasterise(const Entry& entry, int frame, float scale) c
 juce::Image AssetBundle::paintedLater(const Animation& animation, int frame, float scale)
 {
     const auto pixels = imageSize(animation.size, scale);
-    return paintedOnFirstUse(pixels.x, pixels.y, [entry = Entry(animation), frame, scale](juce::Image& image) {
-        paint(entry, image, frame, scale);
-    });
+    return paintedOnFirstUse(pixels.x, pixels.y,
+                             [entry = Entry(animation), frame, scale](juce::Image& image) { paint(entry, image, frame, scale); });
 }
 
 void AssetBundle::paint(const Entry& entry, juce::Image& image, int frame, float scale)

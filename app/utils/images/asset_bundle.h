@@ -49,8 +49,7 @@ public:
 
     // An animation drawn by code ("...webp" keys): frameCount frames of logicalSize.
     using FramePainter = std::function<void(juce::Graphics&, juce::Rectangle<float> area, int frame)>;
-    void registerAnimation(const juce::String& key, juce::Rectangle<float> logicalSize, int frameCount,
-                           FramePainter painter);
+    void registerAnimation(const juce::String& key, juce::Rectangle<float> logicalSize, int frameCount, FramePainter painter);
     // 0 when not an animation.
     int frameCount(const juce::String& key) const;
     // One frame of an animation; the placeholder for other keys or frames out of range.

@@ -11,8 +11,8 @@ namespace kelvanto {
 
 struct AssetKey {
     juce::String directory;  // "assets/images/tabs"
-    int scaleFolder = 1;     // 1 without a scale folder, else 2 or 3
-    juce::String fileName;   // "free-play-tab.png"
+    int scaleFolder = 1;  // 1 without a scale folder, else 2 or 3
+    juce::String fileName;  // "free-play-tab.png"
 
     // The key of this asset in the given scale folder (1: none).
     juce::String withScaleFolder(int scale) const;

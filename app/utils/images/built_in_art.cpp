@@ -15,29 +15,24 @@ constexpr const char* sampleLibraries = "assets/SampleLibraries/";
 // The kit part folders of the built-in libraries. The Standard library's come from its seed (with the
 // closed hi-hat the assignment shows); the Jazz library's from its samples and picture layout.
 constexpr const char* standardFolders[] = {
-    "Kick",      "Snare",   "Low_Floor_Tom", "Hi_Floor_Tom", "Low_Tom",     "Hi_Tom",       "HiHat",
-    "HiHat_Closed", "Ride", "China",         "Crash_1",      "Crash_2",     "Snare_Stand",  "Ride_Stand",
-    "HiHat_Stand", "Crash_1_Stand", "TomHolder",
+    "Kick",  "Snare",   "Low_Floor_Tom", "Hi_Floor_Tom", "Low_Tom",    "Hi_Tom",      "HiHat",         "HiHat_Closed", "Ride",
+    "China", "Crash_1", "Crash_2",       "Snare_Stand",  "Ride_Stand", "HiHat_Stand", "Crash_1_Stand", "TomHolder",
 };
 constexpr const char* jazzFolders[] = {
-    "Kick",       "Snare",       "Hi_Tom",        "Hi_Floor_Tom", "HiHat",            "HiHat_Closed",
-    "Ride",       "Crash_Ride",  "Crash_2",       "Snare_Stand",  "HiHat_Stand",      "Ride_Stand",
-    "Crash_2_Stand", "Crash_Ride_Stand",
+    "Kick",       "Snare",   "Hi_Tom",      "Hi_Floor_Tom", "HiHat",      "HiHat_Closed",  "Ride",
+    "Crash_Ride", "Crash_2", "Snare_Stand", "HiHat_Stand",  "Ride_Stand", "Crash_2_Stand", "Crash_Ride_Stand",
 };
 
 AssetBundle::PaintedPicture kitPartPicture(kit_art::KitPartKind kind, kit_art::KitFinish finish)
 {
-    return {kit_art::kitPartSize(kind), [kind, finish](juce::Graphics& g, juce::Rectangle<float> area) {
-                kit_art::paintKitPart(g, area, kind, finish);
-            }};
+    return {kit_art::kitPartSize(kind),
+            [kind, finish](juce::Graphics& g, juce::Rectangle<float> area) { kit_art::paintKitPart(g, area, kind, finish); }};
 }
 
 AssetBundle::PaintedPicture presetPicture(const juce::String& presetName)
 {
     return {{kit_art::presetPictureWidth, kit_art::presetPictureHeight},
-            [presetName](juce::Graphics& g, juce::Rectangle<float> area) {
-                kit_art::paintKitPreset(g, area, presetName);
-            }};
+            [presetName](juce::Graphics& g, juce::Rectangle<float> area) { kit_art::paintKitPreset(g, area, presetName); }};
 }
 
 void registerPicture(AssetBundle& bundle, const juce::String& key, AssetBundle::PaintedPicture picture)
@@ -74,18 +69,15 @@ void registerRewards(AssetBundle& bundle)
     for (int rod = 1; rod <= 4; ++rod) {
         bundle.registerAnimation("assets/images/highway/tension-rod-" + juce::String(rod) + ".webp", highwayRod,
                                  highwayRodFrameCount, paintHighwayTensionRod);
-        bundle.registerPainted("assets/images/highway/tension-rod-static-" + juce::String(rod) + ".png", highwayRod,
-                               [](juce::Graphics& g, juce::Rectangle<float> area) {
-                                   paintHighwayTensionRod(g, area, highwayRodFrameCount - 1);
-                               });
+        bundle.registerPainted(
+            "assets/images/highway/tension-rod-static-" + juce::String(rod) + ".png", highwayRod,
+            [](juce::Graphics& g, juce::Rectangle<float> area) { paintHighwayTensionRod(g, area, highwayRodFrameCount - 1); });
     }
     for (int rod = 1; rod <= 8; ++rod) {
         const auto size = courseTensionRodSize(rod);
-        bundle.registerAnimation("assets/images/courses/tension-rod-" + juce::String(rod) + ".webp", size,
-                                 courseRodFrameCount,
-                                 [rod](juce::Graphics& g, juce::Rectangle<float> area, int frame) {
-                                     paintCourseTensionRod(g, area, rod, frame);
-                                 });
+        bundle.registerAnimation(
+            "assets/images/courses/tension-rod-" + juce::String(rod) + ".webp", size, courseRodFrameCount,
+            [rod](juce::Graphics& g, juce::Rectangle<float> area, int frame) { paintCourseTensionRod(g, area, rod, frame); });
         bundle.registerPainted("assets/images/courses/tension-rod-static-" + juce::String(rod) + ".png", size,
                                [rod](juce::Graphics& g, juce::Rectangle<float> area) {
                                    paintCourseTensionRod(g, area, rod, courseRodFrameCount - 1);
@@ -95,15 +87,12 @@ void registerRewards(AssetBundle& bundle)
         {"bronze", DrumKeyMetal::bronze}, {"silver", DrumKeyMetal::silver}, {"gold", DrumKeyMetal::gold}};
     const juce::Rectangle<float> keySize(drumKeyWidth, drumKeyHeight);
     for (const auto& [name, metal] : keys) {
-        bundle.registerAnimation(juce::String("assets/images/courses/drum-key-") + name + ".webp", keySize,
-                                 drumKeyFrameCount,
-                                 [metal](juce::Graphics& g, juce::Rectangle<float> area, int frame) {
-                                     paintDrumKey(g, area, metal, frame);
-                                 });
-        bundle.registerPainted(juce::String("assets/images/courses/drum-key-") + name + "-static.png", keySize,
-                               [metal](juce::Graphics& g, juce::Rectangle<float> area) {
-                                   paintDrumKey(g, area, metal, drumKeyFrameCount - 1);
-                               });
+        bundle.registerAnimation(
+            juce::String("assets/images/courses/drum-key-") + name + ".webp", keySize, drumKeyFrameCount,
+            [metal](juce::Graphics& g, juce::Rectangle<float> area, int frame) { paintDrumKey(g, area, metal, frame); });
+        bundle.registerPainted(
+            juce::String("assets/images/courses/drum-key-") + name + "-static.png", keySize,
+            [metal](juce::Graphics& g, juce::Rectangle<float> area) { paintDrumKey(g, area, metal, drumKeyFrameCount - 1); });
     }
 }
 

@@ -8,12 +8,18 @@ namespace kelvanto {
 const char* describeDecodeFailure(DecodeFailure failure)
 {
     switch (failure) {
-    case DecodeFailure::none: return "decoded";
-    case DecodeFailure::notAPicture: return "not a PNG, JPEG or GIF picture";
-    case DecodeFailure::tooLarge: return "beyond the picture limits";
-    case DecodeFailure::damaged: return "damaged";
-    case DecodeFailure::tooSlow: return "too slow to decode";
-    case DecodeFailure::cancelled: return "given up";
+    case DecodeFailure::none:
+        return "decoded";
+    case DecodeFailure::notAPicture:
+        return "not a PNG, JPEG or GIF picture";
+    case DecodeFailure::tooLarge:
+        return "beyond the picture limits";
+    case DecodeFailure::damaged:
+        return "damaged";
+    case DecodeFailure::tooSlow:
+        return "too slow to decode";
+    case DecodeFailure::cancelled:
+        return "given up";
     }
     return "not decoded";
 }
@@ -33,13 +39,20 @@ DecodedImage decodeCheckedImage(const void* data, std::size_t size, const Decode
     const auto* bytes = static_cast<const unsigned char*>(data);
     DecodedImage decoded;
     switch (header->format) {
-    case ImageFormat::png: decoded = decodePngPicture(bytes, size, guard); break;
-    case ImageFormat::jpeg: decoded = decodeJpegPicture(bytes, size, guard); break;
-    case ImageFormat::gif: decoded = decodeGifPicture(bytes, size, guard); break;
+    case ImageFormat::png:
+        decoded = decodePngPicture(bytes, size, guard);
+        break;
+    case ImageFormat::jpeg:
+        decoded = decodeJpegPicture(bytes, size, guard);
+        break;
+    case ImageFormat::gif:
+        decoded = decodeGifPicture(bytes, size, guard);
+        break;
     }
     // A decoder that disagrees with the header about the size is not trusted either.
-    if (decoded.picture.isValid()
-        && (decoded.picture.getWidth() != static_cast<int>(header->width) || decoded.picture.getHeight() != static_cast<int>(header->height)))
+    if (decoded.picture.isValid() &&
+        (decoded.picture.getWidth() != static_cast<int>(header->width) ||
+         decoded.picture.getHeight() != static_cast<int>(header->height)))
         return {{}, DecodeFailure::damaged};
     if (!decoded.picture.isValid() && decoded.failure == DecodeFailure::none)
         decoded.failure = DecodeFailure::damaged;

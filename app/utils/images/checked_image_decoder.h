@@ -31,10 +31,10 @@ struct DecodeBounds {
 enum class DecodeFailure {
     none,
     notAPicture,  // not PNG, JPEG or GIF data
-    tooLarge,     // more pixels, scans, frames or memory than the bounds allow
-    damaged,      // cut short, corrupt, or a frame outside its screen
-    tooSlow,      // still decoding when its time was up
-    cancelled,    // the caller gave it up
+    tooLarge,  // more pixels, scans, frames or memory than the bounds allow
+    damaged,  // cut short, corrupt, or a frame outside its screen
+    tooSlow,  // still decoding when its time was up
+    cancelled,  // the caller gave it up
 };
 
 // The words the log uses for a failure ("damaged", "too slow to decode", ...).

@@ -10,7 +10,8 @@ juce::Point<int> coverSize(juce::Point<int> pictureSize, juce::Point<int> pixelS
 {
     if (pictureSize.x <= 0 || pictureSize.y <= 0 || pixelSize.x <= 0 || pixelSize.y <= 0)
         return pictureSize;
-    const double factor = std::max(static_cast<double>(pixelSize.x) / pictureSize.x, static_cast<double>(pixelSize.y) / pictureSize.y);
+    const double factor =
+        std::max(static_cast<double>(pixelSize.x) / pictureSize.x, static_cast<double>(pixelSize.y) / pictureSize.y);
     if (factor >= 1.0)
         return pictureSize;
     // Rounded up, so that the result covers the size even where the factor is not exact.
@@ -46,7 +47,8 @@ juce::Image scaledToCover(const juce::Image& picture, juce::Point<int> pixelSize
             const auto* row = reinterpret_cast<const juce::PixelARGB*>(from.getLinePointer(sy));
             for (int x = 0; x < target.x; ++x) {
                 auto* sum = &sums[static_cast<std::size_t>(x) * 4];
-                const int right = std::max(columnStart[static_cast<std::size_t>(x)] + 1, columnStart[static_cast<std::size_t>(x) + 1]);
+                const int right =
+                    std::max(columnStart[static_cast<std::size_t>(x)] + 1, columnStart[static_cast<std::size_t>(x) + 1]);
                 for (int sx = columnStart[static_cast<std::size_t>(x)]; sx < right; ++sx) {
                     const auto& p = row[sx];
                     sum[0] += p.getAlpha();
@@ -58,7 +60,8 @@ juce::Image scaledToCover(const juce::Image& picture, juce::Point<int> pixelSize
         }
         auto* out = reinterpret_cast<juce::PixelARGB*>(to.getLinePointer(y));
         for (int x = 0; x < target.x; ++x) {
-            const int right = std::max(columnStart[static_cast<std::size_t>(x)] + 1, columnStart[static_cast<std::size_t>(x) + 1]);
+            const int right =
+                std::max(columnStart[static_cast<std::size_t>(x)] + 1, columnStart[static_cast<std::size_t>(x) + 1]);
             const auto count = static_cast<std::uint64_t>((right - columnStart[static_cast<std::size_t>(x)]) * (bottom - top));
             const auto* sum = &sums[static_cast<std::size_t>(x) * 4];
             const auto rounded = [count](std::uint64_t total) { return static_cast<juce::uint8>((total + count / 2) / count); };

@@ -11,7 +11,9 @@ namespace kelvanto {
 class DecodeGuard {
 public:
     DecodeGuard(const DecodeBounds& bounds, const DecodeCancelled& cancelled)
-        : bounds_(bounds), cancelled_(cancelled), deadline_(std::chrono::steady_clock::now() + bounds.maxTime)
+        : bounds_(bounds),
+          cancelled_(cancelled),
+          deadline_(std::chrono::steady_clock::now() + bounds.maxTime)
     {
     }
 

@@ -7,9 +7,9 @@
 namespace kelvanto::embedded {
 
 struct EmbeddedFile {
-    const char* path;           // relative to its table's folder, e.g. "tabs/free-play-tab.svg"
+    const char* path;  // relative to its table's folder, e.g. "tabs/free-play-tab.svg"
     const unsigned char* data;  // followed by one zero byte
-    size_t size;                // without that zero byte
+    size_t size;  // without that zero byte
 };
 
 // The typefaces under assets/fonts/, by file name ("Montserrat-Bold.ttf").

@@ -92,14 +92,38 @@ void storedPixelFor(int orientation, int storedWidth, int storedHeight, int x, i
     const auto lastX = storedWidth - 1;
     const auto lastY = storedHeight - 1;
     switch (orientation) {
-    case 2: storedX = lastX - x; storedY = y; break;          // mirrored left to right
-    case 3: storedX = lastX - x; storedY = lastY - y; break;  // turned half way
-    case 4: storedX = x; storedY = lastY - y; break;          // mirrored top to bottom
-    case 5: storedX = y; storedY = x; break;                  // mirrored along the main diagonal
-    case 6: storedX = y; storedY = lastY - x; break;          // shown turned a quarter clockwise
-    case 7: storedX = lastX - y; storedY = lastY - x; break;  // mirrored along the other diagonal
-    case 8: storedX = lastX - y; storedY = x; break;          // shown turned a quarter anticlockwise
-    default: storedX = x; storedY = y; break;
+    case 2:
+        storedX = lastX - x;
+        storedY = y;
+        break;  // mirrored left to right
+    case 3:
+        storedX = lastX - x;
+        storedY = lastY - y;
+        break;  // turned half way
+    case 4:
+        storedX = x;
+        storedY = lastY - y;
+        break;  // mirrored top to bottom
+    case 5:
+        storedX = y;
+        storedY = x;
+        break;  // mirrored along the main diagonal
+    case 6:
+        storedX = y;
+        storedY = lastY - x;
+        break;  // shown turned a quarter clockwise
+    case 7:
+        storedX = lastX - y;
+        storedY = lastY - x;
+        break;  // mirrored along the other diagonal
+    case 8:
+        storedX = lastX - y;
+        storedY = x;
+        break;  // shown turned a quarter anticlockwise
+    default:
+        storedX = x;
+        storedY = y;
+        break;
     }
 }
 

@@ -111,8 +111,8 @@ DecodedImage decodeGifPicture(const unsigned char* data, std::size_t size, const
             if (DGifGetExtension(gif.get(), &code, &extension) != GIF_OK)
                 return {{}, DecodeFailure::damaged};
             GraphicsControlBlock control{};
-            if (frames == 0 && code == GRAPHICS_EXT_FUNC_CODE && extension != nullptr
-                && DGifExtensionToGCB(extension[0], extension + 1, &control) == GIF_OK)
+            if (frames == 0 && code == GRAPHICS_EXT_FUNC_CODE && extension != nullptr &&
+                DGifExtensionToGCB(extension[0], extension + 1, &control) == GIF_OK)
                 transparentIndex = control.TransparentColor;
             while (extension != nullptr)
                 if (DGifGetExtensionNext(gif.get(), &extension) != GIF_OK)
@@ -129,8 +129,8 @@ DecodedImage decodeGifPicture(const unsigned char* data, std::size_t size, const
             return {{}, DecodeFailure::tooLarge};
         const auto& frame = gif->Image;
         // Every frame lies inside the screen: its size can never ask for more than the screen's.
-        if (frame.Width <= 0 || frame.Height <= 0 || frame.Left < 0 || frame.Top < 0 || frame.Left + frame.Width > width
-            || frame.Top + frame.Height > height)
+        if (frame.Width <= 0 || frame.Height <= 0 || frame.Left < 0 || frame.Top < 0 || frame.Left + frame.Width > width ||
+            frame.Top + frame.Height > height)
             return {{}, DecodeFailure::damaged};
         if (frames == 1) {
             juce::Image::BitmapData screen(picture, juce::Image::BitmapData::readWrite);

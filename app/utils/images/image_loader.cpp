@@ -21,8 +21,8 @@ runtime::Task<juce::Image> ImageLoader::loadImage(const juce::Component* context
     return loadImage(MediaQueryExtension::devicePixelRatio(context), folder, name, AssetBundle::shared());
 }
 
-runtime::Task<juce::Image> ImageLoader::loadImage(double devicePixelRatio, const juce::String& folder,
-                                                  const juce::String& name, AssetBundle& bundle)
+runtime::Task<juce::Image> ImageLoader::loadImage(double devicePixelRatio, const juce::String& folder, const juce::String& name,
+                                                  AssetBundle& bundle)
 {
     const auto scaleFolder = MediaQueryExtension::scaleFolder(devicePixelRatio);
     const auto key = "assets/images/" + folder + "/" + scaleFolder + name;

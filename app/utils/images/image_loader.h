@@ -16,8 +16,8 @@ public:
     // that scale folder. Fails with ErrorKind::file when the bundle has no such asset.
     static runtime::Task<juce::Image> loadImage(const juce::Component* context, const juce::String& folder,
                                                 const juce::String& name);
-    static runtime::Task<juce::Image> loadImage(double devicePixelRatio, const juce::String& folder,
-                                                const juce::String& name, AssetBundle& bundle);
+    static runtime::Task<juce::Image> loadImage(double devicePixelRatio, const juce::String& folder, const juce::String& name,
+                                                AssetBundle& bundle);
 
     // Sets drumHeadMask() to the picture "courses/drum-head-mask.png".
     static runtime::Task<void> loadDrumHeadImage(const juce::Component* context);

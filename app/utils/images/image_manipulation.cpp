@@ -75,7 +75,6 @@ ReadFile readRegularFile(const juce::File& path)
     return result;
 }
 
-
 // The centred square of the upright picture, scaled to outputSide with nearest-pixel sampling.
 juce::Image uprightSquare(const juce::Image& stored, int orientation)
 {
@@ -122,12 +121,16 @@ PreparedPhoto preparePhoto(const juce::MemoryBlock& bytes)
     return {out.getMemoryBlock(), PhotoRefusal::none};
 }
 
-std::optional<juce::MemoryBlock> fixOrientation(const juce::MemoryBlock& bytes) { return preparePhoto(bytes).jpeg; }
+std::optional<juce::MemoryBlock> fixOrientation(const juce::MemoryBlock& bytes)
+{
+    return preparePhoto(bytes).jpeg;
+}
 
 runtime::Task<PreparedPhoto> fixOrientationAsync(juce::File path)
 {
     if (!path.existsAsFile())
-        throw runtime::Error(runtime::ErrorKind::file, ("Cannot read the photo \"" + path.getFullPathName() + "\"").toStdString());
+        throw runtime::Error(runtime::ErrorKind::file,
+                             ("Cannot read the photo \"" + path.getFullPathName() + "\"").toStdString());
 
     runtime::Completer<PreparedPhoto> completer;
     auto result = completer.task();
@@ -138,10 +141,17 @@ runtime::Task<PreparedPhoto> fixOrientationAsync(juce::File path)
         std::optional<PreparedPhoto> prepared;
         auto file = readRegularFile(path);
         switch (file.outcome) {
-        case ReadFile::Outcome::read: prepared = preparePhoto(file.bytes); break;
-        case ReadFile::Outcome::notARegularFile: prepared = PreparedPhoto{std::nullopt, PhotoRefusal::notAPicture}; break;
-        case ReadFile::Outcome::tooLarge: prepared = PreparedPhoto{std::nullopt, PhotoRefusal::tooLarge}; break;
-        case ReadFile::Outcome::failed: break;
+        case ReadFile::Outcome::read:
+            prepared = preparePhoto(file.bytes);
+            break;
+        case ReadFile::Outcome::notARegularFile:
+            prepared = PreparedPhoto{std::nullopt, PhotoRefusal::notAPicture};
+            break;
+        case ReadFile::Outcome::tooLarge:
+            prepared = PreparedPhoto{std::nullopt, PhotoRefusal::tooLarge};
+            break;
+        case ReadFile::Outcome::failed:
+            break;
         }
         scheduler.post([completer = std::move(completer), prepared = std::move(prepared), path]() mutable {
             if (prepared)

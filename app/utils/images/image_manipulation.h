@@ -24,7 +24,7 @@ inline constexpr std::chrono::milliseconds maximumDecodeTime{10000};
 // Why a photo gave no JPEG.
 enum class PhotoRefusal {
     none,
-    tooLarge,     // over maximumFileBytes, maximumPixels or the decoder's other bounds
+    tooLarge,  // over maximumFileBytes, maximumPixels or the decoder's other bounds
     notAPicture,  // not a PNG, JPEG or GIF picture that decodes whole in maximumDecodeTime
 };
 

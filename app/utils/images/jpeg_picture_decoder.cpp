@@ -26,7 +26,10 @@ struct JpegContext {
     DecodeFailure failure;
 };
 
-JpegContext& contextOf(j_common_ptr info) { return *reinterpret_cast<JpegContext*>(info->err); }
+JpegContext& contextOf(j_common_ptr info)
+{
+    return *reinterpret_cast<JpegContext*>(info->err);
+}
 
 [[noreturn]] void stop(j_common_ptr info, DecodeFailure failure)
 {
@@ -39,8 +42,7 @@ JpegContext& contextOf(j_common_ptr info) { return *reinterpret_cast<JpegContext
 {
     // Out of the memory bound is too large a picture; everything else is damage.
     const auto code = info->err->msg_code;
-    stop(info, code == JERR_OUT_OF_MEMORY || code == JERR_NO_BACKING_STORE ? DecodeFailure::tooLarge
-                                                                                                           : DecodeFailure::damaged);
+    stop(info, code == JERR_OUT_OF_MEMORY || code == JERR_NO_BACKING_STORE ? DecodeFailure::tooLarge : DecodeFailure::damaged);
 }
 
 void onJpegMessage(j_common_ptr info, int level)

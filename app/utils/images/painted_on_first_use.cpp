@@ -7,7 +7,8 @@ namespace {
 class PaintedOnFirstUse final : public juce::ImagePixelData {
 public:
     PaintedOnFirstUse(int imageWidth, int imageHeight, std::function<void(juce::Image&)> paint)
-        : juce::ImagePixelData(juce::Image::ARGB, imageWidth, imageHeight), paint_(std::move(paint))
+        : juce::ImagePixelData(juce::Image::ARGB, imageWidth, imageHeight),
+          paint_(std::move(paint))
     {
     }
 
@@ -56,7 +57,9 @@ size_t heldPixelBytes(const juce::Image& image)
         return 0;
     if (const auto* later = dynamic_cast<const PaintedOnFirstUse*>(image.getPixelData()); later != nullptr && !later->isPainted())
         return 0;
-    const auto bytesPerPixel = image.getFormat() == juce::Image::SingleChannel ? 1 : image.getFormat() == juce::Image::RGB ? 3 : 4;
+    const auto bytesPerPixel = image.getFormat() == juce::Image::SingleChannel ? 1
+        : image.getFormat() == juce::Image::RGB                                ? 3
+                                                                               : 4;
     return static_cast<size_t>(image.getWidth()) * static_cast<size_t>(image.getHeight()) * bytesPerPixel;
 }
 

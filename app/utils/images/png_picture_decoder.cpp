@@ -27,8 +27,13 @@ void readPngBytes(png_structp png, png_bytep out, std::size_t length)
     source->position += length;
 }
 
-[[noreturn]] void onPngError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
-void onPngWarning(png_structp, png_const_charp) {}
+[[noreturn]] void onPngError(png_structp png, png_const_charp)
+{
+    png_longjmp(png, 1);
+}
+void onPngWarning(png_structp, png_const_charp)
+{
+}
 
 struct PngShape {
     png_uint_32 width = 0, height = 0;
@@ -98,7 +103,8 @@ DecodedImage decodePngPicture(const unsigned char* data, std::size_t size, const
     if (!guard.fitsPixels(shape.width, shape.height))
         return {{}, DecodeFailure::tooLarge};
 
-    juce::Image picture(juce::Image::ARGB, static_cast<int>(shape.width), static_cast<int>(shape.height), false, juce::SoftwareImageType());
+    juce::Image picture(juce::Image::ARGB, static_cast<int>(shape.width), static_cast<int>(shape.height), false,
+                        juce::SoftwareImageType());
     juce::Image::BitmapData bitmap(picture, juce::Image::BitmapData::readWrite);
     std::vector<png_bytep> rows(shape.height);
     for (png_uint_32 y = 0; y < shape.height; ++y)

@@ -15,8 +15,7 @@ public:
     AliveToken(const AliveToken&) = delete;
     AliveToken& operator=(const AliveToken&) = delete;
 
-    template <typename Work>
-    std::function<void()> guard(Work work) const
+    template <typename Work> std::function<void()> guard(Work work) const
     {
         return [alive = alive_, work = std::move(work)]() mutable {
             if (*alive)

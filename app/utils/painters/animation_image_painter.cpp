@@ -11,9 +11,12 @@ constexpr int highwayTensionRodFrames = 38;
 }  // namespace
 
 AnimationImagePainter::AnimationImagePainter(const runtime::AnimationController& animation,
-                                             const std::vector<juce::Image>& frames, double width, double height,
-                                             int frameCount)
-    : animation_(animation), frames_(frames), width_(width), height_(height), frameCount_(frameCount)
+                                             const std::vector<juce::Image>& frames, double width, double height, int frameCount)
+    : animation_(animation),
+      frames_(frames),
+      width_(width),
+      height_(height),
+      frameCount_(frameCount)
 {
 }
 

@@ -15,8 +15,8 @@ namespace kelvanto {
 class AnimationImagePainter {
 public:
     // `animation` and `frames` must outlive the painter.
-    AnimationImagePainter(const runtime::AnimationController& animation, const std::vector<juce::Image>& frames,
-                          double width, double height, int frameCount);
+    AnimationImagePainter(const runtime::AnimationController& animation, const std::vector<juce::Image>& frames, double width,
+                          double height, int frameCount);
 
     // The frame to draw for value v with N nominal and L loaded frames: truncate((N - L) + v L / N)
     // - (N - L); none when that is outside the list.

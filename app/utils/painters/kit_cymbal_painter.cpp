@@ -14,8 +14,8 @@ juce::Rectangle<float> share(juce::Rectangle<float> area, float fraction, float 
 
 void fillBronze(juce::Graphics& g, juce::Rectangle<float> area, juce::Colour light, juce::Colour body, juce::Colour dark)
 {
-    juce::ColourGradient bronze(light, area.getCentreX() - area.getWidth() * 0.06f, area.getCentreY() - area.getHeight() * 0.08f, dark,
-                                area.getX(), area.getCentreY(), true);
+    juce::ColourGradient bronze(light, area.getCentreX() - area.getWidth() * 0.06f, area.getCentreY() - area.getHeight() * 0.08f,
+                                dark, area.getX(), area.getCentreY(), true);
     bronze.addColour(0.35, body.interpolatedWith(light, 0.35f));
     bronze.addColour(0.7, body);
     bronze.addColour(0.94, body.interpolatedWith(dark, 0.45f));
@@ -44,7 +44,8 @@ void paintSheen(juce::Graphics& g, juce::Rectangle<float> area, float strength)
     g.reduceClipRegion(outline);
     const auto centre = area.getCentre();
     for (const float direction : {-1.0f, 1.0f}) {
-        const juce::Point<float> far(centre.x + direction * area.getWidth() * 0.55f, centre.y - direction * area.getHeight() * 0.38f);
+        const juce::Point<float> far(centre.x + direction * area.getWidth() * 0.55f,
+                                     centre.y - direction * area.getHeight() * 0.38f);
         const auto across = juce::Point<float>(far.y - centre.y, centre.x - far.x) * 0.2f;
         juce::Path wedge;
         wedge.startNewSubPath(centre);
@@ -78,7 +79,8 @@ void paintHammerMarks(juce::Graphics& g, juce::Rectangle<float> area, const KitM
         g.setColour(materials.cymbalDark.withAlpha(0.22f));
         g.fillEllipse(dimple);
         g.setColour(juce::Colours::white.withAlpha(0.15f));
-        g.fillEllipse(dimple.reduced(dimple.getWidth() * 0.3f).translated(-dimple.getWidth() * 0.15f, -dimple.getHeight() * 0.15f));
+        g.fillEllipse(
+            dimple.reduced(dimple.getWidth() * 0.3f).translated(-dimple.getWidth() * 0.15f, -dimple.getHeight() * 0.15f));
     }
 }
 
@@ -158,7 +160,8 @@ void paintChina(juce::Graphics& g, juce::Rectangle<float> area, const KitMateria
         flange.addEllipse(turn);
         flange.setUsingNonZeroWinding(false);
         g.reduceClipRegion(flange);
-        juce::ColourGradient face(rawDark.withAlpha(0.9f), 0.0f, area.getY(), rawLight.withAlpha(0.75f), 0.0f, area.getBottom(), false);
+        juce::ColourGradient face(rawDark.withAlpha(0.9f), 0.0f, area.getY(), rawLight.withAlpha(0.75f), 0.0f, area.getBottom(),
+                                  false);
         face.addColour(0.45, raw.withAlpha(0.6f));
         g.setGradientFill(face);
         g.fillEllipse(area);
@@ -167,7 +170,8 @@ void paintChina(juce::Graphics& g, juce::Rectangle<float> area, const KitMateria
         const auto centre = area.getCentre();
         for (int facet = 0; facet < 28; ++facet) {
             const float angle = juce::MathConstants<float>::twoPi * static_cast<float>(facet) / 28.0f;
-            g.drawLine(centre.x + turn.getWidth() / 2 * std::cos(angle), turn.getCentreY() + turn.getHeight() / 2 * std::sin(angle),
+            g.drawLine(centre.x + turn.getWidth() / 2 * std::cos(angle),
+                       turn.getCentreY() + turn.getHeight() / 2 * std::sin(angle),
                        centre.x + area.getWidth() / 2 * std::cos(angle), centre.y + area.getHeight() / 2 * std::sin(angle),
                        juce::jmax(0.25f, area.getWidth() * 0.005f));
         }

@@ -81,8 +81,9 @@ void paintLug(juce::Graphics& g, juce::Rectangle<float> head, float depth, float
 // A batter head; a kick's front head (`printed`) is matte and a shade darker, with no sheen.
 void paintHead(juce::Graphics& g, juce::Rectangle<float> skin, const KitMaterials& materials, bool printed = false)
 {
-    juce::ColourGradient surface(printed ? materials.head.darker(0.06f) : materials.head.brighter(0.1f), skin.getX() + skin.getWidth() * 0.36f,
-                                 skin.getY() + skin.getHeight() * 0.3f, materials.headEdge, skin.getX(), skin.getBottom(), true);
+    juce::ColourGradient surface(printed ? materials.head.darker(0.06f) : materials.head.brighter(0.1f),
+                                 skin.getX() + skin.getWidth() * 0.36f, skin.getY() + skin.getHeight() * 0.3f, materials.headEdge,
+                                 skin.getX(), skin.getBottom(), true);
     g.setGradientFill(surface);
     g.fillEllipse(skin);
     juce::Graphics::ScopedSaveState state(g);
@@ -98,7 +99,8 @@ void paintHead(juce::Graphics& g, juce::Rectangle<float> skin, const KitMaterial
             g.setColour(materials.headEdge.darker(0.3f).withAlpha(0.1f + random.nextFloat() * 0.12f));
             g.fillEllipse(juce::Rectangle<float>(skin.getWidth() * 0.012f, skin.getHeight() * 0.012f).withCentre(at));
         }
-        const auto worn = skin.withSizeKeepingCentre(skin.getWidth() * 0.42f, skin.getHeight() * 0.42f).translated(0.0f, skin.getHeight() * 0.04f);
+        const auto worn = skin.withSizeKeepingCentre(skin.getWidth() * 0.42f, skin.getHeight() * 0.42f)
+                              .translated(0.0f, skin.getHeight() * 0.04f);
         g.setGradientFill(juce::ColourGradient(materials.headEdge.withAlpha(0.35f), worn.getCentreX(), worn.getCentreY(),
                                                materials.headEdge.withAlpha(0.0f), worn.getRight(), worn.getCentreY(), true));
         g.fillEllipse(worn);
@@ -302,7 +304,8 @@ void paintKickPedal(juce::Graphics& g)
 void paintSpurs(juce::Graphics& g)
 {
     for (const float side : {-1.0f, 1.0f}) {
-        const juce::Point<float> bracket(kickHead.getCentreX() + side * (kickHead.getWidth() / 2 - 2.5f), kickHead.getCentreY() + 8.0f);
+        const juce::Point<float> bracket(kickHead.getCentreX() + side * (kickHead.getWidth() / 2 - 2.5f),
+                                         kickHead.getCentreY() + 8.0f);
         const juce::Point<float> foot(kickHead.getCentreX() + side * 49.7f, 127.0f);
         strokeTube(g, bracket, foot, 2.2f);
         fillRubberFoot(g, foot, 3.8f);
@@ -404,7 +407,9 @@ void paintKick(juce::Graphics& g, const KitMaterials& materials, bool doubleTomH
     g.drawEllipse(emblem.reduced(4.0f), 0.6f);
     g.fillEllipse(emblem.withSizeKeepingCentre(emblem.getWidth() * 0.22f, emblem.getHeight() * 0.22f));
 
-    paintPort(g, juce::Rectangle<float>(15.0f, 14.0f).withCentre({skin.getX() + skin.getWidth() * 0.24f, skin.getY() + skin.getHeight() * 0.77f}));
+    paintPort(g,
+              juce::Rectangle<float>(15.0f, 14.0f)
+                  .withCentre({skin.getX() + skin.getWidth() * 0.24f, skin.getY() + skin.getHeight() * 0.77f}));
 }
 
 }  // namespace kelvanto::kit_art

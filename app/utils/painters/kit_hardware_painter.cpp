@@ -16,10 +16,12 @@ void paintClamp(juce::Graphics& g, juce::Point<float> at, float width)
     const auto collar = juce::Rectangle<float>(width, width * 0.62f).withCentre(at);
     juce::Path outline;
     outline.addRoundedRectangle(collar, collar.getHeight() * 0.3f);
-    g.setGradientFill(cylinderGradient(collar.getX(), collar.getRight(), rubberColour, juce::Colour(0xFF55565A), juce::Colour(0xFF8A8B90)));
+    g.setGradientFill(
+        cylinderGradient(collar.getX(), collar.getRight(), rubberColour, juce::Colour(0xFF55565A), juce::Colour(0xFF8A8B90)));
     g.fillPath(outline);
     g.setColour(rubberColour);
-    g.fillRoundedRectangle(juce::Rectangle<float>(width * 0.55f, width * 0.3f).withCentre(at.translated(width * 0.7f, 0.0f)), width * 0.1f);
+    g.fillRoundedRectangle(juce::Rectangle<float>(width * 0.55f, width * 0.3f).withCentre(at.translated(width * 0.7f, 0.0f)),
+                           width * 0.1f);
 }
 
 // One leg of a tripod: two tubes side by side, held by a brace from the collar on the rod.

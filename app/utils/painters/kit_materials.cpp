@@ -7,20 +7,47 @@ namespace kelvanto::kit_art {
 const KitMaterials& materialsFor(KitFinish finish)
 {
     // A deep red lacquer with clear heads and brilliant cymbals.
-    static const KitMaterials standard{juce::Colour(0xFF7A0818), juce::Colour(0xFFE8102E), juce::Colour(0xFFFF5A72), false,
-                                       juce::Colour(0xFFFDFDFD), juce::Colour(0xFFD4D6D9), false,
-                                       juce::Colour(0xFFE0B04A), juce::Colour(0xFFF9E3A0), juce::Colour(0xFFA8781F), false,
-                                       Theme::accentRed, juce::Colour(0xFF2A2A2A)};
+    static const KitMaterials standard{juce::Colour(0xFF7A0818),
+                                       juce::Colour(0xFFE8102E),
+                                       juce::Colour(0xFFFF5A72),
+                                       false,
+                                       juce::Colour(0xFFFDFDFD),
+                                       juce::Colour(0xFFD4D6D9),
+                                       false,
+                                       juce::Colour(0xFFE0B04A),
+                                       juce::Colour(0xFFF9E3A0),
+                                       juce::Colour(0xFFA8781F),
+                                       false,
+                                       Theme::accentRed,
+                                       juce::Colour(0xFF2A2A2A)};
     // A black pearl wrap with coated heads and dark, hammered cymbals.
-    static const KitMaterials jazz{juce::Colour(0xFF0E0E10), juce::Colour(0xFF2B2B30), juce::Colour(0xFF75767E), true,
-                                   juce::Colour(0xFFF4EEDC), juce::Colour(0xFFD3C8AE), true,
-                                   juce::Colour(0xFFB98A3E), juce::Colour(0xFFE2C17E), juce::Colour(0xFF7A5A24), true,
-                                   juce::Colour(0xFF3A3A3A), juce::Colour(0xFFE9E1CC)};
+    static const KitMaterials jazz{juce::Colour(0xFF0E0E10),
+                                   juce::Colour(0xFF2B2B30),
+                                   juce::Colour(0xFF75767E),
+                                   true,
+                                   juce::Colour(0xFFF4EEDC),
+                                   juce::Colour(0xFFD3C8AE),
+                                   true,
+                                   juce::Colour(0xFFB98A3E),
+                                   juce::Colour(0xFFE2C17E),
+                                   juce::Colour(0xFF7A5A24),
+                                   true,
+                                   juce::Colour(0xFF3A3A3A),
+                                   juce::Colour(0xFFE9E1CC)};
     // Kits the app has no finish for: a grey satin with no colour of its own.
-    static const KitMaterials neutral{juce::Colour(0xFF6F7074), Theme::neutralGrey, juce::Colour(0xFFDADADA), false,
-                                      Theme::cardBackground, juce::Colour(0xFFD6D6D6), false,
-                                      juce::Colour(0xFFCFCFCF), juce::Colour(0xFFF0F0F0), juce::Colour(0xFF9A9A9A), false,
-                                      Theme::bodyGrey, juce::Colour(0xFF5A5A5A)};
+    static const KitMaterials neutral{juce::Colour(0xFF6F7074),
+                                      Theme::neutralGrey,
+                                      juce::Colour(0xFFDADADA),
+                                      false,
+                                      Theme::cardBackground,
+                                      juce::Colour(0xFFD6D6D6),
+                                      false,
+                                      juce::Colour(0xFFCFCFCF),
+                                      juce::Colour(0xFFF0F0F0),
+                                      juce::Colour(0xFF9A9A9A),
+                                      false,
+                                      Theme::bodyGrey,
+                                      juce::Colour(0xFF5A5A5A)};
     switch (finish) {
     case KitFinish::standard:
         return standard;
@@ -73,11 +100,12 @@ void paintPearlSwirls(juce::Graphics& g, juce::Rectangle<float> bounds, const Ki
         juce::Path swirl;
         swirl.startNewSubPath(x - reach, y + bend * 0.4f);
         swirl.cubicTo(x - reach * 0.3f, y - bend, x + reach * 0.3f, y + bend, x + reach, y - bend * 0.3f);
-        const auto tint = streak % 3 == 0 ? materials.shellLight.interpolatedWith(juce::Colour(0xFF9FB4D6), 0.4f)
-                                          : materials.shellLight;
+        const auto tint =
+            streak % 3 == 0 ? materials.shellLight.interpolatedWith(juce::Colour(0xFF9FB4D6), 0.4f) : materials.shellLight;
         g.setColour(tint.withAlpha(0.1f + random.nextFloat() * 0.16f));
-        g.strokePath(swirl, juce::PathStrokeType((0.7f + random.nextFloat() * 2.2f) * scale, juce::PathStrokeType::curved,
-                                                 juce::PathStrokeType::rounded));
+        g.strokePath(swirl,
+                     juce::PathStrokeType((0.7f + random.nextFloat() * 2.2f) * scale, juce::PathStrokeType::curved,
+                                          juce::PathStrokeType::rounded));
     }
     // Where the wrap turns away from the light it darkens; its satin sheen is broad and soft.
     juce::ColourGradient shade(juce::Colours::black.withAlpha(0.45f), bounds.getX(), 0.0f, juce::Colours::black.withAlpha(0.5f),
@@ -143,7 +171,8 @@ void fillRubberFoot(juce::Graphics& g, juce::Point<float> at, float width)
     g.setColour(rubberColour);
     g.fillRoundedRectangle(foot, foot.getHeight() * 0.45f);
     g.setColour(juce::Colours::white.withAlpha(0.18f));
-    g.fillRoundedRectangle(foot.withHeight(foot.getHeight() * 0.35f).reduced(foot.getWidth() * 0.15f, 0.0f), foot.getHeight() * 0.2f);
+    g.fillRoundedRectangle(foot.withHeight(foot.getHeight() * 0.35f).reduced(foot.getWidth() * 0.15f, 0.0f),
+                           foot.getHeight() * 0.2f);
 }
 
 }  // namespace kelvanto::kit_art

@@ -25,8 +25,7 @@ std::span<const KitLayoutPart> jazzKitLayout();
 juce::Rectangle<float> kitLayoutBounds(const KitLayoutPart& part);
 
 // Draws the layout's parts, in zIndex order, into the picture's units transformed onto area.
-void paintKitLayout(juce::Graphics& g, juce::Rectangle<float> area, std::span<const KitLayoutPart> layout,
-                    KitFinish finish);
+void paintKitLayout(juce::Graphics& g, juce::Rectangle<float> area, std::span<const KitLayoutPart> layout, KitFinish finish);
 
 // The preset picture: "Standard" and "Jazz" show their own kits; any other name a neutral kit.
 void paintKitPreset(juce::Graphics& g, juce::Rectangle<float> area, const juce::String& presetName);

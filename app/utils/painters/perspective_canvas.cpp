@@ -9,8 +9,7 @@ namespace {
 using Contour = std::vector<juce::Point<double>>;
 
 // Keeps the part of a closed polygon where side(point) >= 0 (one pass of Sutherland-Hodgman).
-template <typename Side>
-void clipContour(const Contour& in, Contour& out, Side side)
+template <typename Side> void clipContour(const Contour& in, Contour& out, Side side)
 {
     out.clear();
     const size_t n = in.size();
@@ -49,7 +48,8 @@ void addMappedContour(const Contour& contour, const Homography& toDestination, j
             break;
         }
     if (!allInFront) {
-        clipContour(contour, scratch, [&](const juce::Point<double>& p) { return toDestination.w(p.x, p.y) - PerspectiveCanvas::nearestW; });
+        clipContour(contour, scratch,
+                    [&](const juce::Point<double>& p) { return toDestination.w(p.x, p.y) - PerspectiveCanvas::nearestW; });
         if (scratch.size() < 3)
             return;
         source = &scratch;
@@ -89,13 +89,18 @@ void addMappedContour(const Contour& contour, const Homography& toDestination, j
 }  // namespace
 
 PerspectiveCanvas::PerspectiveCanvas(juce::Graphics& g, const Homography& toDestination, juce::Rectangle<float> visible)
-    : g_(g), toDestination_(toDestination), visible_(visible),
+    : g_(g),
+      toDestination_(toDestination),
+      visible_(visible),
       pixelScale_(std::max(0.01f, g.getInternalContext().getPhysicalPixelScaleFactor()))
 {
     path_.preallocateSpace(512);
 }
 
-void PerspectiveCanvas::setColour(juce::Colour colour) { g_.setColour(colour); }
+void PerspectiveCanvas::setColour(juce::Colour colour)
+{
+    g_.setColour(colour);
+}
 
 void PerspectiveCanvas::setGradient(juce::Point<float> from, juce::Point<float> to, std::initializer_list<GradientStop> stops)
 {
@@ -135,7 +140,10 @@ void PerspectiveCanvas::fillRect(juce::Rectangle<float> area)
     if (contours_.empty())
         contours_.emplace_back();
     auto& contour = contours_[usedContours_++];
-    contour = {{area.getX(), area.getY()}, {area.getRight(), area.getY()}, {area.getRight(), area.getBottom()}, {area.getX(), area.getBottom()}};
+    contour = {{area.getX(), area.getY()},
+               {area.getRight(), area.getY()},
+               {area.getRight(), area.getBottom()},
+               {area.getX(), area.getBottom()}};
     fillContours();
 }
 
@@ -148,7 +156,10 @@ void PerspectiveCanvas::fillRowBand(juce::Rectangle<float> area)
         snap.from[k] = toDestination_.w(centreX, y) >= nearestW ? toDestination_.apply(centreX, y).y : std::nan("");
         snap.to[k] = std::round(snap.from[k] * pixelScale_) / pixelScale_;
     }
-    const Contour band{{area.getX(), area.getY()}, {area.getRight(), area.getY()}, {area.getRight(), area.getBottom()}, {area.getX(), area.getBottom()}};
+    const Contour band{{area.getX(), area.getY()},
+                       {area.getRight(), area.getY()},
+                       {area.getRight(), area.getBottom()},
+                       {area.getX(), area.getBottom()}};
     path_.clear();
     path_.setUsingNonZeroWinding(true);
     addMappedContour(band, toDestination_, visible_, scratch_, mapped_, path_, &snap);
@@ -237,7 +248,10 @@ void PerspectiveCanvas::fillContours()
         g_.fillPath(path_);
 }
 
-juce::Path PerspectiveCanvas::mappedPath(const juce::Path& path) { return mapPath(path, toDestination_, visible_); }
+juce::Path PerspectiveCanvas::mappedPath(const juce::Path& path)
+{
+    return mapPath(path, toDestination_, visible_);
+}
 
 juce::Path PerspectiveCanvas::mapPath(const juce::Path& path, const Homography& toDestination, juce::Rectangle<float> visible)
 {
@@ -257,7 +271,10 @@ juce::Path PerspectiveCanvas::mapPath(const juce::Path& path, const Homography& 
     return out;
 }
 
-void PerspectiveCanvas::fillPath(const juce::Path& path) { fillMappedPath(mappedPath(path)); }
+void PerspectiveCanvas::fillPath(const juce::Path& path)
+{
+    fillMappedPath(mappedPath(path));
+}
 
 void PerspectiveCanvas::fillMappedPath(const juce::Path& mapped)
 {
@@ -285,9 +302,7 @@ void PerspectiveCanvas::drawImage(const juce::Image& image, const juce::AffineTr
     juce::Graphics::ScopedSaveState saved(g_);
     g_.setOpacity(opacity);
     // Strip edges on whole device pixels, shared by neighbours: no seam, no overlap.
-    const auto edgeY = [&](float row) {
-        return std::round(toDestination_.apply(plane(0, row)).y * pixelScale_) / pixelScale_;
-    };
+    const auto edgeY = [&](float row) { return std::round(toDestination_.apply(plane(0, row)).y * pixelScale_) / pixelScale_; };
     float previousEdge = edgeY(0.0f);
     for (int strip = 0; strip < strips; ++strip) {
         const float top = height * static_cast<float>(strip) / static_cast<float>(strips);
@@ -295,8 +310,8 @@ void PerspectiveCanvas::drawImage(const juce::Image& image, const juce::AffineTr
         const auto d0 = toDestination_.apply(plane(0, top));
         const auto d1 = toDestination_.apply(plane(width, top));
         const auto d2 = toDestination_.apply(plane(0, bottom));
-        const auto transform = juce::AffineTransform::fromTargetPoints(0.0f, top, d0.x, d0.y, width, top, d1.x, d1.y, 0.0f,
-                                                                       bottom, d2.x, d2.y);
+        const auto transform =
+            juce::AffineTransform::fromTargetPoints(0.0f, top, d0.x, d0.y, width, top, d1.x, d1.y, 0.0f, bottom, d2.x, d2.y);
         if (strips == 1) {
             g_.drawImageTransformed(image, transform, false);
             break;

@@ -66,7 +66,10 @@ Matrix4 Matrix4::about(double originX, double originY) const
     return translation(originX, originY) * *this * translation(-originX, -originY);
 }
 
-Homography::Homography() : h_{1, 0, 0, 0, 1, 0, 0, 0, 1} {}
+Homography::Homography()
+    : h_{1, 0, 0, 0, 1, 0, 0, 0, 1}
+{
+}
 
 Homography Homography::ofPlane(const Matrix4& m)
 {

@@ -13,7 +13,11 @@ const juce::Colour shadowColour = juce::Colours::black.withAlpha(static_cast<juc
 
 }  // namespace
 
-PopoverPainter::PopoverPainter(int index) : index_(index), shadow_({{shadowColour, {}, shadowRadius}}) {}
+PopoverPainter::PopoverPainter(int index)
+    : index_(index),
+      shadow_({{shadowColour, {}, shadowRadius}})
+{
+}
 
 float PopoverPainter::arrowPosition(int index)
 {

@@ -48,8 +48,8 @@ void paintGlint(juce::Graphics& g, const juce::Path& shape, float position, floa
     const float travel = bounds.getWidth() + bounds.getHeight();
     const float centre = -0.2f * travel + position * 1.4f * travel;
     juce::ColourGradient band(juce::Colours::white.withAlpha(0.0f), bounds.getX(), bounds.getBottom(),
-                              juce::Colours::white.withAlpha(0.0f), bounds.getX() + travel / 2,
-                              bounds.getBottom() - travel / 2, false);
+                              juce::Colours::white.withAlpha(0.0f), bounds.getX() + travel / 2, bounds.getBottom() - travel / 2,
+                              false);
     const double middle = std::clamp(static_cast<double>(centre / travel), 0.08, 0.92);
     band.addColour(middle - 0.07, juce::Colours::white.withAlpha(0.0f));
     band.addColour(middle, juce::Colours::white.withAlpha(0.8f * strength));
@@ -167,9 +167,14 @@ void paintKey(juce::Graphics& g, juce::Colour metal, float wingWidth, float glin
 // centre and hoop there: each rod lies on the line from the centre through its box, its tip at the
 // hoop and its head outwards.
 constexpr std::array<std::array<float, 4>, 8> courseRodBoxes{{
-    {200.0f, -2.0f, 104.0f, 140.0f}, {263.0f, 113.0f, 120.0f, 84.0f}, {264.0f, 234.0f, 120.0f, 84.0f},
-    {211.0f, 298.0f, 161.0f, 113.0f}, {73.0f, 293.0f, 97.0f, 113.0f}, {-6.0f, 237.0f, 113.0f, 84.0f},
-    {-12.0f, 105.0f, 120.0f, 90.0f}, {75.0f, 9.0f, 91.0f, 127.0f},
+    {200.0f, -2.0f, 104.0f, 140.0f},
+    {263.0f, 113.0f, 120.0f, 84.0f},
+    {264.0f, 234.0f, 120.0f, 84.0f},
+    {211.0f, 298.0f, 161.0f, 113.0f},
+    {73.0f, 293.0f, 97.0f, 113.0f},
+    {-6.0f, 237.0f, 113.0f, 84.0f},
+    {-12.0f, 105.0f, 120.0f, 90.0f},
+    {75.0f, 9.0f, 91.0f, 127.0f},
 }};
 
 juce::Rectangle<float> courseRodBox(int number)
@@ -185,16 +190,16 @@ constexpr float hoopRadius = 134.0f, courseRodLength = 72.0f;
 
 void paintHighwayTensionRod(juce::Graphics& g, juce::Rectangle<float> area, int frame)
 {
-    const float t = static_cast<float>(std::clamp(frame, 0, highwayRodFrameCount - 1)) /
-                    static_cast<float>(highwayRodFrameCount - 1);
+    const float t =
+        static_cast<float>(std::clamp(frame, 0, highwayRodFrameCount - 1)) / static_cast<float>(highwayRodFrameCount - 1);
     const float drop = clamp01(t / 0.55f);
     const float pop = std::sin(pi * clamp01((t - 0.5f) / 0.25f));
     const float glint = clamp01((t - 0.62f) / 0.33f);
 
     const float scale = std::min(area.getWidth() / highwayRodWidth, area.getHeight() / highwayRodHeight);
     juce::Graphics::ScopedSaveState state(g);
-    g.addTransform(juce::AffineTransform::scale(scale).translated(
-        area.getCentreX() - highwayRodWidth * scale / 2, area.getCentreY() - highwayRodHeight * scale / 2));
+    g.addTransform(juce::AffineTransform::scale(scale).translated(area.getCentreX() - highwayRodWidth * scale / 2,
+                                                                  area.getCentreY() - highwayRodHeight * scale / 2));
 
     // The shadow on the ground grows as the rod comes down.
     g.setColour(juce::Colours::black.withAlpha(0.14f * drop));
@@ -202,9 +207,7 @@ void paintHighwayTensionRod(juce::Graphics& g, juce::Rectangle<float> area, int 
 
     const float fall = (1.0f - eased(overshoot, drop)) * -56.0f;
     const float swell = 1.0f + 0.07f * pop;
-    g.addTransform(juce::AffineTransform::translation(15.0f, 0.0f)
-                       .translated(0.0f, fall)
-                       .scaled(swell, swell, 33.0f, 98.0f));
+    g.addTransform(juce::AffineTransform::translation(15.0f, 0.0f).translated(0.0f, fall).scaled(swell, swell, 33.0f, 98.0f));
     g.beginTransparencyLayer(clamp01(drop / 0.25f));
     paintRod(g, drop * 3.0f, glint, std::sin(pi * glint));
     g.endTransparencyLayer();
@@ -244,9 +247,12 @@ void paintCourseTensionRod(juce::Graphics& g, juce::Rectangle<float> area, int n
 juce::Colour drumKeyColour(DrumKeyMetal metal)
 {
     switch (metal) {
-    case DrumKeyMetal::bronze: return juce::Colour(0xFFB07A4A);
-    case DrumKeyMetal::silver: return juce::Colour(0xFFC0C0C0);
-    case DrumKeyMetal::gold: return juce::Colour(0xFFD4AF37);
+    case DrumKeyMetal::bronze:
+        return juce::Colour(0xFFB07A4A);
+    case DrumKeyMetal::silver:
+        return juce::Colour(0xFFC0C0C0);
+    case DrumKeyMetal::gold:
+        return juce::Colour(0xFFD4AF37);
     }
     return juce::Colour(0xFFC0C0C0);
 }
@@ -262,8 +268,7 @@ void paintDrumKey(juce::Graphics& g, juce::Rectangle<float> area, DrumKeyMetal m
     juce::Graphics::ScopedSaveState state(g);
     g.addTransform(juce::AffineTransform::scale(grow, grow, drumKeyWidth / 2, drumKeyHeight / 2)
                        .scaled(scale)
-                       .translated(area.getCentreX() - drumKeyWidth * scale / 2,
-                                   area.getCentreY() - drumKeyHeight * scale / 2));
+                       .translated(area.getCentreX() - drumKeyWidth * scale / 2, area.getCentreY() - drumKeyHeight * scale / 2));
     g.beginTransparencyLayer(clamp01(t / 0.2f));
     paintKey(g, drumKeyColour(metal), std::max(0.08f, std::cos(turn)), glint, std::sin(pi * glint));
     g.endTransparencyLayer();

@@ -20,7 +20,8 @@ void ShadowPainter::paint(juce::Graphics& g, const juce::Path& shape, juce::Poin
     if (!image_.isValid() || bounds != cachedShapeBounds_ || scale != cachedScale_) {
         float reach = 0.0f;
         for (const auto& shadow : shadows_)
-            reach = std::max(reach, static_cast<float>(shadow.blurRadius) + std::max(std::abs(shadow.offset.x), std::abs(shadow.offset.y)));
+            reach = std::max(
+                reach, static_cast<float>(shadow.blurRadius) + std::max(std::abs(shadow.offset.x), std::abs(shadow.offset.y)));
         imageArea_ = bounds.expanded(reach + 2.0f).getSmallestIntegerContainer().toFloat();
         image_ = juce::Image(juce::Image::ARGB, juce::roundToInt(imageArea_.getWidth() * scale),
                              juce::roundToInt(imageArea_.getHeight() * scale), true, juce::SoftwareImageType());

@@ -17,7 +17,10 @@ struct BoxShadow {
 class ShadowPainter {
 public:
     ShadowPainter() = default;
-    explicit ShadowPainter(std::vector<BoxShadow> shadows) : shadows_(std::move(shadows)) {}
+    explicit ShadowPainter(std::vector<BoxShadow> shadows)
+        : shadows_(std::move(shadows))
+    {
+    }
 
     void setShadows(std::vector<BoxShadow> shadows);
     const std::vector<BoxShadow>& shadows() const { return shadows_; }

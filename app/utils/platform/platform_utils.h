@@ -15,7 +15,10 @@ struct PlatformUtils {
 #endif
     }
     // True on iOS, Android or Fuchsia; never in this build.
-    static constexpr bool isMobile() { return !isDesktop(); }
+    static constexpr bool isMobile()
+    {
+        return !isDesktop();
+    }
 };
 
 }  // namespace kelvanto

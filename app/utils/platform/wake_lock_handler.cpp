@@ -23,7 +23,8 @@ WakeLockHandler& WakeLockHandler::shared()
 }
 
 WakeLockHandler::WakeLockHandler(runtime::Scheduler& scheduler, ScreenWakeLock& wakeLock)
-    : scheduler_(scheduler), wakeLock_(wakeLock)
+    : scheduler_(scheduler),
+      wakeLock_(wakeLock)
 {
 }
 

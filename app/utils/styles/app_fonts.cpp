@@ -44,7 +44,10 @@ const embedded::EmbeddedFile& fontFile(const char* fileName)
     throw std::logic_error(std::string("the embedded font ") + fileName + " is missing from the build");
 }
 
-uint16_t readBigEndian16(const unsigned char* p) { return static_cast<uint16_t>((p[0] << 8) | p[1]); }
+uint16_t readBigEndian16(const unsigned char* p)
+{
+    return static_cast<uint16_t>((p[0] << 8) | p[1]);
+}
 uint32_t readBigEndian32(const unsigned char* p)
 {
     return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);

@@ -11,7 +11,8 @@ int lineCount(const StyledText& text, const TextStyle& style)
 
 }  // namespace
 
-StyledText clampedText(const juce::String& text, const TextStyle& style, float maxWidth, int maxLines, juce::Justification justification)
+StyledText clampedText(const juce::String& text, const TextStyle& style, float maxWidth, int maxLines,
+                       juce::Justification justification)
 {
     StyledText whole(text, style, justification);
     whole.layout(maxWidth);
@@ -24,8 +25,9 @@ StyledText clampedText(const juce::String& text, const TextStyle& style, float m
     best.layout(maxWidth);
     while (tooMany - fits > 1) {
         const int middle = (fits + tooMany) / 2;
-        StyledText candidate(words.joinIntoString(" ", 0, middle).trimEnd() + juce::String(juce::CharPointer_UTF8("\xe2\x80\xa6")), style,
-                             justification);
+        StyledText candidate(words.joinIntoString(" ", 0, middle).trimEnd() +
+                                 juce::String(juce::CharPointer_UTF8("\xe2\x80\xa6")),
+                             style, justification);
         candidate.layout(maxWidth);
         if (lineCount(candidate, style) <= maxLines) {
             fits = middle;

@@ -47,9 +47,9 @@ std::optional<juce::File> fontFileFor(juce::juce_wchar c)
         FcCharSet* has = nullptr;
         FcChar8* file = nullptr;
         int index = 0;
-        if (FcPatternGetCharSet(font, FC_CHARSET, 0, &has) == FcResultMatch && FcCharSetHasChar(has, static_cast<FcChar32>(c))
-            && FcPatternGetString(font, FC_FILE, 0, &file) == FcResultMatch
-            && (FcPatternGetInteger(font, FC_INDEX, 0, &index) != FcResultMatch || index == 0))
+        if (FcPatternGetCharSet(font, FC_CHARSET, 0, &has) == FcResultMatch && FcCharSetHasChar(has, static_cast<FcChar32>(c)) &&
+            FcPatternGetString(font, FC_FILE, 0, &file) == FcResultMatch &&
+            (FcPatternGetInteger(font, FC_INDEX, 0, &index) != FcResultMatch || index == 0))
             found = juce::File(juce::String::fromUTF8(reinterpret_cast<const char*>(file)));
     }
     FcFontSetDestroy(sorted);
@@ -122,12 +122,17 @@ private:
 // back to the system face.
 thread_local bool insideSystemFace = false;
 
-bool isControl(juce::juce_wchar c) { return c < 0x20 || (c >= 0x7F && c < 0xA0); }
+bool isControl(juce::juce_wchar c)
+{
+    return c < 0x20 || (c >= 0x7F && c < 0xA0);
+}
 
 class FallbackTypeface final : public juce::Typeface {
 public:
     FallbackTypeface(juce::Typeface::Ptr primary, GlyphCoverage covers)
-        : juce::Typeface(primary->getName(), primary->getStyle()), primary_(std::move(primary)), covers_(std::move(covers))
+        : juce::Typeface(primary->getName(), primary->getStyle()),
+          primary_(std::move(primary)),
+          covers_(std::move(covers))
     {
     }
 
@@ -158,7 +163,10 @@ public:
         });
     }
 
-    bool getOutlineForGlyph(int glyph, juce::Path& path) override { return faceOf(glyph)->getOutlineForGlyph(glyph & glyphMask, path); }
+    bool getOutlineForGlyph(int glyph, juce::Path& path) override
+    {
+        return faceOf(glyph)->getOutlineForGlyph(glyph & glyphMask, path);
+    }
 
     juce::EdgeTable* getEdgeTableForGlyph(int glyph, const juce::AffineTransform& transform, float fontHeight) override
     {
@@ -188,8 +196,7 @@ private:
     }
 
     // Calls `apply` with each run of `text` that one face draws, in order.
-    template <typename Apply>
-    void forEachRun(const juce::String& text, Apply&& apply)
+    template <typename Apply> void forEachRun(const juce::String& text, Apply&& apply)
     {
         auto start = text.getCharPointer();
         if (start.isEmpty())
@@ -198,7 +205,8 @@ private:
         for (auto position = start; !position.isEmpty();) {
             auto next = position;
             next.getAndAdvance();
-            auto [nextTag, nextFace] = next.isEmpty() ? std::pair<int, juce::Typeface::Ptr>{-1, nullptr} : faceForCharacter(*next);
+            auto [nextTag, nextFace] =
+                next.isEmpty() ? std::pair<int, juce::Typeface::Ptr>{-1, nullptr} : faceForCharacter(*next);
             if (nextTag != tag) {
                 const bool whole = start == text.getCharPointer() && next.isEmpty();
                 const juce::ScopedValueSetter<bool> inside(insideSystemFace, insideSystemFace || tag != 0);

@@ -61,10 +61,10 @@ void KelvantoLookAndFeel::drawScrollbar(juce::Graphics& g, juce::ScrollBar& bar,
     constexpr float thickness = 5.0f;
     const auto track = juce::Rectangle<int>(x, y, width, height).toFloat();
     const auto thumb = isScrollbarVertical
-                           ? juce::Rectangle<float>(track.getRight() - thickness - 2.0f, track.getY() + static_cast<float>(thumbStartPosition),
-                                                    thickness, static_cast<float>(thumbSize))
-                           : juce::Rectangle<float>(track.getX() + static_cast<float>(thumbStartPosition), track.getBottom() - thickness - 2.0f,
-                                                    static_cast<float>(thumbSize), thickness);
+        ? juce::Rectangle<float>(track.getRight() - thickness - 2.0f, track.getY() + static_cast<float>(thumbStartPosition),
+                                 thickness, static_cast<float>(thumbSize))
+        : juce::Rectangle<float>(track.getX() + static_cast<float>(thumbStartPosition), track.getBottom() - thickness - 2.0f,
+                                 static_cast<float>(thumbSize), thickness);
     g.setColour(Theme::neutralGrey.withAlpha(isMouseDown ? 0.95f : 0.75f));
     g.fillRoundedRectangle(thumb, thickness / 2.0f);
 }
@@ -76,7 +76,8 @@ KelvantoLookAndFeel& KelvantoLookAndFeel::shared()
     return *lookAndFeel;
 }
 
-ScopedAppLookAndFeel::ScopedAppLookAndFeel() : previous_(&juce::LookAndFeel::getDefaultLookAndFeel())
+ScopedAppLookAndFeel::ScopedAppLookAndFeel()
+    : previous_(&juce::LookAndFeel::getDefaultLookAndFeel())
 {
     juce::LookAndFeel::setDefaultLookAndFeel(&KelvantoLookAndFeel::shared());
     // Fonts resolved under the previous look-and-feel stay in JUCE's typeface cache otherwise.

@@ -66,7 +66,9 @@ juce::AttributedString TextStyle::attributed(const juce::String& text, juce::Jus
 }
 
 StyledText::StyledText(const juce::String& text, const TextStyle& style, juce::Justification justification)
-    : text_(text), style_(style), justification_(justification)
+    : text_(text),
+      style_(style),
+      justification_(justification)
 {
 }
 
@@ -100,8 +102,8 @@ void StyledText::draw(juce::Graphics& g, juce::Point<float> topLeft) const
     layout_.draw(g, juce::Rectangle<float>(topLeft.x, topLeft.y + halfExtra, std::max(laidOutWidth_, width()), height()));
 }
 
-void drawStyledLine(juce::Graphics& g, const juce::String& text, const TextStyle& style,
-                    juce::Rectangle<float> area, juce::Justification justification)
+void drawStyledLine(juce::Graphics& g, const juce::String& text, const TextStyle& style, juce::Rectangle<float> area,
+                    juce::Justification justification)
 {
     g.setFont(style.font());
     g.setColour(style.resolvedColour());

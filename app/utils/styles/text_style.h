@@ -60,7 +60,7 @@ private:
 
 // Draws a single line of text in `style`, placed in `area` by `justification`, with an ellipsis
 // when it does not fit.
-void drawStyledLine(juce::Graphics& g, const juce::String& text, const TextStyle& style,
-                    juce::Rectangle<float> area, juce::Justification justification);
+void drawStyledLine(juce::Graphics& g, const juce::String& text, const TextStyle& style, juce::Rectangle<float> area,
+                    juce::Justification justification);
 
 }  // namespace kelvanto

@@ -30,8 +30,8 @@ long utcOffsetAt(std::int64_t unixTime)
 }
 
 // Seconds since the epoch of the clock reading as if it were UTC, with every field carried over.
-std::int64_t wallSecondsOf(std::int64_t year, std::int64_t month, std::int64_t day, std::int64_t hour,
-                           std::int64_t minute, std::int64_t second)
+std::int64_t wallSecondsOf(std::int64_t year, std::int64_t month, std::int64_t day, std::int64_t hour, std::int64_t minute,
+                           std::int64_t second)
 {
     const std::int64_t monthIndex = year * 12 + (month - 1);
     const std::int64_t normalYear = floorDivide(monthIndex, 12);

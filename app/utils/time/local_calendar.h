@@ -21,7 +21,7 @@ namespace kelvanto::platform {
 struct LocalDateTime {
     int year = 1970;
     int month = 1;  // 1 to 12
-    int day = 1;    // 1 to 31
+    int day = 1;  // 1 to 31
     int hour = 0;
     int minute = 0;
     int second = 0;
@@ -29,10 +29,7 @@ struct LocalDateTime {
 
     // 0 for Sunday, 1 for Monday, ... 6 for Saturday.
     int weekday() const;
-    bool isSameDate(const LocalDateTime& other) const
-    {
-        return year == other.year && month == other.month && day == other.day;
-    }
+    bool isSameDate(const LocalDateTime& other) const { return year == other.year && month == other.month && day == other.day; }
     bool operator==(const LocalDateTime&) const = default;
 };
 

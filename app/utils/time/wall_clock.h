@@ -28,7 +28,10 @@ const WallClock& systemWallClock();
 // A clock that moves only when told to, for tests.
 class ManualWallClock final : public WallClock {
 public:
-    explicit ManualWallClock(Instant start) : now_(start) {}
+    explicit ManualWallClock(Instant start)
+        : now_(start)
+    {
+    }
     Instant now() const override { return now_; }
     void set(Instant moment) { now_ = moment; }
     void advance(std::chrono::milliseconds duration) { now_ += duration; }

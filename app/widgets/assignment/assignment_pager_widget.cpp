@@ -27,10 +27,15 @@ AssignmentPagerWidget::Look AssignmentPagerWidget::lookOf(const AssignmentDrumKi
     return look;
 }
 
-AssignmentPagerWidget::AssignmentPagerWidget(const AssignmentDrumKit& part) : AssignmentPagerWidget(part, runtime::taskScheduler()) {}
+AssignmentPagerWidget::AssignmentPagerWidget(const AssignmentDrumKit& part)
+    : AssignmentPagerWidget(part, runtime::taskScheduler())
+{
+}
 
 AssignmentPagerWidget::AssignmentPagerWidget(const AssignmentDrumKit& part, runtime::Scheduler& scheduler)
-    : look_(lookOf(part)), previousLook_(look_), fade_(scheduler, fadeDuration, 1.0)
+    : look_(lookOf(part)),
+      previousLook_(look_),
+      fade_(scheduler, fadeDuration, 1.0)
 {
     setInterceptsMouseClicks(false, false);
     fadeTick_ = fade_.addListener([this] { repaint(); });
@@ -89,7 +94,8 @@ void AssignmentPagerWidget::paintLook(juce::Graphics& g, const Look& look, float
         case Mark::check: {
             const auto* key = look.circles[static_cast<size_t>(i)] == Mark::error ? errorKey : checkKey;
             g.setOpacity(opacity);
-            g.drawImage(bundle.getImage(key, pixelScale), circle, juce::RectanglePlacement::centred | juce::RectanglePlacement::onlyReduceInSize);
+            g.drawImage(bundle.getImage(key, pixelScale), circle,
+                        juce::RectanglePlacement::centred | juce::RectanglePlacement::onlyReduceInSize);
             break;
         }
         case Mark::number:

@@ -41,7 +41,8 @@ Zone zoneOf(AssignmentStepType step)
 // The point of the ellipse inscribed in `box` at `angle`, measured clockwise from 3 o'clock.
 juce::Point<float> pointOnEllipse(juce::Rectangle<float> box, float angle)
 {
-    return {box.getCentreX() + box.getWidth() / 2.0f * std::cos(angle), box.getCentreY() + box.getHeight() / 2.0f * std::sin(angle)};
+    return {box.getCentreX() + box.getWidth() / 2.0f * std::cos(angle),
+            box.getCentreY() + box.getHeight() / 2.0f * std::sin(angle)};
 }
 
 // The lower rim of the ellipse in `box`, from lower right (S) to lower left (E).
@@ -76,7 +77,8 @@ juce::Path DrumKitItemAssignmentClipper::getClip(float w, float h) const
     case Zone::inner: {
         const auto rim = addLowerRim(path, {3.5f, 3.5f, w - 7.0f, h - 7.0f});
         path.lineTo(rim.end + juce::Point<float>(w / 7.0f, -h / 7.0f));
-        path.quadraticTo(rim.end.x + (rim.start.x - rim.end.x) / 2.0f, rim.start.y, rim.start.x - w / 7.0f, rim.start.y - h / 7.0f);
+        path.quadraticTo(rim.end.x + (rim.start.x - rim.end.x) / 2.0f, rim.start.y, rim.start.x - w / 7.0f,
+                         rim.start.y - h / 7.0f);
         path.closeSubPath();
         break;
     }

@@ -11,7 +11,10 @@ namespace kelvanto {
 
 class DrumKitItemAssignmentClipper {
 public:
-    explicit DrumKitItemAssignmentClipper(const AssignmentDrumKit& part) : step_(part.step) {}
+    explicit DrumKitItemAssignmentClipper(const AssignmentDrumKit& part)
+        : step_(part.step)
+    {
+    }
 
     // The clip for an area of `width` by `height`, with its top left at the origin.
     juce::Path getClip(float width, float height) const;

@@ -24,8 +24,8 @@ const juce::Point<float> kickPictureShift{3.0f, -2.0f};
 
 juce::Rectangle<float> rectangleOf(HitArea area)
 {
-    return juce::Rectangle<float>::leftTopRightBottom(static_cast<float>(area.left), static_cast<float>(area.top), static_cast<float>(area.right),
-                                                      static_cast<float>(area.bottom));
+    return juce::Rectangle<float>::leftTopRightBottom(static_cast<float>(area.left), static_cast<float>(area.top),
+                                                      static_cast<float>(area.right), static_cast<float>(area.bottom));
 }
 
 // A flat colour through a modulate filter: channel by channel, alpha included, multiplied.
@@ -45,12 +45,14 @@ float pixelScaleOf(juce::Graphics& g)
 
 DrumKitItemAssignmentWidget::DrumKitItemAssignmentWidget(std::shared_ptr<const AssignmentDrumKit> part, juce::String imagePath,
                                                          juce::Image hitImage, double popScale, double shade)
-    : DrumKitItemAssignmentWidget(std::move(part), std::move(imagePath), std::move(hitImage), popScale, shade, runtime::taskScheduler())
+    : DrumKitItemAssignmentWidget(std::move(part), std::move(imagePath), std::move(hitImage), popScale, shade,
+                                  runtime::taskScheduler())
 {
 }
 
 DrumKitItemAssignmentWidget::DrumKitItemAssignmentWidget(std::shared_ptr<const AssignmentDrumKit> part, juce::String imagePath,
-                                                         juce::Image hitImage, double popScale, double shade, runtime::Scheduler& scheduler)
+                                                         juce::Image hitImage, double popScale, double shade,
+                                                         runtime::Scheduler& scheduler)
     : part_(std::move(part)),
       imagePath_(std::move(imagePath)),
       hitImage_(std::move(hitImage)),
@@ -164,13 +166,15 @@ void DrumKitItemAssignmentWidget::paintKick(juce::Graphics& g, HitArea hitArea, 
 {
     auto& pictures = PartPictureCache::shared();
     // The part's picture through the highlight's filter (made once per resolution and kept).
-    const auto tinted = pictures.filtered(imagePath_, pixelScaleOf(g), {drum_kit_rules::PartFilter::Kind::modulate, highlightColour, 1.0f});
+    const auto tinted =
+        pictures.filtered(imagePath_, pixelScaleOf(g), {drum_kit_rules::PartFilter::Kind::modulate, highlightColour, 1.0f});
     if (!tinted.isValid())
         return;
     const auto area = rectangleOf(hitArea);
     const auto box = area.withZeroOrigin();
-    const auto pictureSize = hitImage_.isValid() ? juce::Rectangle<float>(static_cast<float>(hitImage_.getWidth()), static_cast<float>(hitImage_.getHeight()))
-                                                 : pictures.logicalBounds(imagePath_);
+    const auto pictureSize = hitImage_.isValid()
+        ? juce::Rectangle<float>(static_cast<float>(hitImage_.getWidth()), static_cast<float>(hitImage_.getHeight()))
+        : pictures.logicalBounds(imagePath_);
     // The picture is centred in the box, then moved about the box's centre.
     const auto picture = pictureSize.withCentre(box.getCentre());
     const auto centre = box.getCentre();

@@ -10,7 +10,8 @@ namespace {
 
 const TextStyle& axisStyle()
 {
-    static const TextStyle style = text_themes::textTheme.caption.withSize(text_themes::textTheme.caption.size - 2.0f).withWeightStep(-1);
+    static const TextStyle style =
+        text_themes::textTheme.caption.withSize(text_themes::textTheme.caption.size - 2.0f).withWeightStep(-1);
     return style;
 }
 
@@ -30,20 +31,29 @@ juce::GlyphArrangement lineAt(const juce::String& text, const juce::Font& font, 
 
 }  // namespace
 
-juce::Font ActivityChartLayout::axisFont() { return axisStyle().font(); }
-juce::Font ActivityChartLayout::slotLabelFont() { return slotLabelStyle().font(); }
+juce::Font ActivityChartLayout::axisFont()
+{
+    return axisStyle().font();
+}
+juce::Font ActivityChartLayout::slotLabelFont()
+{
+    return slotLabelStyle().font();
+}
 
 juce::String activitySlotLabel(ActivityType type, platform::Instant slotDate)
 {
     using platform::DateSkeleton;
     switch (type) {
-    case ActivityType::week: return platform::formatDate(slotDate, DateSkeleton::shortWeekday);
+    case ActivityType::week:
+        return platform::formatDate(slotDate, DateSkeleton::shortWeekday);
     case ActivityType::month: {
         const int day = platform::localDateTime(slotDate).day;
         return day == 1 || day % 7 == 0 ? juce::String(platform::formatDate(slotDate, DateSkeleton::day)) : juce::String();
     }
-    case ActivityType::year: return platform::formatDate(slotDate, DateSkeleton::shortMonth);
-    case ActivityType::day: break;
+    case ActivityType::year:
+        return platform::formatDate(slotDate, DateSkeleton::shortMonth);
+    case ActivityType::day:
+        break;
     }
     return {};
 }
@@ -114,8 +124,8 @@ void ActivityChartLayout::paintBackgroundBars(juce::Graphics& g) const
     }
 }
 
-void ActivityChartLayout::paintBarFill(juce::Graphics& g, juce::Rectangle<float> bar, float radius, double value, double animation,
-                                       juce::Colour colour, juce::Colour splitColour, double splitShare)
+void ActivityChartLayout::paintBarFill(juce::Graphics& g, juce::Rectangle<float> bar, float radius, double value,
+                                       double animation, juce::Colour colour, juce::Colour splitColour, double splitShare)
 {
     if (value <= 0.0)
         return;
@@ -134,7 +144,8 @@ void ActivityChartLayout::paintBarFill(juce::Graphics& g, juce::Rectangle<float>
     if (splitShare > 0.0) {
         // A hard change of colour: the lowest share of the fill in the split colour.
         const float splitHeight = fillHeight * static_cast<float>(std::min(1.0, splitShare));
-        g.reduceClipRegion(juce::Rectangle<float>(bar.getX(), bar.getBottom() - splitHeight, bar.getWidth(), splitHeight).toNearestInt());
+        g.reduceClipRegion(
+            juce::Rectangle<float>(bar.getX(), bar.getBottom() - splitHeight, bar.getWidth(), splitHeight).toNearestInt());
         g.setColour(splitColour);
         g.fillPath(fillShape);
     }

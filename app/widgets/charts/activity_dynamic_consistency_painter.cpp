@@ -26,7 +26,10 @@ void ActivityDynamicConsistencyPainter::setData(std::vector<DynamicConsistencyDa
     repaint();
 }
 
-void ActivityDynamicConsistencyPainter::resized() { rebuild(); }
+void ActivityDynamicConsistencyPainter::resized()
+{
+    rebuild();
+}
 
 juce::Point<float> ActivityDynamicConsistencyPainter::point(int index, DynamicConsistencyType type) const
 {
@@ -39,7 +42,8 @@ void ActivityDynamicConsistencyPainter::rebuild()
     std::vector<platform::Instant> slotDates;
     for (const auto& day : series_)
         slotDates.push_back(day.date);
-    layout_.build(static_cast<float>(getWidth()), {percentAxisLabel(0), percentAxisLabel(1), percentAxisLabel(2)}, type_, slotDates);
+    layout_.build(static_cast<float>(getWidth()), {percentAxisLabel(0), percentAxisLabel(1), percentAxisLabel(2)}, type_,
+                  slotDates);
 
     lines_.clear();
     if (series_.empty())

@@ -29,7 +29,10 @@ void ActivityPlaytimePainter::setData(std::vector<PlaytimeDay> days, ActivityTyp
     repaint();
 }
 
-void ActivityPlaytimePainter::resized() { rebuild(); }
+void ActivityPlaytimePainter::resized()
+{
+    rebuild();
+}
 
 void ActivityPlaytimePainter::rebuild()
 {
@@ -85,7 +88,8 @@ void ActivityPlaytimePainter::paint(juce::Graphics& g)
             ActivityChartLayout::paintBarFill(g, layout_.slotBar(i), layout_.barRadius(), value, animation_,
                                               juce::Colour(playtimeTypeColour(*filter_)));
         } else {
-            const double coursesShare = total == 0 ? 0.0 : static_cast<double>(playtimeSeconds(day, PlaytimeType::courses)) / total;
+            const double coursesShare =
+                total == 0 ? 0.0 : static_cast<double>(playtimeSeconds(day, PlaytimeType::courses)) / total;
             ActivityChartLayout::paintBarFill(g, layout_.slotBar(i), layout_.barRadius(), value, animation_,
                                               juce::Colour(playtimeTypeColour(PlaytimeType::freePlay)),
                                               juce::Colour(playtimeTypeColour(PlaytimeType::courses)), coursesShare);

@@ -12,14 +12,18 @@ void ActivityTimingAccuracyPainter::setData(std::vector<TimingAccuracyItem> seri
     repaint();
 }
 
-void ActivityTimingAccuracyPainter::resized() { rebuild(); }
+void ActivityTimingAccuracyPainter::resized()
+{
+    rebuild();
+}
 
 void ActivityTimingAccuracyPainter::rebuild()
 {
     std::vector<platform::Instant> slotDates;
     for (const auto& item : series_)
         slotDates.push_back(item.date);
-    layout_.build(static_cast<float>(getWidth()), {percentAxisLabel(0), percentAxisLabel(1), percentAxisLabel(2)}, type_, slotDates);
+    layout_.build(static_cast<float>(getWidth()), {percentAxisLabel(0), percentAxisLabel(1), percentAxisLabel(2)}, type_,
+                  slotDates);
 }
 
 void ActivityTimingAccuracyPainter::paint(juce::Graphics& g)

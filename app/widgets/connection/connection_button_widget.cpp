@@ -57,7 +57,8 @@ class ConnectionButtonWidget::NotConnectedButton : public Pressable {
 public:
     explicit NotConnectedButton(ConnectionButtonWidget& owner)
         : owner_(owner),
-          shadows_({{Theme::white, {-3.0f, -3.0f}, 6}, {juce::Colours::black.withAlpha(static_cast<juce::uint8>(41)), {2.0f, 2.0f}, 2}})
+          shadows_({{Theme::white, {-3.0f, -3.0f}, 6},
+                    {juce::Colours::black.withAlpha(static_cast<juce::uint8>(41)), {2.0f, 2.0f}, 2}})
     {
     }
 
@@ -76,7 +77,8 @@ public:
                                  .withTrimmedBottom(cardPaddingBottom);
         const float centreY = content.getCentreY();
         drawAssetImage(g, owner_.cardIconKey(), {content.getX(), centreY - iconSide / 2.0f, iconSide, iconSide});
-        drawAssetImage(g, settingsIcon, {content.getRight() - settingsSide, centreY - settingsSide / 2.0f, settingsSide, settingsSide});
+        drawAssetImage(g, settingsIcon,
+                       {content.getRight() - settingsSide, centreY - settingsSide / 2.0f, settingsSide, settingsSide});
         const float textLeft = content.getX() + iconSide + rowGap;
         const float textRight = content.getRight() - settingsSide - rowGap;
         const auto style = cardTextStyle();
@@ -103,10 +105,15 @@ public:
 };
 
 ConnectionButtonWidget::ConnectionButtonWidget(runtime::AppScope& scope, runtime::Scheduler& scheduler)
-    : scheduler_(scheduler), sensors_(scope.get<SensorsModel>()), notes_(scope.get<NotesModel>()),
-      hover_(scope.get<HoverModel>()), permission_(scope.get<PermissionModel>()),
-      bluetoothActivated_(scope.get<BluetoothActivatedModel>()), crossFade_(scheduler, crossFadeDuration),
-      card_(std::make_unique<NotConnectedButton>(*this)), smallButton_(std::make_unique<ConnectedButton>())
+    : scheduler_(scheduler),
+      sensors_(scope.get<SensorsModel>()),
+      notes_(scope.get<NotesModel>()),
+      hover_(scope.get<HoverModel>()),
+      permission_(scope.get<PermissionModel>()),
+      bluetoothActivated_(scope.get<BluetoothActivatedModel>()),
+      crossFade_(scheduler, crossFadeDuration),
+      card_(std::make_unique<NotConnectedButton>(*this)),
+      smallButton_(std::make_unique<ConnectedButton>())
 {
     card_->setOnTap([this] {
         if (!showSmallButton_)
@@ -144,13 +151,25 @@ ConnectionButtonWidget::~ConnectionButtonWidget()
     crossFadeTicks_.reset();
 }
 
-Pressable& ConnectionButtonWidget::card() const { return *card_; }
+Pressable& ConnectionButtonWidget::card() const
+{
+    return *card_;
+}
 
-Pressable& ConnectionButtonWidget::smallButton() const { return *smallButton_; }
+Pressable& ConnectionButtonWidget::smallButton() const
+{
+    return *smallButton_;
+}
 
-juce::String ConnectionButtonWidget::cardText() const { return connectionCardText(sensors_.items().size()); }
+juce::String ConnectionButtonWidget::cardText() const
+{
+    return connectionCardText(sensors_.items().size());
+}
 
-juce::String ConnectionButtonWidget::cardIconKey() const { return sensors_.items().empty() ? disconnectedIcon : connectedIcon; }
+juce::String ConnectionButtonWidget::cardIconKey() const
+{
+    return sensors_.items().empty() ? disconnectedIcon : connectedIcon;
+}
 
 void ConnectionButtonWidget::updateSmallButton(bool immediate)
 {
@@ -190,10 +209,11 @@ void ConnectionButtonWidget::permissionChanged()
     }
     // Phones only: the desktop host never answers a permission request. There is no settings
     // page of the app to open on the desktop, so the button only closes the dialog.
-    (void)showKelvantoDialog(*this, std::make_unique<ErrorDialog>(DialogType::error,
-                                                                    "We can't connect to the devices without your permission. "
-                                                                    "\nPlease change the permission on your phone settings.",
-                                                                    "Oops", "Open Settings", false));
+    (void)showKelvantoDialog(*this,
+                             std::make_unique<ErrorDialog>(DialogType::error,
+                                                           "We can't connect to the devices without your permission. "
+                                                           "\nPlease change the permission on your phone settings.",
+                                                           "Oops", "Open Settings", false));
 }
 
 void ConnectionButtonWidget::rebuild()
@@ -215,7 +235,8 @@ void ConnectionButtonWidget::resized()
 {
     const auto t = static_cast<float>(crossFade_.value());
     cardLayer_.setBounds(getLocalBounds());
-    card_->setBounds(cardLayer_.getLocalBounds().withHeight(juce::jmax(height, static_cast<int>(cardMinimumHeight) + 2 * cardMargin)));
+    card_->setBounds(
+        cardLayer_.getLocalBounds().withHeight(juce::jmax(height, static_cast<int>(cardMinimumHeight) + 2 * cardMargin)));
     cardLayer_.setAlpha(1.0f - t);
     cardLayer_.setVisible(t < 1.0f);
     // Aligned to the top left (the phones' landscape alignments are not taken on the desktop).

@@ -7,7 +7,8 @@
 namespace kelvanto {
 
 NoSensorsAnimationWidget::NoSensorsAnimationWidget(bool showCaption, runtime::Scheduler& scheduler)
-    : showCaption_(showCaption), animationController_(scheduler, frameDuration)
+    : showCaption_(showCaption),
+      animationController_(scheduler, frameDuration)
 {
     setInterceptsMouseClicks(false, false);
     ticks_ = animationController_.addListener([this] { repaintFrames(); });

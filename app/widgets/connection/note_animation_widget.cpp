@@ -7,7 +7,10 @@
 namespace kelvanto {
 
 NoteAnimationWidget::NoteAnimationWidget(std::string deviceId, NotesModel& notesModel, runtime::Scheduler& scheduler)
-    : deviceId_(std::move(deviceId)), notesModel_(notesModel), scheduler_(scheduler), animationController_(scheduler, riseDuration),
+    : deviceId_(std::move(deviceId)),
+      notesModel_(notesModel),
+      scheduler_(scheduler),
+      animationController_(scheduler, riseDuration),
       lastSeenStroke_(notesModel.noteSequence())
 {
     setInterceptsMouseClicks(false, false);
@@ -28,9 +31,15 @@ NoteAnimationWidget::~NoteAnimationWidget()
     ticks_.reset();
 }
 
-double NoteAnimationWidget::filledFraction() const { return runtime::Curves::easeIn.transform(animationController_.value()); }
+double NoteAnimationWidget::filledFraction() const
+{
+    return runtime::Curves::easeIn.transform(animationController_.value());
+}
 
-double NoteAnimationWidget::fillOpacity() const { return runtime::Curves::easeOut.transform(animationController_.value()); }
+double NoteAnimationWidget::fillOpacity() const
+{
+    return runtime::Curves::easeOut.transform(animationController_.value());
+}
 
 void NoteAnimationWidget::notesChanged()
 {

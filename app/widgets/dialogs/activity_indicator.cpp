@@ -6,7 +6,8 @@
 namespace kelvanto {
 
 ActivityIndicator::ActivityIndicator(juce::String message)
-    : DialogContent(DialogFrameStyle::busy), spinner_(spinnerRadius, Theme::white)
+    : DialogContent(DialogFrameStyle::busy),
+      spinner_(spinnerRadius, Theme::white)
 {
     setFixedSize(juce::Rectangle<int>(boxWidth, boxHeight));
     const int spinnerSize = static_cast<int>(2.0f * spinnerRadius);

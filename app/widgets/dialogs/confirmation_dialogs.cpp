@@ -15,7 +15,9 @@ KelvantoButton::Options smallButton(const juce::String& title, KelvantoButtonSty
 
 }  // namespace
 
-ExitPracticeDialog::ExitPracticeDialog(std::function<void()> onExit) : DialogContent(DialogFrameStyle::standard), onExit_(std::move(onExit))
+ExitPracticeDialog::ExitPracticeDialog(std::function<void()> onExit)
+    : DialogContent(DialogFrameStyle::standard),
+      onExit_(std::move(onExit))
 {
     setMargins({verticalMargin, 32, verticalMargin, 32});
     setMaximumWidth(maximumWidth);
@@ -36,7 +38,8 @@ ExitPracticeDialog::ExitPracticeDialog(std::function<void()> onExit) : DialogCon
 }
 
 ResetProgressDialog::ResetProgressDialog(std::function<void()> onReset)
-    : DialogContent(DialogFrameStyle::standard), onReset_(std::move(onReset))
+    : DialogContent(DialogFrameStyle::standard),
+      onReset_(std::move(onReset))
 {
     setMargins({verticalMargin, 32, verticalMargin, 32});
     setMaximumWidth(maximumWidth);
@@ -55,15 +58,14 @@ ResetProgressDialog::ResetProgressDialog(std::function<void()> onReset)
 }
 
 DeleteConfirmationDialog::DeleteConfirmationDialog(std::function<void()> onDelete)
-    : DialogContent(DialogFrameStyle::standard), onDelete_(std::move(onDelete))
+    : DialogContent(DialogFrameStyle::standard),
+      onDelete_(std::move(onDelete))
 {
     setMargins({verticalMargin, 16, verticalMargin, 16});
     addParagraph("Delete Current Photo", titleStyle(), 0);
     addPicture(pictureKey, textSpacing);
     addParagraph("Are you sure you want to delete your current profile photo?", messageStyle(), textSpacing);
-    addButton(smallButton("Delete", KelvantoButtonStyle::primary,
-                          [this] { closeThenRun(onDelete_); }),
-              buttonsGap);
+    addButton(smallButton("Delete", KelvantoButtonStyle::primary, [this] { closeThenRun(onDelete_); }), buttonsGap);
     addButton(smallButton("Cancel", KelvantoButtonStyle::secondary, [this] { close(); }), buttonSpacing);
 }
 

@@ -7,7 +7,8 @@
 
 namespace kelvanto {
 
-DialogContent::DialogContent(DialogFrameStyle frameStyle) : frameStyle_(frameStyle)
+DialogContent::DialogContent(DialogFrameStyle frameStyle)
+    : frameStyle_(frameStyle)
 {
     if (frameStyle_ == DialogFrameStyle::busy)
         margins_ = {};
@@ -60,8 +61,7 @@ KelvantoButton& DialogContent::addButton(KelvantoButton::Options options, int sp
 {
     auto view = std::make_unique<KelvantoButton>(std::move(options));
     auto& button = *view;
-    addItem({&button, spaceBefore,
-             [&button] { return std::max(buttonBoxMinimumWidth, button.preferredSize().getWidth()); },
+    addItem({&button, spaceBefore, [&button] { return std::max(buttonBoxMinimumWidth, button.preferredSize().getWidth()); },
              [&button](int) { return button.preferredSize().getHeight(); }, stretch});
     owned_.push_back(std::move(view));
     return button;

@@ -12,7 +12,13 @@ inline constexpr int textSpacing = 16;
 // Between the message and the first button.
 inline constexpr int buttonsGap = 24;
 
-inline TextStyle titleStyle() { return text_themes::textTheme.headline6; }
-inline TextStyle messageStyle() { return text_themes::textTheme.bodyText1; }
+inline TextStyle titleStyle()
+{
+    return text_themes::textTheme.headline6;
+}
+inline TextStyle messageStyle()
+{
+    return text_themes::textTheme.bodyText1;
+}
 
 }  // namespace kelvanto::dialog_layout

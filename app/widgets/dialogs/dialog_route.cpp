@@ -13,7 +13,8 @@ namespace {
 class DialogFrame : public juce::Component {
 public:
     explicit DialogFrame(std::unique_ptr<DialogContent> content)
-        : content_(std::move(content)), clip_(DialogContent::cornerRadius, false)
+        : content_(std::move(content)),
+          clip_(DialogContent::cornerRadius, false)
     {
         viewport_.setViewedComponent(content_.get(), false);
         viewport_.setScrollBarsShown(true, false, false, false);
@@ -59,7 +60,8 @@ private:
 }  // namespace
 
 DialogRoute::DialogRoute(std::unique_ptr<DialogContent> content, bool barrierDismissible)
-    : Route(std::make_unique<DialogFrame>(std::move(content))), barrierDismissible_(barrierDismissible)
+    : Route(std::make_unique<DialogFrame>(std::move(content))),
+      barrierDismissible_(barrierDismissible)
 {
     auto& shown = this->content();
     shown.route_ = this;

@@ -18,9 +18,11 @@ juce::String dialogTypeIcon(DialogType type)
     return {};
 }
 
-ErrorDialog::ErrorDialog(DialogType type, juce::String message, juce::String title, juce::String buttonTitle, bool showPrivacyPolicy,
-                         std::function<void()> onPressed)
-    : DialogContent(DialogFrameStyle::standard), type_(type), onPressed_(std::move(onPressed))
+ErrorDialog::ErrorDialog(DialogType type, juce::String message, juce::String title, juce::String buttonTitle,
+                         bool showPrivacyPolicy, std::function<void()> onPressed)
+    : DialogContent(DialogFrameStyle::standard),
+      type_(type),
+      onPressed_(std::move(onPressed))
 {
     using namespace dialog_layout;
     setMargins({verticalMargin, 16, verticalMargin, 16});
@@ -34,10 +36,9 @@ ErrorDialog::ErrorDialog(DialogType type, juce::String message, juce::String tit
                                    [] { static_cast<void>(openLink(LinkSettings::websitePage(privacyPolicyPath))); }};
     message_ = &addParagraph(message, messageStyle(), textSpacing, std::move(link));
 
-    button_ = &addButton({buttonTitle, KelvantoButtonStyle::cancel, KelvantoButtonSize::small, false,
-                          [this] { runThenClose(onPressed_); },
-                          true},
-                         buttonsGap);
+    button_ = &addButton(
+        {buttonTitle, KelvantoButtonStyle::cancel, KelvantoButtonSize::small, false, [this] { runThenClose(onPressed_); }, true},
+        buttonsGap);
 }
 
 }  // namespace kelvanto

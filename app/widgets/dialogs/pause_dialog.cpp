@@ -34,11 +34,22 @@ PauseDialog::PauseDialog(MetronomeVolumeControl& playback, std::function<void()>
     const auto regular = [](const juce::String& title, KelvantoButtonStyle style, std::function<void()> onPressed) {
         return KelvantoButton::Options{title, style, KelvantoButtonSize::regular, false, std::move(onPressed), true};
     };
-    resume_ = &addButton(regular("Resume", KelvantoButtonStyle::primary, [this] { afterPressDelay([this] { if (onResume_) onResume_(); }); }),
+    resume_ = &addButton(regular("Resume", KelvantoButtonStyle::primary,
+                                 [this] {
+                                     afterPressDelay([this] {
+                                         if (onResume_)
+                                             onResume_();
+                                     });
+                                 }),
                          32, true);
-    restart_ = &addButton(
-        regular("Restart", KelvantoButtonStyle::secondary, [this] { afterPressDelay([this] { if (onRestart_) onRestart_(); }); }),
-        buttonSpacing, true);
+    restart_ = &addButton(regular("Restart", KelvantoButtonStyle::secondary,
+                                  [this] {
+                                      afterPressDelay([this] {
+                                          if (onRestart_)
+                                              onRestart_();
+                                      });
+                                  }),
+                          buttonSpacing, true);
     quit_ = &addButton(regular("Quit", KelvantoButtonStyle::secondary,
                                [this] {
                                    afterPressDelay([this] {
@@ -55,7 +66,10 @@ PauseDialog::PauseDialog(MetronomeVolumeControl& playback, std::function<void()>
         if (dismissed_)
             return;
         dismissed_ = true;
-        afterPressDelay([this] { if (onResume_) onResume_(); });
+        afterPressDelay([this] {
+            if (onResume_)
+                onResume_();
+        });
     });
 
     // Every change of the holder redraws the row.
@@ -65,7 +79,10 @@ PauseDialog::PauseDialog(MetronomeVolumeControl& playback, std::function<void()>
 VolumeRowWidget::Fields PauseDialog::metronomeFields() const
 {
     const bool muted = playback_.isMetronomeMuted();
-    return {muted ? metronomeMutedIcon : metronomeIcon, playback_.metronomeVolume(), muted, true,
+    return {muted ? metronomeMutedIcon : metronomeIcon,
+            playback_.metronomeVolume(),
+            muted,
+            true,
             [this](double value) { playback_.updateMetronomeVolume(value); },
             [this](bool flag) { playback_.muteMetronome(flag); }};
 }

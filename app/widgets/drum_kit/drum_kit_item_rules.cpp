@@ -29,7 +29,10 @@ const juce::Colour completedColour{0xFF00FF00};
 constexpr float completedOpacity = 63.0f / 255.0f;
 constexpr float unassignedOpacity = 178.0f / 255.0f;
 
-bool sharesNoteWithAnotherPad(int padNumber) { return padNumber == 1 || padNumber == 2; }
+bool sharesNoteWithAnotherPad(int padNumber)
+{
+    return padNumber == 1 || padNumber == 2;
+}
 
 bool rememberedFor(const Note& note, int padNumber, const RememberedPads& rememberedPad)
 {
@@ -39,7 +42,10 @@ bool rememberedFor(const Note& note, int padNumber, const RememberedPads& rememb
     return pad != rememberedPad.end() && pad->second == padNumber;
 }
 
-bool pressedPad(const Note& note, int padNumber) { return static_cast<long long>(std::trunc(note.time)) == padNumber; }
+bool pressedPad(const Note& note, int padNumber)
+{
+    return static_cast<long long>(std::trunc(note.time)) == padNumber;
+}
 
 }  // namespace
 
@@ -63,7 +69,10 @@ PartPicture partPicture(const DrumKitItem& item, double scale, bool isDesktop, b
     return {key, resolution};
 }
 
-juce::String hitPictureKey(const DrumKitItem& item) { return "assets/" + juce::String(item.imageFile); }
+juce::String hitPictureKey(const DrumKitItem& item)
+{
+    return "assets/" + juce::String(item.imageFile);
+}
 
 bool isHiddenVariant(const DrumKitItem& item)
 {
@@ -76,14 +85,20 @@ bool isHiddenVariant(const DrumKitItem& item)
     return folder.containsIgnoreCase("pedal") || (folder.containsIgnoreCase("ride") && folder.containsIgnoreCase("bel"));
 }
 
-bool hasHitPicture(const DrumKitItem& item) { return item.midiNote != 0 && !isHiddenVariant(item); }
+bool hasHitPicture(const DrumKitItem& item)
+{
+    return item.midiNote != 0 && !isHiddenVariant(item);
+}
 
 bool noteBelongsToPart(int partNote, int playedNote)
 {
     return playedNote == partNote || (partNote == closedHiHatNote && playedNote == pedalHiHatNote);
 }
 
-double velocityShade(double velocity) { return std::min(velocity / 128.0 * 0.4, 0.35); }
+double velocityShade(double velocity)
+{
+    return std::min(velocity / 128.0 * 0.4, 0.35);
+}
 
 bool strokePopsPart(const Note& note, int partNote, int padNumber, const RememberedPads& rememberedPad)
 {
@@ -94,13 +109,13 @@ bool strokePopsPart(const Note& note, int partNote, int padNumber, const Remembe
     return rememberedFor(note, padNumber, rememberedPad) || pressedPad(note, padNumber);
 }
 
-double partShade(bool hitActive, const std::optional<Note>& lastNote, const std::map<std::string, int>& hoverStates,
-                 int partNote, int padNumber, const RememberedPads& rememberedPad)
+double partShade(bool hitActive, const std::optional<Note>& lastNote, const std::map<std::string, int>& hoverStates, int partNote,
+                 int padNumber, const RememberedPads& rememberedPad)
 {
     if (!hitActive) {
         const bool hovered = std::ranges::any_of(hoverStates, [&](const auto& entry) { return entry.second == padNumber; });
         const bool pedalHovered = partNote == closedHiHatNote &&
-                                  std::ranges::any_of(hoverStates, [](const auto& entry) { return entry.second == pedalPadNumber; });
+            std::ranges::any_of(hoverStates, [](const auto& entry) { return entry.second == pedalPadNumber; });
         return hovered || pedalHovered ? hoverShade : 0.0;
     }
     if (!lastNote || !noteBelongsToPart(partNote, lastNote->midiNote))

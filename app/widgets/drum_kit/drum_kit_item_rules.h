@@ -54,8 +54,8 @@ bool strokePopsPart(const Note& note, int partNote, int padNumber, const Remembe
 
 // The shade, 0 to 1: from the hover states while no stroke is shown (hitActive false), else from
 // the last note.
-double partShade(bool hitActive, const std::optional<Note>& lastNote, const std::map<std::string, int>& hoverStates,
-                 int partNote, int padNumber, const RememberedPads& rememberedPad);
+double partShade(bool hitActive, const std::optional<Note>& lastNote, const std::map<std::string, int>& hoverStates, int partNote,
+                 int padNumber, const RememberedPads& rememberedPad);
 
 // The colour filter of the part's upper copy. `modulate`: the picture multiplied by an opaque
 // colour and drawn at `opacity` (which equals modulating by the colour at that opacity);
@@ -68,8 +68,7 @@ struct PartFilter {
 
     bool operator==(const PartFilter&) const = default;
 };
-PartFilter partFilter(std::optional<double> highlight, const AssignmentDrumKit* assignment, bool showsSomeParts,
-                      double shade);
+PartFilter partFilter(std::optional<double> highlight, const AssignmentDrumKit* assignment, bool showsSomeParts, double shade);
 
 // The shared-element tag of a part: its name and whether the picture's scale is 1 or more.
 juce::String heroTag(const DrumKitItem& item, double scale);

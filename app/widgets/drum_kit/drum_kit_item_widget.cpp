@@ -18,7 +18,12 @@ float screenResolution(const juce::Component* context)
 
 DrumKitItemWidget::DrumKitItemWidget(Fields fields, NotesModel& notes, HoverModel& hover, runtime::Scheduler& scheduler,
                                      PartPictureCache& pictures)
-    : fields_(std::move(fields)), notes_(notes), hover_(hover), pictures_(pictures), scheduler_(scheduler), pop_(scheduler, popForwardDuration)
+    : fields_(std::move(fields)),
+      notes_(notes),
+      hover_(hover),
+      pictures_(pictures),
+      scheduler_(scheduler),
+      pop_(scheduler, popForwardDuration)
 {
     setInterceptsMouseClicks(false, false);
     pop_.setReverseDuration(popReverseDuration);
@@ -66,8 +71,8 @@ void DrumKitItemWidget::updateAssignmentHighlight()
     }
     // The same record keeps its highlight (and its pulse); it is only drawn again.
     if (assignmentHighlight_ == nullptr || assignmentHighlight_->part() != assignment) {
-        assignmentHighlight_ = std::make_unique<DrumKitItemAssignmentWidget>(assignment, picture_.key, fields_.hitImage, popScale(), shade(),
-                                                                             scheduler_);
+        assignmentHighlight_ = std::make_unique<DrumKitItemAssignmentWidget>(assignment, picture_.key, fields_.hitImage,
+                                                                             popScale(), shade(), scheduler_);
         addAndMakeVisible(*assignmentHighlight_);
     }
     // The part's view grows to hold the foot pedal during the pedal step: views draw only within
@@ -97,8 +102,8 @@ void DrumKitItemWidget::prepareFilteredPicture()
 void DrumKitItemWidget::refreshPicture()
 {
     const auto step = fields_.assignment != nullptr ? fields_.assignment->step : std::nullopt;
-    picture_ = drum_kit_rules::partPicture(fields_.item, fields_.scale, PlatformUtils::isDesktop(), fields_.showsSomeParts,
-                                           step, screenResolution(this));
+    picture_ = drum_kit_rules::partPicture(fields_.item, fields_.scale, PlatformUtils::isDesktop(), fields_.showsSomeParts, step,
+                                           screenResolution(this));
     logicalSize_ = pictures_.logicalBounds(picture_.key);
     // Rasterised now, so that painting only draws.
     (void)pictures_.picture(picture_.key, picture_.resolution);
@@ -116,7 +121,10 @@ juce::AffineTransform DrumKitItemWidget::partTransform() const
     return transform.translated(static_cast<float>(origin.x), static_cast<float>(origin.y));
 }
 
-void DrumKitItemWidget::placeOnCanvas() { setTransform(partTransform()); }
+void DrumKitItemWidget::placeOnCanvas()
+{
+    setTransform(partTransform());
+}
 
 juce::Point<float> DrumKitItemWidget::canvasToLocal(juce::Point<float> canvasPoint) const
 {
@@ -156,7 +164,8 @@ void DrumKitItemWidget::notesChanged()
         return;
     seenNoteSequence_ = notes_.noteSequence();
     const auto& note = notes_.lastNote();
-    if (!note || !drum_kit_rules::strokePopsPart(*note, static_cast<int>(fields_.item.midiNote), fields_.padNumber, rememberedPad_))
+    if (!note ||
+        !drum_kit_rules::strokePopsPart(*note, static_cast<int>(fields_.item.midiNote), fields_.padNumber, rememberedPad_))
         return;
     // Only a part that pops shows the stroke; a part that does not keeps its hover shading.
     hitActive_ = true;
@@ -164,7 +173,10 @@ void DrumKitItemWidget::notesChanged()
     shadeChanged();
 }
 
-void DrumKitItemWidget::playAnimation(const Note& note) { pop_.animateTo(juce::jlimit(0.0, 1.0, note.velocity / 128.0)); }
+void DrumKitItemWidget::playAnimation(const Note& note)
+{
+    pop_.animateTo(juce::jlimit(0.0, 1.0, note.velocity / 128.0));
+}
 
 double DrumKitItemWidget::shade() const
 {

@@ -7,14 +7,21 @@ namespace {
 
 constexpr int titleHeight = 28;
 
-const TextStyle& titleStyle() { return text_themes::textTheme.headline6; }
+const TextStyle& titleStyle()
+{
+    return text_themes::textTheme.headline6;
+}
 
 }  // namespace
 
 // The faded part: the picture and, at a scale of 1 or more, the kit's name below it.
 class DrumKitLoadingWidget::Content : public juce::Component {
 public:
-    explicit Content(DrumKitLoadingWidget& owner) : owner_(owner) { setInterceptsMouseClicks(false, true); }
+    explicit Content(DrumKitLoadingWidget& owner)
+        : owner_(owner)
+    {
+        setInterceptsMouseClicks(false, true);
+    }
 
     void paint(juce::Graphics& g) override
     {
@@ -57,14 +64,20 @@ DrumKitLoadingWidget::DrumKitLoadingWidget(Holders holders, double scale)
     setSize(picture_->getWidth(), preferredHeight());
 }
 
-DrumKitLoadingWidget::~DrumKitLoadingWidget() { abandonTasks(); }
+DrumKitLoadingWidget::~DrumKitLoadingWidget()
+{
+    abandonTasks();
+}
 
 double DrumKitLoadingWidget::opacityFor(DrumKitSelection selection)
 {
     switch (selection) {
-    case DrumKitSelection::loaded: return 1.0;
-    case DrumKitSelection::preLoading: return 0.0;
-    case DrumKitSelection::loading: return 0.5;
+    case DrumKitSelection::loaded:
+        return 1.0;
+    case DrumKitSelection::preLoading:
+        return 0.0;
+    case DrumKitSelection::loading:
+        return 0.5;
     }
     return 1.0;
 }

@@ -2,7 +2,8 @@
 
 namespace kelvanto {
 
-DrumKitProgressIndicator::DrumKitProgressIndicator(double progress) : progress_(progress)
+DrumKitProgressIndicator::DrumKitProgressIndicator(double progress)
+    : progress_(progress)
 {
     setInterceptsMouseClicks(false, false);
 }
@@ -42,7 +43,8 @@ void DrumKitProgressIndicator::paint(juce::Graphics& g)
     const auto radius = juce::roundToInt((shadowSigma - 0.5f) / 0.57735f);
     juce::DropShadow(shadowColour, radius, {0, juce::roundToInt(shadowDrop)}).drawForPath(g, shadow);
     g.setColour(edgeColour);
-    g.strokePath(path, juce::PathStrokeType(strokeWidth + 2.0f * edgeWidth, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+    g.strokePath(
+        path, juce::PathStrokeType(strokeWidth + 2.0f * edgeWidth, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
     g.setColour(juce::Colours::white);
     g.strokePath(path, juce::PathStrokeType(strokeWidth, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
 }

@@ -25,7 +25,9 @@ std::function<void()> closeThen(DialogContent& dialog, const std::function<void(
 }  // namespace
 
 DrumKitSettingsDialog::DrumKitSettingsDialog(std::function<void()> onApplyToAll, std::function<void()> onOnlyThisKit)
-    : DialogContent(DialogFrameStyle::standard), onApplyToAll_(std::move(onApplyToAll)), onOnlyThisKit_(std::move(onOnlyThisKit))
+    : DialogContent(DialogFrameStyle::standard),
+      onApplyToAll_(std::move(onApplyToAll)),
+      onOnlyThisKit_(std::move(onOnlyThisKit))
 {
     setMargins({28, 16, 36, 16});
     addParagraph("Apply Changes", dialog_layout::titleStyle(), 0);

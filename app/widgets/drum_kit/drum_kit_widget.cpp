@@ -21,7 +21,10 @@ constexpr double leftHandedShift = 30.0;
 // The canvas: takes every press on the picture and holds the part views.
 class DrumKitWidget::Canvas : public juce::Component {
 public:
-    explicit Canvas(DrumKitWidget& owner) : owner_(owner) {}
+    explicit Canvas(DrumKitWidget& owner)
+        : owner_(owner)
+    {
+    }
     void mouseDown(const juce::MouseEvent& event) override { (void)owner_.checkNoteHit(event.position); }
 
 private:
@@ -37,9 +40,8 @@ DrumKitWidget::DrumKitWidget(Holders holders, Options options)
 {
     canvas_.setBounds(0, 0, static_cast<int>(canvasWidth), static_cast<int>(canvasHeight));
     addAndMakeVisible(canvas_);
-    const bool slidesHiHat = std::ranges::any_of(options_.visibleParts, [](const DrumKitItem& part) {
-        return itemType(part) == DrumKitItemType::hiHat;
-    });
+    const bool slidesHiHat = std::ranges::any_of(
+        options_.visibleParts, [](const DrumKitItem& part) { return itemType(part) == DrumKitItemType::hiHat; });
     if (slidesHiHat) {
         hiHatSlide_ = std::make_unique<runtime::AnimationController>(scheduler_, hiHatSlideDuration);
         hiHatSlideListener_ = hiHatSlide_->addListener([this] { placeCanvas(); });
@@ -72,7 +74,7 @@ bool DrumKitWidget::isVisible(const DrumKitItem& item) const
     if (drum_kit_rules::isHiddenVariant(item))
         return false;
     return !showsSomeParts() ||
-           std::ranges::any_of(options_.visibleParts, [&](const DrumKitItem& part) { return part.padId == item.padId; });
+        std::ranges::any_of(options_.visibleParts, [&](const DrumKitItem& part) { return part.padId == item.padId; });
 }
 
 std::shared_ptr<const AssignmentDrumKit> DrumKitWidget::assignmentFor(const DrumKitItem& item) const
@@ -242,11 +244,14 @@ void DrumKitWidget::placeCanvas()
         top = visibleTop - first.y * visibleRowHeight * scale - slide * hiHatSlideDistance;
     }
     canvasOffset_ = {left, top};
-    canvas_.setTransform(juce::AffineTransform::scale(static_cast<float>(scale))
-                             .translated(static_cast<float>(left), static_cast<float>(top)));
+    canvas_.setTransform(
+        juce::AffineTransform::scale(static_cast<float>(scale)).translated(static_cast<float>(left), static_cast<float>(top)));
 }
 
-void DrumKitWidget::resized() { placeCanvas(); }
+void DrumKitWidget::resized()
+{
+    placeCanvas();
+}
 
 std::optional<size_t> DrumKitWidget::partAt(juce::Point<float> canvasPoint) const
 {
@@ -285,8 +290,8 @@ runtime::Task<void> DrumKitWidget::assignPart(DrumKitItem item)
     model.selectDrumKit(item);
     // The model saves once the page has closed: this picture may be replaced before then.
     auto pageClosed = options_.makeAssignmentScreen
-                          ? KelvantoNavigator::push(*this, options_.makeAssignmentScreen(), {.crossDissolve = true, .showModal = true})
-                          : runtime::completedTask();
+        ? KelvantoNavigator::push(*this, options_.makeAssignmentScreen(), {.crossDissolve = true, .showModal = true})
+        : runtime::completedTask();
     co_await model.saveAssignmentWhenClosed(std::move(pageClosed));
 }
 

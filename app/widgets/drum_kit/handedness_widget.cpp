@@ -3,15 +3,19 @@
 namespace kelvanto {
 namespace {
 
-int selectedOption(const DrumKitModel& drumKits) { return drumKits.leftHanded() ? 0 : 1; }
+int selectedOption(const DrumKitModel& drumKits)
+{
+    return drumKits.leftHanded() ? 0 : 1;
+}
 
 }  // namespace
 
 HandednessWidget::HandednessWidget(DrumKitModel& drumKits, std::function<void()> onChanged)
     : drumKits_(drumKits),
       onChanged_(std::move(onChanged)),
-      switch_({"Left-handed", "Right-handed"}, selectedOption(drumKits), [this](int index) { (void)optionChosen(index); },
-              runtime::taskScheduler())
+      switch_(
+          {"Left-handed", "Right-handed"}, selectedOption(drumKits), [this](int index) { (void)optionChosen(index); },
+          runtime::taskScheduler())
 {
     addAndMakeVisible(switch_);
     modelListener_ = drumKits_.addListener([this] { switch_.setSelectedIndex(selectedOption(drumKits_)); });
@@ -47,6 +51,9 @@ runtime::Task<void> HandednessWidget::optionChosen(int index)
         onChanged_();
 }
 
-void HandednessWidget::resized() { switch_.setBounds(getLocalBounds()); }
+void HandednessWidget::resized()
+{
+    switch_.setBounds(getLocalBounds());
+}
 
 }  // namespace kelvanto

@@ -28,7 +28,10 @@ constexpr std::array<juce::Point<float>, 14> notch = {{{41, 31},
                                                        {20, 36}}};
 
 // JUCE measures arc angles clockwise from 12 o'clock; these are measured from 3 o'clock.
-float fromTwelveOClock(float angle) { return angle + juce::MathConstants<float>::halfPi; }
+float fromTwelveOClock(float angle)
+{
+    return angle + juce::MathConstants<float>::halfPi;
+}
 
 }  // namespace
 

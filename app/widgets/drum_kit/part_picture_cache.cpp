@@ -7,11 +7,13 @@
 namespace kelvanto {
 namespace {
 
-int resolutionBucket(float resolution) { return juce::roundToInt(resolution * 100.0f); }
+int resolutionBucket(float resolution)
+{
+    return juce::roundToInt(resolution * 100.0f);
+}
 
 // Applies `change` to every premultiplied pixel of a copy of the source.
-template <typename Change>
-juce::Image mapPixels(const juce::Image& source, Change change)
+template <typename Change> juce::Image mapPixels(const juce::Image& source, Change change)
 {
     auto image = source.convertedToFormat(juce::Image::ARGB).createCopy();
     const juce::Image::BitmapData pixels(image, juce::Image::BitmapData::readWrite);
@@ -23,7 +25,10 @@ juce::Image mapPixels(const juce::Image& source, Change change)
     return image;
 }
 
-juce::uint8 clampChannel(double value) { return static_cast<juce::uint8>(juce::jlimit(0.0, 255.0, std::round(value))); }
+juce::uint8 clampChannel(double value)
+{
+    return static_cast<juce::uint8>(juce::jlimit(0.0, 255.0, std::round(value)));
+}
 
 }  // namespace
 
@@ -48,11 +53,15 @@ size_t PartPictureCache::heldPixelBytes() const
     return bytes;
 }
 
-juce::Image PartPictureCache::hitPicture(const juce::String& key) { return picture(key, 1.0f); }
+juce::Image PartPictureCache::hitPicture(const juce::String& key)
+{
+    return picture(key, 1.0f);
+}
 
 juce::Image PartPictureCache::filtered(const juce::String& key, float resolution, const drum_kit_rules::PartFilter& filter)
 {
-    const auto cacheKey = std::make_tuple(key, static_cast<int>(filter.kind), filter.colour.getARGB(), resolutionBucket(resolution));
+    const auto cacheKey =
+        std::make_tuple(key, static_cast<int>(filter.kind), filter.colour.getARGB(), resolutionBucket(resolution));
     if (const auto found = filtered_.find(cacheKey); found != filtered_.end())
         return found->second;
     const auto source = picture(key, resolution);
@@ -68,7 +77,8 @@ juce::Image PartPictureCache::modulate(const juce::Image& source, juce::Colour c
     const auto red = colour.getRed(), green = colour.getGreen(), blue = colour.getBlue();
     return mapPixels(source, [=](juce::PixelARGB& pixel) {
         pixel.setARGB(pixel.getAlpha(), static_cast<juce::uint8>(pixel.getRed() * red / 255),
-                      static_cast<juce::uint8>(pixel.getGreen() * green / 255), static_cast<juce::uint8>(pixel.getBlue() * blue / 255));
+                      static_cast<juce::uint8>(pixel.getGreen() * green / 255),
+                      static_cast<juce::uint8>(pixel.getBlue() * blue / 255));
     });
 }
 

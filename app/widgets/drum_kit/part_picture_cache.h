@@ -16,7 +16,10 @@ namespace kelvanto {
 
 class PartPictureCache {
 public:
-    explicit PartPictureCache(AssetBundle& bundle) : bundle_(bundle) {}
+    explicit PartPictureCache(AssetBundle& bundle)
+        : bundle_(bundle)
+    {
+    }
 
     // The app's cache over the shared asset bundle. Message thread only.
     static PartPictureCache& shared();

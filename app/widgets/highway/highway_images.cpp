@@ -13,11 +13,17 @@ constexpr const char* countInNames[4] = {"countdown_one", "countdown_two", "coun
 
 // Pixels per point in quarter steps, rounded up: a window resized by dragging asks for few
 // distinct sizes, and the asset bundle keeps every size it rasterised.
-double quantisedScale(double pixelsPerPoint) { return std::max(0.25, std::ceil(pixelsPerPoint * 4.0 - 1.0e-9) / 4.0); }
+double quantisedScale(double pixelsPerPoint)
+{
+    return std::max(0.25, std::ceil(pixelsPerPoint * 4.0 - 1.0e-9) / 4.0);
+}
 
 }  // namespace
 
-HighwayImages::HighwayImages(AssetBundle* bundle) : bundle_(bundle != nullptr ? *bundle : AssetBundle::shared()) {}
+HighwayImages::HighwayImages(AssetBundle* bundle)
+    : bundle_(bundle != nullptr ? *bundle : AssetBundle::shared())
+{
+}
 
 void HighwayImages::prepare(double devicePixelRatio, double areaScale)
 {
@@ -29,7 +35,8 @@ void HighwayImages::prepare(double devicePixelRatio, double areaScale)
     // The count-in numbers show at about the area's scale near the hit line.
     countInScale_ = quantisedScale(devicePixelRatio * areaScale);
     for (size_t i = 0; i < countdown_.size(); ++i)
-        countdown_[i] = bundle_.getImage(juce::String("assets/images/learn/") + countInNames[i] + ".png", static_cast<float>(countInScale_));
+        countdown_[i] =
+            bundle_.getImage(juce::String("assets/images/learn/") + countInNames[i] + ".png", static_cast<float>(countInScale_));
 
     const auto folder = MediaQueryExtension::scaleFolder(devicePixelRatio);
     footScale_ = juce::roundToInt(MediaQueryExtension::scaleOfFolder(folder));
@@ -40,7 +47,8 @@ void HighwayImages::prepare(double devicePixelRatio, double areaScale)
         const auto key = juce::String("assets/images/highway/") + content.assetName + ".png";
         // Drawn at iconSize points, at about the pixels it covers.
         const auto natural = bundle_.logicalBounds(key);
-        const double pixelsPerPoint = quantisedScale(devicePixelRatio * areaScale) * iconSize / std::max(1.0f, natural.getWidth());
+        const double pixelsPerPoint =
+            quantisedScale(devicePixelRatio * areaScale) * iconSize / std::max(1.0f, natural.getWidth());
         const auto icon = bundle_.getImage(key, static_cast<float>(pixelsPerPoint));
         laneIcons_[lane] = tinted(icon, juce::Colour(content.color));
         hoverIcons_[lane] = tinted(icon, juce::Colour(hoverTint));

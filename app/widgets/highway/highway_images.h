@@ -31,7 +31,10 @@ public:
     int footAssetScale() const { return footScale_; }
 
     // Lane i's icon, tinted over its opaque pixels in the lane colour, or in the hover grey.
-    const juce::Image& laneIcon(int lane, bool hovered) const { return (hovered ? hoverIcons_ : laneIcons_)[static_cast<size_t>(lane)]; }
+    const juce::Image& laneIcon(int lane, bool hovered) const
+    {
+        return (hovered ? hoverIcons_ : laneIcons_)[static_cast<size_t>(lane)];
+    }
     // The icons' size in the lane icon row.
     static constexpr float iconSize = 24.0f;
 

@@ -77,7 +77,8 @@ bool HighwayNoteIndex::isBuiltFor(const std::vector<Midi>& midis, const std::opt
 
 std::span<const HighwayNoteIndex::ShownNote> HighwayNoteIndex::shownBetween(double from, double to) const
 {
-    const auto begin = std::lower_bound(shown_.begin(), shown_.end(), from, [](const ShownNote& n, double t) { return n.start < t; });
+    const auto begin =
+        std::lower_bound(shown_.begin(), shown_.end(), from, [](const ShownNote& n, double t) { return n.start < t; });
     const auto end = std::lower_bound(begin, shown_.end(), to, [](const ShownNote& n, double t) { return n.start < t; });
     return {begin, end};
 }

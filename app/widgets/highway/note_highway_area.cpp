@@ -11,7 +11,9 @@
 namespace kelvanto {
 
 NoteHighwayArea::NoteHighwayArea(Holders holders, AssetBundle* bundle)
-    : holders_(holders), images_(bundle), icons_(holders.hover, holders.drumKit, holders.drumKitChanges, images_)
+    : holders_(holders),
+      images_(bundle),
+      icons_(holders.hover, holders.drumKit, holders.drumKitChanges, images_)
 {
     setOpaque(true);
     addAndMakeVisible(icons_);
@@ -23,7 +25,10 @@ NoteHighwayArea::NoteHighwayArea(Holders holders, AssetBundle* bundle)
     frames_ = holders_.scheduler.onEveryFrame([this](runtime::Milliseconds) { frameTick(); });
 }
 
-NoteHighwayArea::~NoteHighwayArea() { frames_.cancel(); }
+NoteHighwayArea::~NoteHighwayArea()
+{
+    frames_.cancel();
+}
 
 void NoteHighwayArea::setDisplayScale(double devicePixelRatio)
 {
@@ -32,9 +37,15 @@ void NoteHighwayArea::setDisplayScale(double devicePixelRatio)
     prepareImages();
 }
 
-void NoteHighwayArea::parentHierarchyChanged() { followDisplayScale(); }
+void NoteHighwayArea::parentHierarchyChanged()
+{
+    followDisplayScale();
+}
 
-void NoteHighwayArea::visibilityChanged() { followDisplayScale(); }
+void NoteHighwayArea::visibilityChanged()
+{
+    followDisplayScale();
+}
 
 void NoteHighwayArea::followDisplayScale()
 {
@@ -71,18 +82,20 @@ void NoteHighwayArea::prepareTrackShadow()
     const int blur = std::max(1, juce::roundToInt(10.0 * layout_.scale));
     const float hitLine = static_cast<float>(canvasToArea.apply(layout_.width / 2.0, highway::hitLineY).y);
     auto area = shape.getBounds().expanded(static_cast<float>(blur) * 2.0f).getIntersection(visible);
-    area = area.withBottom(std::min(area.getBottom(), hitLine + static_cast<float>(blur))).getSmallestIntegerContainer().toFloat();
+    area =
+        area.withBottom(std::min(area.getBottom(), hitLine + static_cast<float>(blur))).getSmallestIntegerContainer().toFloat();
     if (area.isEmpty()) {
         trackShadow_ = {};
         return;
     }
     const float scale = static_cast<float>(displayScale_);
-    juce::Image image(juce::Image::ARGB, std::max(1, juce::roundToInt(area.getWidth() * scale)), std::max(1, juce::roundToInt(area.getHeight() * scale)),
-                      true, juce::SoftwareImageType());
+    juce::Image image(juce::Image::ARGB, std::max(1, juce::roundToInt(area.getWidth() * scale)),
+                      std::max(1, juce::roundToInt(area.getHeight() * scale)), true, juce::SoftwareImageType());
     {
         juce::Graphics g(image);
         g.addTransform(juce::AffineTransform::translation(-area.getX(), -area.getY()).scaled(scale));
-        juce::DropShadow(juce::Colours::black.withAlpha(0.16f), blur, {0, juce::roundToInt(layout_.scale * 4.0)}).drawForPath(g, shape);
+        juce::DropShadow(juce::Colours::black.withAlpha(0.16f), blur, {0, juce::roundToInt(layout_.scale * 4.0)})
+            .drawForPath(g, shape);
         juce::DropShadow(juce::Colours::black.withAlpha(0.06f), blur * 2, {}).drawForPath(g, shape);
     }
     trackShadow_ = {image, area};
@@ -98,12 +111,8 @@ void NoteHighwayArea::updateNotes(bool compareContent)
 
 NoteHighwayArea::Shown NoteHighwayArea::shownNow() const
 {
-    return {holders_.highwayTime(),
-            holders_.duration.currentTime(),
-            holders_.duration.countdownTick(),
-            holders_.highway.currentStreak(),
-            holders_.highway.noteHits().size(),
-            holders_.highway.songBpm()};
+    return {holders_.highwayTime(),           holders_.duration.currentTime(),    holders_.duration.countdownTick(),
+            holders_.highway.currentStreak(), holders_.highway.noteHits().size(), holders_.highway.songBpm()};
 }
 
 void NoteHighwayArea::frameTick()

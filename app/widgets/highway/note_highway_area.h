@@ -37,7 +37,7 @@ public:
         HoverModel& hover;
         const PadNoteLookup& drumKit;
         runtime::Observable* drumKitChanges = nullptr;  // notifies when the selected kit changes
-        runtime::Scheduler& scheduler;                   // its frame tick drives the area
+        runtime::Scheduler& scheduler;  // its frame tick drives the area
     };
 
     // Everything given must outlive the area. Create it after the highway clock, so that on each

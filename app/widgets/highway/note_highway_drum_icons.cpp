@@ -6,7 +6,9 @@ namespace kelvanto {
 
 NoteHighwayDrumIcons::NoteHighwayDrumIcons(HoverModel& hover, const PadNoteLookup& drumKit, runtime::Observable* kitChanges,
                                            const HighwayImages& images)
-    : hover_(hover), drumKit_(drumKit), images_(images)
+    : hover_(hover),
+      drumKit_(drumKit),
+      images_(images)
 {
     setSize(rowWidth, rowHeight);
     setInterceptsMouseClicks(false, false);

@@ -17,7 +17,8 @@ class NoteHighwayDrumIcons : public juce::Component {
 public:
     // `kitChanges` notifies when the selected kit (and so which pad plays which drum) changes;
     // everything given must outlive the row.
-    NoteHighwayDrumIcons(HoverModel& hover, const PadNoteLookup& drumKit, runtime::Observable* kitChanges, const HighwayImages& images);
+    NoteHighwayDrumIcons(HoverModel& hover, const PadNoteLookup& drumKit, runtime::Observable* kitChanges,
+                         const HighwayImages& images);
 
     void paint(juce::Graphics& g) override;
 

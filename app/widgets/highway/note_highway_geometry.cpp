@@ -14,7 +14,8 @@ int distanceAlpha(double canvasY)
 Matrix4 canvasPerspective(double canvasWidth, double angle)
 {
     const auto projection = Matrix4::identityWith(3, 2, -1.0) * Matrix4::rotationX(angle);
-    const auto transform = projection * Matrix4::rotationX(juce::MathConstants<double>::pi - 1.0) * Matrix4::translation(0.0, 900.0);
+    const auto transform =
+        projection * Matrix4::rotationX(juce::MathConstants<double>::pi - 1.0) * Matrix4::translation(0.0, 900.0);
     return transform.about(canvasWidth / 2.0, canvasHeight);
 }
 

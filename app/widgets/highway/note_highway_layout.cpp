@@ -25,17 +25,18 @@ juce::AffineTransform NoteHighwayLayout::contentToArea() const
 
 juce::Rectangle<float> NoteHighwayLayout::visibleArea() const
 {
-    const auto view = juce::Rectangle<float>(0.0f, 0.0f, static_cast<float>(width), static_cast<float>(viewHeight))
-                          .transformedBy(juce::AffineTransform::scale(static_cast<float>(scale), static_cast<float>(scale),
-                                                                      static_cast<float>(width / 2.0), static_cast<float>(viewHeight / 2.0))
-                                             .translated(0.0f, static_cast<float>(shift)));
+    const auto view =
+        juce::Rectangle<float>(0.0f, 0.0f, static_cast<float>(width), static_cast<float>(viewHeight))
+            .transformedBy(juce::AffineTransform::scale(static_cast<float>(scale), static_cast<float>(scale),
+                                                        static_cast<float>(width / 2.0), static_cast<float>(viewHeight / 2.0))
+                               .translated(0.0f, static_cast<float>(shift)));
     return view.getIntersection({0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height)});
 }
 
 juce::Rectangle<float> NoteHighwayLayout::iconRow() const
 {
-    return {static_cast<float>(width / 2.0 - iconRowWidth / 2.0), static_cast<float>(highway::canvasHeight), static_cast<float>(iconRowWidth),
-            static_cast<float>(iconRowHeight)};
+    return {static_cast<float>(width / 2.0 - iconRowWidth / 2.0), static_cast<float>(highway::canvasHeight),
+            static_cast<float>(iconRowWidth), static_cast<float>(iconRowHeight)};
 }
 
 Homography NoteHighwayLayout::canvasToArea() const

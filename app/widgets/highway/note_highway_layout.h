@@ -14,9 +14,9 @@ namespace kelvanto {
 struct NoteHighwayRing;
 
 struct NoteHighwayLayout {
-    double width = 0.0;   // Wc
+    double width = 0.0;  // Wc
     double height = 0.0;  // Hc
-    double scale = 1.0;   // k
+    double scale = 1.0;  // k
     double shift = 0.0;
 
     static NoteHighwayLayout forArea(double width, double height);

@@ -24,15 +24,22 @@ struct NoteHighwayPainter::Frame {
 
 namespace {
 
-juce::Colour withAlpha(juce::uint32 argb, int alpha) { return juce::Colour(argb).withAlpha(static_cast<juce::uint8>(std::clamp(alpha, 0, 255))); }
+juce::Colour withAlpha(juce::uint32 argb, int alpha)
+{
+    return juce::Colour(argb).withAlpha(static_cast<juce::uint8>(std::clamp(alpha, 0, 255)));
+}
 
 juce::Rectangle<float> ovalAt(double x, double y, double width, double height)
 {
-    return juce::Rectangle<float>(static_cast<float>(width), static_cast<float>(height)).withCentre({static_cast<float>(x), static_cast<float>(y)});
+    return juce::Rectangle<float>(static_cast<float>(width), static_cast<float>(height))
+        .withCentre({static_cast<float>(x), static_cast<float>(y)});
 }
 
 // Euclidean remainder: never negative, also for negative times.
-double positiveFraction(double value) { return value - std::floor(value); }
+double positiveFraction(double value)
+{
+    return value - std::floor(value);
+}
 
 }  // namespace
 
@@ -171,15 +178,20 @@ void NoteHighwayPainter::paintLanes(PerspectiveCanvas& canvas, const Frame& fram
 {
     const float left = frame.left(), centre = static_cast<float>(frame.geometry.centreX());
     // The far fade: the track dissolves into the page beyond four beats.
-    canvas.setGradient({centre, static_cast<float>(hitLineY + fullDistance)}, {centre, static_cast<float>(hitLineY + fullDistance + 2 * fadeLength)},
-                       {{0.0f, Theme::pageBackground.withAlpha(0.0f)}, {0.5f, Theme::pageBackground}, {1.0f, Theme::pageBackground.withAlpha(0.0f)}});
-    canvas.fillRect({left, static_cast<float>(hitLineY + fullDistance), static_cast<float>(trackWidth), static_cast<float>(2 * fadeLength)});
+    canvas.setGradient({centre, static_cast<float>(hitLineY + fullDistance)},
+                       {centre, static_cast<float>(hitLineY + fullDistance + 2 * fadeLength)},
+                       {{0.0f, Theme::pageBackground.withAlpha(0.0f)},
+                        {0.5f, Theme::pageBackground},
+                        {1.0f, Theme::pageBackground.withAlpha(0.0f)}});
+    canvas.fillRect(
+        {left, static_cast<float>(hitLineY + fullDistance), static_cast<float>(trackWidth), static_cast<float>(2 * fadeLength)});
 
     const float fadeStart = static_cast<float>(fullDistance / canvasHeight);
     for (int lane = 0; lane < laneCount; ++lane) {
         const float x = frame.x(lane);
-        canvas.setGradient({x, static_cast<float>(hitLineY)}, {x, static_cast<float>(farEndY)},
-                           {{0.0f, juce::Colour(laneColour)}, {fadeStart, juce::Colour(laneColour)}, {1.0f, juce::Colour(0x00FFFFFFu)}});
+        canvas.setGradient(
+            {x, static_cast<float>(hitLineY)}, {x, static_cast<float>(farEndY)},
+            {{0.0f, juce::Colour(laneColour)}, {fadeStart, juce::Colour(laneColour)}, {1.0f, juce::Colour(0x00FFFFFFu)}});
         canvas.drawLine({x, static_cast<float>(hitLineY), x, static_cast<float>(farEndY)}, 2.0f);
 
         if (const NoteHit* hit = frame.flashes[static_cast<size_t>(lane)]) {
@@ -232,8 +244,9 @@ void NoteHighwayPainter::paintOpenHiHats(PerspectiveCanvas& canvas, const Frame&
             return;
         const double fromY = std::clamp(g.y(start + passOffset), hitLineY + frame.countInCut, farEndY);
         const double toY = std::clamp(endY, hitLineY, farEndY);
-        canvas.setGradient({x, static_cast<float>(fromY)}, {x, static_cast<float>(toY)},
-                           {{0.0f, colour}, {1.0f, colour.withAlpha(static_cast<juce::uint8>(std::clamp(distanceAlpha(fromY), 0, 255)))}});
+        canvas.setGradient(
+            {x, static_cast<float>(fromY)}, {x, static_cast<float>(toY)},
+            {{0.0f, colour}, {1.0f, colour.withAlpha(static_cast<juce::uint8>(std::clamp(distanceAlpha(fromY), 0, 255)))}});
         canvas.drawLine({x, static_cast<float>(fromY), x, static_cast<float>(toY)}, 4.0f);
     }
 }
@@ -255,7 +268,9 @@ void NoteHighwayPainter::paintTargets(PerspectiveCanvas& canvas, const Frame& fr
         const double v = hit->animation();
         const juce::Colour colour(hit->noteColor());
         const int alpha = static_cast<int>((1.0 - v) * 255.0);
-        const double shift = hit->accuracy == TimingAccuracy::early ? laneWidth / 4.0 : hit->accuracy == TimingAccuracy::late ? -laneWidth / 4.0 : 0.0;
+        const double shift = hit->accuracy == TimingAccuracy::early ? laneWidth / 4.0
+            : hit->accuracy == TimingAccuracy::late                 ? -laneWidth / 4.0
+                                                                    : 0.0;
         canvas.setColour(colour.withAlpha(static_cast<juce::uint8>(std::clamp(alpha, 0, 255))));
         canvas.fillEllipse(ovalAt(x, y + shift, noteSize, noteSize - 3.0));
 
@@ -271,7 +286,8 @@ void NoteHighwayPainter::paintTargets(PerspectiveCanvas& canvas, const Frame& fr
             const int burstAlpha = static_cast<int>(std::clamp(1.0 - v / burstOvals, 0.0, 1.0) * 255.0);
             for (int j = 0; j < burstOvals; ++j) {
                 const double grow = (1.0 - v) * 10.0 - (static_cast<double>(j) / burstOvals) * 10.0;
-                canvas.setColour(colour.withSaturation(static_cast<float>(j) / burstOvals).withAlpha(static_cast<juce::uint8>(burstAlpha)));
+                canvas.setColour(
+                    colour.withSaturation(static_cast<float>(j) / burstOvals).withAlpha(static_cast<juce::uint8>(burstAlpha)));
                 canvas.fillEllipse(ovalAt(x, y, noteSize + grow, noteSize - 3.0 + grow));
             }
         }
@@ -299,9 +315,9 @@ void NoteHighwayPainter::paintNotes(PerspectiveCanvas& canvas, const Frame& fram
         const auto oval = ovalAt(frame.x(note.lane), y, noteSize - 1.0, noteSize - 4.0);
         const auto velocity = midiVelocityOf(note.velocity);
         const juce::uint32 colour = noteColor(note.note);
-        const juce::Colour fill = velocity == MidiVelocity::SOFT    ? withAlpha(colour, alpha / 2)
-                                  : velocity == MidiVelocity::HARD ? withAlpha(noteColorDark(note.note), alpha)
-                                                                   : withAlpha(colour, alpha);
+        const juce::Colour fill = velocity == MidiVelocity::SOFT ? withAlpha(colour, alpha / 2)
+            : velocity == MidiVelocity::HARD                     ? withAlpha(noteColorDark(note.note), alpha)
+                                                                 : withAlpha(colour, alpha);
         canvas.setColour(fill);
         canvas.fillEllipse(oval);
         if (velocity != MidiVelocity::NORMAL) {

@@ -45,7 +45,10 @@ struct NoteHighwayPainterInput {
 
 class NoteHighwayPainter {
 public:
-    explicit NoteHighwayPainter(const NoteHighwayPainterInput& input) : in_(input) {}
+    explicit NoteHighwayPainter(const NoteHighwayPainterInput& input)
+        : in_(input)
+    {
+    }
 
     // Draws the canvas of the given width through the canvas's perspective.
     void paint(PerspectiveCanvas& canvas, double canvasWidth) const;

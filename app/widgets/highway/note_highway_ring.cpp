@@ -43,10 +43,10 @@ NoteHighwayRing NoteHighwayRing::at(int index, double highwayTime, double songBp
 
 Homography NoteHighwayRing::boxTransform(double boxLeft, double boxTop) const
 {
-    const auto outer = Matrix4::identityWith(3, 2, -1.0) * Matrix4::rotationX(projectionAngle)
-                       * Matrix4::rotationX(juce::MathConstants<double>::pi - 1.0);
-    const auto inner = Matrix4::identityWith(3, 2, innerPerspective) * Matrix4::translation(0.0, offset)
-                       * Matrix4::rotationX(innerTilt) * Matrix4::scale(scaleX, scaleY);
+    const auto outer = Matrix4::identityWith(3, 2, -1.0) * Matrix4::rotationX(projectionAngle) *
+        Matrix4::rotationX(juce::MathConstants<double>::pi - 1.0);
+    const auto inner = Matrix4::identityWith(3, 2, innerPerspective) * Matrix4::translation(0.0, offset) *
+        Matrix4::rotationX(innerTilt) * Matrix4::scale(scaleX, scaleY);
     // The outer transform turns about the box's bottom centre, the inner one about its top centre.
     // Composed as full 4 x 4 transforms, the inner tilt's depth would put most of the ring behind
     // the eye of the outer projection.

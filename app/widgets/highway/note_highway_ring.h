@@ -16,8 +16,8 @@ struct NoteHighwayRing {
 
     bool visible = false;
     double progress = 0.0;  // p: above 1 for ring 0 once a beat has begun
-    int alpha = 0;          // of the ring's white, 0 to 255
-    double offset = 0.0;    // how far the ring has rolled, in canvas units
+    int alpha = 0;  // of the ring's white, 0 to 255
+    double offset = 0.0;  // how far the ring has rolled, in canvas units
     double scaleX = 1.0;
     double scaleY = 1.0;
 

@@ -14,7 +14,8 @@ namespace {
 class SheetFrame : public juce::Component {
 public:
     SheetFrame(juce::Component& context, std::unique_ptr<juce::Component> screen, runtime::Scheduler& scheduler)
-        : navigator_(scheduler), clip_(FormSheetRoute::cornerRadius, true)
+        : navigator_(scheduler),
+          clip_(FormSheetRoute::cornerRadius, true)
     {
         auto* screenToShow = screen.release();
         navigator_.setInitialRoute(std::make_unique<HeroDialogRoute>(
@@ -38,7 +39,8 @@ private:
 
 FormSheetRoute::FormSheetRoute(juce::Component& context, std::unique_ptr<juce::Component> screen, SheetHost* host,
                                runtime::Scheduler& scheduler)
-    : Route(std::make_unique<SheetFrame>(context, std::move(screen), scheduler)), host_(host)
+    : Route(std::make_unique<SheetFrame>(context, std::move(screen), scheduler)),
+      host_(host)
 {
 }
 

@@ -17,7 +17,10 @@ double HeroTransition::scaleAt(double t, double destinationScale, double sourceS
 
 HeroTransition::HeroTransition(runtime::AnimationController& animation, std::unique_ptr<juce::Component> child,
                                double destinationScale, double sourceScale)
-    : animation_(animation), child_(std::move(child)), destinationScale_(destinationScale), sourceScale_(sourceScale)
+    : animation_(animation),
+      child_(std::move(child)),
+      destinationScale_(destinationScale),
+      sourceScale_(sourceScale)
 {
     addAndMakeVisible(*child_);
     listener_ = animation_.addListener([this] { applyScale(); });

@@ -32,13 +32,14 @@ PushPlan KelvantoNavigator::plan(PushOptions options, RouteDesign routeDesign)
     return {PushRouteKind::standardPage, options.showModal || options.showFormSheetModal, options.replace};
 }
 
-runtime::Task<void> KelvantoNavigator::push(juce::Component& context, std::unique_ptr<juce::Component> screen, PushOptions options)
+runtime::Task<void> KelvantoNavigator::push(juce::Component& context, std::unique_ptr<juce::Component> screen,
+                                            PushOptions options)
 {
     return push(context, std::move(screen), options, design);
 }
 
-runtime::Task<void> KelvantoNavigator::push(juce::Component& context, std::unique_ptr<juce::Component> screen, PushOptions options,
-                                            RouteDesign routeDesign)
+runtime::Task<void> KelvantoNavigator::push(juce::Component& context, std::unique_ptr<juce::Component> screen,
+                                            PushOptions options, RouteDesign routeDesign)
 {
     auto* navigator = Navigator::nearest(context);
     if (navigator == nullptr) {

@@ -19,7 +19,8 @@ constexpr int shadowMargin = 12;
 class SheetFrame : public juce::Component {
 public:
     explicit SheetFrame(std::unique_ptr<juce::Component> content)
-        : content_(std::move(content)), clip_(ModalBottomSheetRoute::cornerRadius, true),
+        : content_(std::move(content)),
+          clip_(ModalBottomSheetRoute::cornerRadius, true),
           // Elevation 8: a soft shadow around the sheet, strongest above its top edge.
           shadow_({{juce::Colour(0x24000000), {0.0f, -1.0f}, 10}, {juce::Colour(0x1F000000), {0.0f, -2.0f}, 4}})
     {
@@ -36,8 +37,9 @@ public:
     {
         const auto sheet = body_.getBounds().toFloat();
         juce::Path shape;
-        shape.addRoundedRectangle(sheet.getX(), sheet.getY(), sheet.getWidth(), sheet.getHeight(), ModalBottomSheetRoute::cornerRadius,
-                                  ModalBottomSheetRoute::cornerRadius, true, true, false, false);
+        shape.addRoundedRectangle(sheet.getX(), sheet.getY(), sheet.getWidth(), sheet.getHeight(),
+                                  ModalBottomSheetRoute::cornerRadius, ModalBottomSheetRoute::cornerRadius, true, true, false,
+                                  false);
         shadow_.paint(g, shape);
     }
 
@@ -66,7 +68,10 @@ ModalBottomSheetRoute::ModalBottomSheetRoute(std::unique_ptr<juce::Component> co
 {
 }
 
-juce::Component& ModalBottomSheetRoute::content() const { return static_cast<SheetFrame&>(page()).content(); }
+juce::Component& ModalBottomSheetRoute::content() const
+{
+    return static_cast<SheetFrame&>(page()).content();
+}
 
 juce::Rectangle<int> ModalBottomSheetRoute::sheetBounds(juce::Rectangle<int> area) const
 {
@@ -79,7 +84,8 @@ void ModalBottomSheetRoute::layoutPage(juce::Component& page, juce::Rectangle<in
     const auto sheet = sheetBounds(area);
     page.setBounds(sheet.withTop(sheet.getY() - shadowMargin));
     const double remaining = 1.0 - runtime::Curves::easeOut.transform(t);
-    page.setTransform(juce::AffineTransform::translation(0.0f, static_cast<float>(std::round(remaining * (sheet.getHeight() + shadowMargin)))));
+    page.setTransform(
+        juce::AffineTransform::translation(0.0f, static_cast<float>(std::round(remaining * (sheet.getHeight() + shadowMargin)))));
 }
 
 runtime::Task<void> showModalBottomSheet(juce::Component& context, std::unique_ptr<juce::Component> content)

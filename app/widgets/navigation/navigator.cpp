@@ -6,9 +6,14 @@
 
 namespace kelvanto {
 
-Navigator::Navigator() : Navigator(runtime::taskScheduler()) {}
+Navigator::Navigator()
+    : Navigator(runtime::taskScheduler())
+{
+}
 
-Navigator::Navigator(runtime::Scheduler& scheduler) : scheduler_(scheduler), overlay_(scheduler)
+Navigator::Navigator(runtime::Scheduler& scheduler)
+    : scheduler_(scheduler),
+      overlay_(scheduler)
 {
     addAndMakeVisible(overlay_);
 }
@@ -118,7 +123,8 @@ Navigator::PopResult Navigator::maybePop()
 
 bool Navigator::removeRoute(Route& route)
 {
-    const auto found = std::find_if(routes_.begin(), routes_.end(), [&route](const auto& entry) { return entry.get() == &route; });
+    const auto found =
+        std::find_if(routes_.begin(), routes_.end(), [&route](const auto& entry) { return entry.get() == &route; });
     if (found == routes_.end())
         return false;
     auto removed = std::move(*found);
@@ -136,7 +142,8 @@ bool Navigator::removeRoute(Route& route)
 
 Navigator::PopResult Navigator::maybePopRoute(Route& route)
 {
-    const bool onStack = std::any_of(routes_.begin(), routes_.end(), [&route](const auto& entry) { return entry.get() == &route; });
+    const bool onStack =
+        std::any_of(routes_.begin(), routes_.end(), [&route](const auto& entry) { return entry.get() == &route; });
     if (!onStack || routes_.size() <= 1)
         return PopResult::nothingToPop;
     if (!route.allowsPopByUser())
@@ -163,12 +170,14 @@ Route* Navigator::routeHolding(const juce::Component& component) const
 
 bool Navigator::isClosing(const juce::Component& component) const
 {
-    return std::any_of(leaving_.begin(), leaving_.end(), [&component](const auto& route) { return pageHolds(*route, component); });
+    return std::any_of(leaving_.begin(), leaving_.end(),
+                       [&component](const auto& route) { return pageHolds(*route, component); });
 }
 
 bool Navigator::closeRouteHolding(juce::Component& component)
 {
-    for (auto* navigator = nearest(component); navigator != nullptr; navigator = navigator->findParentComponentOfClass<Navigator>()) {
+    for (auto* navigator = nearest(component); navigator != nullptr;
+         navigator = navigator->findParentComponentOfClass<Navigator>()) {
         if (navigator->isClosing(component))
             return false;
         if (auto* route = navigator->routeHolding(component))
@@ -234,13 +243,15 @@ void Navigator::startExit(std::unique_ptr<Route> route)
 void Navigator::routeStatusChanged(Route& route, runtime::AnimationStatus status)
 {
     if (status == runtime::AnimationStatus::completed) {
-        const bool onStack = std::any_of(routes_.begin(), routes_.end(), [&route](const auto& entry) { return entry.get() == &route; });
+        const bool onStack =
+            std::any_of(routes_.begin(), routes_.end(), [&route](const auto& entry) { return entry.get() == &route; });
         if (route.layer_ && onStack)
             route.layer_->setInterceptsMouseClicks(true, true);
         updateVisibility();
         releaseReplacedBy(route);
     }
-    const bool isLeaving = std::any_of(leaving_.begin(), leaving_.end(), [&route](const auto& entry) { return entry.get() == &route; });
+    const bool isLeaving =
+        std::any_of(leaving_.begin(), leaving_.end(), [&route](const auto& entry) { return entry.get() == &route; });
     if (status == runtime::AnimationStatus::dismissed && isLeaving)
         finishExitLater(route);
 }
@@ -269,7 +280,8 @@ void Navigator::finishExitLater(Route& route)
 
 void Navigator::finishExit(Route& route)
 {
-    const auto found = std::find_if(leaving_.begin(), leaving_.end(), [&route](const auto& entry) { return entry.get() == &route; });
+    const auto found =
+        std::find_if(leaving_.begin(), leaving_.end(), [&route](const auto& entry) { return entry.get() == &route; });
     if (found == leaving_.end())
         return;
     auto finished = std::move(*found);

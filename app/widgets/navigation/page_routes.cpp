@@ -25,7 +25,8 @@ void placeFaded(juce::Component& page, juce::Rectangle<int> area, double opacity
 }  // namespace
 
 ApplePageRoute::ApplePageRoute(std::unique_ptr<juce::Component> page, bool fullscreenDialog)
-    : Route(std::move(page)), fullscreenDialog_(fullscreenDialog)
+    : Route(std::move(page)),
+      fullscreenDialog_(fullscreenDialog)
 {
 }
 
@@ -39,7 +40,8 @@ void ApplePageRoute::layoutPage(juce::Component& page, juce::Rectangle<int> area
 }
 
 StandardPageRoute::StandardPageRoute(std::unique_ptr<juce::Component> page, bool fullscreenDialog)
-    : Route(std::move(page)), fullscreenDialog_(fullscreenDialog)
+    : Route(std::move(page)),
+      fullscreenDialog_(fullscreenDialog)
 {
 }
 

@@ -47,7 +47,10 @@ class CrossDissolveRoute : public Route {
 public:
     static constexpr runtime::Milliseconds duration{300};
 
-    explicit CrossDissolveRoute(std::unique_ptr<juce::Component> page) : Route(std::move(page)) {}
+    explicit CrossDissolveRoute(std::unique_ptr<juce::Component> page)
+        : Route(std::move(page))
+    {
+    }
 
     runtime::Milliseconds transitionDuration() const override { return duration; }
     void layoutPage(juce::Component& page, juce::Rectangle<int> area, double t) override;
@@ -60,7 +63,10 @@ public:
 
     // The page is built by `builder`, given the component the route is opened from.
     using Builder = std::function<std::unique_ptr<juce::Component>(juce::Component& context)>;
-    HeroDialogRoute(juce::Component& context, const Builder& builder) : Route(builder(context)) {}
+    HeroDialogRoute(juce::Component& context, const Builder& builder)
+        : Route(builder(context))
+    {
+    }
 
     runtime::Milliseconds transitionDuration() const override { return duration; }
     void layoutPage(juce::Component& page, juce::Rectangle<int> area, double t) override;
@@ -84,7 +90,8 @@ public:
     static constexpr runtime::Curve curve = runtime::Curves::linear;
 
     explicit FadePageRoute(std::unique_ptr<juce::Component> page, std::unique_ptr<PageFlight> flight = nullptr)
-        : Route(std::move(page)), flight_(std::move(flight))
+        : Route(std::move(page)),
+          flight_(std::move(flight))
     {
     }
 

@@ -4,7 +4,8 @@
 
 namespace kelvanto {
 
-Route::Route(std::unique_ptr<juce::Component> page) : page_(std::move(page))
+Route::Route(std::unique_ptr<juce::Component> page)
+    : page_(std::move(page))
 {
     jassert(page_ != nullptr);
 }
@@ -17,7 +18,8 @@ Route::~Route()
     completion_.complete();
 }
 
-RouteLayer::RouteLayer(Route& route) : route_(route)
+RouteLayer::RouteLayer(Route& route)
+    : route_(route)
 {
     setWantsKeyboardFocus(true);
     // A click on the layer itself (a barrier, a page still sliding in) leaves the focus where it is.

@@ -29,9 +29,8 @@ void SheetHost::setContent(juce::Component* content)
 void SheetHost::followSheet(runtime::AnimationController& sheetAnimation)
 {
     sheet_ = &sheetAnimation;
-    sheetListener_ = sheetAnimation.addListener([this, &sheetAnimation] {
-        setPushBack(runtime::Curves::easeOut.transform(sheetAnimation.value()));
-    });
+    sheetListener_ = sheetAnimation.addListener(
+        [this, &sheetAnimation] { setPushBack(runtime::Curves::easeOut.transform(sheetAnimation.value())); });
     setPushBack(runtime::Curves::easeOut.transform(sheetAnimation.value()));
 }
 
@@ -93,7 +92,8 @@ void SheetHost::paintOverChildren(juce::Graphics& g)
     const float radius = cornerRadius * static_cast<float>(pushBack_);
     juce::Path corners;
     corners.addRectangle(page.withHeight(radius * 2.0f));
-    corners.addRoundedRectangle(page.getX(), page.getY(), page.getWidth(), radius * 2.0f, radius, radius, true, true, false, false);
+    corners.addRoundedRectangle(page.getX(), page.getY(), page.getWidth(), radius * 2.0f, radius, radius, true, true, false,
+                                false);
     corners.setUsingNonZeroWinding(false);
     g.setColour(backdrop_);
     g.fillPath(corners);

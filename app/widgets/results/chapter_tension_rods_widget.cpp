@@ -9,8 +9,8 @@
 
 namespace kelvanto {
 
-ChapterTensionRodsWidget::ChapterTensionRodsWidget(int tensionRods, bool animated, juce::Colour inactiveColor, float width, float height,
-                                                   const AnimatedImageModel* frames, runtime::Scheduler& scheduler)
+ChapterTensionRodsWidget::ChapterTensionRodsWidget(int tensionRods, bool animated, juce::Colour inactiveColor, float width,
+                                                   float height, const AnimatedImageModel* frames, runtime::Scheduler& scheduler)
     : tensionRods_(tensionRods),
       animated_(animated),
       inactiveColor_(inactiveColor),
@@ -21,7 +21,8 @@ ChapterTensionRodsWidget::ChapterTensionRodsWidget(int tensionRods, bool animate
 {
     setInterceptsMouseClicks(false, false);
     for (size_t rod = 0; rod < clocks_.size(); ++rod) {
-        clocks_[rod] = std::make_unique<runtime::AnimationController>(scheduler, runDuration, 0.0, 0.0, static_cast<double>(frameCount));
+        clocks_[rod] =
+            std::make_unique<runtime::AnimationController>(scheduler, runDuration, 0.0, 0.0, static_cast<double>(frameCount));
         clockListening_[rod] = clocks_[rod]->addListener([this] { repaint(); });
     }
     update(tensionRods, animated);

@@ -23,8 +23,8 @@ public:
     static constexpr int frameCount = 38;
     static constexpr double lastFrame = 37.0;
     static constexpr runtime::Milliseconds runDuration{1000};
-    static constexpr std::array<runtime::Milliseconds, rodCount> startDelays{runtime::Milliseconds(30), runtime::Milliseconds(210),
-                                                                            runtime::Milliseconds(330), runtime::Milliseconds(480)};
+    static constexpr std::array<runtime::Milliseconds, rodCount> startDelays{
+        runtime::Milliseconds(30), runtime::Milliseconds(210), runtime::Milliseconds(330), runtime::Milliseconds(480)};
     static inline const juce::Colour defaultInactiveColor{Theme::lineGrey};
 
     // `frames`, when given, must outlive the row; its highway rod lists are read as they are at

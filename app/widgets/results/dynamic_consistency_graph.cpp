@@ -19,10 +19,14 @@ DynamicConsistencyGraph::DynamicConsistencyGraph(SummaryDynamicConsistency dynam
 {
     setInterceptsMouseClicks(false, false);
     animationListening_ = animation_.addListener([this] { repaint(); });
-    pendingStart_ = scheduler.postAfter(sweepDelay, [this] { animation_.animateTo(1.0, sweepDuration, runtime::Curves::easeOut); });
+    pendingStart_ =
+        scheduler.postAfter(sweepDelay, [this] { animation_.animateTo(1.0, sweepDuration, runtime::Curves::easeOut); });
 }
 
-DynamicConsistencyGraph::~DynamicConsistencyGraph() { pendingStart_.cancel(); }
+DynamicConsistencyGraph::~DynamicConsistencyGraph()
+{
+    pendingStart_.cancel();
+}
 
 void DynamicConsistencyGraph::setDynamicConsistency(SummaryDynamicConsistency dynamicConsistency)
 {
@@ -37,7 +41,8 @@ void DynamicConsistencyGraph::resized()
     const auto bounds = getLocalBounds().reduced(overflow);
     if (bounds.isEmpty())
         return;
-    juce::Image disc(juce::Image::ARGB, static_cast<int>(bounds.getWidth() * scale), static_cast<int>(bounds.getHeight() * scale), true);
+    juce::Image disc(juce::Image::ARGB, static_cast<int>(bounds.getWidth() * scale), static_cast<int>(bounds.getHeight() * scale),
+                     true);
     {
         juce::Graphics g(disc);
         g.setColour(juce::Colours::white);

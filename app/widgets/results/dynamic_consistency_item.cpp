@@ -31,8 +31,9 @@ void DynamicConsistencyItem::setItem(SummaryDynamicConsistencyItem item)
     label_ = StyledText(juce::String(std::string(activityDynamicConsistencyLabel(item.type))), theme.bodyText2);
     value_ = StyledText(scorePercentageText(item.value), theme.headline4);
     const bool consistent = scorePercentage(item.value) >= 60;
-    const auto verdictStyle = theme.subtitle2.withSize(theme.subtitle2.size - 1.0f).withWeightStep(-1).withColour(
-        consistent ? SummaryCard::goodScore : SummaryCard::weakScore);
+    const auto verdictStyle = theme.subtitle2.withSize(theme.subtitle2.size - 1.0f)
+                                  .withWeightStep(-1)
+                                  .withColour(consistent ? SummaryCard::goodScore : SummaryCard::weakScore);
     verdict_ = StyledText(consistent ? "Consistent" : "Inconsistent", verdictStyle);
     for (auto* text : {&label_, &value_, &verdict_})
         text->layout(unlimitedWidth, false);

@@ -12,7 +12,8 @@ constexpr int goodPercentage = 60;
 
 }  // namespace
 
-SummaryCard::SummaryCard(juce::String title, juce::String explanation, std::function<void()> onExpanded, runtime::Scheduler& scheduler)
+SummaryCard::SummaryCard(juce::String title, juce::String explanation, std::function<void()> onExpanded,
+                         runtime::Scheduler& scheduler)
     : scheduler_(scheduler),
       title_(std::move(title)),
       explanation_(explanation, text_themes::textTheme.bodyText1),
@@ -57,7 +58,10 @@ void SummaryCard::headerTapped()
     callback();
 }
 
-double SummaryCard::currentBodyHeight() const { return resize_.value() * bodyHeight; }
+double SummaryCard::currentBodyHeight() const
+{
+    return resize_.value() * bodyHeight;
+}
 
 int SummaryCard::explanationHeight(int width)
 {

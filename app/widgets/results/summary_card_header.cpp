@@ -8,13 +8,21 @@
 namespace kelvanto {
 namespace {
 
-TextStyle titleStyle() { return text_themes::textTheme.subtitle1.withColour(SummaryCardHeader::titleColour); }
-TextStyle scoreStyle(juce::Colour colour) { return text_themes::textTheme.subtitle2.withColour(colour); }
+TextStyle titleStyle()
+{
+    return text_themes::textTheme.subtitle1.withColour(SummaryCardHeader::titleColour);
+}
+TextStyle scoreStyle(juce::Colour colour)
+{
+    return text_themes::textTheme.subtitle2.withColour(colour);
+}
 
 }  // namespace
 
 SummaryCardHeader::SummaryCardHeader(juce::String title, bool collapsible, int sideMargin)
-    : title_(std::move(title)), collapsible_(collapsible), sideMargin_(sideMargin)
+    : title_(std::move(title)),
+      collapsible_(collapsible),
+      sideMargin_(sideMargin)
 {
     // The header of a card that is always open does nothing, not even dim.
     setInterceptsMouseClicks(collapsible_, false);
@@ -50,7 +58,8 @@ void SummaryCardHeader::paint(juce::Graphics& g)
         const auto chevron = AssetBundle::shared().getImage(chevronKey, scale);
         juce::Graphics::ScopedSaveState saved(g);
         if (!expanded_)
-            g.addTransform(juce::AffineTransform::rotation(juce::MathConstants<float>::pi, chevronArea.getCentreX(), chevronArea.getCentreY()));
+            g.addTransform(juce::AffineTransform::rotation(juce::MathConstants<float>::pi, chevronArea.getCentreX(),
+                                                           chevronArea.getCentreY()));
         g.drawImage(chevron, chevronArea, juce::RectanglePlacement::stretchToFit);
     }
     if (score_) {

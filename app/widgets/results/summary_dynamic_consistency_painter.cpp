@@ -10,9 +10,11 @@ constexpr float handsGradientReach = 0.7f;  // of a half side from the centre
 
 }  // namespace
 
-SummaryDynamicConsistencyPainter::SummaryDynamicConsistencyPainter(SummaryDynamicConsistencyItem hands, SummaryDynamicConsistencyItem feet,
-                                                                   double progress)
-    : hands_(hands), feet_(feet), progress_(progress)
+SummaryDynamicConsistencyPainter::SummaryDynamicConsistencyPainter(SummaryDynamicConsistencyItem hands,
+                                                                   SummaryDynamicConsistencyItem feet, double progress)
+    : hands_(hands),
+      feet_(feet),
+      progress_(progress)
 {
 }
 
@@ -30,8 +32,8 @@ juce::Path SummaryDynamicConsistencyPainter::arc(juce::Rectangle<float> square, 
     if (sweep <= 0.0f)
         return path;
     // JUCE measures angles clockwise from 12 o'clock, where the arc starts.
-    path.addCentredArc(square.getCentreX(), square.getCentreY(), square.getWidth() / 2.0f, square.getHeight() / 2.0f, 0.0f, 0.0f, sweep,
-                       true);
+    path.addCentredArc(square.getCentreX(), square.getCentreY(), square.getWidth() / 2.0f, square.getHeight() / 2.0f, 0.0f, 0.0f,
+                       sweep, true);
     return path;
 }
 
@@ -56,8 +58,8 @@ void SummaryDynamicConsistencyPainter::paint(juce::Graphics& g, juce::Point<floa
     const auto outer = ringSquare(size, DynamicConsistencyType::hands);
     const auto inner = ringSquare(size, DynamicConsistencyType::feet);
     const float reach = handsGradientReach * outer.getWidth() / 2.0f;
-    const juce::ColourGradient handsFill(juce::Colour(0xFF06471C), outer.getCentre().translated(0.0f, reach), juce::Colour(0xFF0C8D38),
-                                         outer.getCentre().translated(reach, 0.0f), false);
+    const juce::ColourGradient handsFill(juce::Colour(0xFF06471C), outer.getCentre().translated(0.0f, reach),
+                                         juce::Colour(0xFF0C8D38), outer.getCentre().translated(reach, 0.0f), false);
     const juce::ColourGradient feetFill(juce::Colour(0xFF009DD8), {inner.getCentreX(), inner.getY()}, juce::Colour(0xFF004F6C),
                                         {inner.getCentreX(), inner.getBottom()}, false);
     paintRing(g, outer, hands_.value * progress_, handsFill);

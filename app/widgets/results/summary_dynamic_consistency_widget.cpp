@@ -55,8 +55,8 @@ void SummaryDynamicConsistencyWidget::layoutBody(juce::Rectangle<int> area)
     const int columnWidth = std::max(handsSize.x, feetSize.x);
     const int gap = std::max(0, (area.getWidth() - DynamicConsistencyGraph::size - columnWidth) / 3);
     if (graph_)
-        graph_->setSquare({area.getX() + gap, area.getCentreY() - DynamicConsistencyGraph::size / 2, DynamicConsistencyGraph::size,
-                           DynamicConsistencyGraph::size});
+        graph_->setSquare({area.getX() + gap, area.getCentreY() - DynamicConsistencyGraph::size / 2,
+                           DynamicConsistencyGraph::size, DynamicConsistencyGraph::size});
     const int columnLeft = area.getX() + 2 * gap + DynamicConsistencyGraph::size;
     const int blocksHeight = handsSize.y + itemGap + feetSize.y;
     const int top = area.getCentreY() - blocksHeight / 2;

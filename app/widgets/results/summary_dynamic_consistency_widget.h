@@ -15,9 +15,9 @@ namespace kelvanto {
 
 class SummaryDynamicConsistencyWidget : public SummaryCard {
 public:
-    static constexpr const char* explanation =
-        "Dynamic consistency is based on how consistent is your hit velocity while playing a song. Here you need to pay attention on "
-        "how hard/soft you hit to be able to play perfectly.";
+    static constexpr const char* explanation = "Dynamic consistency is based on how consistent is your hit velocity while "
+                                               "playing a song. Here you need to pay attention on "
+                                               "how hard/soft you hit to be able to play perfectly.";
     static constexpr int itemGap = 24;
 
     SummaryDynamicConsistencyWidget(std::optional<SummaryDynamicConsistency> dynamicConsistency, std::function<void()> onExpanded,

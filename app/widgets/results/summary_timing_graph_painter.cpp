@@ -9,17 +9,23 @@
 namespace kelvanto {
 namespace {
 
-constexpr float labelGap = 8.0f;        // between the count and the track
+constexpr float labelGap = 8.0f;  // between the count and the track
 constexpr float nameBottomSpace = 32.0f;
-constexpr float trackSpacing = 16.0f;   // around the track besides the two labels
-constexpr float barStep = 1.5f;         // the bars move right and narrow by this per bar
-constexpr float layoutWidth = 1.0e6f;   // labels are laid out without a width limit
+constexpr float trackSpacing = 16.0f;  // around the track besides the two labels
+constexpr float barStep = 1.5f;  // the bars move right and narrow by this per bar
+constexpr float layoutWidth = 1.0e6f;  // labels are laid out without a width limit
 
-juce::Point<float> roundedUpSize(const StyledText& text) { return {std::ceil(text.width()), std::ceil(text.height())}; }
+juce::Point<float> roundedUpSize(const StyledText& text)
+{
+    return {std::ceil(text.width()), std::ceil(text.height())};
+}
 
 }  // namespace
 
-TextStyle SummaryTimingGraphPainter::countStyle() { return text_themes::textTheme.bodyText2.withWeightStep(1); }
+TextStyle SummaryTimingGraphPainter::countStyle()
+{
+    return text_themes::textTheme.bodyText2.withWeightStep(1);
+}
 
 TextStyle SummaryTimingGraphPainter::nameStyle()
 {
@@ -27,7 +33,8 @@ TextStyle SummaryTimingGraphPainter::nameStyle()
     return body.withSize(body.size - 1.0f);
 }
 
-SummaryTimingGraphPainter::SummaryTimingGraphPainter(std::vector<SummaryTimingAccuracyItem> items, double progress) : progress_(progress)
+SummaryTimingGraphPainter::SummaryTimingGraphPainter(std::vector<SummaryTimingAccuracyItem> items, double progress)
+    : progress_(progress)
 {
     setItems(std::move(items));
 }
@@ -78,7 +85,7 @@ std::vector<SummaryTimingGraphPainter::BarGeometry> SummaryTimingGraphPainter::g
         const int value = items_[index].count;
         bar.fillHeight = value == 0 ? 0.0f
                                     : trackHeight * restingShare * static_cast<float>(value) / static_cast<float>(largest) *
-                                          static_cast<float>(progress_);
+                static_cast<float>(progress_);
         bars.push_back(bar);
     }
     return bars;

@@ -15,11 +15,15 @@ bool countsDiffer(const SummaryTimingAccuracy& current, const SummaryTimingAccur
 
 }  // namespace
 
-void SummaryTimingWidget::Graph::paint(juce::Graphics& g) { painter.paint(g, {static_cast<float>(getWidth()), static_cast<float>(getHeight())}); }
+void SummaryTimingWidget::Graph::paint(juce::Graphics& g)
+{
+    painter.paint(g, {static_cast<float>(getWidth()), static_cast<float>(getHeight())});
+}
 
 SummaryTimingWidget::SummaryTimingWidget(std::optional<SummaryTimingAccuracy> timingAccuracy, std::function<void()> onExpanded,
                                          runtime::Scheduler& scheduler)
-    : SummaryCard("Timing Accuracy", explanation, std::move(onExpanded), scheduler), animation_(scheduler, graphDuration)
+    : SummaryCard("Timing Accuracy", explanation, std::move(onExpanded), scheduler),
+      animation_(scheduler, graphDuration)
 {
     body().addChildComponent(graph_);
     animationListening_ = animation_.addListener([this] {
@@ -31,7 +35,10 @@ SummaryTimingWidget::SummaryTimingWidget(std::optional<SummaryTimingAccuracy> ti
     expandedChanged();
 }
 
-SummaryTimingWidget::~SummaryTimingWidget() { pendingStart_.cancel(); }
+SummaryTimingWidget::~SummaryTimingWidget()
+{
+    pendingStart_.cancel();
+}
 
 void SummaryTimingWidget::setTimingAccuracy(std::optional<SummaryTimingAccuracy> timingAccuracy)
 {
@@ -43,7 +50,8 @@ void SummaryTimingWidget::setTimingAccuracy(std::optional<SummaryTimingAccuracy>
     if (previousTimingAccuracy_ && countsDiffer(*timingAccuracy_, *previousTimingAccuracy_)) {
         animation_.setValue(0.0);
         pendingStart_.cancel();
-        pendingStart_ = scheduler_.postAfterNextFrame([this] { animation_.animateTo(1.0, graphDuration, runtime::Curves::elasticOut); });
+        pendingStart_ =
+            scheduler_.postAfterNextFrame([this] { animation_.animateTo(1.0, graphDuration, runtime::Curves::elasticOut); });
     }
     previousTimingAccuracy_ = timingAccuracy_;
     graph_.painter.setItems(timingAccuracy_->items);
@@ -57,7 +65,8 @@ void SummaryTimingWidget::setTimingAccuracy(std::optional<SummaryTimingAccuracy>
 void SummaryTimingWidget::startGraph(runtime::Milliseconds delay)
 {
     pendingStart_.cancel();
-    pendingStart_ = scheduler_.postAfter(delay, [this] { animation_.animateTo(1.0, graphDuration, runtime::Curves::elasticOut); });
+    pendingStart_ =
+        scheduler_.postAfter(delay, [this] { animation_.animateTo(1.0, graphDuration, runtime::Curves::elasticOut); });
 }
 
 void SummaryTimingWidget::expandedChanged()

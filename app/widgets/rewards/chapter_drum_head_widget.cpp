@@ -14,7 +14,9 @@ constexpr const char* noteKey = "assets/images/courses/music-note.png";
 }  // namespace
 
 ChapterDrumHeadWidget::ChapterDrumHeadWidget(std::string url, bool earned)
-    : url_(std::move(url)), earned_(earned), shadow_({{juce::Colours::black.withAlpha(0.16f), {0.0f, 4.0f}, 10}})
+    : url_(std::move(url)),
+      earned_(earned),
+      shadow_({{juce::Colours::black.withAlpha(0.16f), {0.0f, 4.0f}, 10}})
 {
     setInterceptsMouseClicks(false, false);
     if (earned_) {
@@ -77,7 +79,10 @@ AnimatedChapterDrumHeadWidget::AnimatedChapterDrumHeadWidget(std::string url, bo
 }
 
 AnimatedChapterDrumHeadWidget::AnimatedChapterDrumHeadWidget(std::string url, bool earned, runtime::Scheduler& scheduler)
-    : earned_(earned), opposite_(url, !earned), own_(url, earned), clock_(scheduler, turnDuration)
+    : earned_(earned),
+      opposite_(url, !earned),
+      own_(url, earned),
+      clock_(scheduler, turnDuration)
 {
     setInterceptsMouseClicks(false, false);
     // The tiles are drawn through this view, never on their own; their covers load meanwhile.
@@ -88,9 +93,15 @@ AnimatedChapterDrumHeadWidget::AnimatedChapterDrumHeadWidget(std::string url, bo
         start_ = scheduler.postAfter(startDelay, [this] { clock_.forward(); });
 }
 
-AnimatedChapterDrumHeadWidget::~AnimatedChapterDrumHeadWidget() { start_.cancel(); }
+AnimatedChapterDrumHeadWidget::~AnimatedChapterDrumHeadWidget()
+{
+    start_.cancel();
+}
 
-const ChapterDrumHeadWidget& AnimatedChapterDrumHeadWidget::shownTile() const { return turn() < 0.5 ? opposite_ : own_; }
+const ChapterDrumHeadWidget& AnimatedChapterDrumHeadWidget::shownTile() const
+{
+    return turn() < 0.5 ? opposite_ : own_;
+}
 
 std::pair<double, double> AnimatedChapterDrumHeadWidget::projectedColumn(double x, double width, double turn)
 {
@@ -129,9 +140,9 @@ void AnimatedChapterDrumHeadWidget::paint(juce::Graphics& g)
         const float x0 = static_cast<float>(std::min(left, right));
         const float width = std::max(1.0f, static_cast<float>(std::abs(right - left)));
         const float columnHeight = height * static_cast<float>((leftScale + rightScale) / 2.0);
-        g.drawImage(picture, juce::roundToInt(x0), juce::roundToInt((height - columnHeight) / 2.0f), juce::roundToInt(std::ceil(width)),
-                    juce::roundToInt(columnHeight), juce::roundToInt(column * scale), 0, std::max(1, juce::roundToInt(scale)),
-                    picture.getHeight());
+        g.drawImage(picture, juce::roundToInt(x0), juce::roundToInt((height - columnHeight) / 2.0f),
+                    juce::roundToInt(std::ceil(width)), juce::roundToInt(columnHeight), juce::roundToInt(column * scale), 0,
+                    std::max(1, juce::roundToInt(scale)), picture.getHeight());
     }
 }
 

@@ -26,16 +26,17 @@ constexpr float lockImageScale = 0.85f;
 constexpr float skinTop = 91.0f;
 const juce::Point<float> lockPosition{172.0f, 200.0f};
 const juce::Point<float> notePosition{160.0f, 197.0f};
-const juce::Rectangle<float> designBox{0.0f, 0.0f, static_cast<float>(rv::drumHeadDesignWidth), static_cast<float>(rv::drumHeadDesignHeight)};
+const juce::Rectangle<float> designBox{0.0f, 0.0f, static_cast<float>(rv::drumHeadDesignWidth),
+                                       static_cast<float>(rv::drumHeadDesignHeight)};
 
 const std::array<juce::Rectangle<float>, 8> rodAreas{{{200, -2, 104, 140},
-                                                          {263, 113, 120, 84},
-                                                          {264, 234, 120, 84},
-                                                          {211, 298, 161, 113},
-                                                          {73, 293, 97, 113},
-                                                          {-6, 237, 113, 84},
-                                                          {-12, 105, 120, 90},
-                                                          {75, 9, 91, 127}}};
+                                                      {263, 113, 120, 84},
+                                                      {264, 234, 120, 84},
+                                                      {211, 298, 161, 113},
+                                                      {73, 293, 97, 113},
+                                                      {-6, 237, 113, 84},
+                                                      {-12, 105, 120, 90},
+                                                      {75, 9, 91, 127}}};
 
 // The picture with every pixel's red, green and blue replaced by their weighted sum: a grey that
 // keeps the picture's light and shade.
@@ -48,7 +49,8 @@ juce::Image greyed(const juce::Image& picture, const rv::GreyWeights& weights)
             const auto source = pixels.getPixelColour(x, y);
             if (source.getAlpha() == 0)
                 continue;
-            const double grey = weights.red * source.getRed() + weights.green * source.getGreen() + weights.blue * source.getBlue();
+            const double grey =
+                weights.red * source.getRed() + weights.green * source.getGreen() + weights.blue * source.getBlue();
             const auto level = static_cast<juce::uint8>(juce::jlimit(0, 255, juce::roundToInt(grey)));
             pixels.setPixelColour(x, y, juce::Colour(level, level, level, source.getAlpha()));
         }
@@ -72,22 +74,29 @@ struct DrumHeadWidget::Layers {
     bool lockedLook = false;
     bool unlocking = false;
     const void* mask = nullptr;  // the mask picture they were made from
-    float layerScale = 1.0f;     // pixels per design unit
-    juce::Image grey;            // shadow and grey drum
-    juce::Image greyOpened;      // the same at the end of the unlock, while one runs
-    juce::Image colour;          // the drum in colour
-    juce::Image skin;            // the masked flat skin
+    float layerScale = 1.0f;  // pixels per design unit
+    juce::Image grey;  // shadow and grey drum
+    juce::Image greyOpened;  // the same at the end of the unlock, while one runs
+    juce::Image colour;  // the drum in colour
+    juce::Image skin;  // the masked flat skin
 
     bool matches(float scale, const Values& values) const
     {
-        return pixelScale == scale && width == values.width && lockedLook == rv::hasLockedLook(values.locked, values.unlockValue)
-               && unlocking == values.unlockValue.has_value() && mask == ImageLoader::drumHeadMask().getPixelData();
+        return pixelScale == scale && width == values.width &&
+            lockedLook == rv::hasLockedLook(values.locked, values.unlockValue) && unlocking == values.unlockValue.has_value() &&
+            mask == ImageLoader::drumHeadMask().getPixelData();
     }
 };
 
-juce::Rectangle<float> DrumHeadWidget::rodArea(int number) { return rodAreas[static_cast<std::size_t>(number - 1)]; }
+juce::Rectangle<float> DrumHeadWidget::rodArea(int number)
+{
+    return rodAreas[static_cast<std::size_t>(number - 1)];
+}
 
-DrumHeadWidget::DrumHeadWidget(Values values) : DrumHeadWidget(std::move(values), runtime::taskScheduler()) {}
+DrumHeadWidget::DrumHeadWidget(Values values)
+    : DrumHeadWidget(std::move(values), runtime::taskScheduler())
+{
+}
 
 DrumHeadWidget::DrumHeadWidget(Values values, runtime::Scheduler& scheduler)
     : scheduler_(scheduler),
@@ -127,9 +136,15 @@ void DrumHeadWidget::build()
     for (int i = 0; i < rv::drumHeadRodCount; ++i) {
         auto& rod = *rods_[static_cast<std::size_t>(i)];
         switch (rv::rodState(i, values_.earnedRods, added)) {
-        case rv::RodState::still: rod.setValue(rv::rodStillFrame); break;
-        case rv::RodState::appearing: startRod(i); break;
-        case rv::RodState::absent: rod.setValue(0.0); break;
+        case rv::RodState::still:
+            rod.setValue(rv::rodStillFrame);
+            break;
+        case rv::RodState::appearing:
+            startRod(i);
+            break;
+        case rv::RodState::absent:
+            rod.setValue(0.0);
+            break;
         }
     }
     if (values_.earnedRods != tensionRods_) {
@@ -154,11 +169,12 @@ void DrumHeadWidget::startRod(int index)
     rodScheduled_[static_cast<std::size_t>(index)] = true;
     // Cancelled with the view, so it never reaches a view that is gone; a rod that already moved
     // is not started again.
-    rodStarts_[static_cast<std::size_t>(index)] = scheduler_.postAfter(runtime::Milliseconds(rv::rodStartDelayMilliseconds[static_cast<std::size_t>(index)]), [this, index] {
-        auto& rod = *rods_[static_cast<std::size_t>(index)];
-        if (rod.value() == 0.0)
-            rod.animateTo(rv::rodLastAnimatedFrame, runtime::Milliseconds(rv::rodRunMilliseconds));
-    });
+    rodStarts_[static_cast<std::size_t>(index)] = scheduler_.postAfter(
+        runtime::Milliseconds(rv::rodStartDelayMilliseconds[static_cast<std::size_t>(index)]), [this, index] {
+            auto& rod = *rods_[static_cast<std::size_t>(index)];
+            if (rod.value() == 0.0)
+                rod.animateTo(rv::rodLastAnimatedFrame, runtime::Milliseconds(rv::rodRunMilliseconds));
+        });
 }
 
 runtime::Task<void> DrumHeadWidget::loadMask(double devicePixelRatio)
@@ -175,7 +191,10 @@ runtime::Task<void> DrumHeadWidget::loadMask(double devicePixelRatio)
     repaint();
 }
 
-double DrumHeadWidget::fillValue() const { return fillFrom_ + (fillTo_ - fillFrom_) * fill_.value(); }
+double DrumHeadWidget::fillValue() const
+{
+    return fillFrom_ + (fillTo_ - fillFrom_) * fill_.value();
+}
 
 juce::AffineTransform DrumHeadWidget::designToLocal() const
 {
@@ -207,8 +226,8 @@ void DrumHeadWidget::updateCover()
     if (!cover_ || coverUrl_ != values_.coverArtUrl) {
         coverUrl_ = values_.coverArtUrl;
         // The skin mask leaves a circle open, so the cover is cut to that circle.
-        cover_ = std::make_unique<NetworkImageView>(
-            NetworkImageView::Style{.fit = NetworkImageView::Fit::stretch, .placeholder = CoverArtImage::placeholderGrey, .cornerRadius = 1.0e4f});
+        cover_ = std::make_unique<NetworkImageView>(NetworkImageView::Style{
+            .fit = NetworkImageView::Fit::stretch, .placeholder = CoverArtImage::placeholderGrey, .cornerRadius = 1.0e4f});
         auto& api = ApiClient::instance();
         if (api.tokenHeaders() && !coverUrl_.empty())
             cover_->setSource(coverUrl_, api.tokenHeadersFor(coverUrl_));
@@ -218,7 +237,10 @@ void DrumHeadWidget::updateCover()
     cover_->setBounds(coverArea.transformedBy(designToLocal()).toNearestInt());
 }
 
-void DrumHeadWidget::resized() { updateCover(); }
+void DrumHeadWidget::resized()
+{
+    updateCover();
+}
 
 void DrumHeadWidget::parentHierarchyChanged()
 {
@@ -249,7 +271,8 @@ const DrumHeadWidget::Layers* DrumHeadWidget::layersFor(float pixelScale)
     auto& bundle = AssetBundle::shared();
     const float sourceScale = std::max(1.0f, std::ceil(layers->layerScale));
     const auto drum = bundle.getImage(drumKey, sourceScale);
-    const auto drawDesign = [&](const juce::Image& target, const juce::Image& picture, juce::Rectangle<float> area, float opacity) {
+    const auto drawDesign = [&](const juce::Image& target, const juce::Image& picture, juce::Rectangle<float> area,
+                                float opacity) {
         juce::Graphics g(target);
         g.addTransform(juce::AffineTransform::scale(layers->layerScale));
         g.setOpacity(opacity);
@@ -268,7 +291,8 @@ const DrumHeadWidget::Layers* DrumHeadWidget::layersFor(float pixelScale)
     drawDesign(layers->colour, drum, designBox, 1.0f);
     // The mask's pixels multiply the flat skin: the colour where the mask covers, nothing elsewhere.
     layers->skin = designImage(layers->layerScale);
-    drawDesign(layers->skin, HighwayImages::tinted(mask, layers->lockedLook ? lockedSkin : openSkin), designBox.withY(skinTop), 1.0f);
+    drawDesign(layers->skin, HighwayImages::tinted(mask, layers->lockedLook ? lockedSkin : openSkin), designBox.withY(skinTop),
+               1.0f);
     layers_ = std::move(layers);
     return layers_.get();
 }
@@ -327,7 +351,8 @@ void DrumHeadWidget::drawRod(juce::Graphics& g, int number, float pixelScale) co
 {
     const int index = number - 1;
     const double clock = rods_[static_cast<std::size_t>(index)]->value();
-    const bool isNew = rv::rodState(index, values_.earnedRods, std::max<std::int64_t>(0, values_.newRods)) == rv::RodState::appearing;
+    const bool isNew =
+        rv::rodState(index, values_.earnedRods, std::max<std::int64_t>(0, values_.newRods)) == rv::RodState::appearing;
     auto& bundle = AssetBundle::shared();
     juce::Image picture;
     if (isNew) {

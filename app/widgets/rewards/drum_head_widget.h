@@ -30,8 +30,8 @@ class DrumHeadWidget : public juce::Component, public runtime::TaskOwner {
 public:
     struct Values {
         double width = 375.0, height = 282.0;  // the box the drum head is laid out in
-        std::int64_t newRods = 0;              // rods to show appearing
-        std::int64_t earnedRods = 0;           // rods already standing
+        std::int64_t newRods = 0;  // rods to show appearing
+        std::int64_t earnedRods = 0;  // rods already standing
         std::string coverArtUrl{};
         bool drumHeadEarned = false;
         bool locked = false;

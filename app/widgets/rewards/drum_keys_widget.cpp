@@ -18,8 +18,14 @@ namespace {
 constexpr const char* keyNames[] = {"bronze", "silver", "gold"};
 constexpr const char* lockKey = "assets/images/courses/course-lock.png";
 
-juce::String stillKey(int index) { return juce::String("assets/images/courses/drum-key-") + keyNames[index] + "-static.png"; }
-juce::String animationKey(int index) { return juce::String("assets/images/courses/drum-key-") + keyNames[index] + ".webp"; }
+juce::String stillKey(int index)
+{
+    return juce::String("assets/images/courses/drum-key-") + keyNames[index] + "-static.png";
+}
+juce::String animationKey(int index)
+{
+    return juce::String("assets/images/courses/drum-key-") + keyNames[index] + ".webp";
+}
 
 // A key's picture turned into one flat colour, made once per key, colour and scale.
 juce::Image silhouette(int index, juce::Colour colour, float scale)
@@ -35,25 +41,31 @@ juce::Image silhouette(int index, juce::Colour colour, float scale)
 
 }  // namespace
 
-DrumKeysWidget::DrumKeysWidget(Values values) : DrumKeysWidget(values, runtime::taskScheduler()) {}
+DrumKeysWidget::DrumKeysWidget(Values values)
+    : DrumKeysWidget(values, runtime::taskScheduler())
+{
+}
 
-DrumKeysWidget::DrumKeysWidget(Values values, runtime::Scheduler& scheduler) : scheduler_(scheduler), values_(values)
+DrumKeysWidget::DrumKeysWidget(Values values, runtime::Scheduler& scheduler)
+    : scheduler_(scheduler),
+      values_(values)
 {
     setInterceptsMouseClicks(false, false);
     const auto added = std::max<std::int64_t>(0, values_.newKeys);
     for (int i = 0; i < rv::drumKeyCount; ++i) {
         auto& clock = clocks_[static_cast<std::size_t>(i)];
-        clock = std::make_unique<runtime::AnimationController>(scheduler_, runtime::Milliseconds(rv::keyRunMilliseconds), 0.0, 0.0,
-                                                               rv::keyLastFrame);
+        clock = std::make_unique<runtime::AnimationController>(scheduler_, runtime::Milliseconds(rv::keyRunMilliseconds), 0.0,
+                                                               0.0, rv::keyLastFrame);
         listening_.push_back(clock->addListener([this] { repaint(); }));
         if (rv::keyState(i, values_.earnedKeys, added) != rv::KeyState::appearing)
             continue;
         // Cancelled with the view; a key whose animation already ran is not started again.
-        starts_[static_cast<std::size_t>(i)] = scheduler_.postAfter(runtime::Milliseconds(rv::keyStartDelayMilliseconds), [this, i] {
-            auto& key = *clocks_[static_cast<std::size_t>(i)];
-            if (key.value() == 0.0)
-                key.animateTo(rv::keyLastFrame, runtime::Milliseconds(rv::keyRunMilliseconds));
-        });
+        starts_[static_cast<std::size_t>(i)] =
+            scheduler_.postAfter(runtime::Milliseconds(rv::keyStartDelayMilliseconds), [this, i] {
+                auto& key = *clocks_[static_cast<std::size_t>(i)];
+                if (key.value() == 0.0)
+                    key.animateTo(rv::keyLastFrame, runtime::Milliseconds(rv::keyRunMilliseconds));
+            });
     }
 }
 
@@ -111,21 +123,29 @@ constexpr float lockSize = 40.0f;
 
 }  // namespace
 
-DrumKeyBottomWidget::DrumKeyBottomWidget(std::int64_t earnedDrumKeys) : DrumKeyBottomWidget(earnedDrumKeys, runtime::taskScheduler()) {}
+DrumKeyBottomWidget::DrumKeyBottomWidget(std::int64_t earnedDrumKeys)
+    : DrumKeyBottomWidget(earnedDrumKeys, runtime::taskScheduler())
+{
+}
 
-DrumKeyBottomWidget::DrumKeyBottomWidget(std::int64_t earnedDrumKeys, runtime::Scheduler& scheduler) : keys_(std::max<std::int64_t>(0, earnedDrumKeys))
+DrumKeyBottomWidget::DrumKeyBottomWidget(std::int64_t earnedDrumKeys, runtime::Scheduler& scheduler)
+    : keys_(std::max<std::int64_t>(0, earnedDrumKeys))
 {
     setInterceptsMouseClicks(false, false);
     const bool earned = keys_ > 0;
     row_ = std::make_unique<DrumKeysWidget>(
-        DrumKeysWidget::Values{.earnedKeys = keys_, .newKeys = 0, .keyWidth = earned ? 76.0f : 60.0f, .keyHeight = earned ? 120.0f : 95.0f},
+        DrumKeysWidget::Values{
+            .earnedKeys = keys_, .newKeys = 0, .keyWidth = earned ? 76.0f : 60.0f, .keyHeight = earned ? 120.0f : 95.0f},
         scheduler);
     addAndMakeVisible(*row_);
 }
 
 DrumKeyBottomWidget::~DrumKeyBottomWidget() = default;
 
-juce::String DrumKeyBottomWidget::sentence() const { return keys_ > 0 ? juce::String(rv::drumKeyFooterText(keys_)) : juce::String(lockedText); }
+juce::String DrumKeyBottomWidget::sentence() const
+{
+    return keys_ > 0 ? juce::String(rv::drumKeyFooterText(keys_)) : juce::String(lockedText);
+}
 
 void DrumKeyBottomWidget::layoutTexts(float width)
 {
@@ -144,7 +164,8 @@ int DrumKeyBottomWidget::preferredHeight(int width)
 {
     layoutTexts(static_cast<float>(width));
     if (keys_ > 0)
-        return juce::roundToInt(padding + title_.height() + footerGap + footerRowHeight + footerGap + sentence_.height() + padding);
+        return juce::roundToInt(padding + title_.height() + footerGap + footerRowHeight + footerGap + sentence_.height() +
+                                padding);
     return juce::roundToInt(padding + lockedRowHeight + footerGap + sentence_.height() + padding);
 }
 
@@ -152,7 +173,8 @@ void DrumKeyBottomWidget::resized()
 {
     layoutTexts(static_cast<float>(getWidth()));
     if (keys_ > 0)
-        row_->setBounds(0, juce::roundToInt(padding + title_.height() + footerGap), getWidth(), static_cast<int>(footerRowHeight));
+        row_->setBounds(0, juce::roundToInt(padding + title_.height() + footerGap), getWidth(),
+                        static_cast<int>(footerRowHeight));
     else
         row_->setBounds(0, static_cast<int>(padding), getWidth(), static_cast<int>(lockedRowHeight));
 }
@@ -182,8 +204,8 @@ void DrumKeyBottomWidget::paintOverChildren(juce::Graphics& g)
         return;
     // The lock stands in front of the silhouettes.
     const float scale = std::max(1.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
-    const juce::Rectangle<float> lock(static_cast<float>(getWidth()) / 2.0f - lockSize / 2.0f, padding + (lockedRowHeight - lockSize) / 2.0f,
-                                      lockSize, lockSize);
+    const juce::Rectangle<float> lock(static_cast<float>(getWidth()) / 2.0f - lockSize / 2.0f,
+                                      padding + (lockedRowHeight - lockSize) / 2.0f, lockSize, lockSize);
     g.drawImage(AssetBundle::shared().getImage(lockKey, scale), lock, juce::RectanglePlacement::centred);
 }
 

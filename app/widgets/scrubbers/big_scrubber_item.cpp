@@ -29,8 +29,14 @@ constexpr float transitionBoxHeight = 36.0f;
 constexpr float transitionBorderRadius = 8.0f;
 constexpr float transitionInnerRadius = 4.0f;
 
-TextStyle timeStyle(juce::Colour colour) { return text_themes::textTheme.bodyText2.withColour(colour); }
-TextStyle titleStyle(juce::Colour colour) { return timeStyle(colour).withWeightStep(2); }
+TextStyle timeStyle(juce::Colour colour)
+{
+    return text_themes::textTheme.bodyText2.withColour(colour);
+}
+TextStyle titleStyle(juce::Colour colour)
+{
+    return timeStyle(colour).withWeightStep(2);
+}
 
 }  // namespace
 
@@ -51,11 +57,13 @@ BigScrubberCardLook cardLook(size_t k, size_t n, bool selected, std::optional<bo
     look.width = first || last ? outerCardWidth : innerCardWidth;
     look.roundLeft = first;
     look.roundRight = last;
-    look.align = first ? juce::Justification::centredLeft : last ? juce::Justification::centredRight : juce::Justification::centred;
+    look.align = first ? juce::Justification::centredLeft
+        : last         ? juce::Justification::centredRight
+                       : juce::Justification::centred;
     if (!passed.has_value()) {
-        look.colours = selected       ? BigScrubberColours{Theme::accentRed, Theme::white, std::nullopt}
-                       : k % 2 == 0 ? BigScrubberColours{Theme::lineGrey, Theme::titleGrey, std::nullopt}
-                                    : BigScrubberColours{Theme::cardBackground, Theme::titleGrey, std::nullopt};
+        look.colours = selected ? BigScrubberColours{Theme::accentRed, Theme::white, std::nullopt}
+            : k % 2 == 0        ? BigScrubberColours{Theme::lineGrey, Theme::titleGrey, std::nullopt}
+                                : BigScrubberColours{Theme::cardBackground, Theme::titleGrey, std::nullopt};
         return look;
     }
     const juce::Colour background = *passed ? (selected ? juce::Colour(0xFFB59900) : juce::Colour(0xFFC8A900))
@@ -72,7 +80,9 @@ BigScrubberColours transitionColours(bool selected, std::optional<bool> passed)
     if (!passed.has_value())
         return selected ? BigScrubberColours{Theme::accentRed, Theme::white, std::nullopt}
                         : BigScrubberColours{juce::Colour(0xFFEBEBEB), Theme::titleGrey, std::nullopt};
-    const juce::Colour background = *passed ? juce::Colour(0xFFEBC700) : selected ? juce::Colour(0xFFFF6E88) : juce::Colour(0xFFFF8DA2);
+    const juce::Colour background = *passed ? juce::Colour(0xFFEBC700)
+        : selected                          ? juce::Colour(0xFFFF6E88)
+                                            : juce::Colour(0xFFFF8DA2);
     return {background, Theme::white, selected ? selectionBorder(passed) : std::nullopt};
 }
 
@@ -85,8 +95,13 @@ float transitionLeft(size_t rank, bool results, double selectedShare)
 
 }  // namespace big_scrubber
 
-BigScrubberText::BigScrubberText(juce::Colour colour, juce::String time, juce::String title, juce::Justification align, bool isSummary)
-    : colour_(colour), time_(std::move(time)), title_(std::move(title)), align_(align), isSummary_(isSummary)
+BigScrubberText::BigScrubberText(juce::Colour colour, juce::String time, juce::String title, juce::Justification align,
+                                 bool isSummary)
+    : colour_(colour),
+      time_(std::move(time)),
+      title_(std::move(title)),
+      align_(align),
+      isSummary_(isSummary)
 {
     setInterceptsMouseClicks(false, false);
 }
@@ -112,7 +127,8 @@ void BigScrubberText::setMarkShare(double share)
 
 float BigScrubberText::contentWidth() const
 {
-    const float text = timeStyle(colour_).font().getStringWidthFloat(time_ + "  ") + titleStyle(colour_).font().getStringWidthFloat(title_);
+    const float text =
+        timeStyle(colour_).font().getStringWidthFloat(time_ + "  ") + titleStyle(colour_).font().getStringWidthFloat(title_);
     return (isSummary_ ? summarySpacer : 0.0f) + currentMarkWidth() + textInset + std::ceil(text) + textInset;
 }
 
@@ -120,14 +136,15 @@ void BigScrubberText::resized()
 {
     const auto bounds = getLocalBounds().toFloat();
     const float width = std::min(bounds.getWidth(), contentWidth());
-    float x = align_.testFlags(juce::Justification::left)    ? bounds.getX()
-              : align_.testFlags(juce::Justification::right) ? bounds.getRight() - width
-                                                             : bounds.getCentreX() - width / 2.0f;
+    float x = align_.testFlags(juce::Justification::left) ? bounds.getX()
+        : align_.testFlags(juce::Justification::right)    ? bounds.getRight() - width
+                                                          : bounds.getCentreX() - width / 2.0f;
     if (isSummary_)
         x += summarySpacer;
     // The mark is scaled down with its box while the box grows or shrinks.
     const float mark = currentMarkWidth();
-    markArea_ = mark > 0.0f ? juce::Rectangle<float>(mark, mark).withCentre({x + mark / 2.0f, bounds.getCentreY()}) : juce::Rectangle<float>();
+    markArea_ = mark > 0.0f ? juce::Rectangle<float>(mark, mark).withCentre({x + mark / 2.0f, bounds.getCentreY()})
+                            : juce::Rectangle<float>();
     x += mark;
     juce::AttributedString text;
     text.append(time_ + "  ", timeStyle(colour_).font(), colour_);
@@ -146,8 +163,8 @@ void BigScrubberText::paint(juce::Graphics& g)
     layout_.draw(g, textArea_);
 }
 
-BigScrubberBox::BigScrubberBox(const Midi& midi, bool selected, std::optional<bool> passed, std::function<void(const Midi&)> onSelect,
-                               runtime::Scheduler& scheduler)
+BigScrubberBox::BigScrubberBox(const Midi& midi, bool selected, std::optional<bool> passed,
+                               std::function<void(const Midi&)> onSelect, runtime::Scheduler& scheduler)
     : midi_(midi),
       selected_(selected),
       passed_(passed),
@@ -202,14 +219,16 @@ void BigScrubberBox::renderShadows(juce::Rectangle<float> area)
         g.fillPath(shape_, juce::AffineTransform::translation(-area.getX(), -area.getY()).scaled(shadowScale));
     }
     const auto own = InnerShadow::renderShadow(picture, shadowBlur * shadowScale, background_, ownShadowOffset_ * shadowScale);
-    const auto dark = InnerShadow::renderShadow(picture, shadowBlur * shadowScale, innerShadowDark, darkShadowOffset * shadowScale);
+    const auto dark =
+        InnerShadow::renderShadow(picture, shadowBlur * shadowScale, innerShadowDark, darkShadowOffset * shadowScale);
     shadows_ = juce::Image(juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
     juce::Graphics g(shadows_);
     g.drawImageAt(own, 0, 0);
     g.drawImageAt(dark, 0, 0);
 }
 
-void BigScrubberBox::paintBox(juce::Graphics& g, juce::Rectangle<float> area, std::optional<juce::Colour> border, float borderRadius) const
+void BigScrubberBox::paintBox(juce::Graphics& g, juce::Rectangle<float> area, std::optional<juce::Colour> border,
+                              float borderRadius) const
 {
     g.setColour(background_);
     g.fillPath(shape_);
@@ -221,12 +240,16 @@ void BigScrubberBox::paintBox(juce::Graphics& g, juce::Rectangle<float> area, st
     }
 }
 
-BigScrubberItem::BigScrubberItem(const Midi& midi, size_t k, size_t n, juce::String letter, bool selected, std::optional<bool> passed,
-                                 std::function<void(const Midi&)> onSelect, runtime::Scheduler& scheduler)
-    : BigScrubberBox(midi, selected, passed, std::move(onSelect), scheduler), k_(k), n_(n), look_(big_scrubber::cardLook(k, n, selected, passed))
+BigScrubberItem::BigScrubberItem(const Midi& midi, size_t k, size_t n, juce::String letter, bool selected,
+                                 std::optional<bool> passed, std::function<void(const Midi&)> onSelect,
+                                 runtime::Scheduler& scheduler)
+    : BigScrubberBox(midi, selected, passed, std::move(onSelect), scheduler),
+      k_(k),
+      n_(n),
+      look_(big_scrubber::cardLook(k, n, selected, passed))
 {
-    text_ = std::make_unique<BigScrubberText>(look_.colours.text, midi_.timeStampFormatted(), letter + " - " + midi_.noteName(), look_.align,
-                                              isSummary());
+    text_ = std::make_unique<BigScrubberText>(look_.colours.text, midi_.timeStampFormatted(), letter + " - " + midi_.noteName(),
+                                              look_.align, isSummary());
     addAndMakeVisible(*text_);
     selectionMoved();
     setSize(static_cast<int>(look_.width), static_cast<int>(big_scrubber::cardHeight));
@@ -270,15 +293,19 @@ void BigScrubberItem::paint(juce::Graphics& g)
 
 BigScrubberTransition::BigScrubberTransition(const Midi& midi, bool selected, std::optional<bool> passed,
                                              std::function<void(const Midi&)> onSelect, runtime::Scheduler& scheduler)
-    : BigScrubberBox(midi, selected, passed, std::move(onSelect), scheduler), colours_(big_scrubber::transitionColours(selected, passed))
+    : BigScrubberBox(midi, selected, passed, std::move(onSelect), scheduler),
+      colours_(big_scrubber::transitionColours(selected, passed))
 {
-    text_ = std::make_unique<BigScrubberText>(colours_.text, midi_.timeStampFormatted(), midi_.noteName(), juce::Justification::centredLeft,
-                                              isSummary());
+    text_ = std::make_unique<BigScrubberText>(colours_.text, midi_.timeStampFormatted(), midi_.noteName(),
+                                              juce::Justification::centredLeft, isSummary());
     addAndMakeVisible(*text_);
     selectionMoved();
 }
 
-float BigScrubberTransition::preferredWidth() const { return 2.0f * big_scrubber::transitionMargin + 2.0f * big_scrubber::borderWidth + text_->contentWidth(); }
+float BigScrubberTransition::preferredWidth() const
+{
+    return 2.0f * big_scrubber::transitionMargin + 2.0f * big_scrubber::borderWidth + text_->contentWidth();
+}
 
 juce::Colour BigScrubberTransition::currentBorder() const
 {
@@ -308,8 +335,10 @@ void BigScrubberTransition::selectionMoved()
 
 juce::Rectangle<float> BigScrubberTransition::boxArea() const
 {
-    return getLocalBounds().toFloat().reduced(big_scrubber::transitionMargin).withSizeKeepingCentre(
-        getWidth() - 2.0f * big_scrubber::transitionMargin, transitionBoxHeight);
+    return getLocalBounds()
+        .toFloat()
+        .reduced(big_scrubber::transitionMargin)
+        .withSizeKeepingCentre(getWidth() - 2.0f * big_scrubber::transitionMargin, transitionBoxHeight);
 }
 
 void BigScrubberTransition::resized()

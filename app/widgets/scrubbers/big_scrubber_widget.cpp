@@ -18,7 +18,9 @@ bool sameMarkers(const std::vector<Midi>& a, const std::vector<Midi>& b)
 
 }  // namespace
 
-BigScrubberWidget::BigScrubberWidget(BigScrubberFields fields, runtime::Scheduler& scheduler) : fields_(std::move(fields)), scheduler_(scheduler)
+BigScrubberWidget::BigScrubberWidget(BigScrubberFields fields, runtime::Scheduler& scheduler)
+    : fields_(std::move(fields)),
+      scheduler_(scheduler)
 {
     viewport_.setViewedComponent(&content_, false);
     viewport_.setScrollBarsShown(false, false, false, true);
@@ -28,8 +30,9 @@ BigScrubberWidget::BigScrubberWidget(BigScrubberFields fields, runtime::Schedule
 
 void BigScrubberWidget::setFields(BigScrubberFields fields, bool animated)
 {
-    const bool sameCards = sameMarkers(fields.sections, fields_.sections) && sameMarkers(fields.transitions, fields_.transitions)
-                           && fields.summary == fields_.summary && fields.adjustedJazzKit == fields_.adjustedJazzKit;
+    const bool sameCards = sameMarkers(fields.sections, fields_.sections) &&
+        sameMarkers(fields.transitions, fields_.transitions) && fields.summary == fields_.summary &&
+        fields.adjustedJazzKit == fields_.adjustedJazzKit;
     fields_ = std::move(fields);
     if (sameCards) {
         // The same cards, so a change of selection runs from where it stands and a repeat of the
@@ -78,12 +81,14 @@ void BigScrubberWidget::rebuild()
     const size_t n = fields_.sections.size();
     for (size_t k = 0; k < n; ++k) {
         const Midi& marker = fields_.sections[k];
-        items_.push_back(std::make_unique<BigScrubberItem>(marker, k, n, sectionLetter(marker, sectionNotes, fields_.adjustedJazzKit),
+        items_.push_back(std::make_unique<BigScrubberItem>(marker, k, n,
+                                                           sectionLetter(marker, sectionNotes, fields_.adjustedJazzKit),
                                                            isSelected(marker), resultOf(marker), onSelect, scheduler_));
         content_.addAndMakeVisible(*items_.back());
     }
     for (const Midi& marker : fields_.transitions) {
-        transitions_.push_back(std::make_unique<BigScrubberTransition>(marker, isSelected(marker), resultOf(marker), onSelect, scheduler_));
+        transitions_.push_back(
+            std::make_unique<BigScrubberTransition>(marker, isSelected(marker), resultOf(marker), onSelect, scheduler_));
         content_.addAndMakeVisible(*transitions_.back());
         // A transition moves with its selection on the results strip.
         transitionSteps_.push_back(transitions_.back()->selectionAnimation().addListener([this] { layoutContent(); }));
@@ -103,7 +108,8 @@ void BigScrubberWidget::layoutContent()
     // Transitions float over the row by their rank among the transitions.
     for (size_t t = 0; t < transitions_.size(); ++t) {
         auto& marker = *transitions_[t];
-        marker.setTopLeftPosition(static_cast<int>(std::lround(big_scrubber::transitionLeft(t, results, marker.selectedShare()))), 0);
+        marker.setTopLeftPosition(static_cast<int>(std::lround(big_scrubber::transitionLeft(t, results, marker.selectedShare()))),
+                                  0);
         x = std::max(x, marker.getRight());
     }
     content_.setSize(x, preferredHeight);

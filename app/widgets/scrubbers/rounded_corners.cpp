@@ -8,8 +8,8 @@ juce::Path roundedOnSides(juce::Rectangle<float> area, float radius, bool roundL
 {
     juce::Path shape;
     const float fitted = std::max(0.0f, std::min({radius, area.getHeight() / 2.0f, area.getWidth() / 2.0f}));
-    shape.addRoundedRectangle(area.getX(), area.getY(), area.getWidth(), area.getHeight(), fitted, fitted, roundLeft, roundRight, roundLeft,
-                              roundRight);
+    shape.addRoundedRectangle(area.getX(), area.getY(), area.getWidth(), area.getHeight(), fitted, fitted, roundLeft, roundRight,
+                              roundLeft, roundRight);
     return shape;
 }
 

@@ -33,8 +33,8 @@ void paintTrackImage(juce::Graphics& g, juce::Rectangle<float> track, float thum
     if (track.isEmpty())
         return;
     const float radius = track.getHeight();
-    g.setGradientFill(verticalGradient({{0.0f, 0xFFDFDFDF}, {0.5f, 0xFFEFEFEF}, {0.75f, 0xFFF4F4F4}, {1.0f, 0xFFF6F6F6}}, track.getY(),
-                                       track.getBottom()));
+    g.setGradientFill(verticalGradient({{0.0f, 0xFFDFDFDF}, {0.5f, 0xFFEFEFEF}, {0.75f, 0xFFF4F4F4}, {1.0f, 0xFFF6F6F6}},
+                                       track.getY(), track.getBottom()));
     g.fillPath(roundedOnSides(track, radius, true, true));
     const float playedWidth = juce::jlimit(0.0f, track.getWidth(), thumbCentre - track.getX());
     if (playedWidth <= 0.0f)
@@ -69,6 +69,9 @@ juce::Image loadSliderThumb(const juce::Component* context)
     return {};
 }
 
-float thumbPreferredSize(const juce::Image& image) { return image.isValid() ? 2.0f * static_cast<float>(image.getWidth()) : 0.0f; }
+float thumbPreferredSize(const juce::Image& image)
+{
+    return image.isValid() ? 2.0f * static_cast<float>(image.getWidth()) : 0.0f;
+}
 
 }  // namespace kelvanto::slider_images

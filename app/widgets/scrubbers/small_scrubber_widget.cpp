@@ -6,9 +6,14 @@
 
 namespace kelvanto {
 
-bool ScrubberHolders::adjustedJazzKit() const { return drumKit != nullptr && drumKit->adjustedJazzKit(); }
+bool ScrubberHolders::adjustedJazzKit() const
+{
+    return drumKit != nullptr && drumKit->adjustedJazzKit();
+}
 
-SmallScrubberWidget::SmallScrubberWidget(NoteHighwayMode mode, ScrubberHolders holders) : mode_(mode), holders_(holders)
+SmallScrubberWidget::SmallScrubberWidget(NoteHighwayMode mode, ScrubberHolders holders)
+    : mode_(mode),
+      holders_(holders)
 {
     if (mode_ == NoteHighwayMode::practice && !holders_.playback.sliderThumbImage().isValid())
         ownThumbImage_ = slider_images::loadSliderThumb(this);
@@ -59,7 +64,10 @@ juce::Rectangle<float> SmallScrubberWidget::trackBounds() const
     return slider_images::trackRectangle(getLocalBounds().toFloat(), slider_images::highlightWidth / 2.0f, trackHeight);
 }
 
-float SmallScrubberWidget::thumbCentreX() const { return slider_images::thumbCentreX(trackBounds(), value()); }
+float SmallScrubberWidget::thumbCentreX() const
+{
+    return slider_images::thumbCentreX(trackBounds(), value());
+}
 
 void SmallScrubberWidget::paint(juce::Graphics& g)
 {
@@ -84,8 +92,14 @@ void SmallScrubberWidget::changeTo(float x)
     holders_.duration.updateProgress(holders_.highway.getTimestampForValue(slider_images::valueAt(trackBounds(), x)));
 }
 
-void SmallScrubberWidget::mouseDown(const juce::MouseEvent& event) { changeTo(event.position.x); }
+void SmallScrubberWidget::mouseDown(const juce::MouseEvent& event)
+{
+    changeTo(event.position.x);
+}
 
-void SmallScrubberWidget::mouseDrag(const juce::MouseEvent& event) { changeTo(event.position.x); }
+void SmallScrubberWidget::mouseDrag(const juce::MouseEvent& event)
+{
+    changeTo(event.position.x);
+}
 
 }  // namespace kelvanto

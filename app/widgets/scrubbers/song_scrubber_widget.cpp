@@ -9,14 +9,22 @@
 namespace kelvanto {
 namespace {
 
-TextStyle timeStyle() { return text_themes::textTheme.button; }
-TextStyle labelStyle() { return text_themes::textTheme.button.withWeightStep(-1); }
+TextStyle timeStyle()
+{
+    return text_themes::textTheme.button;
+}
+TextStyle labelStyle()
+{
+    return text_themes::textTheme.button.withWeightStep(-1);
+}
 
 // Tabular figures: every digit takes the widest digit's width, so running times and numbers in a
 // title do not jitter; the text between digits keeps its own spacing.
 class TabularLine {
 public:
-    TabularLine(const juce::String& text, const TextStyle& style) : font_(style.font()), colour_(style.resolvedColour())
+    TabularLine(const juce::String& text, const TextStyle& style)
+        : font_(style.font()),
+          colour_(style.resolvedColour())
     {
         for (char digit = '0'; digit <= '9'; ++digit)
             digitWidth_ = std::max(digitWidth_, font_.getStringWidthFloat(juce::String::charToString(digit)));
@@ -43,9 +51,9 @@ public:
 
     void draw(juce::Graphics& g, juce::Rectangle<float> area, juce::Justification justification) const
     {
-        float x = justification.testFlags(juce::Justification::right)                 ? area.getRight() - width_
-                  : justification.testFlags(juce::Justification::horizontallyCentred) ? area.getCentreX() - width_ / 2.0f
-                                                                                       : area.getX();
+        float x = justification.testFlags(juce::Justification::right)           ? area.getRight() - width_
+            : justification.testFlags(juce::Justification::horizontallyCentred) ? area.getCentreX() - width_ / 2.0f
+                                                                                : area.getX();
         g.setFont(font_);
         g.setColour(colour_);
         for (const auto& r : runs_) {
@@ -83,13 +91,15 @@ public:
     {
         text_ = oneLineLabel(text);
         const TabularLine line(text_, labelStyle());
-        setSize(static_cast<int>(std::ceil(line.width())) + 2 * inset, static_cast<int>(std::ceil(labelStyle().lineHeightInPoints())));
+        setSize(static_cast<int>(std::ceil(line.width())) + 2 * inset,
+                static_cast<int>(std::ceil(labelStyle().lineHeightInPoints())));
         repaint();
     }
 
     void paint(juce::Graphics& g) override
     {
-        TabularLine(text_, labelStyle()).draw(g, getLocalBounds().toFloat().reduced(static_cast<float>(inset), 0.0f), juce::Justification::centred);
+        TabularLine(text_, labelStyle())
+            .draw(g, getLocalBounds().toFloat().reduced(static_cast<float>(inset), 0.0f), juce::Justification::centred);
     }
 
 private:
@@ -106,7 +116,8 @@ juce::String SongScrubberWidget::oneLineLabel(const juce::String& text)
 
 SongScrubberWidget::SongScrubberWidget(ScrubberHolders holders, runtime::Scheduler& scheduler)
     : holders_(holders),
-      pauseButton_(pauseIcon, juce::Rectangle<float>(38.0f, 38.0f), [this] { pausePressed(); }, "Pause"),
+      pauseButton_(
+          pauseIcon, juce::Rectangle<float>(38.0f, 38.0f), [this] { pausePressed(); }, "Pause"),
       scheduler_(scheduler),
       labelAnimation_(scheduler, changeDuration),
       barAnimation_(scheduler, changeDuration, holders.playback.sectionView() ? 1.0 : 0.0),
@@ -116,9 +127,9 @@ SongScrubberWidget::SongScrubberWidget(ScrubberHolders holders, runtime::Schedul
     addAndMakeVisible(*slider_);
     auto label = std::make_unique<Label>();
     label_ = label.get();
-    marquee_ = std::make_unique<MarqueeWidget>(std::move(label), MarqueeWidget::Durations{runtime::Milliseconds(5000),
-                                                                                           runtime::Milliseconds(5000),
-                                                                                           runtime::Milliseconds(800)});
+    marquee_ = std::make_unique<MarqueeWidget>(
+        std::move(label),
+        MarqueeWidget::Durations{runtime::Milliseconds(5000), runtime::Milliseconds(5000), runtime::Milliseconds(800)});
     addAndMakeVisible(*marquee_);
     addAndMakeVisible(pauseButton_);
 
@@ -186,7 +197,7 @@ void SongScrubberWidget::rebuild()
 
     auto& highway = holders_.highway;
     const juce::String text = highway.selectedSection().has_value() ? juce::String(highway.getSectionLabel())
-                                                                   : juce::String(highway.chapter().songTitle);
+                                                                    : juce::String(highway.chapter().songTitle);
     if (text != labelText_) {
         labelText_ = text;
         label_->setText(text);
@@ -208,9 +219,15 @@ double SongScrubberWidget::currentBarHeight() const
     return sliderBarHeight + (stripBarHeight - sliderBarHeight) * barAnimation_.value();
 }
 
-double SongScrubberWidget::currentPauseWidth() const { return pauseButtonWidth * pauseAnimation_.value(); }
+double SongScrubberWidget::currentPauseWidth() const
+{
+    return pauseButtonWidth * pauseAnimation_.value();
+}
 
-int SongScrubberWidget::timeRowHeight() const { return static_cast<int>(std::ceil(timeStyle().lineHeightInPoints())); }
+int SongScrubberWidget::timeRowHeight() const
+{
+    return static_cast<int>(std::ceil(timeStyle().lineHeightInPoints()));
+}
 
 int SongScrubberWidget::preferredHeight() const
 {

@@ -36,9 +36,12 @@ GradeBarFill TopScrubberPainter::fill() const
 juce::Colour TopScrubberPainter::reachedColour() const
 {
     switch (fill()) {
-    case GradeBarFill::gold: return reachedGold;
-    case GradeBarFill::green: return reachedGreen;
-    case GradeBarFill::red: break;
+    case GradeBarFill::gold:
+        return reachedGold;
+    case GradeBarFill::green:
+        return reachedGreen;
+    case GradeBarFill::red:
+        break;
     }
     return value_ >= 0.25 ? reachedRed : unreachedCentre;
 }
@@ -54,9 +57,9 @@ void TopScrubberPainter::paint(juce::Graphics& g, float width, float height) con
 {
     const float r = height / 2.0f;
     const auto grey = verticalGradient5(greyColours, 0.0f, height);
-    const auto fillGradient = verticalGradient5(fill() == GradeBarFill::gold    ? goldColours
-                                                : fill() == GradeBarFill::green ? greenColours
-                                                                                : redColours,
+    const auto fillGradient = verticalGradient5(fill() == GradeBarFill::gold        ? goldColours
+                                                    : fill() == GradeBarFill::green ? greenColours
+                                                                                    : redColours,
                                                 0.0f, height);
     const float fillEnd = std::clamp(width * static_cast<float>(value_), 0.0f, width);
 
@@ -96,7 +99,10 @@ void TopScrubberPainter::paint(juce::Graphics& g, float width, float height) con
     }
 }
 
-TopScrubberWidget::TopScrubberWidget(double value, ChapterLevel level) : painter_(value, level) {}
+TopScrubberWidget::TopScrubberWidget(double value, ChapterLevel level)
+    : painter_(value, level)
+{
+}
 
 void TopScrubberWidget::setValue(double value, ChapterLevel level)
 {
@@ -109,7 +115,12 @@ void TopScrubberWidget::setValue(double value, ChapterLevel level)
 
 juce::Rectangle<float> TopScrubberWidget::barArea() const
 {
-    return getLocalBounds().toFloat().withTrimmedLeft(sideMargin).withTrimmedRight(sideMargin).withTrimmedTop(topMargin).withHeight(barHeight);
+    return getLocalBounds()
+        .toFloat()
+        .withTrimmedLeft(sideMargin)
+        .withTrimmedRight(sideMargin)
+        .withTrimmedTop(topMargin)
+        .withHeight(barHeight);
 }
 
 void TopScrubberWidget::paint(juce::Graphics& g)

@@ -17,7 +17,11 @@ enum class GradeBarFill { red, green, gold };
 
 class TopScrubberPainter {
 public:
-    TopScrubberPainter(double value, ChapterLevel level) : value_(value), level_(level) {}
+    TopScrubberPainter(double value, ChapterLevel level)
+        : value_(value),
+          level_(level)
+    {
+    }
 
     double value() const { return value_; }
     ChapterLevel level() const { return level_; }

@@ -15,8 +15,8 @@ juce::ColourGradient verticalGradient(std::initializer_list<GradientStop> stops,
 
 juce::ColourGradient verticalGradient5(const uint32_t (&colours)[5], float top, float bottom)
 {
-    return verticalGradient({{0.0f, colours[0]}, {0.25f, colours[1]}, {0.5f, colours[2]}, {0.75f, colours[3]}, {1.0f, colours[4]}}, top,
-                            bottom);
+    return verticalGradient(
+        {{0.0f, colours[0]}, {0.25f, colours[1]}, {0.5f, colours[2]}, {0.75f, colours[3]}, {1.0f, colours[4]}}, top, bottom);
 }
 
 }  // namespace kelvanto

@@ -22,8 +22,7 @@ void advance(serdes_context_t* ctx, uint32_t size)
 }
 
 // Moves an unsigned value of `size` bytes, most significant byte first on the wire.
-template <typename Unsigned>
-int codecBigEndian(serdes_context_t* ctx, Unsigned* value)
+template <typename Unsigned> int codecBigEndian(serdes_context_t* ctx, Unsigned* value)
 {
     constexpr uint32_t size = sizeof(Unsigned);
     if (ctx == nullptr || ctx->cursor == nullptr || value == nullptr)

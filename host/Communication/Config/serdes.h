@@ -8,10 +8,10 @@
 #include <cstdint>
 
 struct serdes_context_t {
-    uint8_t* cursor;   // next byte to read or write
+    uint8_t* cursor;  // next byte to read or write
     int32_t capacity;  // bytes the buffer holds
-    uint32_t offset;   // bytes read or written so far
-    bool writing;      // set: variables go into the buffer; clear: the buffer goes into variables
+    uint32_t offset;  // bytes read or written so far
+    bool writing;  // set: variables go into the buffer; clear: the buffer goes into variables
 };
 
 // Reading never writes to the buffer; the pointer is stored non-const only to share the context.

@@ -15,18 +15,16 @@ int transmit(int encodedLength)
     return tx_fn(raw_data, static_cast<uint16_t>(encodedLength));
 }
 
-template <typename Record>
-using Codec = int (*)(zq_comm_direction_t, zq_comm_form_t, Record*, uint8_t*, int32_t);
+template <typename Record> using Codec = int (*)(zq_comm_direction_t, zq_comm_form_t, Record*, uint8_t*, int32_t);
 
-template <typename Record>
-int send(Codec<Record> codec, zq_comm_form_t form, Record* message)
+template <typename Record> int send(Codec<Record> codec, zq_comm_form_t form, Record* message)
 {
     return transmit(codec(ZQ_COMM_ENCODE, form, message, raw_data, ZQ_COMM_TX_BUFFER_SIZE));
 }
 
 template <typename Record>
 int receive(Codec<Record> codec, int (*zq_comm_rx_fns_t::*entry)(Record*), zq_comm_form_t form, const uint8_t* bytes,
-    uint16_t length)
+            uint16_t length)
 {
     Record message{};
     // Decoding only reads the buffer.
@@ -184,7 +182,8 @@ int zq_comm_handle_rx_raw(zq_comm_form_t form, const uint8_t* bytes, uint16_t le
     if (length == 0)
         return -2;
     switch (bytes[0]) {
-    case ZQ_COMM_ID_HELLO: return receive(zq_comm_codec_hello, &zq_comm_rx_fns_t::hello, form, bytes, length);
+    case ZQ_COMM_ID_HELLO:
+        return receive(zq_comm_codec_hello, &zq_comm_rx_fns_t::hello, form, bytes, length);
     case ZQ_COMM_ID_STATUS_STATIC:
         return receive(zq_comm_codec_status_static, &zq_comm_rx_fns_t::status_static, form, bytes, length);
     case ZQ_COMM_ID_STATUS_DYNAMIC:
@@ -211,9 +210,13 @@ int zq_comm_handle_rx_raw(zq_comm_form_t form, const uint8_t* bytes, uint16_t le
         return receive(zq_comm_codec_config_load, &zq_comm_rx_fns_t::config_load, form, bytes, length);
     case ZQ_COMM_ID_ENTER_DFU:
         return receive(zq_comm_codec_enter_dfu, &zq_comm_rx_fns_t::enter_dfu, form, bytes, length);
-    case ZQ_COMM_ID_RESET: return receive(zq_comm_codec_reset, &zq_comm_rx_fns_t::reset, form, bytes, length);
-    case ZQ_COMM_ID_DEBUG: return receive(zq_comm_codec_debug, &zq_comm_rx_fns_t::debug, form, bytes, length);
-    case ZQ_COMM_ID_ERROR: return receive(zq_comm_codec_error, &zq_comm_rx_fns_t::error, form, bytes, length);
-    default: return -1;
+    case ZQ_COMM_ID_RESET:
+        return receive(zq_comm_codec_reset, &zq_comm_rx_fns_t::reset, form, bytes, length);
+    case ZQ_COMM_ID_DEBUG:
+        return receive(zq_comm_codec_debug, &zq_comm_rx_fns_t::debug, form, bytes, length);
+    case ZQ_COMM_ID_ERROR:
+        return receive(zq_comm_codec_error, &zq_comm_rx_fns_t::error, form, bytes, length);
+    default:
+        return -1;
     }
 }

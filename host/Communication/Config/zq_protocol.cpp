@@ -8,7 +8,8 @@ namespace {
 // field is skipped, so a codec function reads as its layout table and still stops at the failure.
 class FieldWalker {
 public:
-    FieldWalker(zq_comm_direction_t direction, uint8_t* buffer, int32_t capacity) : decoding_(direction == ZQ_COMM_DECODE)
+    FieldWalker(zq_comm_direction_t direction, uint8_t* buffer, int32_t capacity)
+        : decoding_(direction == ZQ_COMM_DECODE)
     {
         _ctx_init(direction, buffer, capacity);
     }
@@ -69,8 +70,7 @@ private:
     }
 
     // Runs the field's operation only while no earlier field has failed.
-    template <typename Operation>
-    FieldWalker& step(Operation operation)
+    template <typename Operation> FieldWalker& step(Operation operation)
     {
         if (ok())
             status_ = operation();
@@ -111,8 +111,7 @@ void _zq_comm_codec_kit_config_full(FieldWalker& fields, zq_comm_kit_config_t& k
     fields.blob(kit.text, sizeof kit.text).u32(kit.word);
 }
 
-template <typename Record>
-uint32_t& messageId(Record& message)
+template <typename Record> uint32_t& messageId(Record& message)
 {
     return message.id;
 }
@@ -124,8 +123,7 @@ uint32_t& messageId(zq_comm_pad_config_set_t& message)
 
 // The shared frame of every codec function: the argument checks, the id byte, then the kind's body.
 template <typename Record, typename Body>
-int codec(zq_comm_direction_t direction, Record* message, uint8_t* buffer, int32_t capacity, zq_comm_message_id_t kind,
-    Body body)
+int codec(zq_comm_direction_t direction, Record* message, uint8_t* buffer, int32_t capacity, zq_comm_message_id_t kind, Body body)
 {
     if (message == nullptr || buffer == nullptr)
         return -1;
@@ -137,7 +135,7 @@ int codec(zq_comm_direction_t direction, Record* message, uint8_t* buffer, int32
 }
 
 int idOnly(zq_comm_direction_t direction, zq_comm_id_only_t* message, uint8_t* buffer, int32_t capacity,
-    zq_comm_message_id_t kind)
+           zq_comm_message_id_t kind)
 {
     return codec(direction, message, buffer, capacity, kind, [](FieldWalker&, zq_comm_id_only_t&) {});
 }
@@ -171,7 +169,7 @@ bool zq_comm_is_known_id(uint8_t id)
 }
 
 int zq_comm_codec_hello(zq_comm_direction_t direction, zq_comm_form_t form, zq_comm_hello_t* message, uint8_t* buffer,
-    int32_t capacity)
+                        int32_t capacity)
 {
     return codec(direction, message, buffer, capacity, ZQ_COMM_ID_HELLO, [form](FieldWalker& f, zq_comm_hello_t& m) {
         f.blob(m.constant, sizeof m.constant);
@@ -181,151 +179,150 @@ int zq_comm_codec_hello(zq_comm_direction_t direction, zq_comm_form_t form, zq_c
 }
 
 int zq_comm_codec_status_static(zq_comm_direction_t direction, zq_comm_form_t form, zq_comm_status_static_t* message,
-    uint8_t* buffer, int32_t capacity)
+                                uint8_t* buffer, int32_t capacity)
 {
     return codec(direction, message, buffer, capacity, ZQ_COMM_ID_STATUS_STATIC,
-        [form](FieldWalker& f, zq_comm_status_static_t& m) {
-            if (form == ZQ_COMM_REPLY)
-                f.blob(m.address, sizeof m.address).u8(m.hardware_version).u8(m.firmware_version);
-        });
+                 [form](FieldWalker& f, zq_comm_status_static_t& m) {
+                     if (form == ZQ_COMM_REPLY)
+                         f.blob(m.address, sizeof m.address).u8(m.hardware_version).u8(m.firmware_version);
+                 });
 }
 
 int zq_comm_codec_status_dynamic(zq_comm_direction_t direction, zq_comm_form_t form, zq_comm_status_dynamic_t* message,
-    uint8_t* buffer, int32_t capacity)
+                                 uint8_t* buffer, int32_t capacity)
 {
     return codec(direction, message, buffer, capacity, ZQ_COMM_ID_STATUS_DYNAMIC,
-        [form](FieldWalker& f, zq_comm_status_dynamic_t& m) {
-            if (form == ZQ_COMM_REPLY)
-                f.u8(m.status[0])
-                    .u8(m.status[1])
-                    .u8(m.battery)
-                    .u16(m.status_words[0])
-                    .u16(m.status_words[1])
-                    .u16(m.status_words[2])
-                    .s8(m.temperature);
-        });
+                 [form](FieldWalker& f, zq_comm_status_dynamic_t& m) {
+                     if (form == ZQ_COMM_REPLY)
+                         f.u8(m.status[0])
+                             .u8(m.status[1])
+                             .u8(m.battery)
+                             .u16(m.status_words[0])
+                             .u16(m.status_words[1])
+                             .u16(m.status_words[2])
+                             .s8(m.temperature);
+                 });
 }
 
-int zq_comm_codec_crash_dump(zq_comm_direction_t direction, zq_comm_form_t form, zq_comm_crash_dump_t* message,
-    uint8_t* buffer, int32_t capacity)
+int zq_comm_codec_crash_dump(zq_comm_direction_t direction, zq_comm_form_t form, zq_comm_crash_dump_t* message, uint8_t* buffer,
+                             int32_t capacity)
 {
-    return codec(direction, message, buffer, capacity, ZQ_COMM_ID_CRASH_DUMP,
-        [form](FieldWalker& f, zq_comm_crash_dump_t& m) {
-            if (form != ZQ_COMM_REPLY)
-                return;
-            f.u16(m.length);
-            // The announced length comes from the wire: never let it run past the caller's buffer.
-            if (f.decoding() && m.data != nullptr && m.length > m.data_capacity)
-                f.fail(-2);
-            f.blob(m.data, m.length);
-        });
+    return codec(direction, message, buffer, capacity, ZQ_COMM_ID_CRASH_DUMP, [form](FieldWalker& f, zq_comm_crash_dump_t& m) {
+        if (form != ZQ_COMM_REPLY)
+            return;
+        f.u16(m.length);
+        // The announced length comes from the wire: never let it run past the caller's buffer.
+        if (f.decoding() && m.data != nullptr && m.length > m.data_capacity)
+            f.fail(-2);
+        f.blob(m.data, m.length);
+    });
 }
 
 int zq_comm_codec_pad_config_set(zq_comm_direction_t direction, zq_comm_form_t form, zq_comm_pad_config_set_t* message,
-    uint8_t* buffer, int32_t capacity)
+                                 uint8_t* buffer, int32_t capacity)
 {
     return codec(direction, message, buffer, capacity, ZQ_COMM_ID_PAD_CONFIG_SET,
-        [form](FieldWalker& f, zq_comm_pad_config_set_t& m) {
-            if (form == ZQ_COMM_REQUEST)
-                _zq_comm_codec_pad_config_full(f, m.config);
-            else
-                f.u8(m.result);
-        });
+                 [form](FieldWalker& f, zq_comm_pad_config_set_t& m) {
+                     if (form == ZQ_COMM_REQUEST)
+                         _zq_comm_codec_pad_config_full(f, m.config);
+                     else
+                         f.u8(m.result);
+                 });
 }
 
 int zq_comm_codec_pad_config_get(zq_comm_direction_t direction, zq_comm_form_t form, zq_comm_pad_config_t* message,
-    uint8_t* buffer, int32_t capacity)
+                                 uint8_t* buffer, int32_t capacity)
 {
     return codec(direction, message, buffer, capacity, ZQ_COMM_ID_PAD_CONFIG_GET,
-        [form](FieldWalker& f, zq_comm_pad_config_t& m) {
-            if (form == ZQ_COMM_REQUEST)
-                f.u8(m.slot);
-            else
-                _zq_comm_codec_pad_config_full(f, m);
-        });
+                 [form](FieldWalker& f, zq_comm_pad_config_t& m) {
+                     if (form == ZQ_COMM_REQUEST)
+                         f.u8(m.slot);
+                     else
+                         _zq_comm_codec_pad_config_full(f, m);
+                 });
 }
 
-int zq_comm_codec_pad_remove(zq_comm_direction_t direction, zq_comm_form_t, zq_comm_pad_slot_t* message,
-    uint8_t* buffer, int32_t capacity)
+int zq_comm_codec_pad_remove(zq_comm_direction_t direction, zq_comm_form_t, zq_comm_pad_slot_t* message, uint8_t* buffer,
+                             int32_t capacity)
 {
     return codec(direction, message, buffer, capacity, ZQ_COMM_ID_PAD_REMOVE,
-        [](FieldWalker& f, zq_comm_pad_slot_t& m) { f.u8(m.slot); });
+                 [](FieldWalker& f, zq_comm_pad_slot_t& m) { f.u8(m.slot); });
 }
 
-int zq_comm_codec_pad_config_list(zq_comm_direction_t direction, zq_comm_form_t form,
-    zq_comm_pad_config_list_t* message, uint8_t* buffer, int32_t capacity)
+int zq_comm_codec_pad_config_list(zq_comm_direction_t direction, zq_comm_form_t form, zq_comm_pad_config_list_t* message,
+                                  uint8_t* buffer, int32_t capacity)
 {
     return codec(direction, message, buffer, capacity, ZQ_COMM_ID_PAD_CONFIG_LIST,
-        [form](FieldWalker& f, zq_comm_pad_config_list_t& m) {
-            if (form == ZQ_COMM_REPLY)
-                f.u16(m.slot_list);
-        });
+                 [form](FieldWalker& f, zq_comm_pad_config_list_t& m) {
+                     if (form == ZQ_COMM_REPLY)
+                         f.u16(m.slot_list);
+                 });
 }
 
 int zq_comm_codec_kit_config_set(zq_comm_direction_t direction, zq_comm_form_t form, zq_comm_kit_config_t* message,
-    uint8_t* buffer, int32_t capacity)
+                                 uint8_t* buffer, int32_t capacity)
 {
     return codec(direction, message, buffer, capacity, ZQ_COMM_ID_KIT_CONFIG_SET,
-        [form](FieldWalker& f, zq_comm_kit_config_t& m) {
-            if (form == ZQ_COMM_REQUEST)
-                _zq_comm_codec_kit_config_full(f, m);
-        });
+                 [form](FieldWalker& f, zq_comm_kit_config_t& m) {
+                     if (form == ZQ_COMM_REQUEST)
+                         _zq_comm_codec_kit_config_full(f, m);
+                 });
 }
 
 int zq_comm_codec_kit_config_get(zq_comm_direction_t direction, zq_comm_form_t form, zq_comm_kit_config_t* message,
-    uint8_t* buffer, int32_t capacity)
+                                 uint8_t* buffer, int32_t capacity)
 {
     return codec(direction, message, buffer, capacity, ZQ_COMM_ID_KIT_CONFIG_GET,
-        [form](FieldWalker& f, zq_comm_kit_config_t& m) {
-            if (form == ZQ_COMM_REPLY)
-                _zq_comm_codec_kit_config_full(f, m);
-        });
+                 [form](FieldWalker& f, zq_comm_kit_config_t& m) {
+                     if (form == ZQ_COMM_REPLY)
+                         _zq_comm_codec_kit_config_full(f, m);
+                 });
 }
 
-int zq_comm_codec_config_hash_get(zq_comm_direction_t direction, zq_comm_form_t form,
-    zq_comm_config_hash_get_t* message, uint8_t* buffer, int32_t capacity)
+int zq_comm_codec_config_hash_get(zq_comm_direction_t direction, zq_comm_form_t form, zq_comm_config_hash_get_t* message,
+                                  uint8_t* buffer, int32_t capacity)
 {
     return codec(direction, message, buffer, capacity, ZQ_COMM_ID_CONFIG_HASH_GET,
-        [form](FieldWalker& f, zq_comm_config_hash_get_t& m) {
-            if (form == ZQ_COMM_REPLY)
-                f.u32(m.hash);
-        });
+                 [form](FieldWalker& f, zq_comm_config_hash_get_t& m) {
+                     if (form == ZQ_COMM_REPLY)
+                         f.u32(m.hash);
+                 });
 }
 
-int zq_comm_codec_config_commit(zq_comm_direction_t direction, zq_comm_form_t, zq_comm_id_only_t* message,
-    uint8_t* buffer, int32_t capacity)
+int zq_comm_codec_config_commit(zq_comm_direction_t direction, zq_comm_form_t, zq_comm_id_only_t* message, uint8_t* buffer,
+                                int32_t capacity)
 {
     return idOnly(direction, message, buffer, capacity, ZQ_COMM_ID_CONFIG_COMMIT);
 }
 
-int zq_comm_codec_config_load(zq_comm_direction_t direction, zq_comm_form_t, zq_comm_id_only_t* message,
-    uint8_t* buffer, int32_t capacity)
+int zq_comm_codec_config_load(zq_comm_direction_t direction, zq_comm_form_t, zq_comm_id_only_t* message, uint8_t* buffer,
+                              int32_t capacity)
 {
     return idOnly(direction, message, buffer, capacity, ZQ_COMM_ID_CONFIG_LOAD);
 }
 
-int zq_comm_codec_enter_dfu(zq_comm_direction_t direction, zq_comm_form_t, zq_comm_id_only_t* message,
-    uint8_t* buffer, int32_t capacity)
+int zq_comm_codec_enter_dfu(zq_comm_direction_t direction, zq_comm_form_t, zq_comm_id_only_t* message, uint8_t* buffer,
+                            int32_t capacity)
 {
     return idOnly(direction, message, buffer, capacity, ZQ_COMM_ID_ENTER_DFU);
 }
 
 int zq_comm_codec_reset(zq_comm_direction_t direction, zq_comm_form_t, zq_comm_id_only_t* message, uint8_t* buffer,
-    int32_t capacity)
+                        int32_t capacity)
 {
     return idOnly(direction, message, buffer, capacity, ZQ_COMM_ID_RESET);
 }
 
 int zq_comm_codec_debug(zq_comm_direction_t direction, zq_comm_form_t, zq_comm_debug_t* message, uint8_t* buffer,
-    int32_t capacity)
+                        int32_t capacity)
 {
     return codec(direction, message, buffer, capacity, ZQ_COMM_ID_DEBUG,
-        [](FieldWalker& f, zq_comm_debug_t& m) { f.u32(m.code).u32(m.value); });
+                 [](FieldWalker& f, zq_comm_debug_t& m) { f.u32(m.code).u32(m.value); });
 }
 
 int zq_comm_codec_error(zq_comm_direction_t direction, zq_comm_form_t, zq_comm_error_t* message, uint8_t* buffer,
-    int32_t capacity)
+                        int32_t capacity)
 {
     return codec(direction, message, buffer, capacity, ZQ_COMM_ID_ERROR,
-        [](FieldWalker& f, zq_comm_error_t& m) { f.u8(m.code); });
+                 [](FieldWalker& f, zq_comm_error_t& m) { f.u8(m.code); });
 }

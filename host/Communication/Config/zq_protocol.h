@@ -21,7 +21,7 @@ enum zq_comm_direction_t : uint8_t {
 
 enum zq_comm_form_t : uint8_t {
     ZQ_COMM_REQUEST = 0,  // host -> sensor
-    ZQ_COMM_REPLY = 1,    // sensor -> host
+    ZQ_COMM_REPLY = 1,  // sensor -> host
 };
 
 enum zq_comm_message_id_t : uint8_t {
@@ -155,39 +155,39 @@ struct zq_comm_error_t {
 
 // Placement bits of the kit record.
 constexpr int ZQ_COMM_KIT_PLACEMENT_FLAGS = 2;  // bit 0 set: foot sensor
-constexpr int ZQ_COMM_KIT_PLACEMENT_VALUE = 12; // 20 for a foot sensor, 10 for a hand sensor
+constexpr int ZQ_COMM_KIT_PLACEMENT_VALUE = 12;  // 20 for a foot sensor, 10 for a hand sensor
 
-int zq_comm_codec_hello(zq_comm_direction_t direction, zq_comm_form_t form, zq_comm_hello_t* message,
-    uint8_t* buffer, int32_t capacity);
+int zq_comm_codec_hello(zq_comm_direction_t direction, zq_comm_form_t form, zq_comm_hello_t* message, uint8_t* buffer,
+                        int32_t capacity);
 int zq_comm_codec_status_static(zq_comm_direction_t direction, zq_comm_form_t form, zq_comm_status_static_t* message,
-    uint8_t* buffer, int32_t capacity);
+                                uint8_t* buffer, int32_t capacity);
 int zq_comm_codec_status_dynamic(zq_comm_direction_t direction, zq_comm_form_t form, zq_comm_status_dynamic_t* message,
-    uint8_t* buffer, int32_t capacity);
-int zq_comm_codec_crash_dump(zq_comm_direction_t direction, zq_comm_form_t form, zq_comm_crash_dump_t* message,
-    uint8_t* buffer, int32_t capacity);
+                                 uint8_t* buffer, int32_t capacity);
+int zq_comm_codec_crash_dump(zq_comm_direction_t direction, zq_comm_form_t form, zq_comm_crash_dump_t* message, uint8_t* buffer,
+                             int32_t capacity);
 int zq_comm_codec_pad_config_set(zq_comm_direction_t direction, zq_comm_form_t form, zq_comm_pad_config_set_t* message,
-    uint8_t* buffer, int32_t capacity);
+                                 uint8_t* buffer, int32_t capacity);
 int zq_comm_codec_pad_config_get(zq_comm_direction_t direction, zq_comm_form_t form, zq_comm_pad_config_t* message,
-    uint8_t* buffer, int32_t capacity);
-int zq_comm_codec_pad_remove(zq_comm_direction_t direction, zq_comm_form_t form, zq_comm_pad_slot_t* message,
-    uint8_t* buffer, int32_t capacity);
+                                 uint8_t* buffer, int32_t capacity);
+int zq_comm_codec_pad_remove(zq_comm_direction_t direction, zq_comm_form_t form, zq_comm_pad_slot_t* message, uint8_t* buffer,
+                             int32_t capacity);
 int zq_comm_codec_pad_config_list(zq_comm_direction_t direction, zq_comm_form_t form, zq_comm_pad_config_list_t* message,
-    uint8_t* buffer, int32_t capacity);
+                                  uint8_t* buffer, int32_t capacity);
 int zq_comm_codec_kit_config_set(zq_comm_direction_t direction, zq_comm_form_t form, zq_comm_kit_config_t* message,
-    uint8_t* buffer, int32_t capacity);
+                                 uint8_t* buffer, int32_t capacity);
 int zq_comm_codec_kit_config_get(zq_comm_direction_t direction, zq_comm_form_t form, zq_comm_kit_config_t* message,
-    uint8_t* buffer, int32_t capacity);
+                                 uint8_t* buffer, int32_t capacity);
 int zq_comm_codec_config_hash_get(zq_comm_direction_t direction, zq_comm_form_t form, zq_comm_config_hash_get_t* message,
-    uint8_t* buffer, int32_t capacity);
-int zq_comm_codec_config_commit(zq_comm_direction_t direction, zq_comm_form_t form, zq_comm_id_only_t* message,
-    uint8_t* buffer, int32_t capacity);
-int zq_comm_codec_config_load(zq_comm_direction_t direction, zq_comm_form_t form, zq_comm_id_only_t* message,
-    uint8_t* buffer, int32_t capacity);
-int zq_comm_codec_enter_dfu(zq_comm_direction_t direction, zq_comm_form_t form, zq_comm_id_only_t* message,
-    uint8_t* buffer, int32_t capacity);
-int zq_comm_codec_reset(zq_comm_direction_t direction, zq_comm_form_t form, zq_comm_id_only_t* message,
-    uint8_t* buffer, int32_t capacity);
-int zq_comm_codec_debug(zq_comm_direction_t direction, zq_comm_form_t form, zq_comm_debug_t* message,
-    uint8_t* buffer, int32_t capacity);
-int zq_comm_codec_error(zq_comm_direction_t direction, zq_comm_form_t form, zq_comm_error_t* message,
-    uint8_t* buffer, int32_t capacity);
+                                  uint8_t* buffer, int32_t capacity);
+int zq_comm_codec_config_commit(zq_comm_direction_t direction, zq_comm_form_t form, zq_comm_id_only_t* message, uint8_t* buffer,
+                                int32_t capacity);
+int zq_comm_codec_config_load(zq_comm_direction_t direction, zq_comm_form_t form, zq_comm_id_only_t* message, uint8_t* buffer,
+                              int32_t capacity);
+int zq_comm_codec_enter_dfu(zq_comm_direction_t direction, zq_comm_form_t form, zq_comm_id_only_t* message, uint8_t* buffer,
+                            int32_t capacity);
+int zq_comm_codec_reset(zq_comm_direction_t direction, zq_comm_form_t form, zq_comm_id_only_t* message, uint8_t* buffer,
+                        int32_t capacity);
+int zq_comm_codec_debug(zq_comm_direction_t direction, zq_comm_form_t form, zq_comm_debug_t* message, uint8_t* buffer,
+                        int32_t capacity);
+int zq_comm_codec_error(zq_comm_direction_t direction, zq_comm_form_t form, zq_comm_error_t* message, uint8_t* buffer,
+                        int32_t capacity);

@@ -19,8 +19,8 @@ constexpr int maxPackedPayload = receiveBufferSize * 8 / 7;
 
 // A successful decode must re-encode to the bytes it consumed (the id byte becomes the kind's).
 template <typename Record>
-void decodeAndReencode(int (*codec)(zq_comm_direction_t, zq_comm_form_t, Record*, uint8_t*, int32_t),
-    const uint8_t* data, size_t size)
+void decodeAndReencode(int (*codec)(zq_comm_direction_t, zq_comm_form_t, Record*, uint8_t*, int32_t), const uint8_t* data,
+                       size_t size)
 {
     for (const auto form : {ZQ_COMM_REQUEST, ZQ_COMM_REPLY}) {
         std::vector<uint8_t> input(data, data + size);
@@ -59,8 +59,7 @@ void decodeMessage(const uint8_t* data, size_t size)
     std::vector<uint8_t> input(data, data + size);
     uint8_t dump[64];
     zq_comm_crash_dump_t crashDump{0, 0, dump, sizeof dump};
-    (void)zq_comm_codec_crash_dump(ZQ_COMM_DECODE, ZQ_COMM_REPLY, &crashDump, input.data(),
-        static_cast<int32_t>(input.size()));
+    (void)zq_comm_codec_crash_dump(ZQ_COMM_DECODE, ZQ_COMM_REPLY, &crashDump, input.data(), static_cast<int32_t>(input.size()));
     if (size <= 0xFFFF)
         (void)zq_comm_handle_rx_raw(ZQ_COMM_REPLY, input.data(), static_cast<uint16_t>(size));
 }

@@ -17,7 +17,8 @@ constexpr int outro = 22;
 
 double ChapterSong::lengthSeconds() const
 {
-    return std::accumulate(sections.begin(), sections.end(), 0.0, [](double sum, const SongSection& section) { return sum + section.seconds; });
+    return std::accumulate(sections.begin(), sections.end(), 0.0,
+                           [](double sum, const SongSection& section) { return sum + section.seconds; });
 }
 
 int ChapterSong::barsOf(double seconds, int level) const

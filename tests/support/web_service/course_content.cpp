@@ -27,15 +27,24 @@ struct CourseText {
 };
 
 constexpr CourseText courses[] = {
-    {1, 1, "First Beats", "Kick, snare and hi-hat in time.", "Your first grooves.",
-     {{11, "Quarter Notes", "Open Road", "The Test Band", true},
-      {12, "Eighth Notes", "City Lights", "The Test Band", false}}},
-    {2, 2, "Rock Steady", "Backbeats and fills.", nullptr,
-     {{21, "Backbeat", "Stone Steps", "Granite", false},
-      {22, "First Fills", "Rolling On", "Granite", true}}},
-    {6, 3, "Jazz Feel", "Swing on the ride cymbal.", "Brushes not included.",
-     {{61, "Swing Time", "Blue Corner", "Quiet Trio", false},
-      {62, "Waltz", "Late Waltz", "Quiet Trio", false}}},
+    {1,
+     1,
+     "First Beats",
+     "Kick, snare and hi-hat in time.",
+     "Your first grooves.",
+     {{11, "Quarter Notes", "Open Road", "The Test Band", true}, {12, "Eighth Notes", "City Lights", "The Test Band", false}}},
+    {2,
+     2,
+     "Rock Steady",
+     "Backbeats and fills.",
+     nullptr,
+     {{21, "Backbeat", "Stone Steps", "Granite", false}, {22, "First Fills", "Rolling On", "Granite", true}}},
+    {6,
+     3,
+     "Jazz Feel",
+     "Swing on the ride cymbal.",
+     "Brushes not included.",
+     {{61, "Swing Time", "Blue Corner", "Quiet Trio", false}, {62, "Waltz", "Late Waltz", "Quiet Trio", false}}},
 };
 
 constexpr const char* levels[] = {"Basic", "Moderate", "Challenging"};
@@ -48,7 +57,8 @@ Json chapterJson(const ChapterText& chapter, std::int64_t level)
         throw std::logic_error("chapter " + std::to_string(chapter.id) + " has no song");
     Json parts = Json::array();
     for (std::int64_t index = 0; index < 3; ++index)
-        parts.push_back({{"id", chapter.id * 10 + index + 1}, {"difficulty", levels[index]}, {"unlocked", index == 0 || level == 1}});
+        parts.push_back(
+            {{"id", chapter.id * 10 + index + 1}, {"difficulty", levels[index]}, {"unlocked", index == 0 || level == 1}});
     return Json{{"id", chapter.id},
                 {"level", level},
                 {"title", chapter.title},

@@ -103,21 +103,22 @@ VelocityRange velocitiesOfLayer(const std::string& layer)
 // sample of the folder it names, with a file path that the app turns back into exactly that name.
 // Part pictures are named as the app ships them: "SampleLibraries/<library>/<folder>/image.png".
 LibraryResponse libraryFromCatalogue(std::int64_t id, const std::string& name, const std::string& version,
-                                     const std::string& namePrefix, const std::string& pathPrefix,
-                                     const SoundFolder* folders, std::size_t folderCount, std::int64_t firstSampleId)
+                                     const std::string& namePrefix, const std::string& pathPrefix, const SoundFolder* folders,
+                                     std::size_t folderCount, std::int64_t firstSampleId)
 {
     std::vector<const SoundFolder*> byLength;
     for (std::size_t index = 0; index < folderCount; ++index)
         byLength.push_back(&folders[index]);
     // "HiHat_Open" must win over "HiHat", "Ride_Bell" over "Ride".
-    std::sort(byLength.begin(), byLength.end(),
-              [](const SoundFolder* a, const SoundFolder* b) { return std::string(a->folder).size() > std::string(b->folder).size(); });
+    std::sort(byLength.begin(), byLength.end(), [](const SoundFolder* a, const SoundFolder* b) {
+        return std::string(a->folder).size() > std::string(b->folder).size();
+    });
 
     LibraryResponse library{id, name, version, {}};
     for (std::size_t index = 0; index < folderCount; ++index) {
         const auto& folder = folders[index];
-        library.parts.push_back(PartResponse{folder.partId, "SampleLibraries/" + name + "/" + folder.folder + "/image.png", folder.color,
-                                             SoundResponse{folder.soundId, folder.soundName, folder.midiNote, {}}});
+        library.parts.push_back(PartResponse{folder.partId, "SampleLibraries/" + name + "/" + folder.folder + "/image.png",
+                                             folder.color, SoundResponse{folder.soundId, folder.soundName, folder.midiNote, {}}});
     }
 
     std::int64_t sampleId = firstSampleId;
@@ -177,7 +178,8 @@ LibraryResponse standardLibrary()
 
 LibraryResponse jazzLibrary()
 {
-    auto library = libraryFromCatalogue(content_ids::jazzLibrary, "Jazz", "1.0.0", "Jazz_", "Jazz/", jazzFolders, std::size(jazzFolders), 2001);
+    auto library = libraryFromCatalogue(content_ids::jazzLibrary, "Jazz", "1.0.0", "Jazz_", "Jazz/", jazzFolders,
+                                        std::size(jazzFolders), 2001);
     addSilentParts(library, jazzExtras);
     return library;
 }
@@ -190,7 +192,7 @@ struct PadLayout {
 
 // The built-in kit's pad layout.
 constexpr PadLayout padLayout[] = {
-    {"Foot", 0.0, 4.0, -25.0, 0.048, 0.278, 0},     {"Foot", 0.0, 0.0, 0.0, 0.376, 0.296, 1},
+    {"Foot", 0.0, 4.0, -25.0, 0.048, 0.278, 0},      {"Foot", 0.0, 0.0, 0.0, 0.376, 0.296, 1},
     {"HandRow1", 15.0, 0.0, -50.0, 0.139, 0.196, 6}, {"HandRow1", 0.0, 0.0, 0.0, 0.288, 0.412, 13},
     {"HandRow1", -5.0, 0.0, 50.0, 0.515, 0.452, 10}, {"HandRow2", 65.0, 0.0, -30.0, 0.195, 0.016, 4},
     {"HandRow2", 45.0, 0.0, 0.0, 0.315, 0.236, 11},  {"HandRow2", 45.0, 0.0, 30.0, 0.488, 0.232, 9},
@@ -203,16 +205,17 @@ constexpr PadLayout padLayout[] = {
 // preset picture has it (cymbals above their stands), then its stands.
 constexpr PadLayout jazzPadLayout[] = {
     {"Foot", 0.0, 4.0, -25.0, 0.048, 0.278, 0},      {"Foot", 0.0, 0.0, 0.0, 0.376, 0.296, 1},
-    {"HandRow1", 15.0, 0.0, -50.0, 0.139, 0.196, 6},  {"HandRow1", 0.0, 0.0, 0.0, 0.288, 0.412, 13},
-    {"HandRow1", -5.0, 0.0, 50.0, 0.535, 0.478, 10},  {"HandRow2", 65.0, 0.0, -30.0, 0.49, 0.0, 4},
-    {"HandRow2", 45.0, 0.0, 0.0, 0.45, 0.236, 11},    {"HandRow2", 45.0, 0.0, 30.0, 0.1816, 0.016, 4},
-    {"HandRow2", 55.0, 0.0, 60.0, 0.675, 0.2, 8},     {"Foot", 0.0, 0.0, 0.0, 0.272, 0.62, 12},
-    {"Foot", 0.0, 0.0, 0.0, 0.661, 0.436, 7},         {"Foot", 0.0, 0.0, 0.0, 0.131, 0.38, 5},
-    {"Foot", 0.0, 0.0, 0.0, 0.203, 0.204, 3},         {"Foot", 0.0, 0.0, 0.0, 0.498, 0.188, 0},
+    {"HandRow1", 15.0, 0.0, -50.0, 0.139, 0.196, 6}, {"HandRow1", 0.0, 0.0, 0.0, 0.288, 0.412, 13},
+    {"HandRow1", -5.0, 0.0, 50.0, 0.535, 0.478, 10}, {"HandRow2", 65.0, 0.0, -30.0, 0.49, 0.0, 4},
+    {"HandRow2", 45.0, 0.0, 0.0, 0.45, 0.236, 11},   {"HandRow2", 45.0, 0.0, 30.0, 0.1816, 0.016, 4},
+    {"HandRow2", 55.0, 0.0, 60.0, 0.675, 0.2, 8},    {"Foot", 0.0, 0.0, 0.0, 0.272, 0.62, 12},
+    {"Foot", 0.0, 0.0, 0.0, 0.661, 0.436, 7},        {"Foot", 0.0, 0.0, 0.0, 0.131, 0.38, 5},
+    {"Foot", 0.0, 0.0, 0.0, 0.203, 0.204, 3},        {"Foot", 0.0, 0.0, 0.0, 0.498, 0.188, 0},
 };
 
-DrumKitResponse kit(std::int64_t id, const std::string& name, std::int64_t libraryId, std::int64_t presetId, std::int64_t firstPadId,
-                    std::span<const PadLayout> layouts, const std::vector<std::vector<std::int64_t>>& padSounds)
+DrumKitResponse kit(std::int64_t id, const std::string& name, std::int64_t libraryId, std::int64_t presetId,
+                    std::int64_t firstPadId, std::span<const PadLayout> layouts,
+                    const std::vector<std::vector<std::int64_t>>& padSounds)
 {
     DrumKitResponse result;
     result.id = id;
@@ -225,22 +228,27 @@ DrumKitResponse kit(std::int64_t id, const std::string& name, std::int64_t libra
     result.accessed = *DateTime::parse("2024-03-03T10:00:00.000Z");
     for (std::size_t index = 0; index < padSounds.size(); ++index) {
         const auto& layout = layouts[index];
-        result.pads.push_back(PadResponse{firstPadId + static_cast<std::int64_t>(index), layout.type, layout.pitch, layout.ccPitch,
-                                          layout.yaw, layout.screenX, layout.screenY, layout.zIndex, padSounds[index], libraryId});
+        result.pads.push_back(PadResponse{firstPadId + static_cast<std::int64_t>(index), layout.type, layout.pitch,
+                                          layout.ccPitch, layout.yaw, layout.screenX, layout.screenY, layout.zIndex,
+                                          padSounds[index], libraryId});
     }
     return result;
 }
 
 }  // namespace
 
-std::vector<nlohmann::json> authoredLibraries() { return {standardLibrary().toJson(), jazzLibrary().toJson()}; }
+std::vector<nlohmann::json> authoredLibraries()
+{
+    return {standardLibrary().toJson(), jazzLibrary().toJson()};
+}
 
 std::vector<nlohmann::json> authoredDrumKits()
 {
     const auto standard = kit(content_ids::standardKit, "Standard", content_ids::standardLibrary, 1, 1, padLayout,
                               {{10}, {1}, {7, 9, 8}, {2, 28}, {3}, {14}, {6}, {5}, {11, 27}, {18}, {19}, {20}, {21}});
-    const auto jazz = kit(content_ids::jazzKit, "Jazz", content_ids::jazzLibrary, 2, 101, jazzPadLayout,
-                          {{108}, {101}, {106, 107}, {102, 103}, {104}, {111}, {105}, {112}, {109, 110}, {113}, {114}, {115}, {116}, {117}});
+    const auto jazz =
+        kit(content_ids::jazzKit, "Jazz", content_ids::jazzLibrary, 2, 101, jazzPadLayout,
+            {{108}, {101}, {106, 107}, {102, 103}, {104}, {111}, {105}, {112}, {109, 110}, {113}, {114}, {115}, {116}, {117}});
     return {standard.toJson(), jazz.toJson()};
 }
 

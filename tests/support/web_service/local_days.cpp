@@ -16,7 +16,8 @@ std::int64_t localDay(std::int64_t unixSeconds)
     const std::time_t time = static_cast<std::time_t>(unixSeconds);
     std::tm local{};
     localtime_r(&time, &local);
-    const year_month_day date{year(local.tm_year + 1900), month(static_cast<unsigned>(local.tm_mon + 1)), day(static_cast<unsigned>(local.tm_mday))};
+    const year_month_day date{year(local.tm_year + 1900), month(static_cast<unsigned>(local.tm_mon + 1)),
+                              day(static_cast<unsigned>(local.tm_mday))};
     return sys_days(date).time_since_epoch().count();
 }
 
@@ -33,6 +34,9 @@ std::int64_t localTimeOn(std::int64_t dayNumber, int hour, int minute)
     return static_cast<std::int64_t>(std::mktime(&local));
 }
 
-int weekdayOf(std::int64_t dayNumber) { return static_cast<int>(weekday(sys_days(days(dayNumber))).c_encoding()); }
+int weekdayOf(std::int64_t dayNumber)
+{
+    return static_cast<int>(weekday(sys_days(days(dayNumber))).c_encoding());
+}
 
 }  // namespace kelvanto::testing

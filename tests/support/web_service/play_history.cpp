@@ -21,8 +21,8 @@ constexpr int playedDays[] = {0, 1, 2, 3, 4, 5, 7, 8, 9, 12, 13, 14, 15, 16, 17,
 struct CourseRun {
     int daysAgo;
     std::int64_t chapterId;
-    int level;             // 0 Basic, 1 Moderate, 2 Challenging
-    double perfectRatio;   // of the level's notes; the rest early, late or missed
+    int level;  // 0 Basic, 1 Moderate, 2 Challenging
+    double perfectRatio;  // of the level's notes; the rest early, late or missed
 };
 
 // Each opens what the next needs: chapter 21's Basic passed (3 rods, then 4), its Moderate failed
@@ -49,9 +49,12 @@ std::int64_t levelId(const ServiceContent& content, std::int64_t chapterId, int 
 
 Json session(std::int64_t start, std::int64_t end, const char* mode, Json levelId, Json totalNotes, Json data)
 {
-    return Json{{"startTs", start},        {"endTs", end},           {"playMode", mode},  {"chapterPartId", std::move(levelId)},
-                {"sectionNote", nullptr},  {"sectionVelocity", nullptr}, {"tagId", nullptr}, {"totalNotes", totalNotes},
-                {"totalNotesHands", nullptr}, {"totalNotesFeet", nullptr}, {"sections", nullptr}, {"data", std::move(data)}};
+    return Json{{"startTs", start},           {"endTs", end},
+                {"playMode", mode},           {"chapterPartId", std::move(levelId)},
+                {"sectionNote", nullptr},     {"sectionVelocity", nullptr},
+                {"tagId", nullptr},           {"totalNotes", totalNotes},
+                {"totalNotesHands", nullptr}, {"totalNotesFeet", nullptr},
+                {"sections", nullptr},        {"data", std::move(data)}};
 }
 
 Json freePlay(std::int64_t start, std::int64_t seconds)
@@ -59,9 +62,16 @@ Json freePlay(std::int64_t start, std::int64_t seconds)
     Json data = Json::array();
     constexpr int notes[] = {36, 42, 38, 42};
     for (int stroke = 0; stroke < 40; ++stroke)
-        data.push_back(Json{{"note", notes[stroke % 4]}, {"time", static_cast<double>(start) + stroke * 0.5}, {"velocity", 90},
-                            {"timingAccuracyType", nullptr}, {"streak", nullptr}, {"refNote", nullptr}, {"refTime", nullptr},
-                            {"refVelocity", nullptr}, {"timingAccuracy", nullptr}, {"dynamicConsistency", nullptr}});
+        data.push_back(Json{{"note", notes[stroke % 4]},
+                            {"time", static_cast<double>(start) + stroke * 0.5},
+                            {"velocity", 90},
+                            {"timingAccuracyType", nullptr},
+                            {"streak", nullptr},
+                            {"refNote", nullptr},
+                            {"refTime", nullptr},
+                            {"refVelocity", nullptr},
+                            {"timingAccuracy", nullptr},
+                            {"dynamicConsistency", nullptr}});
     return session(start, start + seconds, "FreePlay", nullptr, nullptr, data);
 }
 

@@ -12,8 +12,14 @@ using Json = nlohmann::json;
 constexpr std::int64_t rodsPerLevel = 4;
 constexpr std::int64_t rodsThatOpenTheNextLevel = 3;
 
-std::string textOr(const Json& value, const std::string& fallback) { return value.is_string() ? value.get<std::string>() : fallback; }
-std::int64_t integerOr(const Json& value, std::int64_t fallback) { return value.is_number_integer() ? value.get<std::int64_t>() : fallback; }
+std::string textOr(const Json& value, const std::string& fallback)
+{
+    return value.is_string() ? value.get<std::string>() : fallback;
+}
+std::int64_t integerOr(const Json& value, std::int64_t fallback)
+{
+    return value.is_number_integer() ? value.get<std::int64_t>() : fallback;
+}
 
 // The level of a chapter with this difficulty text; null when the chapter lacks it.
 const Json* partOf(const Json& chapter, const char* difficulty)
@@ -50,10 +56,14 @@ std::int64_t drumKeysOf(const Json& course, const AccountPlay& play)
 
 Json reward(const Level& level, const char* type, std::int64_t rods, std::int64_t keys)
 {
-    return Json{{"courseId", (*level.course)["id"]},       {"courseTitle", (*level.course)["title"]},
-                {"chapterId", (*level.chapter)["id"]},     {"chapterLevel", (*level.chapter)["level"]},
-                {"chapterTitle", (*level.chapter)["title"]}, {"difficulty", (*level.part)["difficulty"]},
-                {"type", type},                            {"earnedTensionRods", rods},
+    return Json{{"courseId", (*level.course)["id"]},
+                {"courseTitle", (*level.course)["title"]},
+                {"chapterId", (*level.chapter)["id"]},
+                {"chapterLevel", (*level.chapter)["level"]},
+                {"chapterTitle", (*level.chapter)["title"]},
+                {"difficulty", (*level.part)["difficulty"]},
+                {"type", type},
+                {"earnedTensionRods", rods},
                 {"earnedDrumKeys", keys}};
 }
 
@@ -96,7 +106,10 @@ GradedRun gradeRun(const Json& session)
     return run;
 }
 
-bool passes(double grade, const std::string& difficulty) { return grade > (difficulty == "Challenging" ? 0.8 : 0.6); }
+bool passes(double grade, const std::string& difficulty)
+{
+    return grade > (difficulty == "Challenging" ? 0.8 : 0.6);
+}
 
 std::int64_t rodsOfGrade(double grade)
 {

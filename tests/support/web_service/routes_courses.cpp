@@ -22,7 +22,10 @@ Json withoutKey(Json object, const char* key)
 }
 
 // The course as the signed-in account sees it, with its own rods, drum heads and keys.
-Json accountsCourse(ServiceRequest& request, const Json& course) { return withProgress(course, request.content.playOf(request.user->email)); }
+Json accountsCourse(ServiceRequest& request, const Json& course)
+{
+    return withProgress(course, request.content.playOf(request.user->email));
+}
 
 }  // namespace
 
@@ -63,7 +66,8 @@ void addCourseRoutes(TestWebService& service)
         const auto courseId = std::stoll(request.captures[0]);
         const auto chapterId = std::stoll(request.captures[1]);
         const Json* course = request.content.findCourse(courseId);
-        if (course == nullptr || request.content.findChapter(courseId, chapterId) == nullptr || !seesCourse(*request.user, courseId))
+        if (course == nullptr || request.content.findChapter(courseId, chapterId) == nullptr ||
+            !seesCourse(*request.user, courseId))
             return ServiceAnswer::error(404, "id-invalid");
         const Json seen = accountsCourse(request, *course);
         for (const auto& chapter : seen["chapters"])

@@ -21,7 +21,10 @@ bool looksLikeEmail(const std::string& email)
     return at != std::string::npos && at > 0 && email.find('.', at) != std::string::npos;
 }
 
-ServiceAnswer vidAnswer(const std::string& vid) { return ServiceAnswer::json(Json{{"vid", vid}}); }
+ServiceAnswer vidAnswer(const std::string& vid)
+{
+    return ServiceAnswer::json(Json{{"vid", vid}});
+}
 
 // The code step shared by every flow: the vid must be known, the code right.
 ServiceAnswer checkCode(ServiceRequest& request, const std::string& flow, Verification& found)
@@ -197,8 +200,8 @@ void addSecurityRoutes(TestWebService& service)
             return ServiceAnswer::error(400, "password-invalid");
         if (newPassword->size() < shortestPassword)
             return ServiceAnswer::error(400, "password-short");
-        return vidAnswer(
-            request.content.startVerification(Verification{"change-password", request.user->email, {}, std::nullopt, *newPassword}));
+        return vidAnswer(request.content.startVerification(
+            Verification{"change-password", request.user->email, {}, std::nullopt, *newPassword}));
     });
     addPasswordCodeStep(service, "/security/change-password-step2", "change-password");
 

@@ -21,20 +21,24 @@ const Json* chapterOf(const ServiceRequest& request)
     return request.content.findChapter(courseId, std::stoll(request.captures[1]));
 }
 
-const ChapterSong* songOf(const Json& chapter) { return findChapterSong(chapter["id"].get<std::int64_t>()); }
+const ChapterSong* songOf(const Json& chapter)
+{
+    return findChapterSong(chapter["id"].get<std::int64_t>());
+}
 
 }  // namespace
 
 void addSongFileRoutes(TestWebService& service)
 {
-    service.route("GET", std::string(chapterPath) + "/(basic|moderate|challenging)/midi", Access::authenticated, [](ServiceRequest& request) {
-        const Json* chapter = chapterOf(request);
-        if (chapter == nullptr || songOf(*chapter) == nullptr)
-            return ServiceAnswer::error(404, "id-invalid");
-        const std::string& folder = request.captures[2];
-        const int level = folder == "basic" ? 0 : folder == "moderate" ? 1 : 2;
-        return ServiceAnswer::bytes(songMidiFile(*songOf(*chapter), level), "audio/midi");
-    });
+    service.route("GET", std::string(chapterPath) + "/(basic|moderate|challenging)/midi", Access::authenticated,
+                  [](ServiceRequest& request) {
+                      const Json* chapter = chapterOf(request);
+                      if (chapter == nullptr || songOf(*chapter) == nullptr)
+                          return ServiceAnswer::error(404, "id-invalid");
+                      const std::string& folder = request.captures[2];
+                      const int level = folder == "basic" ? 0 : folder == "moderate" ? 1 : 2;
+                      return ServiceAnswer::bytes(songMidiFile(*songOf(*chapter), level), "audio/midi");
+                  });
 
     service.route("GET", std::string(chapterPath) + "/instrumentals", Access::authenticated, [](ServiceRequest& request) {
         const Json* chapter = chapterOf(request);

@@ -16,9 +16,9 @@ namespace {
 constexpr std::int64_t secondsPerDay = 86400;
 constexpr std::size_t longestIntervalList = 400;
 
-constexpr std::array<const char*, 12> sessionKeys = {"startTs",     "endTs",         "playMode",       "chapterPartId",
-                                                     "sectionNote", "sectionVelocity", "tagId",        "totalNotes",
-                                                     "totalNotesHands", "totalNotesFeet", "sections",  "data"};
+constexpr std::array<const char*, 12> sessionKeys = {"startTs",         "endTs",           "playMode", "chapterPartId",
+                                                     "sectionNote",     "sectionVelocity", "tagId",    "totalNotes",
+                                                     "totalNotesHands", "totalNotesFeet",  "sections", "data"};
 
 bool isSession(const Json& body)
 {
@@ -27,7 +27,10 @@ bool isSession(const Json& body)
     return std::all_of(sessionKeys.begin(), sessionKeys.end(), [&](const char* key) { return body.contains(key); });
 }
 
-std::int64_t integerOr(const Json& value, std::int64_t fallback) { return value.is_number() ? value.get<std::int64_t>() : fallback; }
+std::int64_t integerOr(const Json& value, std::int64_t fallback)
+{
+    return value.is_number() ? value.get<std::int64_t>() : fallback;
+}
 
 constexpr std::int64_t streakDaySeconds = 300;  // "Play for at least 5 minutes to earn your daily streak."
 
@@ -94,7 +97,8 @@ std::vector<const Json*> sessionsBetween(const AccountPlay& play, std::int64_t s
 
 Json details(const std::vector<const Json*>& sessions)
 {
-    Json counts{{"streakNotes", 0}, {"perfectNotes", 0}, {"earlyNotes", 0}, {"lateNotes", 0}, {"missedNotes", 0}, {"misplayedNotes", 0}};
+    Json counts{{"streakNotes", 0}, {"perfectNotes", 0}, {"earlyNotes", 0},
+                {"lateNotes", 0},   {"missedNotes", 0},  {"misplayedNotes", 0}};
     for (const Json* session : sessions) {
         if (!(*session)["data"].is_array())
             continue;
@@ -102,8 +106,11 @@ Json details(const std::vector<const Json*>& sessions)
             const Json& type = sample["timingAccuracyType"];
             if (!type.is_string())
                 continue;
-            const std::string key = type == "Perfect" ? "perfectNotes" : type == "Early" ? "earlyNotes" : type == "Late" ? "lateNotes"
-                                  : type == "Missed" ? "missedNotes" : "misplayedNotes";
+            const std::string key = type == "Perfect" ? "perfectNotes"
+                : type == "Early"                     ? "earlyNotes"
+                : type == "Late"                      ? "lateNotes"
+                : type == "Missed"                    ? "missedNotes"
+                                                      : "misplayedNotes";
             counts[key] = counts[key].get<std::int64_t>() + 1;
             counts["streakNotes"] = std::max(counts["streakNotes"].get<std::int64_t>(), integerOr(sample["streak"], 0));
         }
@@ -155,7 +162,10 @@ std::int64_t intervalCount(std::int64_t length, bool months)
     return std::clamp<std::int64_t>((length + unit / 2) / unit, 0, longestIntervalList);
 }
 
-std::int64_t unixNow() { return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count(); }
+std::int64_t unixNow()
+{
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
 
 Json trackingResponse(const AccountPlay& play, std::int64_t start, std::int64_t end, bool months, bool detailed)
 {
@@ -200,12 +210,12 @@ void addTrackingRoutes(TestWebService& service)
         const auto start = request.queryValue("start");
         const auto end = request.queryValue("end");
         const auto detailed = request.queryValue("detailed");
-        if (!isWholeNumber(start) || !isWholeNumber(end) || !detailed || !request.queryValue("timezone")
-            || !request.queryValue("startOfWeekDay"))
+        if (!isWholeNumber(start) || !isWholeNumber(end) || !detailed || !request.queryValue("timezone") ||
+            !request.queryValue("startOfWeekDay"))
             return ServiceAnswer::error(400, "form-missing-fields");
         const bool months = request.captures[0] == "months";
-        return ServiceAnswer::json(
-            trackingResponse(request.content.playOf(request.user->email), std::stoll(*start), std::stoll(*end), months, *detailed == "true"));
+        return ServiceAnswer::json(trackingResponse(request.content.playOf(request.user->email), std::stoll(*start),
+                                                    std::stoll(*end), months, *detailed == "true"));
     });
 
     service.route("GET", R"(/tracking/chapter/(\d+))", Access::authenticated, [](ServiceRequest& request) {
@@ -218,7 +228,8 @@ void addTrackingRoutes(TestWebService& service)
                 sessions.push_back(&session);
         }
         const AccountPlay nothingEarned;
-        Json latest{{"overall", trackingItem(sessions.empty() ? sessions : std::vector<const Json*>{sessions.back()}, nothingEarned, 0, 0)}};
+        Json latest{{"overall",
+                     trackingItem(sessions.empty() ? sessions : std::vector<const Json*>{sessions.back()}, nothingEarned, 0, 0)}};
         Json best{{"overall", trackingItem(sessions, nothingEarned, 0, 0)}};
         return ServiceAnswer::json(Json{{"latest", latest}, {"best", best}});
     });

@@ -20,7 +20,10 @@ std::size_t utf16Length(const std::string& text)
     return length;
 }
 
-ServiceAnswer userAnswer(const ServiceUser& user) { return ServiceAnswer::json(user.toUserResponse()); }
+ServiceAnswer userAnswer(const ServiceUser& user)
+{
+    return ServiceAnswer::json(user.toUserResponse());
+}
 
 // Drops the account's uploaded picture, if any.
 void forgetPicture(ServiceContent& content, const ServiceUser& user)
@@ -86,7 +89,8 @@ void addUserRoutes(TestWebService& service)
             return ServiceAnswer::error(413, "file-too-large");
         forgetPicture(request.content, *request.user);
         // A new address for every upload, as a web service with a picture cache in front does.
-        const std::string path = "/pictures/" + request.user->username + "-" + std::to_string(++request.content.picturesUploaded) + ".jpg";
+        const std::string path =
+            "/pictures/" + request.user->username + "-" + std::to_string(++request.content.picturesUploaded) + ".jpg";
         request.content.pictures[path] = picture->data;
         request.user->profilePictureUrl = request.baseUrl + path;
         request.user->profileThumbnailUrl = request.baseUrl + path;

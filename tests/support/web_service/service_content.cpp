@@ -11,7 +11,10 @@ using Json = nlohmann::json;
 
 namespace {
 
-Json orNull(const std::optional<std::string>& text) { return text ? Json(*text) : Json(nullptr); }
+Json orNull(const std::optional<std::string>& text)
+{
+    return text ? Json(*text) : Json(nullptr);
+}
 
 }  // namespace
 
@@ -36,7 +39,8 @@ ServiceContent ServiceContent::standard()
     content.courses = authoredCourses();
 
     const auto user = [](const char* email, const char* password, const char* name, const char* username, bool verified,
-                         std::optional<std::int64_t> selectedKit, std::vector<std::int64_t> kits, std::vector<std::int64_t> courses) {
+                         std::optional<std::int64_t> selectedKit, std::vector<std::int64_t> kits,
+                         std::vector<std::int64_t> courses) {
         ServiceUser result;
         result.email = email;
         result.password = password;
@@ -53,7 +57,8 @@ ServiceContent ServiceContent::standard()
         user(unverifiedEmail, unverifiedPassword, "Nico New", "nico", false, std::nullopt, {standardKit, jazzKit}, {1, 2, 6}),
         user(soloEmail, soloPassword, "Sam Solo", "sam", true, standardKit, {standardKit}, {1}),
     };
-    const auto now = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    const auto now =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
     addPlayHistory(content, drummerEmail, now);
     return content;
 }
@@ -66,9 +71,13 @@ ServiceUser* ServiceContent::findUser(const std::string& email)
     return nullptr;
 }
 
-Json ServiceContent::issueTokens(const std::string& email) { return issueTokens(email, accessTokenLifetime, refreshTokenLifetime); }
+Json ServiceContent::issueTokens(const std::string& email)
+{
+    return issueTokens(email, accessTokenLifetime, refreshTokenLifetime);
+}
 
-Json ServiceContent::issueTokens(const std::string& email, std::chrono::seconds accessLifetime, std::chrono::seconds refreshLifetime)
+Json ServiceContent::issueTokens(const std::string& email, std::chrono::seconds accessLifetime,
+                                 std::chrono::seconds refreshLifetime)
 {
     const auto now = std::chrono::system_clock::now();
     const std::string access = randomHex(40);

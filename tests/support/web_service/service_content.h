@@ -30,7 +30,7 @@ struct ServiceUser {
     std::optional<std::string> profilePictureUrl{};
     std::optional<std::string> profileThumbnailUrl{};
     std::vector<std::int64_t> drumKitIds{};  // the kits "/drumkits" lists for this account
-    std::vector<std::int64_t> courseIds{};   // the courses "/courses" lists for this account
+    std::vector<std::int64_t> courseIds{};  // the courses "/courses" lists for this account
 
     // The user body of the user endpoints.
     nlohmann::json toUserResponse() const;
@@ -54,7 +54,7 @@ struct Verification {
 
 // A reward the service credited, with the end of the play session that earned it.
 struct EarnedReward {
-    std::int64_t time;     // Unix seconds
+    std::int64_t time;  // Unix seconds
     nlohmann::json reward;  // as the upload answered it (TrackingSessionResponse)
 };
 
@@ -64,19 +64,19 @@ struct AccountPlay {
     // Its play sessions as uploaded: the history it started with, then every one received.
     std::vector<nlohmann::json> sessions;
     std::map<std::int64_t, std::int64_t> levelRods;  // the best rods by level (part) id, Basic and Moderate
-    std::set<std::int64_t> drumHeads;                // by chapter id
-    std::map<std::int64_t, std::int64_t> drumKeys;   // by course id
-    std::vector<EarnedReward> rewards;               // in the order earned
+    std::set<std::int64_t> drumHeads;  // by chapter id
+    std::map<std::int64_t, std::int64_t> drumKeys;  // by course id
+    std::vector<EarnedReward> rewards;  // in the order earned
 };
 
 struct ServiceContent {
     std::vector<ServiceUser> users;
     std::vector<nlohmann::json> libraries;  // LibraryResponse bodies
-    std::vector<nlohmann::json> drumKits;   // DrumKitResponse bodies
+    std::vector<nlohmann::json> drumKits;  // DrumKitResponse bodies
     // CourseResponse bodies, each with "chapters" (ChapterResponse bodies, each with "parts").
     std::vector<nlohmann::json> courses;
     std::vector<nlohmann::json> trackingSessions;  // every play session received, in order
-    std::map<std::string, AccountPlay> plays;      // by account e-mail
+    std::map<std::string, AccountPlay> plays;  // by account e-mail
     // Uploaded profile pictures by the path "/pictures/..." that serves them.
     std::map<std::string, std::string> pictures;
     int picturesUploaded = 0;
@@ -105,7 +105,8 @@ struct ServiceContent {
     AccountPlay& playOf(const std::string& email) { return plays[email]; }
     // Signs the account in: a new token set as the sign-in answers it (expirations in ISO-8601 UTC).
     nlohmann::json issueTokens(const std::string& email);
-    nlohmann::json issueTokens(const std::string& email, std::chrono::seconds accessLifetime, std::chrono::seconds refreshLifetime);
+    nlohmann::json issueTokens(const std::string& email, std::chrono::seconds accessLifetime,
+                               std::chrono::seconds refreshLifetime);
     // Revokes every token of the account.
     void revokeTokens(const std::string& email);
     // Ends the sign-in that `accessToken` belongs to: its refresh token and every access token
@@ -127,7 +128,7 @@ inline constexpr std::int64_t standardLibrary = 1;
 inline constexpr std::int64_t jazzLibrary = 2;
 inline constexpr const char* standardLibraryVersion = "1.1.0";
 inline constexpr std::int64_t standardKit = 11;  // preset 1, the built-in kit's web id
-inline constexpr std::int64_t jazzKit = 12;      // preset 2
+inline constexpr std::int64_t jazzKit = 12;  // preset 2
 inline constexpr const char* drummerEmail = "drummer@example.com";
 inline constexpr const char* drummerPassword = "correct-horse-1";
 inline constexpr const char* unverifiedEmail = "new@example.com";

@@ -59,7 +59,10 @@ void addBar(juce::MidiMessageSequence& track, int level, int beatsPerBar, int ba
     }
 }
 
-std::string toText(const juce::MemoryBlock& block) { return std::string(static_cast<const char*>(block.getData()), block.getSize()); }
+std::string toText(const juce::MemoryBlock& block)
+{
+    return std::string(static_cast<const char*>(block.getData()), block.getSize());
+}
 
 // The sound of the track: per section a chord (the instrumentals) or one tone (the vocals),
 // faded in and out at the section's bounds so that the joins do not click.
@@ -72,10 +75,12 @@ juce::AudioBuffer<float> trackSound(const ChapterSong& song, bool vocals)
     for (std::size_t index = 0; index < song.sections.size(); ++index) {
         const int length = static_cast<int>(std::lround(song.sections[index].seconds * sampleRate));
         const double root = roots[static_cast<std::size_t>(song.sections[index].markerNote / 3) % std::size(roots)];
-        const std::vector<double> tones = vocals ? std::vector<double>{root * 2.0} : std::vector<double>{root, root * 1.25, root * 1.5};
+        const std::vector<double> tones =
+            vocals ? std::vector<double>{root * 2.0} : std::vector<double>{root, root * 1.25, root * 1.5};
         const int fade = sampleRate / 50;
         for (int sample = 0; sample < length && first + sample < sound.getNumSamples(); ++sample) {
-            const double envelope = std::min({1.0, sample / static_cast<double>(fade), (length - sample) / static_cast<double>(fade)});
+            const double envelope =
+                std::min({1.0, sample / static_cast<double>(fade), (length - sample) / static_cast<double>(fade)});
             double value = 0.0;
             for (const double tone : tones)
                 value += std::sin(2.0 * juce::MathConstants<double>::pi * tone * (first + sample) / sampleRate);
@@ -99,7 +104,8 @@ std::string encodeMp3(const juce::AudioBuffer<float>& sound)
     }
     juce::ChildProcess lame;
     // The fastest of lame's qualities: a two-minute track takes well under a second.
-    const juce::StringArray arguments{"lame", "--quiet", "-q", "9", "-b", "64", wav.getFile().getFullPathName(), mp3.getFile().getFullPathName()};
+    const juce::StringArray arguments{
+        "lame", "--quiet", "-q", "9", "-b", "64", wav.getFile().getFullPathName(), mp3.getFile().getFullPathName()};
     if (!lame.start(arguments) || !lame.waitForProcessToFinish(60000) || lame.getExitCode() != 0)
         throw std::runtime_error("lame could not encode the MP3 track (is the lame package installed?)");
     juce::MemoryBlock data;
@@ -139,7 +145,8 @@ std::string songMidiFile(const ChapterSong& song, int level)
     track.addEvent(juce::MidiMessage::tempoMetaEvent(static_cast<int>(std::lround(60000000.0 / song.levelBpm[level]))), 0);
     track.addEvent(juce::MidiMessage::timeSignatureMetaEvent(song.beatsPerBar, 4), 0);
     // The chapter and tempo as a text event, so that files of different chapters differ.
-    track.addEvent(juce::MidiMessage::textMetaEvent(1, "chapter " + juce::String(song.chapterId) + " at " + juce::String(bpm) + " bpm"), 0);
+    track.addEvent(
+        juce::MidiMessage::textMetaEvent(1, "chapter " + juce::String(song.chapterId) + " at " + juce::String(bpm) + " bpm"), 0);
     const int ticksPerBar = song.beatsPerBar * ticksPerQuarter;
     int bar = 0;
     for (std::size_t index = 0; index < song.sections.size(); ++index) {

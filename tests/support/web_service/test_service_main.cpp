@@ -41,9 +41,8 @@ int main(int argc, char** argv)
     }
     std::cout << "test web service listening at " << service.baseUrl() << "\n"
               << "point the program at it with: KELVANTO_API_BASE_URL=" << service.baseUrl() << " ./run\n"
-              << "accounts: " << content_ids::drummerEmail << " / " << content_ids::drummerPassword
-              << " (five weeks of play), " << content_ids::soloEmail << " / " << content_ids::soloPassword
-              << " (one kit, one course, nothing played), "
+              << "accounts: " << content_ids::drummerEmail << " / " << content_ids::drummerPassword << " (five weeks of play), "
+              << content_ids::soloEmail << " / " << content_ids::soloPassword << " (one kit, one course, nothing played), "
               << content_ids::unverifiedEmail << " / " << content_ids::unverifiedPassword << " (not verified)\n"
               << "drum keys: f kick, d snare (the first course's first Basic level is kick and snare at 72 bpm)\n"
               << "verification codes are printed here as they are made\n"

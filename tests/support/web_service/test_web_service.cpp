@@ -49,7 +49,10 @@ struct Script {
 
 // ---- recorded requests and answers ----
 
-bool RecordedRequest::hasHeader(const std::string& name) const { return headers.find(lowerCase(name)) != headers.end(); }
+bool RecordedRequest::hasHeader(const std::string& name) const
+{
+    return headers.find(lowerCase(name)) != headers.end();
+}
 
 std::string RecordedRequest::header(const std::string& name) const
 {
@@ -57,7 +60,10 @@ std::string RecordedRequest::header(const std::string& name) const
     return found == headers.end() ? std::string() : found->second;
 }
 
-Json RecordedRequest::json() const { return runtime::parseBoundedJson<Json>(body); }
+Json RecordedRequest::json() const
+{
+    return runtime::parseBoundedJson<Json>(body);
+}
 
 std::optional<std::string> ServiceRequest::queryValue(const std::string& name) const
 {
@@ -67,16 +73,25 @@ std::optional<std::string> ServiceRequest::queryValue(const std::string& name) c
     return found == params.end() ? std::nullopt : std::optional<std::string>(found->second);
 }
 
-ServiceAnswer ServiceAnswer::json(const Json& body, int status) { return ServiceAnswer{status, body.dump(), "application/json"}; }
+ServiceAnswer ServiceAnswer::json(const Json& body, int status)
+{
+    return ServiceAnswer{status, body.dump(), "application/json"};
+}
 
 ServiceAnswer ServiceAnswer::error(int status, const std::string& message)
 {
     return json(Json{{"message", message}, {"status", status}, {"id", nullptr}}, status);
 }
 
-ServiceAnswer ServiceAnswer::bytes(std::string data, std::string contentType) { return ServiceAnswer{200, std::move(data), std::move(contentType)}; }
+ServiceAnswer ServiceAnswer::bytes(std::string data, std::string contentType)
+{
+    return ServiceAnswer{200, std::move(data), std::move(contentType)};
+}
 
-ServiceAnswer ServiceAnswer::empty(int status) { return ServiceAnswer{status, {}, {}}; }
+ServiceAnswer ServiceAnswer::empty(int status)
+{
+    return ServiceAnswer{status, {}, {}};
+}
 
 ServiceAnswer ServiceAnswer::dripped(std::string body, std::chrono::milliseconds interval)
 {
@@ -192,8 +207,9 @@ struct TestWebService::Impl {
             for (std::size_t group = 1; group < match.size(); ++group) {
                 const std::string capture = match[group].str();
                 // An id of digits that no 64-bit integer holds names nothing here.
-                if (!capture.empty() && std::all_of(capture.begin(), capture.end(), [](char c) { return c >= '0' && c <= '9'; })
-                    && !fitsInteger(capture))
+                if (!capture.empty() &&
+                    std::all_of(capture.begin(), capture.end(), [](char c) { return c >= '0' && c <= '9'; }) &&
+                    !fitsInteger(capture))
                     return ServiceAnswer::error(404, "not-found");
                 request.captures.push_back(capture);
             }
@@ -267,7 +283,8 @@ struct TestWebService::Impl {
     }
 };
 
-TestWebService::TestWebService(ServiceContent content) : impl_(std::make_unique<Impl>())
+TestWebService::TestWebService(ServiceContent content)
+    : impl_(std::make_unique<Impl>())
 {
     impl_->content = std::move(content);
     // Answers go out at once on kept-alive connections instead of waiting for the client's
@@ -294,7 +311,9 @@ TestWebService::TestWebService(ServiceContent content) : impl_(std::make_unique<
         response.status = answer.status;
         response.set_content(answer.body, answer.contentType.c_str());
     });
-    const auto handler = [this](const httplib::Request& request, httplib::Response& response) { impl_->handle(request, response); };
+    const auto handler = [this](const httplib::Request& request, httplib::Response& response) {
+        impl_->handle(request, response);
+    };
     impl_->server.Get(".*", handler);
     impl_->server.Post(".*", handler);
     impl_->server.Put(".*", handler);
@@ -309,7 +328,10 @@ TestWebService::TestWebService(ServiceContent content) : impl_(std::make_unique<
     addSongFileRoutes(*this);
 }
 
-TestWebService::~TestWebService() { stop(); }
+TestWebService::~TestWebService()
+{
+    stop();
+}
 
 void TestWebService::start(int port)
 {
@@ -340,7 +362,10 @@ void TestWebService::stop()
     impl_->listener.stop();
 }
 
-std::string TestWebService::baseUrl() const { return "http://127.0.0.1:" + std::to_string(port_); }
+std::string TestWebService::baseUrl() const
+{
+    return "http://127.0.0.1:" + std::to_string(port_);
+}
 
 void TestWebService::route(const std::string& method, const std::string& pattern, Access access, Handler handler)
 {
@@ -371,8 +396,8 @@ void TestWebService::clearLog()
 bool TestWebService::anyRequestContains(const std::string& text) const
 {
     for (const auto& request : requests()) {
-        if (request.path.find(text) != std::string::npos || request.query.find(text) != std::string::npos
-            || request.body.find(text) != std::string::npos)
+        if (request.path.find(text) != std::string::npos || request.query.find(text) != std::string::npos ||
+            request.body.find(text) != std::string::npos)
             return true;
         for (const auto& [name, value] : request.headers)
             if (value.find(text) != std::string::npos)
@@ -387,7 +412,8 @@ void TestWebService::scriptAnswer(const std::string& method, const std::string& 
     impl_->scripts.push_back(Script{method, path, std::move(answer), std::chrono::milliseconds(0), times});
 }
 
-void TestWebService::scriptError(const std::string& method, const std::string& path, int status, const std::string& message, int times)
+void TestWebService::scriptError(const std::string& method, const std::string& path, int status, const std::string& message,
+                                 int times)
 {
     scriptAnswer(method, path, ServiceAnswer::error(status, message), times);
 }
@@ -410,7 +436,8 @@ void TestWebService::withContent(const std::function<void(ServiceContent&)>& cha
     change(impl_->content);
 }
 
-Json TestWebService::issueTokens(const std::string& email, std::chrono::seconds accessLifetime, std::chrono::seconds refreshLifetime)
+Json TestWebService::issueTokens(const std::string& email, std::chrono::seconds accessLifetime,
+                                 std::chrono::seconds refreshLifetime)
 {
     std::lock_guard lock(impl_->contentMutex);
     return impl_->content.issueTokens(email, accessLifetime, refreshLifetime);
