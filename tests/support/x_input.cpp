@@ -49,7 +49,9 @@ void XInput::key(unsigned long keysym)
     XTestFakeKeyEvent(x(display_), code, False, CurrentTime);
     if (shifted)
         XTestFakeKeyEvent(x(display_), shift, False, CurrentTime);
-    XFlush(x(display_));
+    // Waits until the server has handled the key, so that it is on its way to the window before
+    // the caller starts counting the time the app gets to handle it.
+    XSync(x(display_), False);
 }
 
 void XInput::focusWindowOf(juce::Component& component)
@@ -57,7 +59,7 @@ void XInput::focusWindowOf(juce::Component& component)
     if (auto* peer = component.getPeer()) {
         XSetInputFocus(x(display_), static_cast<Window>(reinterpret_cast<uintptr_t>(peer->getNativeHandle())), RevertToParent,
                        CurrentTime);
-        XFlush(x(display_));
+        XSync(x(display_), False);
     }
 }
 
@@ -86,12 +88,12 @@ void XInput::click(juce::Component& component, juce::Point<int> local, int click
     const auto onScreen = component.localPointToGlobal(local);
     // A hand takes a moment between moving and pressing, and between pressing and letting go.
     XTestFakeMotionEvent(x(display_), -1, onScreen.x, onScreen.y, CurrentTime);
-    XFlush(x(display_));
+    XSync(x(display_), False);
     for (int i = 0; i < clicks; ++i) {
         XTestFakeButtonEvent(x(display_), 1, True, 20);
         XTestFakeButtonEvent(x(display_), 1, False, 40);
     }
-    XFlush(x(display_));
+    XSync(x(display_), False);
 }
 
 }  // namespace kelvanto::testing
