@@ -8,8 +8,10 @@ find_package(GTest REQUIRED)
 # (the program itself, the test web service) inherit them. Options the caller set stay in front.
 # The thread sanitizer skips only what the suppressions file names: code we do not build and so
 # cannot instrument. A report still ends the test with a failure. The longest history keeps the
-# earlier access of a report restorable, so an entry naming it can match.
+# earlier access of a report restorable, so an entry naming it can match. The leak checker likewise
+# skips only leaks its suppressions file names inside libraries we do not build.
 set(KELVANTO_THREAD_SUPPRESSIONS ${PROJECT_SOURCE_DIR}/tests/thread_sanitizer.supp)
+set(KELVANTO_LEAK_SUPPRESSIONS ${PROJECT_SOURCE_DIR}/tests/leak_sanitizer.supp)
 function(kelvanto_sanitizer_environment test)
     if(NOT KELVANTO_SANITIZE)
         return()
@@ -17,6 +19,9 @@ function(kelvanto_sanitizer_environment test)
     set(options "")
     if(KELVANTO_SANITIZE MATCHES "thread")
         list(APPEND options "TSAN_OPTIONS=string_append: suppressions=${KELVANTO_THREAD_SUPPRESSIONS} second_deadlock_stack=1 history_size=7")
+    endif()
+    if(KELVANTO_SANITIZE MATCHES "address")
+        list(APPEND options "LSAN_OPTIONS=string_append: suppressions=${KELVANTO_LEAK_SUPPRESSIONS}")
     endif()
     if(KELVANTO_SANITIZE MATCHES "undefined")
         list(APPEND options "UBSAN_OPTIONS=string_append: print_stacktrace=1")
