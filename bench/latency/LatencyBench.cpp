@@ -20,6 +20,7 @@
 #include "Sensor/VirtualMidiBackend.h"
 #include "Synth/KelvantoSamplerSound.h"
 #include "Synth/KelvantoSynth.h"
+#include "runtime/HostExports.h"
 #include "runtime/Ports.h"
 #include "runtime/ScriptApi.h"
 #include "support/jack_dummy_server.h"
@@ -47,13 +48,6 @@
 #include <thread>
 #include <tuple>
 #include <vector>
-
-extern "C" {
-intptr_t InitializeScriptApi(void*);
-void SetScriptApiMessagePort(int64_t);
-void loadInstruments(const char*);
-void setReverbDryWet(double);
-}
 
 namespace {
 

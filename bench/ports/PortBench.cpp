@@ -10,6 +10,7 @@
 #include "Interop/HostStartup.h"
 #include "Interop/KelvantoInteropSender.h"
 #include "Interop/ScriptApiBinding.h"
+#include "runtime/HostExports.h"
 #include "runtime/Ports.h"
 #include "runtime/ScriptApi.h"
 #include "services/native_messaging.h"
@@ -21,9 +22,6 @@
 
 #include <chrono>
 #include <thread>
-
-extern "C" void playNote(int32_t);
-extern "C" void SetScriptApiMessagePort(int64_t);
 
 namespace {
 

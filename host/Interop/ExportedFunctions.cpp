@@ -4,7 +4,7 @@
 
 #include "Interop/HostStartup.h"
 #include "Interop/ScriptApiBinding.h"
-#include "runtime/HostContract.h"
+#include "runtime/HostExports.h"
 
 #include <juce_events/juce_events.h>
 
@@ -12,11 +12,6 @@
 #include <cstdlib>
 
 #define KELVANTO_EXPORT extern "C" __attribute__((visibility("default")))
-
-// Each export declared from the shared list: a definition below with another type does not compile.
-#define KELVANTO_DECLARE_EXPORT(name, Result, ...) KELVANTO_EXPORT Result name(__VA_ARGS__);
-KELVANTO_HOST_FUNCTIONS(KELVANTO_DECLARE_EXPORT)
-#undef KELVANTO_DECLARE_EXPORT
 
 namespace {
 

@@ -1,6 +1,7 @@
 // Drives the exported functions as the app library does and checks what reaches the engine.
 #include "Interop/HostStartup.h"
 #include "Interop/ScriptApiBinding.h"
+#include "runtime/HostExports.h"
 #include "runtime/ScriptApi.h"
 #include "support/message_pump.h"
 
@@ -8,26 +9,6 @@
 
 #include <cstdlib>
 #include <cstring>
-
-extern "C" {
-intptr_t InitializeScriptApi(void*);
-void SetScriptApiMessagePort(int64_t);
-void playNote(int32_t);
-void setupDrumKit(const char*);
-void setupDrumKitWithDevice(const char*, const char*);
-void setReverbDryWet(double);
-void sendMidiFile(const uint8_t*, int32_t);
-void sendMusicFiles(const uint8_t*, int32_t, const uint8_t*, int32_t);
-void setVolume(int32_t, double);
-void playSong();
-void setSensorPlacement(int32_t, const char*);
-void loadInstruments(const char*);
-int32_t bluetoothPermissionsGranted();
-int32_t requestAndroidPermissions();
-void startAndroidBluetoothDiscovery();
-void connectToAndroidBluetoothSensor(const char*);
-void disconnectToAndroidBluetoothSensor(const char*);
-}
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "Communication/SensorProtocolSettings.h"
 #include "Sensor/MidiDeviceHandler.h"
 #include "Sensor/VirtualMidiBackend.h"
+#include "runtime/HostExports.h"
 #include "runtime/Ports.h"
 #include "runtime/ScriptApi.h"
 #include "support/jack_dummy_server.h"
@@ -22,16 +23,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
-
-extern "C" {
-intptr_t InitializeScriptApi(void*);
-void SetScriptApiMessagePort(int64_t);
-void setupDrumKit(const char*);
-void loadInstruments(const char*);
-void prepareRecording();
-void startRecording();
-void stopRecording();
-}
 
 namespace {
 

@@ -1,16 +1,11 @@
 #include "support/fake_host_exports.h"
 
-#include "runtime/HostContract.h"
+#include "runtime/HostExports.h"
 
 #include <cstdlib>
 #include <cstring>
 
 #define FAKE_EXPORT extern "C" __attribute__((visibility("default")))
-
-// The stand-ins have the program's export types: one of another type does not compile.
-#define FAKE_DECLARE_EXPORT(name, Result, ...) FAKE_EXPORT Result name(__VA_ARGS__);
-KELVANTO_HOST_FUNCTIONS(FAKE_DECLARE_EXPORT)
-#undef FAKE_DECLARE_EXPORT
 
 namespace fake_host {
 
