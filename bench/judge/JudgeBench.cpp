@@ -94,6 +94,7 @@ private:
 
 using bench::BackgroundLoad;
 using bench::percentile;
+using bench::worst;
 
 // Paints the screen 60 times a second on the message thread, as the window's repaints would,
 // with the software renderer into a window-sized picture; keeps each paint's duration.
@@ -371,7 +372,7 @@ void JudgeStrokesOnTheBeat(benchmark::State& state)
         figures.perfectShare = judged == 0 ? 0.0 : 100.0 * perfect / judged;
         figures.medianOffset = percentile(offsets, 0.5);
         figures.p99Offset = percentile(absolute, 0.99);
-        figures.worstOffset = absolute.empty() ? std::nan("") : *std::max_element(absolute.begin(), absolute.end());
+        figures.worstOffset = worst(absolute);
         for (double offset : offsets)
             aroundMedian.push_back(std::abs(offset - figures.medianOffset));
         figures.medianLatency = percentile(latencies, 0.5);

@@ -55,6 +55,7 @@ using namespace kelvanto;
 using bench::Bound;
 using bench::Goal;
 using bench::percentile;
+using bench::worst;
 using testing::monotonicMilliseconds;
 
 constexpr int snare = 38;
@@ -148,11 +149,6 @@ struct AppPort {
         return times;
     }
 };
-
-double worstOf(const std::vector<double>& values)
-{
-    return values.empty() ? std::nan("") : *std::max_element(values.begin(), values.end());
-}
 
 // The decoded snare as the sample loader makes it.
 KelvantoSamplerSound* makeSnare()
@@ -499,9 +495,9 @@ template <typename Field> std::vector<double> each(const RunFigures& figures, Fi
 
 void printStage(const char* name, const std::vector<double>& values, double blockMs)
 {
-    const double median = percentile(values, 0.5), p99 = percentile(values, 0.99), worst = worstOf(values);
-    std::printf("    %-44s %8.3f %8.3f %8.3f   %7.2f %7.2f %7.2f\n", name, median, p99, worst, median / blockMs, p99 / blockMs,
-                worst / blockMs);
+    const double median = percentile(values, 0.5), p99 = percentile(values, 0.99), largest = worst(values);
+    std::printf("    %-44s %8.3f %8.3f %8.3f   %7.2f %7.2f %7.2f\n", name, median, p99, largest, median / blockMs, p99 / blockMs,
+                largest / blockMs);
 }
 
 void printRun(const char* name, const RunFigures& figures, double blockMs)
@@ -621,8 +617,8 @@ void StrokeToSound(benchmark::State& state)
     std::printf(
         "  the sampler's own CPU time per block, a snare struck every half second: median %.1f us, p99 %.1f us, worst %.1f us"
         " (%.1f %% of a block at worst)\n",
-        percentile(samplerCosts, 0.5), percentile(samplerCosts, 0.99), worstOf(samplerCosts),
-        100.0 * worstOf(samplerCosts) / blockUs);
+        percentile(samplerCosts, 0.5), percentile(samplerCosts, 0.99), worst(samplerCosts),
+        100.0 * worst(samplerCosts) / blockUs);
     bool allMet = true;
     for (const auto& [name, figures, goal] :
          {std::tuple{"quiet", &quiet, &goals.quietP99}, std::tuple{"four busy threads", &loaded, &goals.loadedP99}}) {
@@ -635,7 +631,7 @@ void StrokeToSound(benchmark::State& state)
         const std::string prefix = std::string(name == std::string("quiet") ? "" : "loaded_");
         state.counters[prefix + "median_ms"] = percentile(latencies, 0.5);
         state.counters[prefix + "p99_ms"] = p99;
-        state.counters[prefix + "worst_ms"] = worstOf(latencies);
+        state.counters[prefix + "worst_ms"] = worst(latencies);
         state.counters[prefix + "lost"] = figures->lost;
         state.counters[prefix + "dropouts"] = figures->dropouts;
     }
