@@ -49,7 +49,7 @@ std::vector<double> allDoubles(const PortPayload& payload)
     std::vector<double> values;
     values.reserve(payload.size());
     for (size_t i = 0; i < payload.size(); ++i)
-        values.push_back(detail::portValueAt<double>(payload, i, std::string(events::musicTimeUpdated::id).c_str()));
+        values.push_back(detail::portValueAt<double>(payload, i, events::musicTimeUpdated::id));
     return values;
 }
 

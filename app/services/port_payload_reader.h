@@ -1,8 +1,8 @@
 #pragma once
-// The one reader of host message values: reads them by their exact types before anything is stored: an int where a
-// double is expected (or the reverse), or a missing value, raises std::invalid_argument naming the
-// message, so a message of the wrong shape changes nothing. Values after the expected ones are
-// ignored.
+// The one reader of host message values. It reads them by their exact types before anything is
+// stored: an int where a double is expected (or the reverse), or a missing value, raises
+// std::invalid_argument naming the message, so a message of the wrong shape changes nothing.
+// Values after the expected ones are ignored.
 
 #include "services/host_message_targets.h"
 
@@ -11,6 +11,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <utility>
 #include <variant>
@@ -36,7 +37,7 @@ template <typename Value> struct IsOptional : std::false_type {
 template <typename Value> struct IsOptional<std::optional<Value>> : std::true_type {
 };
 
-template <typename Value> Value portValueAt(const PortPayload& payload, size_t index, const char* message)
+template <typename Value> Value portValueAt(const PortPayload& payload, size_t index, std::string_view message)
 {
     // A value that may be absent: none when the payload ends before it.
     if constexpr (IsOptional<Value>::value) {
@@ -55,7 +56,7 @@ template <typename Value> Value portValueAt(const PortPayload& payload, size_t i
 }
 
 template <typename... Values, size_t... Index>
-std::tuple<Values...> readPayloadAt(const PortPayload& payload, const char* message, std::index_sequence<Index...>)
+std::tuple<Values...> readPayloadAt(const PortPayload& payload, std::string_view message, std::index_sequence<Index...>)
 {
     return std::tuple<Values...>(portValueAt<Values>(payload, Index, message)...);
 }
@@ -63,7 +64,7 @@ std::tuple<Values...> readPayloadAt(const PortPayload& payload, const char* mess
 template <typename Values> struct EventPayload;
 
 template <typename... Values> struct EventPayload<std::tuple<Values...>> {
-    static std::tuple<Values...> read(const PortPayload& payload, const char* message)
+    static std::tuple<Values...> read(const PortPayload& payload, std::string_view message)
     {
         return readPayloadAt<Values...>(payload, message, std::index_sequence_for<Values...>{});
     }
@@ -75,7 +76,7 @@ template <typename... Values> struct EventPayload<std::tuple<Values...>> {
 // A value declared as possibly absent reads as none when the payload ends before it.
 template <typename Event> typename Event::Values readEvent(const PortPayload& payload)
 {
-    return detail::EventPayload<typename Event::Values>::read(payload, std::string(Event::id).c_str());
+    return detail::EventPayload<typename Event::Values>::read(payload, Event::id);
 }
 
 }  // namespace kelvanto
