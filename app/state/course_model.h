@@ -30,8 +30,6 @@ public:
         bool drumHead = false;
         std::optional<std::int64_t> drumKeys{};
         bool chapterOpened = false;  // the session's rods opened the next chapter
-
-        bool operator==(const PendingRewards&) const = default;
     };
     enum class PendingReward { tensionRods, drumHead, drumKeys, chapterOpened };
 
