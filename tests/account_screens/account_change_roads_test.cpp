@@ -436,13 +436,13 @@ TEST_F(AccountChangeRoad, APictureIsUploadedShownAndDeleted)
     tap(*sheet->entryLabelled("Delete Current Photo"));
     settle();
     ASSERT_NE(findChild<DeleteConfirmationDialog>(rootTop()), nullptr);
-    tap(*buttonTitled(rootTop(), "Cancel"));
+    tap(*findButton(rootTop(), "Cancel"));
     settle();
     EXPECT_EQ(dynamic_cast<ProfilePictureSheet*>(&rootTop()), sheet) << "the sheet stays";
     EXPECT_TRUE(service.requestsTo("DELETE", "/users/self/profile").empty());
     tap(*sheet->entryLabelled("Delete Current Photo"));
     settle();
-    tap(*buttonTitled(rootTop(), "Delete"));
+    tap(*findButton(rootTop(), "Delete"));
     ASSERT_TRUE(drive([&] { return !profile.picture().url().has_value() && rootNavigator().routeCount() == 1; }));
     EXPECT_FALSE(serviceUser(ids::drummerEmail).profilePictureUrl.has_value());
     EXPECT_EQ(count("deleted_profile_picture"), 1);

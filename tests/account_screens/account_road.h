@@ -3,6 +3,7 @@
 // with the host's exports recorded and the web client pointed at the test web service over
 // loopback; its clock and frames move on while the service answers in real time.
 #include "support/fake_host_exports.h"
+#include "support/find_button.h"
 #include "support/message_pump.h"
 #include "support/mouse_events.h"
 #include "support/temporary_platform.h"
@@ -20,7 +21,6 @@
 #include "services/analytics/analytics_controller.h"
 #include "services/kelvanto_interop.h"
 #include "services/platform/url_launcher.h"
-#include "widgets/kelvanto_button.h"
 #include "widgets/kelvanto_toast.h"
 #include "shell/app_holders.h"
 #include "shell/app_startup.h"
@@ -72,16 +72,6 @@ template <typename T> void collect(juce::Component& parent, std::vector<T*>& fou
             found.push_back(match);
         collect(*child, found);
     }
-}
-
-inline KelvantoButton* buttonTitled(juce::Component& parent, const juce::String& title)
-{
-    std::vector<KelvantoButton*> buttons;
-    collect(parent, buttons);
-    for (auto* button : buttons)
-        if (button->options().title == title)
-            return button;
-    return nullptr;
 }
 
 class AccountRoad : public WithWebService<::testing::Test> {

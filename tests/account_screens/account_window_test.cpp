@@ -501,8 +501,7 @@ TEST_F(ProfileWindow, AFailedRemovalIsToldOnTheProfilePageAndTheSheetStaysOpen)
     service.scriptError("DELETE", "/users/self/profile", 500, "server-error");
     click(*remove);
     KelvantoButton* confirm = nullptr;
-    ASSERT_TRUE(
-        drive([&] { return (confirm = buttonTitled(*app, "Delete")) != nullptr && !app->rootNavigator().isAnimating(); }));
+    ASSERT_TRUE(drive([&] { return (confirm = findButton(*app, "Delete")) != nullptr && !app->rootNavigator().isAnimating(); }));
     pause();
     click(*confirm);
 
