@@ -166,7 +166,11 @@ public:
     RendererPool(const std::string& soundFont, unsigned threads)
         : renderers(threads)
     {
-        run(threads, [&](unsigned worker) { renderers[worker] = std::make_unique<FluidDrumRenderer>(soundFont); });
+        // The first synthesiser of the process sets up FluidSynth's shared tables and default
+        // modulators, and one created meanwhile on another thread copies them half made (its
+        // strokes then ignore the velocity): the first is made alone, the others after it.
+        renderers[0] = std::make_unique<FluidDrumRenderer>(soundFont);
+        run(threads - 1, [&](unsigned worker) { renderers[worker + 1] = std::make_unique<FluidDrumRenderer>(soundFont); });
     }
 
     // Runs `work(index, renderer)` for every index below `count`. The first error stops the run and
