@@ -7,6 +7,7 @@
 #include "Interop/HostStartup.h"
 #include "Sensor/MidiDeviceHandler.h"
 #include "Sensor/VirtualMidiBackend.h"
+#include "support/engine_built_under_jack_lock.h"
 #include "support/jack_dummy_server.h"
 #include "support/ends_engine.h"
 #include "support/message_pump.h"
@@ -162,6 +163,7 @@ protected:
     void strike(int note) { kit->sendToHost(juce::MidiMessage::noteOn(10, note, static_cast<juce::uint8>(100))); }
 
     testing::JackDummyServer server;
+    const testing::EngineBuiltUnderJackLock engineUnderLock;
     std::unique_ptr<testing::TemporaryPlatform> platform;
     runtime::ManualScheduler clock;
     std::unique_ptr<runtime::ScopedTaskScheduler> tasks;

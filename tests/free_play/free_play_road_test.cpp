@@ -6,6 +6,7 @@
 // app as "handleNoteOn", the sensor's hit meter and the kit's snare react, and the stroke sounds
 // in what the engine plays. The engine runs in real time; the app's clock and frames are the
 // manual scheduler's, moved on while the test waits for the engine.
+#include "support/engine_built_under_jack_lock.h"
 #include "support/jack_dummy_server.h"
 #include "support/message_pump.h"
 #include "support/ends_engine.h"
@@ -89,6 +90,7 @@ TEST(FreePlayRoad, SensorConnectsIsListedStrikesAndIsSeenAndHeard)
 
     // Declared after the server, the backend and the sensor, so the engine ends before them.
     EndsEngine endsEngine;
+    const EngineBuiltUnderJackLock engineUnderLock;
     TemporaryPlatform platform(TemporaryPlatform::Database::leftToStartUp);
     auto started = startApp(platform.preferences(), StartupOptions::forProgram());
     ASSERT_TRUE(drive([&] { return started.isDone(); }, 20000)) << "the app starts";

@@ -10,6 +10,7 @@
 #include "runtime/HostExports.h"
 #include "runtime/Ports.h"
 #include "runtime/ScriptApi.h"
+#include "support/engine_built_under_jack_lock.h"
 #include "support/jack_dummy_server.h"
 #include "support/message_pump.h"
 #include "support/ends_engine.h"
@@ -68,6 +69,7 @@ TEST(ProgramEngine, SensorIsListedTakesItsPadsAndItsStrokeIsHeardAndReported)
 
     AppPort app;
     const EndsEngine endsEngine;
+    const kelvanto::testing::EngineBuiltUnderJackLock engineUnderLock;
     ASSERT_EQ(InitializeScriptApi(const_cast<KelvantoScriptApiData*>(KelvantoScriptApiGetData())), 0);
     SetScriptApiMessagePort(app.port.number());
     ASSERT_TRUE(pumpMessagesUntil([] { return HostStartup::engineIfSetUp() != nullptr; }, 10000));

@@ -1,5 +1,7 @@
 #include "support/jack_dummy_server.h"
 
+#include "support/jack_client_name_lock.h"
+
 #include <atomic>
 #include <csignal>
 #include <cstdlib>
@@ -183,7 +185,10 @@ bool JackDummyServer::waitUntilReady()
             error_ = "jackd ended at start: " + log_.loadFileAsString().trim();
             return false;
         }
-        jack->scanForDevices();
+        {
+            const JackClientNameLock lock;
+            jack->scanForDevices();
+        }
         if (jack->getDeviceNames(false).contains(playbackClient))
             return true;
         juce::Thread::sleep(50);
@@ -214,6 +219,8 @@ juce::String JackDummyServer::openDevice(juce::AudioDeviceManager& devices, int 
         return "the JACK server is not running";
     // The device types were scanned when the manager created them, perhaps before this server
     // started. A scan can also miss the server while another client of it is closing: retry.
+    // Every scan and open below opens a JACK client.
+    const JackClientNameLock lock;
     juce::AudioIODeviceType* jack = nullptr;
     for (auto* type : devices.getAvailableDeviceTypes())
         if (type->getTypeName() == jackDeviceType)

@@ -1,5 +1,7 @@
 #include "support/jack_onset_ear.h"
 
+#include "support/jack_client_name_lock.h"
+
 #include <algorithm>
 #include <cmath>
 #include <ctime>
@@ -40,7 +42,10 @@ JackOnsetEar::~JackOnsetEar()
 std::string JackOnsetEar::start(const char* clientName)
 {
     jack_status_t status{};
-    client_ = jack_client_open(clientName, JackNoStartServer, &status);
+    {
+        const JackClientNameLock lock;
+        client_ = jack_client_open(clientName, JackNoStartServer, &status);
+    }
     if (client_ == nullptr)
         return "cannot open a JACK client (status " + std::to_string(static_cast<int>(status)) + ")";
     sampleRate_ = jack_get_sample_rate(client_);

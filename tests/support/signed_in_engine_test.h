@@ -6,6 +6,7 @@
 // sensor's handshake done. Members are declared so that the engine ends before the sensor, the
 // backend, the service and the server go. Time is the message thread's own.
 
+#include "support/engine_built_under_jack_lock.h"
 #include "support/jack_dummy_server.h"
 #include "support/message_pump.h"
 #include "support/simulated_sensor.h"
@@ -92,6 +93,7 @@ protected:
     std::optional<SimulatedSensor> sensor;
     TestWebService service;
     std::optional<ScopedApiClient> api;
+    EngineBuiltUnderJackLock engineUnderLock;
     EndsEngine endsEngine;
     TemporaryPlatform platform{TemporaryPlatform::Database::leftToStartUp};
     runtime::Task<StartupResult> started;
