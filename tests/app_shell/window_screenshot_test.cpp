@@ -1,5 +1,6 @@
 // The real program on a virtual display: `Kelvanto --screenshot FILE --after MS` writes its window,
 // and the picture shows the two panes with the divider at 375 and the tab bar under the left pane.
+#include "support/jack_client_name_lock.h"
 #include "support/jack_dummy_server.h"
 #include "support/sanitizer_slowdown.h"
 
@@ -30,13 +31,23 @@ TEST(WindowScreenshot, TheProgramShowsTwoPanesAndTheTabBar)
     // The picture is taken once the app has had time to start and draw its first frames.
     using kelvanto::testing::generousMs;
     juce::ChildProcess program;
-    ASSERT_TRUE(program.start(
-        juce::StringArray{KELVANTO_PROGRAM, "--screenshot", picture.getFullPathName(), "--after", juce::String(generousMs(3000))},
-        juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr));
+    const auto logFile = folder.getChildFile("XDG_STATE_HOME/Kelvanto/Kelvanto.log");
+    {
+        // The program opens its JACK clients as it starts: under the lock that keeps them apart
+        // from those of other test programs, until its log says how its audio output went.
+        const kelvanto::testing::JackClientNameLock lock;
+        ASSERT_TRUE(program.start(juce::StringArray{KELVANTO_PROGRAM, "--screenshot", picture.getFullPathName(), "--after",
+                                                    juce::String(generousMs(3000))},
+                                  juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr));
+        const auto deadline = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(generousMs(30000));
+        while (program.isRunning() && !logFile.loadFileAsString().contains("audio output") &&
+               juce::Time::getMillisecondCounter() < deadline)
+            juce::Thread::sleep(20);
+    }
     const auto terminal = program.readAllProcessOutput();
     ASSERT_TRUE(program.waitForProcessToFinish(generousMs(60000))) << terminal;
     ASSERT_EQ(program.getExitCode(), 0u) << terminal;
-    const auto log = folder.getChildFile("XDG_STATE_HOME/Kelvanto/Kelvanto.log").loadFileAsString();
+    const auto log = logFile.loadFileAsString();
     EXPECT_TRUE(log.contains("app started")) << log;
 
     const auto image = juce::ImageFileFormat::loadFrom(picture);

@@ -22,8 +22,7 @@ JackClientNameLock::JackClientNameLock()
     file_ = open(lockPath, O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (file_ < 0)
         return;
-    while (flock(file_, LOCK_EX) != 0 && errno == EINTR) {
-    }
+    while (flock(file_, LOCK_EX) != 0 && errno == EINTR) {}
 }
 
 JackClientNameLock::~JackClientNameLock()
