@@ -12,6 +12,7 @@
 #include <juce_core/juce_core.h>
 
 #include <stdexcept>
+#include <utility>
 
 namespace kelvanto {
 namespace {
@@ -61,8 +62,13 @@ template <typename Holder> Holder* fromRoot(RootHolders* root, Holder* (RootHold
 void routeDeviceList(const std::string& name, const PortPayload& payload, HostMessageReferences& refs, RootHolders* root)
 {
     SensorsModelMessages* sensors = refs.sensorsModel ? refs.sensorsModel : fromRoot(root, &RootHolders::sensorsModel);
-    if (sensors == nullptr)
+    if (sensors == nullptr) {
+        runtime::PortMessage whole{runtime::PortValue(name)};
+        whole.insert(whole.end(), payload.begin(), payload.end());
+        refs.unclaimedDeviceList = std::move(whole);
         return;
+    }
+    refs.unclaimedDeviceList.reset();
     if (is<events::handleAvailableMidiDevicesEmpty>(name)) {
         sensors->clearAll();
         return;
@@ -214,6 +220,12 @@ void handleNativeMessage(const runtime::PortMessage& message)
 {
     const auto& root = rootHolders();
     routeNativeMessage(message, hostMessageReferences(), root ? root() : nullptr);
+}
+
+void deliverUnclaimedDeviceList()
+{
+    if (auto kept = std::exchange(hostMessageReferences().unclaimedDeviceList, std::nullopt))
+        handleNativeMessage(*kept);
 }
 
 void initNativeMessaging()

@@ -1,12 +1,14 @@
 #pragma once
 // The native port on which the host posts its events, and the routing of each message by name
-// to the state holder that owns it. Messages for a holder that does not exist are dropped.
+// to the state holder that owns it. Messages for a holder that does not exist are dropped, but for
+// the newest device list, which waits for a sensors holder (see deliverUnclaimedDeviceList).
 
 #include "services/host_message_targets.h"
 
 #include "runtime/PortMessage.h"
 
 #include <functional>
+#include <optional>
 
 namespace kelvanto {
 
@@ -21,6 +23,10 @@ struct HostMessageReferences {
     PlaybackModelMessages* playbackModel = nullptr;
     DurationModelMessages* durationModel = nullptr;
     BluetoothDevicesModelMessages* bluetoothDevicesModel = nullptr;
+    // The newest device list that no sensors holder could take: the engine greets the connected
+    // devices as it starts, and their lists can come before app start-up has built the holder.
+    // Each list is whole, so only the newest matters.
+    std::optional<runtime::PortMessage> unclaimedDeviceList;
 };
 
 // The process's one set of references (used on the message thread only).
@@ -48,6 +54,10 @@ void setMethodChannelInstaller(std::function<void()> installer);
 
 // Routes one message (the port's listener). Never throws.
 void handleNativeMessage(const runtime::PortMessage& message);
+
+// Routes the device list kept while no sensors holder existed, now that one may; kept again when
+// there is still none. App start-up calls it when it publishes its holders.
+void deliverUnclaimedDeviceList();
 
 // Routes against explicit references and root, for tests.
 void routeNativeMessage(const runtime::PortMessage& message, HostMessageReferences& references, RootHolders* root);

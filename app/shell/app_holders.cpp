@@ -54,6 +54,7 @@ void publishHolders(const AppHolders& holders)
     slots.drumKitModel = holders.drumKitModel.get();
     slots.electronicDrumKitModel = holders.electronicDrumKitModel.get();
     slots.notesModel = holders.notesModel.get();
+    deliverUnclaimedDeviceList();
 }
 
 void registerRootHolders(runtime::AppScope& root, const AppHolders& holders)

@@ -42,9 +42,12 @@ runtime::Task<void> waitForHostSetUp(const StartupOptions& options)
     }
 }
 
-// Completes at the holder's first change or when the wait is over; true for a change.
-runtime::Task<bool> firstChangeOf(SensorsModel& sensors, runtime::Milliseconds longest)
+// Completes at the holder's first change or when the wait is over; true for a change. A holder
+// that has changed already needs no wait.
+runtime::Task<bool> firstChangeOf(SensorsModel& sensors, runtime::Milliseconds longest, bool changedAlready)
 {
+    if (changedAlready)
+        co_return true;
     runtime::Completer<bool> changed;
     auto listening = sensors.addListener([changed] { changed.complete(true); });
     auto deadline = runtime::taskScheduler().postAfter(longest, [changed] { changed.complete(false); });
@@ -89,28 +92,40 @@ runtime::Task<StartupResult> startApp(platform::PreferenceStore& preferences, St
     holders.notesModel = std::make_shared<NotesModel>();
     holders.electronicDrumKitModel = std::make_shared<ElectronicDrumKitModel>();
     holders.sensorsModel = std::make_shared<SensorsModel>();
-    publishHolders(holders);
-    // A sign-in that has expired for good resets the account as signing out does.
-    ApiClient::instance().setSignOutReset([user = holders.userModel, drumKits = holders.drumKitModel] {
-        return UserDatabaseService::clearUserState(*user, *drumKits);
-    });
-
-    if (preferences.getBool(SensorsModel::didConnectToDevicesKey).value_or(false)) {
-        auto firstReport = firstChangeOf(*holders.sensorsModel, options.firstDeviceReportWait);
-        interop::requestSensors();
-        interop::stopRequestingDevices();
-        interop::requestSensors();
-        result.deviceReportArrived = co_await firstReport;
-        if (!result.deviceReportArrived)
-            juce::Logger::writeToLog("no device report came in time; starting without one");
+    // A device list that came before the holder existed reaches it as it is published, and is
+    // then the first device report.
+    bool reportedAtPublish = false;
+    {
+        const auto listening = holders.sensorsModel->addListener([&reportedAtPublish] { reportedAtPublish = true; });
+        publishHolders(holders);
     }
+    try {
+        // A sign-in that has expired for good resets the account as signing out does.
+        ApiClient::instance().setSignOutReset([user = holders.userModel, drumKits = holders.drumKitModel] {
+            return UserDatabaseService::clearUserState(*user, *drumKits);
+        });
 
-    interop::loadInstruments(co_await LibraryDatabaseService::getSelectedLibrarySounds(false));
-    interop::setupDrumKit(co_await DrumKitDatabaseService::getSelectedDrumKit(false));
-    interop::setReverbDryWet(co_await DrumKitDatabaseService::getReverbWetDryValue());
+        if (preferences.getBool(SensorsModel::didConnectToDevicesKey).value_or(false)) {
+            auto firstReport = firstChangeOf(*holders.sensorsModel, options.firstDeviceReportWait, reportedAtPublish);
+            interop::requestSensors();
+            interop::stopRequestingDevices();
+            interop::requestSensors();
+            result.deviceReportArrived = co_await firstReport;
+            if (!result.deviceReportArrived)
+                juce::Logger::writeToLog("no device report came in time; starting without one");
+        }
 
-    publishHolders(holders);
-    co_return result;
+        interop::loadInstruments(co_await LibraryDatabaseService::getSelectedLibrarySounds(false));
+        interop::setupDrumKit(co_await DrumKitDatabaseService::getSelectedDrumKit(false));
+        interop::setReverbDryWet(co_await DrumKitDatabaseService::getReverbWetDryValue());
+
+        publishHolders(holders);
+        co_return result;
+    } catch (...) {
+        // The holders end with this start-up: host messages must no longer reach them.
+        publishHolders({});
+        throw;
+    }
 }
 
 }  // namespace kelvanto

@@ -1,7 +1,8 @@
 // Start-up on a real database file and preference file, with the host's exports recorded: the
-// order of the host calls, the device report that arrives while start-up waits or before the
-// holders are registered, the bounded wait, a failed version read and a database that cannot be
-// opened (also as the window shows it).
+// order of the host calls, the device report that arrives while start-up waits, before the
+// holders are registered or before the sensors holder exists, the bounded wait, a failed version
+// read, a database that cannot be opened (also as the window shows it) and a failure after the
+// holders were handed to the host messages.
 #include "database/database_test_support.h"
 #include "support/fake_host_exports.h"
 
@@ -218,6 +219,26 @@ TEST_F(Startup, AReportBeforeTheHoldersAreRegisteredLandsInTheRegisteredHolder)
     EXPECT_EQ(&root.get<DrumKitModel>(), holders.drumKitModel.get());
 }
 
+// The engine greets the connected devices as it starts, and their list can come before start-up
+// has built the sensors holder: the newest such list is handed to the holder when it is published,
+// and start-up, which asks for devices as earlier ones connected, does not wait for another.
+TEST_F(Startup, ADeviceListThatCameBeforeTheSensorsHolderExistedReachesIt)
+{
+    auto written = preferences->setBool(SensorsModel::didConnectToDevicesKey, true);
+    const std::string twoSensors =
+        R"({"0":{"name":"ZQ1 Left","uuid":"AA:BB","battery":80,"placement":false,"firmware":"1.0","hardware":"2"},)"
+        R"("1":{"name":"ZQ1 Right","uuid":"CC:DD","battery":70,"placement":true,"firmware":"1.0","hardware":"2"}})";
+    deliver({PortValue(std::string("handleAvailableMidiDevicesUpdated")), PortValue(oneSensor)});
+    deliver({PortValue(std::string("handleAvailableMidiDevicesUpdated")), PortValue(twoSensors)});
+    auto started = start();
+    ASSERT_TRUE(started.isDone()) << "no wait for a report that has come";
+    ASSERT_FALSE(started.hasFailed());
+    EXPECT_TRUE(started.result().deviceReportArrived);
+    const auto& sensors = *started.result().holders.sensorsModel;
+    ASSERT_EQ(sensors.items().size(), 2u) << "the newest list, not the first";
+    EXPECT_EQ(sensors.items()[1]->id(), "CC:DD");
+}
+
 TEST_F(Startup, AVersionReadThatFailsStillStarts)
 {
     auto failing = options();
@@ -239,6 +260,37 @@ TEST_F(Startup, ADatabaseThatCannotBeOpenedFailsStartUpBeforeAnyHolderExists)
     EXPECT_THROW(started.result(), std::exception);
     EXPECT_TRUE(startupCalls().empty());
     EXPECT_EQ(hostMessageReferences().sensorsModel, nullptr);
+}
+
+// A start-up that fails after it has handed its holders to the host messages takes them back: the
+// holders end with it, and a stroke or a device list that comes later must not reach them.
+TEST_F(Startup, AStartUpThatFailsAfterPublishingItsHoldersTakesThemBack)
+{
+    auto first = start();
+    ASSERT_TRUE(first.isDone());
+    ASSERT_FALSE(first.hasFailed());
+    // The kit and the account still read; the library's sounds, read after the holders are out,
+    // do not.
+    DatabaseHandler::database()->execute("DROP TABLE samples");
+    DatabaseHandler::closeForTesting();
+    configureHandler();
+    hostMessageReferences() = {};
+
+    {
+        auto failed = start();
+        ASSERT_TRUE(failed.isDone());
+        ASSERT_TRUE(failed.hasFailed());
+    }
+    const auto& references = hostMessageReferences();
+    EXPECT_EQ(references.sensorsModel, nullptr);
+    EXPECT_EQ(references.notesModel, nullptr);
+    EXPECT_EQ(references.drumKitModel, nullptr);
+    EXPECT_EQ(references.userModel, nullptr);
+    EXPECT_EQ(references.electronicDrumKitModel, nullptr);
+    deliver({PortValue(std::string("handleAvailableMidiDevicesUpdated")), PortValue(oneSensor)});
+    deliver({PortValue(std::string("handleNoteOn")), PortValue(std::string("AA:BB")), PortValue(0), PortValue(38),
+             PortValue(100.0), PortValue(0.0)});
+    clock.runUntilIdle();
 }
 
 TEST_F(Startup, TheHostsSetUpIsAwaitedAndItsWaitBounded)
