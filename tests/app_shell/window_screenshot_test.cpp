@@ -2,6 +2,7 @@
 // and the picture shows the two panes with the divider at 375 and the tab bar under the left pane.
 #include "support/jack_client_name_lock.h"
 #include "support/jack_dummy_server.h"
+#include "support/message_pump.h"
 #include "support/sanitizer_slowdown.h"
 
 #include <gtest/gtest.h>
@@ -39,10 +40,8 @@ TEST(WindowScreenshot, TheProgramShowsTwoPanesAndTheTabBar)
         ASSERT_TRUE(program.start(juce::StringArray{KELVANTO_PROGRAM, "--screenshot", picture.getFullPathName(), "--after",
                                                     juce::String(generousMs(3000))},
                                   juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr));
-        const auto deadline = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(generousMs(30000));
-        while (program.isRunning() && !logFile.loadFileAsString().contains("audio output") &&
-               juce::Time::getMillisecondCounter() < deadline)
-            juce::Thread::sleep(20);
+        kelvanto::testing::pumpMessagesUntil(
+            [&] { return !program.isRunning() || logFile.loadFileAsString().contains("audio output"); }, 30000);
     }
     const auto terminal = program.readAllProcessOutput();
     ASSERT_TRUE(program.waitForProcessToFinish(generousMs(60000))) << terminal;
