@@ -95,6 +95,18 @@ void runMenuCommand(const HostCallTargets& targets, const ChannelValue& argument
         targets.menuClicked(*command->text(), valueText);
 }
 
+// Answers once the work has ended, failed or not: the program waits for the answer.
+Task<void> answerWhenDone(Task<void> work, ReplySender reply)
+{
+    try {
+        co_await work;
+    } catch (...) {
+        juce::Logger::writeToLog("getting ready to quit failed: " +
+                                 juce::String(runtime::describeFailure(std::current_exception())));
+    }
+    reply(emptyMapAnswer());
+}
+
 void handleMethodCall(const std::shared_ptr<const HostCallTargets>& targets, const MethodCall& call, const ReplySender& reply)
 {
     if (call.method == "menuInvoked") {
@@ -120,6 +132,11 @@ void handleMethodCall(const std::shared_ptr<const HostCallTargets>& targets, con
         if (targets->bluetoothActivated)
             targets->bluetoothActivated();
         reply(emptyMapAnswer());
+    } else if (call.method == "programWillQuit") {
+        if (targets->programWillQuit)
+            static_cast<void>(answerWhenDone(targets->programWillQuit(), reply));
+        else
+            reply(emptyMapAnswer());
     } else if (call.method == "showPairingExplanation") {
         if (targets->pairingExplanationRequested)
             targets->pairingExplanationRequested();

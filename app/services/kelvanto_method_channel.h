@@ -30,6 +30,9 @@ struct HostCallTargets {
     // "showPairingExplanation": the program found no Bluetooth settings tool to open; the app
     // explains how to pair a device in its own dialog.
     std::function<void()> pairingExplanationRequested;
+    // "programWillQuit": the program asks before it ends; it is answered when this completes (the
+    // program waits a bounded time). The app gives back what a song took from the account.
+    std::function<runtime::Task<void>()> programWillQuit;
 };
 
 // A call to the program that failed: the program's handler raised an error (platform error), it

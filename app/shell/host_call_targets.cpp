@@ -1,10 +1,13 @@
 #include "shell/host_call_targets.h"
 
 #include "state/bluetooth_devices_model.h"
+#include "state/drum_kit_model.h"
 #include "state/duration_model.h"
 #include "state/note_highway_model.h"
 #include "state/notes_model.h"
 #include "state/playback_model.h"
+#include "state/song_kit_switch.h"
+#include "state/user_model.h"
 #include "state/stitching_model.h"
 #include "runtime/AppScope.h"
 #include "shell/menu_handler.h"
@@ -13,6 +16,23 @@
 #include <juce_core/juce_core.h>
 
 namespace kelvanto {
+namespace {
+
+// A song that still plays on the course's kit gives the player's own kit back before the program
+// ends; the account keeps it.
+runtime::Task<void> giveBackPlayersKit()
+{
+    auto* root = runtime::AppScope::root();
+    auto* kits = root != nullptr ? root->find<DrumKitModel>() : nullptr;
+    auto* user = root != nullptr ? root->find<UserModel>() : nullptr;
+    auto* notes = root != nullptr ? root->find<NotesModel>() : nullptr;
+    if (kits == nullptr || user == nullptr || notes == nullptr || !SongKitSwitch::rememberedKit())
+        co_return;
+    juce::Logger::writeToLog("quitting during a song: selecting the player's kit again");
+    co_await SongKitSwitch::restorePlayersKit(*kits, *user, *notes);
+}
+
+}  // namespace
 
 HostCallTargets appHostCallTargets(std::function<MenuHandler*()> menuHandler)
 {
@@ -38,6 +58,7 @@ HostCallTargets appHostCallTargets(std::function<MenuHandler*()> menuHandler)
             if (auto* activated = root->find<BluetoothActivatedModel>())
                 activated->bluetoothActivated();
     };
+    targets.programWillQuit = [] { return giveBackPlayersKit(); };
     // The desktop records no video, so no merge is ever asked for; a result is kept all the same.
     targets.audioStitchCompleted = [](const std::string& path) {
         if (auto* root = runtime::AppScope::root())

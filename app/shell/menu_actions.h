@@ -40,6 +40,11 @@ public:
 
     // Selects a tab of the tab bar (read from the root navigator's context).
     virtual void selectTab(int index) = 0;
+
+    // Closes whatever is open over the running song (the pause dialog, "Exit Practice",
+    // "Reset Score", the tempo and volume sheets) as a dismissal would, so that a command that
+    // changes the song never leaves a dialog standing that says otherwise.
+    virtual void closeSongDialogs() = 0;
 };
 
 }  // namespace kelvanto

@@ -21,9 +21,12 @@ MenuHandler::MenuHandler(runtime::Scheduler& clock, MenuActions& actions)
 
 const std::vector<MenuHandler::DrumKey>& MenuHandler::drumKeys()
 {
+    // The kit picture knows a stroke's drum by its note, and the kick, whose note two foot pads
+    // share, by its pad number too: each key carries the pad number of its drum (the second foot
+    // pad for the kick, then the two hand rows counted from 10 and 20), the same in both kits.
     static const std::vector<DrumKey> keys{
-        {"a", 49, 6}, {"s", 42, 3}, {"d", 38, 4}, {"f", 36, 2},        {"j", 50, 7},
-        {"k", 45, 8}, {"l", 41, 5}, {";", 51, 9}, {"\xC3\xB6", 51, 9},
+        {"a", 49, 20}, {"s", 42, 10}, {"d", 38, 11}, {"f", 36, 1},         {"j", 50, 21},
+        {"k", 45, 22}, {"l", 41, 12}, {";", 51, 23}, {"\xC3\xB6", 51, 23},
     };
     return keys;
 }
@@ -81,7 +84,7 @@ void MenuHandler::playDrumKey(const std::optional<std::string>& value, NotesMode
     if (key == keys.end())
         return;
     if (notes != nullptr)
-        notes->playNoteManually(key->padId, key->midiNote);
+        notes->playNoteManually(key->padNumber, key->midiNote);
     actions_.playNote(key->midiNote);
 }
 
@@ -89,6 +92,7 @@ void MenuHandler::jumpSection(bool forward, NoteHighwayModel* highway, PlaybackM
 {
     if (highway == nullptr || playback == nullptr || duration == nullptr || highway->mode() != NoteHighwayMode::practice)
         return;
+    actions_.closeSongDialogs();
     if (playback->state() == PlaybackType::playing)
         playback->pausePressed();
     const auto starts = sectionStarts(*highway);
@@ -108,6 +112,8 @@ runtime::Task<void> MenuHandler::stop(NoteHighwayModel& highway, PlaybackModel& 
     }
     if (!actions_.hasRootNavigator() || exitPracticeDialogVisible_)
         co_return;
+    // The question stands alone over the song: a sheet or another dialog goes first.
+    actions_.closeSongDialogs();
     exitPracticeDialogVisible_ = true;
     playback.pausePressed();
     duration.updateProgress(duration.currentTime());
@@ -142,11 +148,24 @@ void MenuHandler::openSheet(bool tempo, NoteHighwayModel* highway, PlaybackModel
 {
     if (playback == nullptr || (tempo && highway == nullptr) || !actions_.hasSheetNavigator())
         return;
+    actions_.closeSongDialogs();
     pauseIfPlaying(*playback);
     if (tempo)
         actions_.openTempoSheet(*highway, *playback);
     else
         actions_.openVolumeSheet(*playback);
+}
+
+void MenuHandler::restart(NoteHighwayModel& highway, PlaybackModel& playback, DurationModel& duration)
+{
+    // The pause dialog of a performance included: it never stays over the new count-in.
+    actions_.closeSongDialogs();
+    pauseIfPlaying(playback);
+    duration.updateProgress(0.0);
+    highway.reset();
+    // A finished performance starts over unfinished, so the new run ends and is summed up again.
+    playback.reset();
+    playback.playPressed(highway);
 }
 
 runtime::Task<void> MenuHandler::handleClick(std::string command, std::optional<std::string> value, NoteHighwayModel* highway,
@@ -162,9 +181,10 @@ runtime::Task<void> MenuHandler::handleClick(std::string command, std::optional<
 
         if (lastKeyboardTimestamp_ + debounce < clock_.now()) {
             const bool song = highway != nullptr && playback != nullptr && duration != nullptr;
-            if (command == "pause play" && song)
+            if (command == "pause play" && song) {
+                actions_.closeSongDialogs();
                 playback->togglePressed(*duration, *highway);
-            else if (command == "stop" && song)
+            } else if (command == "stop" && song)
                 co_await stop(*highway, *playback, *duration);
             else if (command == "open account")
                 static_cast<void>(actions_.openWebsite());  // runs on; nobody waits for the browser
@@ -175,17 +195,12 @@ runtime::Task<void> MenuHandler::handleClick(std::string command, std::optional<
             else if (command == "open tempo settings")
                 openSheet(true, highway, playback);
             else if (command == "open section settings" && playback != nullptr) {
+                actions_.closeSongDialogs();
                 pauseIfPlaying(*playback);
                 playback->loopPressed();
-            } else if (command == "restart" && song) {
-                pauseIfPlaying(*playback);
-                duration->updateProgress(0.0);
-                highway->reset();
-                // A finished performance starts over unfinished, so the new run ends and is
-                // summed up again.
-                playback->reset();
-                playback->playPressed(*highway);
-            } else if (command == "preferences" && actions_.hasRootNavigator())
+            } else if (command == "restart" && song)
+                restart(*highway, *playback, *duration);
+            else if (command == "preferences" && actions_.hasRootNavigator())
                 actions_.selectTab(3);
         }
     } catch (const std::exception& error) {

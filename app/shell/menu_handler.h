@@ -6,6 +6,10 @@
 // dropped when it comes 500 ms or less after the end of the previous command of any kind (a
 // dropped command still counts as one). Time comes from the scheduler's monotonic clock, so a
 // change of the wall clock never drops or lets through a command.
+//
+// A command that moves or changes the song (play or pause, restart, a section jump, the tempo,
+// volume and section views, the exit question) first closes the dialogs and sheets open over the
+// song, so none of them stands over a song in another state than it shows.
 
 #include "runtime/Scheduler.h"
 #include "runtime/Task.h"
@@ -41,9 +45,10 @@ public:
     struct DrumKey {
         const char* value;
         int32_t midiNote;
-        int padId;
+        int padNumber;
     };
-    // The typed text of each drum key, its General MIDI note and the built-in kit's pad.
+    // The typed text of each drum key, its General MIDI note and the pad number of its drum, as
+    // the kit picture numbers the pads (DrumKitModel::getPadId).
     static const std::vector<DrumKey>& drumKeys();
 
     // The section to jump to from `time` among starts sorted ascending: the one after (or before)
@@ -57,6 +62,7 @@ private:
     void jumpSection(bool forward, NoteHighwayModel* highway, PlaybackModel* playback, DurationModel* duration);
     runtime::Task<void> stop(NoteHighwayModel& highway, PlaybackModel& playback, DurationModel& duration);
     void openSheet(bool tempo, NoteHighwayModel* highway, PlaybackModel* playback);
+    void restart(NoteHighwayModel& highway, PlaybackModel& playback, DurationModel& duration);
     static void pauseIfPlaying(PlaybackModel& playback);
 
     runtime::Scheduler& clock_;

@@ -12,6 +12,7 @@
 #include "state/notes_model.h"
 #include "state/sensors_model.h"
 #include "state/song_host.h"
+#include "state/song_kit_switch.h"
 #include "state/song_menu_host.h"
 #include "state/user_model.h"
 
@@ -34,7 +35,7 @@ SongStartServices SongStartServices::forApp(runtime::AppScope& root, ShowToast s
     };
     services.kitCount = [&drumKits] { return static_cast<int>(drumKits.drumKits().size()); };
     services.setDrumKitPreset = [&drumKits, &user, &notes](int presetIndex, bool adjustedJazzKit) {
-        return drumKits.setDrumKitPreset(presetIndex, user, notes, adjustedJazzKit);
+        return SongKitSwitch::selectSongKit(drumKits, user, notes, presetIndex, adjustedJazzKit);
     };
     services.getMidiFile = [](std::string path, int level) { return SongApiService::getMidiFile(std::move(path), level); };
     services.getInstrumentalsFile = [](std::string path) { return SongApiService::getInstrumentalsFile(std::move(path)); };

@@ -90,7 +90,13 @@ public:
         HostStartup::endEngine();
     }
 
-    void systemRequestedQuit() override { quit(); }
+    void systemRequestedQuit() override
+    {
+        if (window != nullptr)
+            window->requestQuit();
+        else
+            quit();
+    }
 
 private:
     static constexpr int answerTimeoutMs = 3000;

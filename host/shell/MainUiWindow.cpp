@@ -4,6 +4,9 @@
 #include "MainMenuPopups.h"
 #include "NativeWindowRaise.h"
 
+#include <memory>
+#include <utility>
+
 MainUiWindow::MainUiWindow(const juce::String& title, std::function<void()> quitProgram, const std::string& channelName)
     : juce::DocumentWindow(title, juce::Colour(backgroundColour), juce::DocumentWindow::allButtons),
       quit(std::move(quitProgram))
@@ -52,8 +55,26 @@ void MainUiWindow::bringToFront()
 
 void MainUiWindow::closeButtonPressed()
 {
-    if (quit)
-        quit();
+    requestQuit();
+}
+
+void MainUiWindow::requestQuit()
+{
+    if (!quit)
+        return;
+    // The app's answer, the time limit or a second request, whichever comes first, ends the
+    // program, once; none of them needs this window, which may be gone by then.
+    auto end = [ended = quitEnded, quitProgram = quit] {
+        if (!std::exchange(*ended, true))
+            quitProgram();
+    };
+    if (quitRequested || channel == nullptr) {
+        end();
+        return;
+    }
+    quitRequested = true;
+    channel->sendProgramWillQuit(end);
+    juce::Timer::callAfterDelay(quitAnswerWaitMs, end);
 }
 
 bool MainUiWindow::keyPressed(const juce::KeyPress& key)
@@ -71,7 +92,7 @@ bool MainUiWindow::keyPressed(const juce::KeyPress& key)
     }
     const juce::juce_wchar character = key.getTextCharacter();
     const juce::String characters = character != 0 ? juce::String::charToString(character) : juce::String();
-    if (const auto drumKey = invocationForKeyText(characters, songMenu.songActive())) {
+    if (const auto drumKey = invocationForKeyText(characters)) {
         channel->sendMenuInvoked(*drumKey);
         return true;
     }
@@ -97,8 +118,7 @@ void MainUiWindow::menuItemSelected(int menuItemIdChosen, int)
 void MainUiWindow::perform(MenuAction action)
 {
     if (action == MenuAction::quit) {
-        if (quit)
-            quit();
+        requestQuit();
     } else if (const auto invocation = invocationForAction(action)) {
         channel->sendMenuInvoked(*invocation);
     }

@@ -22,7 +22,12 @@ public:
     static constexpr juce::uint32 backgroundColour = 0xffefefef;  // grey, white level 239/255
     static constexpr int iconSize = 128;  // the window icon's pixels, enough for a task switcher
 
-    // `quit` ends the program; it runs when the window closes or "Quit" is chosen.
+    // How long the app may take to get ready before the program ends all the same.
+    static constexpr int quitAnswerWaitMs = 4000;
+
+    // `quit` ends the program; it runs when the window closes or "Quit" is chosen, once the app
+    // library has answered "programWillQuit" (or has not within quitAnswerWaitMs). A second quit
+    // while the program waits ends it at once.
     MainUiWindow(const juce::String& title, std::function<void()> quit, const std::string& channelName);
     ~MainUiWindow() override;
 
@@ -32,6 +37,8 @@ public:
 
     // Shows the window above the others, restored if it was minimised.
     void bringToFront();
+    // Asks the app library to get ready, then ends the program (see the constructor).
+    void requestQuit();
 
     void closeButtonPressed() override;
     bool keyPressed(const juce::KeyPress& key) override;
@@ -53,6 +60,8 @@ private:
     void perform(MenuAction action);
 
     std::function<void()> quit;
+    bool quitRequested = false;
+    std::shared_ptr<bool> quitEnded = std::make_shared<bool>(false);
     SongMenu songMenu;
     BinaryDownloader downloader;
     // With no settings tool installed, the app explains how to pair in its own dialog.

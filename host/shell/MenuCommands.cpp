@@ -54,9 +54,9 @@ std::optional<MenuInvocation> invocationForAction(MenuAction action)
     return std::nullopt;
 }
 
-std::optional<MenuInvocation> invocationForKeyText(const juce::String& characters, bool songActive)
+std::optional<MenuInvocation> invocationForKeyText(const juce::String& characters)
 {
-    if (characters.isEmpty() || !songActive)
+    if (characters.isEmpty())
         return std::nullopt;
     for (auto c = characters.getCharPointer(); !c.isEmpty(); ++c)
         if (isDrumKey(*c))

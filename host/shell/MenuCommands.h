@@ -39,10 +39,10 @@ inline constexpr const char* menuInvokedMethod = "menuInvoked";
 // The command a menu action sends; nothing for the actions the shell handles itself (quit).
 std::optional<MenuInvocation> invocationForAction(MenuAction action);
 
-// A key that reached the window, as the characters it typed. While a song is on (`songActive`), a
-// text containing one of the drum keys a s d f j k l ; ö is sent whole as a "drum key"; otherwise
-// the key is left to the window.
-std::optional<MenuInvocation> invocationForKeyText(const juce::String& characters, bool songActive);
+// A key that reached the window (no field took it), as the characters it typed. A text containing
+// one of the drum keys a s d f j k l ; ö is sent whole as a "drum key", during a song and in free
+// play alike; otherwise the key is left to the window.
+std::optional<MenuInvocation> invocationForKeyText(const juce::String& characters);
 
 // Escape stops the song while one is on; otherwise it is left to the window.
 std::optional<MenuInvocation> invocationForEscape(bool songActive);

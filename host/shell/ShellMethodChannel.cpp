@@ -76,6 +76,15 @@ void ShellMethodChannel::sendPairingExplanation()
     channel_.invokeMethod(pairingExplanationMethod);
 }
 
+void ShellMethodChannel::sendProgramWillQuit(std::function<void()> answered)
+{
+    channel_.invokeMethod(programWillQuitMethod, {},
+                          [alive = std::weak_ptr<bool>(alive_), answered = std::move(answered)](const MethodReply&) {
+                              if (alive.lock() && answered)
+                                  answered();
+                          });
+}
+
 void ShellMethodChannel::handleMethodCall(const MethodCall& call, const ReplySender& reply)
 {
     if (call.method == "openMacMidiWindow") {

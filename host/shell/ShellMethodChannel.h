@@ -15,6 +15,7 @@
 class ShellMethodChannel {
 public:
     static constexpr const char* pairingExplanationMethod = "showPairingExplanation";
+    static constexpr const char* programWillQuitMethod = "programWillQuit";
 
     struct Services {
         SongMenu& songMenu;
@@ -30,6 +31,9 @@ public:
     void sendMenuInvoked(const MenuInvocation& invocation);
     // Sends "showPairingExplanation" without waiting: the app explains how to pair a device.
     void sendPairingExplanation();
+    // Sends "programWillQuit"; `answered` runs on the message thread when the app has answered
+    // (at once when it handles no such call), not after this object has gone.
+    void sendProgramWillQuit(std::function<void()> answered);
 
 private:
     void handleMethodCall(const kelvanto::runtime::MethodCall& call, const kelvanto::runtime::ReplySender& reply);

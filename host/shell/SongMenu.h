@@ -41,7 +41,7 @@ public:
     bool isEnabled(SongMenuItem item) const { return enabled_[static_cast<size_t>(item)]; }
     const std::string& pausePlayTitle() const { return pausePlayTitle_; }
 
-    // Drum keys and Escape reach the app library exactly while the pause/play item is enabled.
+    // Escape reaches the app library exactly while the pause/play item is enabled.
     bool songActive() const { return isEnabled(SongMenuItem::pausePlay); }
 
     // Whether the menu item of an action can be chosen; actions without a song item always can.

@@ -227,9 +227,11 @@ TEST(MenuAppActions, DrumKeysPlayTheirNoteOnTheProgramAndShowItAsAManualStroke)
         return notes;
     };
 
-    const std::vector<std::tuple<std::string, int, int>> keys = {{"a", 49, 6}, {"s", 42, 3}, {"d", 38, 4},
-                                                                 {"f", 36, 2}, {"j", 50, 7}, {"k", 45, 8},
-                                                                 {"l", 41, 5}, {";", 51, 9}, {"\xC3\xB6", 51, 9}};
+    // The pad numbers the kit picture gives these drums: the kick on the second foot pad, the
+    // hands' two rows from 10 and 20.
+    const std::vector<std::tuple<std::string, int, int>> keys = {{"a", 49, 20}, {"s", 42, 10}, {"d", 38, 11},
+                                                                 {"f", 36, 1},  {"j", 50, 21}, {"k", 45, 22},
+                                                                 {"l", 41, 12}, {";", 51, 23}, {"\xC3\xB6", 51, 23}};
     for (const auto& [key, note, pad] : keys) {
         NotesModel notes;
         fake_host::reset();

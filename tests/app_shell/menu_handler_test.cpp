@@ -320,6 +320,36 @@ TEST(MenuCommands, CancelledExitDialogKeepsTheSongAndAllowsTheNextStop)
     EXPECT_EQ(world.actions.dialogs.size(), 2u);
 }
 
+// A command that moves or changes the song closes "Exit Practice" first, as Cancel would, and then
+// acts, so the question never stands over a song that plays again or has moved; the drum keys, the
+// metronome and the links leave it standing.
+TEST(MenuCommands, SongCommandsCloseTheExitQuestionFirstAndOthersLeaveIt)
+{
+    struct Case {
+        const char* command;
+        std::optional<std::string> value;
+        bool closes;
+    };
+    for (const Case& c : {Case{"pause play", {}, true}, Case{"restart", {}, true}, Case{"next section", {}, true},
+                          Case{"previous section", {}, true}, Case{"open tempo settings", {}, true},
+                          Case{"open volume settings", {}, true}, Case{"open section settings", {}, true},
+                          Case{"toggle metronome", {}, false}, Case{"drum key", "f", false}, Case{"open account", {}, false}}) {
+        SCOPED_TRACE(c.command);
+        MenuWorld world(Song::practicePlaying);
+        auto stop = world.click("stop");
+        ASSERT_TRUE(world.handler.exitPracticeDialogVisible());
+        const int closingsBefore = world.actions.songDialogClosings;
+        world.clock.advance(600ms);
+        world.journal.clear();
+        auto command = world.click(c.command, c.value);
+        EXPECT_EQ(world.actions.songDialogClosings > closingsBefore, c.closes);
+        EXPECT_EQ(stop.isDone(), c.closes);
+        EXPECT_EQ(world.handler.exitPracticeDialogVisible(), !c.closes);
+        EXPECT_EQ(std::count(world.journal.begin(), world.journal.end(), "leavePlayAlong"), 0) << "the song stays";
+        EXPECT_NE(world.outcome(), " => paused") << "the command acted";
+    }
+}
+
 TEST(MenuCommands, RestartAfterAFinishedPerformanceRunsANewRunThatEndsAndIsSummedUpAgain)
 {
     MenuWorld world(Song::performancePlaying);

@@ -45,6 +45,16 @@ public:
     void openVolumeSheet(PlaybackModel&) override { journal.push_back("volumeSheet"); }
     void openTempoSheet(NoteHighwayModel&, PlaybackModel&) override { journal.push_back("tempoSheet"); }
     void selectTab(int index) override { journal.push_back("selectTab " + std::to_string(index)); }
+    // Counted apart from the journal: the commands that change the song close what is over it
+    // before they act, as a player who dismissed it would.
+    void closeSongDialogs() override
+    {
+        ++songDialogClosings;
+        for (auto& dialog : dialogs)
+            if (!dialog.closed.isCompleted())
+                dialog.closed.complete();
+    }
+    int songDialogClosings = 0;
 
     // The dialogs shown so far; the last one is on top.
     struct Dialog {

@@ -2,13 +2,19 @@
 // display, the program's engine on the headless JACK device playing the level that the test web
 // service serves, a simulated sensor on the virtual MIDI backend striking the notes, and the
 // player's clicks and keys sent through the X server to the window. Song lengths and note counts
-// are read from the song the service serves, never assumed. Time is the message thread's own.
+// are read from the song the service serves, never assumed. Time is the message thread's own. The
+// song menu's commands go through the program's end of the method channel, as its menu sends them;
+// the drum keys and Ctrl+Q through the program's window around the app.
+#include "MainUiWindow.h"
+#include "ShellMethodChannel.h"
 #include "shell/window_manager_atoms.h"
+#include "support/jack_onset_ear.h"
 #include "support/x_window_input.h"
 #include "support/open_road_chapter.h"
 #include "support/sanitizer_slowdown.h"
 #include "support/signed_in_engine_test.h"
 
+#include "screens/app/app_menu_actions.h"
 #include "screens/app/kelvanto_app.h"
 #include "screens/free_play/free_play_screen.h"
 #include "screens/playalong/highway_bottom_widget.h"
@@ -19,14 +25,23 @@
 #include "screens/playalong/playback_controls.h"
 #include "screens/playalong/results_page_factory.h"
 #include "screens/results/highway_summary_screen.h"
+#include "services/kelvanto_method_channel.h"
 #include "services/platform/app_lifecycle.h"
+#include "shell/host_call_targets.h"
+#include "shell/menu_handler.h"
+#include "state/drum_kit_model.h"
 #include "state/duration_model.h"
 #include "state/note_highway_model.h"
 #include "state/playback_model.h"
+#include "state/song_kit_switch.h"
+#include "state/user_model.h"
 #include "utils/styles/kelvanto_look_and_feel.h"
 #include "widgets/dialogs/confirmation_dialogs.h"
 #include "widgets/dialogs/dialog_route.h"
 #include "widgets/dialogs/pause_dialog.h"
+#include "widgets/drum_kit/drum_kit_loading_widget.h"
+#include "widgets/drum_kit/drum_kit_widget.h"
+#include "widgets/drum_kit/drum_kit_item_widget.h"
 #include "widgets/image_button.h"
 #include "widgets/navigation/kelvanto_navigator.h"
 #include "widgets/scrubbers/song_scrubber_widget.h"
@@ -107,6 +122,10 @@ protected:
     {
         if (!haveWindowManagerAtoms || !input.isOpen())
             GTEST_SKIP() << "no X display with XTEST to put the window on";
+        // The app answers the program's calls as it does in the program: the handler goes in as
+        // start-up sets up its messaging.
+        installMethodChannelWithMessaging(appHostCallTargets([this] { return menuHandler.get(); }));
+        menuHandler = std::make_unique<MenuHandler>(runtime::taskScheduler(), menuActions);
         SignedInEngineTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
@@ -135,7 +154,54 @@ protected:
         }
         resultsPageFactory() = makeResultsScreen;
         lookAndFeel.reset();
+        programEnd.reset();
+        menuHandler.reset();
+        setMethodChannelInstaller({});
         SignedInEngineTest::TearDown();
+    }
+
+    // The program's end of the method channel, as its song menu sends through it.
+    ShellMethodChannel& program()
+    {
+        if (!programEnd)
+            programEnd.emplace(runtime::configuredMethodChannelName(),
+                               ShellMethodChannel::Services{songMenu, downloader, [] {}, [] {}});
+        return *programEnd;
+    }
+
+    // A command of the song menu, then the time a player takes before the next (past the
+    // menu's 500 ms debounce).
+    void menu(MenuAction action)
+    {
+        program().sendMenuInvoked(*invocationForAction(action));
+        settle(700);
+    }
+
+    // The program's window with the app's root inside, as the program holds it, with the keyboard.
+    std::unique_ptr<MainUiWindow> moveAppIntoProgramWindow()
+    {
+        auto window = std::make_unique<MainUiWindow>(
+            "Kelvanto", [this] { ++quits; }, runtime::configuredMethodChannelName());
+        app->removeFromDesktop();
+        window->getRootView().addAndMakeVisible(*app);
+        window->getRootView().resized();
+        pumpMessagesUntil([&] { return window->getPeer() != nullptr && app->isShowing(); }, 3000);
+        settle(300);
+        input.focus(window->getPeer()->getNativeHandle());
+        settle(300);
+        return window;
+    }
+
+    // The account's kit as the web service keeps it.
+    std::optional<std::int64_t> serviceKitOf(const std::string& email)
+    {
+        std::optional<std::int64_t> kit;
+        service.withContent([&](ServiceContent& content) {
+            for (const auto& user : content.users)
+                if (user.email == email)
+                    kit = user.selectedDrumKitId;
+        });
+        return kit;
     }
 
     // Starts the level as the level page does and shows its play-along over the whole window.
@@ -218,6 +284,12 @@ protected:
     }
 
     XWindowInput input;
+    AppMenuActions menuActions;
+    std::unique_ptr<MenuHandler> menuHandler;
+    SongMenu songMenu;
+    BinaryDownloader downloader;
+    std::optional<ShellMethodChannel> programEnd;
+    int quits = 0;
     MouseTrail trail;
     std::optional<ScopedAppLookAndFeel> lookAndFeel;
     platform::AppLifecycle lifecycle;
@@ -437,6 +509,183 @@ TEST_F(PlayAlongWindowRoad, PracticePlaysAgainAfterItsEndTogglesTheLoopAndSurviv
     EXPECT_TRUE(visibleOnScreen(scrubber.pauseButton())) << "and its pause button";
     click(scrubber.pauseButton());
     EXPECT_TRUE(waitFor(playback, PlaybackType::paused, 2000));
+}
+
+// The song menu while a dialog stands over the song. In a performance, Restart from the menu closes
+// "Paused" and the song counts in from its start and runs on with no dialog over it, and so does
+// Play. In practice, with "Exit Practice" up, Tempo closes the question and opens its sheet, Play
+// closes the sheet and plays, and Restart closes the question and counts in from the start.
+TEST_F(PlayAlongWindowRoad, SongMenuClosesTheDialogOverTheSongBeforeItActs)
+{
+    {
+        juce::Component::SafePointer<PlayAlongScreen> screen(startLevel(NoteHighwayMode::performance));
+        ASSERT_NE(screen.getComponent(), nullptr) << "the performance starts";
+        auto& playback = screen->playback();
+        auto& duration = screen->duration();
+        auto& bottom = screen->leftWidget().bottom();
+        auto& scrubber = dynamic_cast<SongScrubberWidget&>(bottom.scrubber());
+        ASSERT_TRUE(waitFor(playback, PlaybackType::playing, 15000));
+        settle(1500);
+        for (const MenuAction action : {MenuAction::restart, MenuAction::pausePlay}) {
+            SCOPED_TRACE(action == MenuAction::restart ? "Restart" : "Play");
+            ASSERT_TRUE(pumpMessagesUntil([&] { return visibleOnScreen(scrubber.pauseButton()); }, 2000));
+            click(scrubber.pauseButton());
+            ASSERT_TRUE(pumpMessagesUntil([&] { return topDialog<PauseDialog>() != nullptr; }, 3000)) << "\"Paused\" is up";
+            settle(600);
+            const double pausedAt = duration.currentTime();
+            menu(action);
+            EXPECT_EQ(topDialog<PauseDialog>(), nullptr) << "the menu's command closed \"Paused\"";
+            EXPECT_NE(playback.state(), PlaybackType::paused);
+            if (action == MenuAction::restart) {
+                EXPECT_LT(duration.currentTime(), std::min(1.0, pausedAt)) << "from the start";
+            }
+            ASSERT_TRUE(waitFor(playback, PlaybackType::playing, 15000)) << "the song plays";
+            const double playingAt = duration.currentTime();
+            settle(1500);
+            EXPECT_EQ(topDialog<PauseDialog>(), nullptr) << "no pause dialog over the running song";
+            EXPECT_FALSE(bottom.isPauseDialogOpen());
+            EXPECT_GT(duration.currentTime(), playingAt + 0.5) << "and its clock runs";
+        }
+        // Leaving through the pause dialog's Quit.
+        click(scrubber.pauseButton());
+        ASSERT_TRUE(pumpMessagesUntil([&] { return topDialog<PauseDialog>() != nullptr; }, 3000));
+        auto* quit = findInside(*topDialog<PauseDialog>(), [](juce::Component& c) {
+            auto* b = dynamic_cast<KelvantoButton*>(&c);
+            return b != nullptr && b->options().title == juce::String("Quit");
+        });
+        ASSERT_NE(quit, nullptr);
+        click(*quit);
+        ASSERT_TRUE(pumpMessagesUntil([&] { return screen == nullptr; }, 10000)) << "Quit leaves the performance";
+        settle(600);
+    }
+
+    juce::Component::SafePointer<PlayAlongScreen> screen(startLevel(NoteHighwayMode::practice));
+    ASSERT_NE(screen.getComponent(), nullptr) << "the practice starts";
+    auto& playback = screen->playback();
+    auto& duration = screen->duration();
+    ASSERT_TRUE(waitFor(playback, PlaybackType::playing, 15000));
+    settle(1500);
+    const auto askToExit = [&] {
+        auto* close = closeItem(*screen);
+        ASSERT_NE(close, nullptr);
+        click(*close);
+        ASSERT_TRUE(pumpMessagesUntil([&] { return topDialog<ExitPracticeDialog>() != nullptr; }, 3000))
+            << "\"Exit Practice\" is asked";
+        settle(600);
+    };
+
+    askToExit();
+    menu(MenuAction::openTempoSettings);
+    EXPECT_EQ(topDialog<ExitPracticeDialog>(), nullptr) << "Tempo closed the question";
+    EXPECT_EQ(screen->leftPane().routeCount(), 2u) << "and its sheet is open in the left pane";
+    EXPECT_EQ(playback.state(), PlaybackType::paused);
+    menu(MenuAction::pausePlay);
+    EXPECT_EQ(screen->leftPane().routeCount(), 1u) << "Play closed the sheet";
+    EXPECT_NE(playback.state(), PlaybackType::paused) << "and the song goes on";
+    ASSERT_TRUE(waitFor(playback, PlaybackType::playing, 15000));
+    settle(1500);
+
+    askToExit();
+    const double askedAt = duration.currentTime();
+    menu(MenuAction::restart);
+    EXPECT_EQ(topDialog<ExitPracticeDialog>(), nullptr) << "Restart closed the question";
+    EXPECT_NE(playback.state(), PlaybackType::paused);
+    EXPECT_LT(duration.currentTime(), std::min(1.0, askedAt)) << "and counts in from the start";
+    ASSERT_TRUE(waitFor(playback, PlaybackType::playing, 15000));
+    settle(1000);
+    EXPECT_EQ(topDialog<ExitPracticeDialog>(), nullptr);
+    EXPECT_NE(PlayAlongScreen::current(), nullptr) << "the practice goes on";
+}
+
+// Free play in the program's window: the drum key "f" plays the kick, the kit picture's kick pops
+// and the engine sounds it; a key that is no drum key plays nothing.
+TEST_F(PlayAlongWindowRoad, DrumKeyInFreePlayPlaysTheKit)
+{
+    const auto window = moveAppIntoProgramWindow();
+    auto& pane = dynamic_cast<FreePlayScreen&>(app->home().freePlayPane());
+    ASSERT_NE(pane.kitView(), nullptr);
+    auto& picture = pane.kitView()->picture();
+    std::optional<size_t> kick;
+    ASSERT_TRUE(pumpMessagesUntil(
+        [&] {
+            for (size_t i = 0; i < picture.sortedParts().size(); ++i)
+                if (picture.sortedParts()[i].midiNote == 36 && picture.partView(i) != nullptr)
+                    kick = i;
+            return kick.has_value();
+        },
+        5000))
+        << "the free play kit shows a kick";
+
+    JackOnsetEar ear(0.02f, 0.2);
+    ASSERT_EQ(ear.start("free-play-key-ear"), "");
+    settle(500);
+    const auto strokes = notes->noteSequence();
+    input.pressKey("x");
+    settle(600);
+    EXPECT_EQ(notes->noteSequence(), strokes) << "x is no drum key";
+    const int heardBefore = ear.onsetsHeard();
+
+    input.pressKey("f");
+    ASSERT_TRUE(pumpMessagesUntil([&] { return notes->noteSequence() > strokes; }, 3000)) << "the key reaches the app";
+    EXPECT_EQ(notes->lastNote()->deviceId, "manual");
+    EXPECT_EQ(notes->lastNote()->midiNote, 36);
+    EXPECT_TRUE(pumpMessagesUntil([&] { return picture.partView(*kick)->popScale() > 1.0; }, 2000)) << "the kick pops";
+    EXPECT_TRUE(pumpMessagesUntil([&] { return ear.onsetsHeard() > heardBefore; }, 3000)) << "the kick sounds";
+    ear.stop();
+}
+
+// Ctrl+Q during a performance: the song had selected the course's kit (and told the account); the
+// program ends only once the player's own kit is back, here and on the web service, so a fresh
+// start shows it. A run that ends without that (the program killed during the song) has it given
+// back by the next start.
+TEST_F(PlayAlongWindowRoad, QuitDuringASongGivesThePlayersKitBack)
+{
+    auto& kits = root.get<DrumKitModel>();
+    ASSERT_TRUE(kits.selectedDrumKit().has_value());
+    const DrumKit playersKit = *kits.selectedDrumKit();
+    const auto window = moveAppIntoProgramWindow();
+
+    juce::Component::SafePointer<PlayAlongScreen> screen(startLevel(NoteHighwayMode::performance));
+    ASSERT_NE(screen.getComponent(), nullptr) << "the performance starts";
+    ASSERT_TRUE(waitFor(screen->playback(), PlaybackType::playing, 15000));
+    ASSERT_TRUE(kits.selectedDrumKit().has_value());
+    ASSERT_NE(kits.selectedDrumKit()->backendId, playersKit.backendId) << "the song plays on the course's kit";
+    EXPECT_EQ(serviceKitOf("drummer@example.com"), kits.selectedDrumKit()->backendId);
+    EXPECT_EQ(SongKitSwitch::rememberedKit(), playersKit.backendId);
+    settle(800);
+
+    input.focus(window->getPeer()->getNativeHandle());
+    input.pressKeyWith("Control_L", "q");
+    ASSERT_TRUE(pumpMessagesUntil([&] { return quits > 0; }, 10000)) << "Ctrl+Q ends the program";
+    EXPECT_EQ(quits, 1);
+    EXPECT_EQ(kits.selectedDrumKit()->backendId, playersKit.backendId) << "the player's kit is back before the end";
+    EXPECT_EQ(serviceKitOf("drummer@example.com"), playersKit.backendId) << "on the account too";
+    EXPECT_FALSE(SongKitSwitch::rememberedKit().has_value());
+    auto freshStart = DrumKitModel::create();
+    ASSERT_TRUE(await(freshStart, 5000));
+    ASSERT_TRUE(freshStart.result()->selectedDrumKit().has_value());
+    EXPECT_EQ(freshStart.result()->selectedDrumKit()->name, playersKit.name) << "a fresh start shows the player's kit";
+
+    // Again, and this time the program is killed during the song: nothing gives the kit back.
+    screen->close();
+    settle(800);
+    screen = startLevel(NoteHighwayMode::performance);
+    ASSERT_NE(screen.getComponent(), nullptr);
+    ASSERT_TRUE(waitFor(screen->playback(), PlaybackType::playing, 15000));
+    ASSERT_NE(kits.selectedDrumKit()->backendId, playersKit.backendId);
+    // The next start builds its holders from the local tables, then gives the kit back.
+    auto startedKits = DrumKitModel::create();
+    auto startedUser = UserModel::create();
+    ASSERT_TRUE(await(startedKits, 5000) && await(startedUser, 5000));
+    auto& nextKits = *startedKits.result();
+    ASSERT_TRUE(nextKits.selectedDrumKit().has_value());
+    EXPECT_NE(nextKits.selectedDrumKit()->backendId, playersKit.backendId) << "the killed run left the song's kit";
+    auto givenBack = SongKitSwitch::restoreAfterUnfinishedRun(nextKits, *startedUser.result(), *notes);
+    ASSERT_TRUE(await(givenBack, 15000));
+    EXPECT_FALSE(givenBack.hasFailed());
+    EXPECT_EQ(nextKits.selectedDrumKit()->backendId, playersKit.backendId) << "the next start shows the player's kit";
+    EXPECT_EQ(serviceKitOf("drummer@example.com"), playersKit.backendId);
+    EXPECT_FALSE(SongKitSwitch::rememberedKit().has_value());
 }
 
 }  // namespace

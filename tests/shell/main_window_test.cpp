@@ -39,6 +39,10 @@ protected:
         app.setMethodCallHandler([this](const MethodCall& call, const ReplySender& reply) {
             if (call.method == "menuInvoked")
                 menuCommands.push_back(call.arguments);
+            if (call.method == "programWillQuit") {
+                quitQuestions.push_back(reply);
+                return;
+            }
             reply(MethodReply::success(ChannelMap{}));
         });
     }
@@ -68,6 +72,8 @@ protected:
     MainUiWindow window{"Kelvanto", [this] { ++quits; }, channelName()};
     MethodChannel app{channelName(), ChannelSide::app};
     std::vector<ChannelValue> menuCommands;
+    // The app's answers to "programWillQuit", held until the test gives them.
+    std::vector<ReplySender> quitQuestions;
 };
 
 juce::KeyPress characterKey(juce::juce_wchar c)
@@ -88,9 +94,11 @@ TEST_F(MainWindow, OpensAtItsMinimumSizeWithTheMenuBar)
     EXPECT_EQ(window.getRootView().getWidth(), 831);
 }
 
-TEST_F(MainWindow, DrumKeysAndEscapeReachTheAppOnlyDuringASong)
+// The drum keys play in free play as during a song; Escape stops only a song.
+TEST_F(MainWindow, DrumKeysAlwaysReachTheAppAndEscapeOnlyDuringASong)
 {
-    EXPECT_FALSE(press(characterKey('a')));
+    EXPECT_TRUE(press(characterKey('a')));
+    EXPECT_FALSE(press(characterKey('x')));
     EXPECT_FALSE(press(juce::KeyPress(juce::KeyPress::escapeKey)));
 
     songState("startPracticeMode");
@@ -98,21 +106,44 @@ TEST_F(MainWindow, DrumKeysAndEscapeReachTheAppOnlyDuringASong)
     EXPECT_FALSE(press(characterKey('x')));
     EXPECT_TRUE(press(characterKey(0xf6)));
     EXPECT_TRUE(press(juce::KeyPress(juce::KeyPress::escapeKey)));
-    ASSERT_TRUE(pumpMessagesUntil([&] { return menuCommands.size() == 3; }));
 
     songState("stopPlayingSong");
-    EXPECT_FALSE(press(characterKey('a')));
+    EXPECT_TRUE(press(characterKey('f')));
     EXPECT_FALSE(press(juce::KeyPress(juce::KeyPress::escapeKey)));
+    ASSERT_TRUE(pumpMessagesUntil([&] { return menuCommands.size() == 5; }));
     pumpMessagesFor(50);
 
     EXPECT_EQ(menuCommands,
-              (std::vector<ChannelValue>{ChannelMap{{"args", "drum key"}, {"value", "k"}},
-                                         ChannelMap{{"args", "drum key"}, {"value", "\xc3\xb6"}}, ChannelMap{{"args", "stop"}}}));
+              (std::vector<ChannelValue>{ChannelMap{{"args", "drum key"}, {"value", "a"}},
+                                         ChannelMap{{"args", "drum key"}, {"value", "k"}},
+                                         ChannelMap{{"args", "drum key"}, {"value", "\xc3\xb6"}}, ChannelMap{{"args", "stop"}},
+                                         ChannelMap{{"args", "drum key"}, {"value", "f"}}}));
 }
 
-TEST_F(MainWindow, ClosingTheWindowQuits)
+// The app gets ready first (it gives back what a running song took from the account): the program
+// ends once the app has answered, and a second request while it waits ends it at once.
+TEST_F(MainWindow, ClosingTheWindowQuitsOnceTheAppIsReady)
 {
     window.closeButtonPressed();
+    ASSERT_TRUE(pumpMessagesUntil([&] { return quitQuestions.size() == 1; }));
+    pumpMessagesFor(100);
+    EXPECT_EQ(quits, 0) << "the program waits for the app";
+    quitQuestions.front()(MethodReply::success(ChannelMap{}));
+    EXPECT_TRUE(pumpMessagesUntil([&] { return quits == 1; }));
+    pumpMessagesFor(50);
+    EXPECT_EQ(quits, 1);
+}
+
+TEST_F(MainWindow, CtrlQTwiceQuitsWithoutWaiting)
+{
+    EXPECT_TRUE(press(juce::KeyPress('q', juce::ModifierKeys::commandModifier, 0)));
+    ASSERT_TRUE(pumpMessagesUntil([&] { return quitQuestions.size() == 1; }));
+    EXPECT_EQ(quits, 0);
+    EXPECT_TRUE(press(juce::KeyPress('q', juce::ModifierKeys::commandModifier, 0)));
+    EXPECT_EQ(quits, 1);
+    // The late answer ends nothing a second time.
+    quitQuestions.front()(MethodReply::success(ChannelMap{}));
+    pumpMessagesFor(50);
     EXPECT_EQ(quits, 1);
 }
 

@@ -127,16 +127,15 @@ TEST(MenuCommands, EachActionSendsItsCommandText)
 struct KeyCase {
     const char* name;
     juce::String characters;
-    bool songActive;
     std::optional<std::string> sentValue;  // the "drum key" value, or nothing sent
 };
 
 class DrumKeys : public testing::TestWithParam<KeyCase> {};
 
-TEST_P(DrumKeys, SendOnlyDrumKeysDuringASong)
+TEST_P(DrumKeys, SendOnlyDrumKeys)
 {
     const auto& c = GetParam();
-    const auto invocation = invocationForKeyText(c.characters, c.songActive);
+    const auto invocation = invocationForKeyText(c.characters);
     ASSERT_EQ(invocation.has_value(), c.sentValue.has_value());
     if (invocation) {
         EXPECT_EQ(invocation->command, "drum key");
@@ -144,15 +143,14 @@ TEST_P(DrumKeys, SendOnlyDrumKeysDuringASong)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, DrumKeys,
-    testing::Values(KeyCase{"KDuringSong", "k", true, "k"}, KeyCase{"A", "a", true, "a"}, KeyCase{"Semicolon", ";", true, ";"},
-                    KeyCase{"UmlautO", juce::String::charToString(0xf6), true, "\xc3\xb6"},
-                    KeyCase{"UpperCaseIsNotADrumKey", "K", true, std::nullopt},
-                    KeyCase{"XIsNotADrumKey", "x", true, std::nullopt}, KeyCase{"NoCharacters", "", true, std::nullopt},
-                    // A text holding a drum key anywhere is sent whole.
-                    KeyCase{"WholeTextIsSent", "xk", true, "xk"}, KeyCase{"NoSong", "a", false, std::nullopt}),
-    [](const auto& generated) { return std::string(generated.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, DrumKeys,
+                         testing::Values(KeyCase{"K", "k", "k"}, KeyCase{"A", "a", "a"}, KeyCase{"Semicolon", ";", ";"},
+                                         KeyCase{"UmlautO", juce::String::charToString(0xf6), "\xc3\xb6"},
+                                         KeyCase{"UpperCaseIsNotADrumKey", "K", std::nullopt},
+                                         KeyCase{"XIsNotADrumKey", "x", std::nullopt}, KeyCase{"NoCharacters", "", std::nullopt},
+                                         // A text holding a drum key anywhere is sent whole.
+                                         KeyCase{"WholeTextIsSent", "xk", "xk"}),
+                         [](const auto& generated) { return std::string(generated.param.name); });
 
 TEST(EscapeKey, StopsOnlyDuringASong)
 {

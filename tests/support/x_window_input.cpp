@@ -70,6 +70,21 @@ void XWindowInput::pressKey(const std::string& keyName)
     XFlush(connection_->display);
 }
 
+void XWindowInput::pressKeyWith(const std::string& modifierName, const std::string& keyName)
+{
+    if (!isOpen())
+        return;
+    const KeyCode modifier = XKeysymToKeycode(connection_->display, XStringToKeysym(modifierName.c_str()));
+    const KeyCode key = XKeysymToKeycode(connection_->display, XStringToKeysym(keyName.c_str()));
+    if (modifier == 0 || key == 0)
+        return;
+    XTestFakeKeyEvent(connection_->display, modifier, True, CurrentTime);
+    XTestFakeKeyEvent(connection_->display, key, True, 20);
+    XTestFakeKeyEvent(connection_->display, key, False, 20);
+    XTestFakeKeyEvent(connection_->display, modifier, False, 20);
+    XFlush(connection_->display);
+}
+
 void XWindowInput::focus(void* nativeWindow)
 {
     if (!isOpen() || nativeWindow == nullptr)

@@ -24,6 +24,8 @@ public:
     void releaseButton();
     // Presses and releases the key of an X key name ("Escape", "space", "Return").
     void pressKey(const std::string& keyName);
+    // Presses a key while a modifier key ("Control_L") is held, as a shortcut is typed.
+    void pressKeyWith(const std::string& modifierName, const std::string& keyName);
     // Gives the keyboard to the window (a bare X server has no window manager to do it).
     void focus(void* nativeWindow);
     // Resizes the window as a window manager would on a user's drag.

@@ -10,6 +10,7 @@
 #include "services/links/feedback_helper.h"
 #include "widgets/dialogs/confirmation_dialogs.h"
 #include "widgets/dialogs/dialog_route.h"
+#include "widgets/navigation/navigator.h"
 
 namespace kelvanto {
 
@@ -82,6 +83,21 @@ void AppMenuActions::selectTab(int index)
     if (auto* root = runtime::AppScope::root())
         if (auto* tabs = root->find<TabBarModel>())
             tabs->changeSelectedTabBar(index);
+}
+
+void AppMenuActions::closeSongDialogs()
+{
+    auto* screen = PlayAlongScreen::current();
+    if (screen == nullptr)
+        return;
+    // The sheets of the left pane, then every route over the play-along on the window's navigator
+    // (its dialogs), the top one first.
+    screen->leftPane().popToFirst();
+    auto* navigator = Navigator::nearest(*screen);
+    auto* songRoute = navigator != nullptr ? navigator->routeHolding(*screen) : nullptr;
+    while (songRoute != nullptr && navigator->topRoute() != nullptr && navigator->topRoute() != songRoute)
+        if (!navigator->popRoute(*navigator->topRoute()))
+            break;
 }
 
 }  // namespace kelvanto

@@ -20,6 +20,7 @@ public:
     void openVolumeSheet(PlaybackModel& playback) override;
     void openTempoSheet(NoteHighwayModel& highway, PlaybackModel& playback) override;
     void selectTab(int index) override;
+    void closeSongDialogs() override;
 };
 
 }  // namespace kelvanto

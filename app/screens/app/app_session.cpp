@@ -1,7 +1,11 @@
 #include "screens/app/app_session.h"
 #include "runtime/Log.h"
 
+#include "state/drum_kit_model.h"
+#include "state/notes_model.h"
 #include "state/sensors_model.h"
+#include "state/song_kit_switch.h"
+#include "state/user_model.h"
 #include "screens/app/kelvanto_app.h"
 #include "screens/app/startup_error_page.h"
 #include "screens/electronic_drum_kit/device_detected_presenter.h"
@@ -24,6 +28,18 @@ namespace {
 AppSession* runningSession = nullptr;
 
 constexpr const char* noSoundToast = "No sound can play: Kelvanto found no audio output it could open.";
+
+// Runs `next` once `first` has ended, whether it failed or not.
+runtime::Task<void> runAfter(runtime::Task<void> first, std::function<void()> next)
+{
+    try {
+        co_await first;
+    } catch (const std::exception& error) {
+        log::error(juce::String("giving back the kit of an unfinished song failed: ") + error.what());
+    }
+    if (next)
+        next();
+}
 
 }  // namespace
 
@@ -144,7 +160,15 @@ runtime::Task<void> AppSession::run()
         registerRootHolders(scope_, result.holders);
         runtime::AppScope::setRoot(&scope_);
 
+        // A run that ended during a song without giving the player's kit back (the program was
+        // killed) gives it back now; the account's data is fetched only after that, so the kit
+        // the song sent to the account does not come back over it.
+        const auto kitGivenBack = SongKitSwitch::restoreAfterUnfinishedRun(*result.holders.drumKitModel,
+                                                                           *result.holders.userModel, *result.holders.notesModel);
         auto services = TabBarServices::forApp(scope_, lifecycle_);
+        services.fetchAllData = [fetch = services.fetchAllData, kitGivenBack] {
+            static_cast<void>(runAfter(kitGivenBack, fetch));
+        };
         services.connectivity = &platform_->services().connectivity;
         lifecycleWatcher_ = std::make_unique<LifecycleWatcher>(rootView_, lifecycle_);
         auto app = std::make_unique<KelvantoApp>(scope_, &preferences, std::move(services),

@@ -12,6 +12,7 @@
 #include "services/database/courses_database_service.h"
 #include "state/drum_kit_model.h"
 #include "state/notes_model.h"
+#include "state/song_kit_switch.h"
 #include "state/song_menu_host.h"
 #include "state/user_model.h"
 
@@ -65,8 +66,9 @@ ChapterServices ChapterServices::forApp(StartSong startSong)
         auto* notes = root->find<NotesModel>();
         if (kits == nullptr || user == nullptr || notes == nullptr)
             return;
-        // Not waited for; a failure is logged by the task.
-        static_cast<void>(kits->setDrumKitPreset(presetIndex, *user, *notes, false));
+        // The kit remembered before the song's was selected, else the one at `presetIndex`. Not
+        // waited for; a failure is logged by the task.
+        static_cast<void>(SongKitSwitch::restorePlayersKit(*kits, *user, *notes, presetIndex));
     };
     services.fetchChapterTracking = [](std::int64_t chapterId) { return ActivityApiService::fetchChapterTracking(chapterId); };
     services.coverArtUrl = [](const Chapter& chapter) { return chapter.coverArt(ApiClient::instance().baseUrl()); };

@@ -33,7 +33,9 @@ struct ChapterServices {
     std::function<Navigator*()> rootNavigator;
     // Tells the program the song is over (not waited for).
     std::function<void()> stopPlayingSong;
-    // The selected kit's position in the kit list (0 without one), and loading the preset there.
+    // The selected kit's position in the kit list (0 without one), and giving the player's kit
+    // back after a song: the one remembered before the song's kit was selected, else the preset at
+    // the position given.
     std::function<int()> selectedPresetIndex;
     std::function<void(int presetIndex)> restorePreset;
     std::function<runtime::Task<TrackingChapterResponse>(std::int64_t chapterId)> fetchChapterTracking;

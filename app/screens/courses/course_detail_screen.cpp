@@ -7,6 +7,7 @@
 #include "state/course_model.h"
 #include "utils/styles/text_theme.h"
 #include "utils/styles/theme.h"
+#include "widgets/navigation/navigator.h"
 #include "widgets/page_scaffold.h"
 #include "widgets/rewards/drum_keys_widget.h"
 
@@ -257,6 +258,21 @@ void CourseDetailScreen::resized()
         updatePopoverLayer();
     }
     layoutMap();
+}
+
+void CourseDetailScreen::parentHierarchyChanged()
+{
+    // Back navigation closes the popover first: one Escape never leaves the map as well.
+    auto* navigator = Navigator::nearest(*this);
+    auto* route = navigator != nullptr ? navigator->routeHolding(*this) : nullptr;
+    if (route == nullptr)
+        return;
+    route->setPopGuard([page = juce::Component::SafePointer<CourseDetailScreen>(this)] {
+        if (page == nullptr || !page->isPopoverShown_)
+            return true;
+        page->hidePopover();
+        return false;
+    });
 }
 
 void CourseDetailScreen::chapterTapped(std::size_t index)

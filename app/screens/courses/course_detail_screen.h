@@ -2,7 +2,8 @@
 // The course page: a header with the chapter count and the course's counters, then the chapter map
 // (the course description, one map item per chapter joined by dotted paths). Tapping an open
 // chapter makes it the course holder's current chapter, scrolls it to the top of the map over
-// 200 ms and then shows its level popover under the page's top; a tap beside the popover hides it.
+// 200 ms and then shows its level popover under the page's top; a tap beside the popover hides it,
+// and so does back navigation (Escape), which leaves the page only once no popover is shown.
 // One chapter tap runs at a time: taps are ignored from a tap until its popover is shown. A course
 // without chapters shows no items and never a popover.
 //
@@ -92,6 +93,7 @@ public:
     juce::Component& map();
 
     void resized() override;
+    void parentHierarchyChanged() override;
 
 private:
     class Header;

@@ -90,8 +90,12 @@ int HighwayBottomWidget::preferredHeight() const
 void HighwayBottomWidget::playbackChanged()
 {
     const auto& playback = holders_.playback;
-    if (playback.state() != PlaybackType::paused || playback.mode() != NoteHighwayMode::performance || playback.isFinished() ||
-        pauseDialogOpen_)
+    // "Paused" never stands over a song that counts in or plays, whatever set it going.
+    if (playback.state() != PlaybackType::paused) {
+        closePauseDialog();
+        return;
+    }
+    if (playback.mode() != NoteHighwayMode::performance || playback.isFinished() || pauseDialogOpen_)
         return;
     static_cast<void>(showPauseDialog());
 }

@@ -1,8 +1,8 @@
 #pragma once
 // HighwayBottomWidget: the foot of the play-along's left pane: the kit picture (scale 0.7, the
 // player may strike it), the song scrubber and, in practice, the transport row. It also opens the
-// pause dialog whenever a performance pauses (one at a time, never once it has finished) and
-// carries out its Resume, Restart and Quit.
+// pause dialog whenever a performance pauses (one at a time, never once it has finished), closes
+// it whenever the song goes on, and carries out its Resume, Restart and Quit.
 
 #include "runtime/Task.h"
 #include "screens/playalong/play_along_holders.h"
