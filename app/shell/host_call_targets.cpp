@@ -34,6 +34,16 @@ runtime::Task<void> giveBackPlayersKit()
 
 }  // namespace
 
+void runMenuCommand(MenuHandler& handler, const std::string& command, const std::optional<std::string>& value)
+{
+    // The slots hold the open song's holders (the play-along sets them) and the notes holder.
+    const auto& slots = hostMessageReferences();
+    static_cast<void>(handler.handleClick(command, value, dynamic_cast<NoteHighwayModel*>(slots.noteHighwayModel),
+                                          dynamic_cast<PlaybackModel*>(slots.playbackModel),
+                                          dynamic_cast<DurationModel*>(slots.durationModel),
+                                          dynamic_cast<NotesModel*>(slots.notesModel)));
+}
+
 HostCallTargets appHostCallTargets(std::function<MenuHandler*()> menuHandler)
 {
     HostCallTargets targets;
@@ -43,12 +53,7 @@ HostCallTargets appHostCallTargets(std::function<MenuHandler*()> menuHandler)
             juce::Logger::writeToLog("menu command \"" + juce::String(command) + "\" before the app has started: ignored");
             return;
         }
-        // The slots hold the open song's holders (the play-along sets them) and the notes holder.
-        const auto& slots = hostMessageReferences();
-        static_cast<void>(handler->handleClick(command, value, dynamic_cast<NoteHighwayModel*>(slots.noteHighwayModel),
-                                               dynamic_cast<PlaybackModel*>(slots.playbackModel),
-                                               dynamic_cast<DurationModel*>(slots.durationModel),
-                                               dynamic_cast<NotesModel*>(slots.notesModel)));
+        runMenuCommand(*handler, command, value);
     };
     targets.sensorsFoundUpdated = [](int64_t) {
         // Only phones count Bluetooth devices; the desktop holder keeps no total.

@@ -7,6 +7,8 @@
 #include "services/kelvanto_method_channel.h"
 
 #include <functional>
+#include <optional>
+#include <string>
 
 namespace kelvanto {
 
@@ -14,5 +16,9 @@ class MenuHandler;
 
 // `menuHandler` gives the app's menu handler, or null while there is none (before start-up ends).
 HostCallTargets appHostCallTargets(std::function<MenuHandler*()> menuHandler);
+
+// Runs one menu command on the holders as they are now: the open song's (the play-along sets
+// them) and the notes holder. Nobody waits for it.
+void runMenuCommand(MenuHandler& handler, const std::string& command, const std::optional<std::string>& value);
 
 }  // namespace kelvanto

@@ -126,6 +126,7 @@ protected:
         // start-up sets up its messaging.
         installMethodChannelWithMessaging(appHostCallTargets([this] { return menuHandler.get(); }));
         menuHandler = std::make_unique<MenuHandler>(runtime::taskScheduler(), menuActions);
+        PlayAlongScreen::backNavigation() = [this] { runMenuCommand(*menuHandler, "stop", std::nullopt); };
         SignedInEngineTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
@@ -155,6 +156,7 @@ protected:
         resultsPageFactory() = makeResultsScreen;
         lookAndFeel.reset();
         programEnd.reset();
+        PlayAlongScreen::backNavigation() = {};
         menuHandler.reset();
         setMethodChannelInstaller({});
         SignedInEngineTest::TearDown();
@@ -513,8 +515,9 @@ TEST_F(PlayAlongWindowRoad, PracticePlaysAgainAfterItsEndTogglesTheLoopAndSurviv
 
 // The song menu while a dialog stands over the song. In a performance, Restart from the menu closes
 // "Paused" and the song counts in from its start and runs on with no dialog over it, and so does
-// Play. In practice, with "Exit Practice" up, Tempo closes the question and opens its sheet, Play
-// closes the sheet and plays, and Restart closes the question and counts in from the start.
+// Play. In practice, Escape asks "Exit Practice" as the menu's stop does; with the question up,
+// Tempo closes it and opens its sheet, Play closes the sheet and plays, and Restart closes the
+// question and counts in from the start.
 TEST_F(PlayAlongWindowRoad, SongMenuClosesTheDialogOverTheSongBeforeItActs)
 {
     {
@@ -565,16 +568,20 @@ TEST_F(PlayAlongWindowRoad, SongMenuClosesTheDialogOverTheSongBeforeItActs)
     auto& duration = screen->duration();
     ASSERT_TRUE(waitFor(playback, PlaybackType::playing, 15000));
     settle(1500);
-    const auto askToExit = [&] {
+    // Escape asks as the song menu's stop does, Close as the pane's own button.
+    const auto askToExit = [&](bool escape) {
         auto* close = closeItem(*screen);
         ASSERT_NE(close, nullptr);
-        click(*close);
+        if (escape)
+            press("Escape");
+        else
+            click(*close);
         ASSERT_TRUE(pumpMessagesUntil([&] { return topDialog<ExitPracticeDialog>() != nullptr; }, 3000))
             << "\"Exit Practice\" is asked";
         settle(600);
     };
 
-    askToExit();
+    askToExit(true);
     menu(MenuAction::openTempoSettings);
     EXPECT_EQ(topDialog<ExitPracticeDialog>(), nullptr) << "Tempo closed the question";
     EXPECT_EQ(screen->leftPane().routeCount(), 2u) << "and its sheet is open in the left pane";
@@ -585,7 +592,7 @@ TEST_F(PlayAlongWindowRoad, SongMenuClosesTheDialogOverTheSongBeforeItActs)
     ASSERT_TRUE(waitFor(playback, PlaybackType::playing, 15000));
     settle(1500);
 
-    askToExit();
+    askToExit(false);
     const double askedAt = duration.currentTime();
     menu(MenuAction::restart);
     EXPECT_EQ(topDialog<ExitPracticeDialog>(), nullptr) << "Restart closed the question";

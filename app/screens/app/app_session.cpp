@@ -16,6 +16,8 @@
 #include "services/platform/platform_services.h"
 #include "shell/app_holders.h"
 #include "shell/app_startup.h"
+#include "shell/host_call_targets.h"
+#include "screens/playalong/play_along_screen.h"
 #include "utils/images/asset_bundle.h"
 #include "utils/styles/app_fonts.h"
 #include "widgets/drum_kit/part_picture_cache.h"
@@ -79,6 +81,8 @@ AppSession::AppSession(juce::Component& rootView)
       menuHandler_(std::make_unique<MenuHandler>(runtime::taskScheduler(), menuActions_))
 {
     routeHostMessagesToRoot();
+    // Escape on the play-along, taken by the app before the program sees it, runs the same "stop".
+    PlayAlongScreen::backNavigation() = [handler = menuHandler_.get()] { runMenuCommand(*handler, "stop", std::nullopt); };
     started_ = run();
 }
 
@@ -90,6 +94,7 @@ AppSession::~AppSession()
                              megabytes(AssetBundle::shared().heldPixelBytes() + PartPictureCache::shared().heldPixelBytes()) +
                              " MB, typefaces " + megabytes(fonts::typefaceBytes()) + " MB");
     abandonTasks();
+    PlayAlongScreen::backNavigation() = {};
     newKitPresenter_.reset();
     content_.reset();
     if (runtime::AppScope::root() == &scope_)

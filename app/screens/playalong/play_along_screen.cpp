@@ -64,6 +64,12 @@ PlayAlongScreen* PlayAlongScreen::current()
     return playAlongKey().getComponent();
 }
 
+std::function<void()>& PlayAlongScreen::backNavigation()
+{
+    static std::function<void()> action;
+    return action;
+}
+
 PlayAlongScreen::PlayAlongScreen(SongHolders holders, Services services)
     : holders_(std::move(holders)),
       services_(std::move(services)),
@@ -227,10 +233,15 @@ void PlayAlongScreen::resized()
 
 void PlayAlongScreen::parentHierarchyChanged()
 {
-    // Back navigation never closes the play-along: it is left through its own controls.
+    // Back navigation never closes the play-along: it is left through its own controls. Escape
+    // stops the song instead, as the program's Escape does when the window gets it.
     if (auto* navigator = Navigator::nearest(*this))
         if (auto* route = navigator->routeHolding(*this))
-            route->setPopGuard([] { return false; });
+            route->setPopGuard([] {
+                if (const auto& stop = backNavigation())
+                    stop();
+                return false;
+            });
 }
 
 }  // namespace kelvanto

@@ -46,6 +46,9 @@ public:
     // The play-along screen on show (the pause dialog and the song menu reach the running song
     // through it); null when there is none.
     static PlayAlongScreen* current();
+    // What back navigation (Escape) on the screen does instead of closing it: the app makes it
+    // the song menu's "stop" (pause a performance, offer to leave practice). Nothing when empty.
+    static std::function<void()>& backNavigation();
 
     NoteHighwayModel& highway() const { return *holders_.highway; }
     PlaybackModel& playback() const { return *holders_.playback; }
