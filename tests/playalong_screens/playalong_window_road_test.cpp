@@ -644,7 +644,7 @@ TEST_F(PlayAlongWindowRoad, DrumKeyInFreePlayPlaysTheKit)
 // Ctrl+Q during a performance: the song had selected the course's kit (and told the account); the
 // program ends only once the player's own kit is back, here and on the web service, so a fresh
 // start shows it. A run that ends without that (the program killed during the song) has it given
-// back by the next start.
+// back by the next start, which also tells the account again when only the account missed it.
 TEST_F(PlayAlongWindowRoad, QuitDuringASongGivesThePlayersKitBack)
 {
     auto& kits = root.get<DrumKitModel>();
@@ -657,6 +657,7 @@ TEST_F(PlayAlongWindowRoad, QuitDuringASongGivesThePlayersKitBack)
     ASSERT_TRUE(waitFor(screen->playback(), PlaybackType::playing, 15000));
     ASSERT_TRUE(kits.selectedDrumKit().has_value());
     ASSERT_NE(kits.selectedDrumKit()->backendId, playersKit.backendId) << "the song plays on the course's kit";
+    const std::int64_t songKit = kits.selectedDrumKit()->backendId;
     EXPECT_EQ(serviceKitOf("drummer@example.com"), kits.selectedDrumKit()->backendId);
     EXPECT_EQ(SongKitSwitch::rememberedKit(), playersKit.backendId);
     settle(800);
@@ -692,6 +693,21 @@ TEST_F(PlayAlongWindowRoad, QuitDuringASongGivesThePlayersKitBack)
     EXPECT_FALSE(givenBack.hasFailed());
     EXPECT_EQ(nextKits.selectedDrumKit()->backendId, playersKit.backendId) << "the next start shows the player's kit";
     EXPECT_EQ(serviceKitOf("drummer@example.com"), playersKit.backendId);
+    EXPECT_FALSE(SongKitSwitch::rememberedKit().has_value());
+
+    // A quit that ended before the web service answered: the local tables hold the player's kit
+    // and the account still the song's. The next start tells the account again.
+    service.withContent([&](ServiceContent& content) {
+        for (auto& user : content.users)
+            if (user.email == "drummer@example.com")
+                user.selectedDrumKitId = songKit;
+    });
+    auto remembered = platform.preferences().setInt(SongKitSwitch::playersKitKey, playersKit.backendId);
+    ASSERT_TRUE(await(remembered, 5000));
+    auto toldAgain = SongKitSwitch::restoreAfterUnfinishedRun(nextKits, *startedUser.result(), *notes);
+    ASSERT_TRUE(await(toldAgain, 15000));
+    EXPECT_EQ(nextKits.selectedDrumKit()->backendId, playersKit.backendId);
+    EXPECT_EQ(serviceKitOf("drummer@example.com"), playersKit.backendId) << "the account has the player's kit again";
     EXPECT_FALSE(SongKitSwitch::rememberedKit().has_value());
 }
 
