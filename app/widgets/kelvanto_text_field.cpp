@@ -120,8 +120,7 @@ void KelvantoTextField::focusOfChildComponentChanged(FocusChangeType)
 void KelvantoTextField::updateShortenedText()
 {
     const bool shortened = options_.style == TextFieldStyle::inlineRow && !obscured_ && !editor_.hasKeyboardFocus(false) &&
-                           entryStyle().font().getStringWidthFloat(editor_.getText()) >
-                               static_cast<float>(editor_.getWidth()) - editorCaretRoom;
+        entryStyle().font().getStringWidthFloat(editor_.getText()) > static_cast<float>(editor_.getWidth()) - editorCaretRoom;
     if (shortened == shortened_)
         return;
     shortened_ = shortened;

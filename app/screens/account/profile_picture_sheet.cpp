@@ -193,8 +193,8 @@ juce::String ProfilePictureSheet::tooLargePictureMessage()
     constexpr auto bytesPerMegabyte = 1024 * 1024;
     constexpr auto pixelsPerMegapixel = 1'000'000;
     return "This picture is too large. Choose one of at most " +
-           juce::String(image_manipulation::maximumFileBytes / bytesPerMegabyte) + " MB and " +
-           juce::String(static_cast<juce::int64>(image_manipulation::maximumPixels / pixelsPerMegapixel)) + " megapixels.";
+        juce::String(image_manipulation::maximumFileBytes / bytesPerMegabyte) + " MB and " +
+        juce::String(static_cast<juce::int64>(image_manipulation::maximumPixels / pixelsPerMegapixel)) + " megapixels.";
 }
 
 juce::String ProfilePictureSheet::refusalMessage(image_manipulation::PhotoRefusal refusal)
@@ -284,7 +284,8 @@ int ProfilePictureSheet::messageHeight(int width) const
     if (message_.text().isEmpty())
         return 0;
     auto text = message_;
-    text.layout(static_cast<float>(juce::jmax(1, width - 2 * (messageInset + messagePadding) - messageIconSize - messageIconGap)));
+    text.layout(
+        static_cast<float>(juce::jmax(1, width - 2 * (messageInset + messagePadding) - messageIconSize - messageIconGap)));
     return juce::jmax(messageIconSize, static_cast<int>(std::ceil(text.height()))) + 2 * messagePadding + messageInset;
 }
 
@@ -325,8 +326,9 @@ void ProfilePictureSheet::resized()
     const auto message = messageBounds();
     if (!message.isEmpty()) {
         message_.layout(static_cast<float>(message.getWidth() - 2 * messagePadding - messageIconSize - messageIconGap));
-        messageIcon_.setBounds(message.reduced(messagePadding).removeFromLeft(messageIconSize).withSizeKeepingCentre(
-            messageIconSize, messageIconSize));
+        messageIcon_.setBounds(message.reduced(messagePadding)
+                                   .removeFromLeft(messageIconSize)
+                                   .withSizeKeepingCentre(messageIconSize, messageIconSize));
     }
     auto area = getLocalBounds().withTrimmedTop(8 + messageHeight(getWidth()));
     for (auto& entry : entries_)
