@@ -15,6 +15,9 @@ constexpr juce::juce_wchar obscuringCharacter = 0x2022;  // a bullet
 constexpr float obscuredScale = 1.7f;
 constexpr float editorHeight = 24.0f;
 constexpr float focusRingWidth = 2.0f;
+// The editor keeps this much room at the right of its text for the caret; text wider than the
+// rest makes it scroll.
+constexpr float editorCaretRoom = 2.0f;
 
 const TextStyle& entryStyle()
 {
@@ -64,6 +67,7 @@ KelvantoTextField::KelvantoTextField(juce::Value controller, Options options, Ke
             passKeyToParents(*this, juce::KeyPress(juce::KeyPress::escapeKey));
     };
     editor_.onTextChange = [this] {
+        updateShortenedText();
         if (obscured_)
             repaint();  // the hint it draws comes or goes
         if (form_ != nullptr)
@@ -109,6 +113,19 @@ void KelvantoTextField::setObscured(bool obscured)
 
 void KelvantoTextField::focusOfChildComponentChanged(FocusChangeType)
 {
+    updateShortenedText();
+    repaint();
+}
+
+void KelvantoTextField::updateShortenedText()
+{
+    const bool shortened = options_.style == TextFieldStyle::inlineRow && !obscured_ && !editor_.hasKeyboardFocus(false) &&
+        entryStyle().font().getStringWidthFloat(editor_.getText()) > static_cast<float>(editor_.getWidth()) - editorCaretRoom;
+    if (shortened == shortened_)
+        return;
+    shortened_ = shortened;
+    // The editor stays in place, invisible, so that clicks and the keyboard still reach it.
+    editor_.setAlpha(shortened ? 0.0f : 1.0f);
     repaint();
 }
 
@@ -169,6 +186,7 @@ void KelvantoTextField::resized()
     label_.layout(1.0e4f, false);
     if (options_.style == TextFieldStyle::inlineRow) {
         editor_.setBounds(0, 0, getWidth(), static_cast<int>(editorHeight));
+        updateShortenedText();
         return;
     }
     auto frame = frameBounds();
@@ -202,6 +220,9 @@ void KelvantoTextField::paint(juce::Graphics& g)
     }
     // The hint of a hidden field, in the text's own size, where the editor shows its text; like
     // the editor's hint, only while the field is empty and without the keyboard.
+    if (shortened_)
+        drawStyledLine(g, editor_.getText(), entryStyle().withColour(editor_.findColour(juce::TextEditor::textColourId)),
+                       editor_.getBounds().toFloat(), editor_.getJustificationType());
     if (obscured_ && editor_.isEmpty() && !editor_.hasKeyboardFocus(false))
         drawStyledLine(g, options_.hint, entryStyle().withColour(Theme::neutralGrey), editor_.getBounds().toFloat(),
                        editor_.getJustificationType());

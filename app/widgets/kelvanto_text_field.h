@@ -3,7 +3,10 @@
 // with the label floating on its top edge, an optional control at the end, the check's message
 // under it and a red frame while the message shows) and `inlineRow` (no frame or label, text
 // aligned right, for profile rows). The field's kind gives its check; the check runs when the
-// form is validated (and then on every change once the form autovalidates).
+// form is validated (and then on every change once the form autovalidates). An inline field whose
+// text is too long for it shows, while it does not have the keyboard, the text's start with an
+// ellipsis at its end; the editor, which would show the text's end cut anywhere, takes over again
+// when it gets the keyboard.
 
 #include "utils/styles/text_style.h"
 #include "models/validation/kelvanto_text_input.h"
@@ -63,6 +66,8 @@ public:
     juce::Colour frameColour() const;
     // Where the label crosses the frame (regular look), in this component's coordinates.
     juce::Rectangle<float> labelBounds() const;
+    // Whether the field shows its text shortened with an ellipsis in place of the editor's.
+    bool showsShortenedText() const { return shortened_; }
 
     void resized() override;
     void paint(juce::Graphics& g) override;
@@ -78,6 +83,7 @@ public:
 private:
     void returnPressed();
     void takeAutofocus();
+    void updateShortenedText();
     juce::Rectangle<float> frameBounds() const;
 
     Options options_;
@@ -87,6 +93,7 @@ private:
     std::optional<juce::String> errorMessage_;
     bool autofocusDone_ = false;
     bool obscured_ = false;
+    bool shortened_ = false;
 };
 
 }  // namespace kelvanto

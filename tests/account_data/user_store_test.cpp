@@ -1,6 +1,6 @@
 // The user store on a real database file: the users row from the web service's user body with
 // its kit id made local, registration, the player's kit choice reaching the host, and the
-// sign-out reset.
+// sign-out reset, which leaves nothing of the account readable in the file.
 #include "account_test_support.h"
 #include "stores/store_fixtures.h"
 
@@ -8,6 +8,7 @@
 #include "services/database/library_database_service.h"
 #include "services/images/network_image_cache.h"
 #include "services/songs/song_file_cache.h"
+#include "support/database_file_bytes.h"
 
 #include <gmock/gmock.h>
 
@@ -271,6 +272,32 @@ TEST_F(SignOutResetTest, EmptiesTheAccountAndLoadsTheBuiltInKitEvenTwice)
     preferences->flushNow();
     platform::PreferenceStore reopened(preferences->file());
     EXPECT_FALSE(reopened.containsKey("didConnectToDevices"));
+}
+
+// The emptied rows leave nothing readable behind: not in the file's free space, not in the pages
+// as they were at the last checkpoint, not in the log.
+TEST_F(SignOutResetTest, LeavesNothingOfTheAccountReadableInTheFileOrItsLog)
+{
+    signIn();
+    const std::vector<std::string> personal = {"ada@example.com", "Augusta Ada King", "pictures.example.com/ada.jpg"};
+    // The account's row written again and again, with a checkpoint between as SQLite makes them
+    // by itself: versions of its pages in the file and in the log.
+    for (int edit = 0; edit < 3; ++edit) {
+        awaitResult(Service::handleUserResponse(userHolder, &drumKitHolder, &notesHolder,
+                                                userBody(22, "Augusta Ada King " + std::to_string(edit))));
+        if (edit == 1)
+            database->query("PRAGMA wal_checkpoint");
+    }
+    ASSERT_EQ(textsLeftInDatabaseFiles(database->path(), personal), personal) << "the check finds what is there";
+
+    awaitResult(Service::clearUserState(userHolder, drumKitHolder));
+    EXPECT_EQ(count("users"), 0);
+    EXPECT_THAT(textsLeftInDatabaseFiles(database->path(), personal), ::testing::IsEmpty());
+
+    // Signed in and out again: the same.
+    awaitResult(Service::handleUserResponse(userHolder, &drumKitHolder, &notesHolder, userBody(22, "Augusta Ada King")));
+    awaitResult(Service::clearUserState(userHolder, drumKitHolder));
+    EXPECT_THAT(textsLeftInDatabaseFiles(database->path(), personal), ::testing::IsEmpty());
 }
 
 // A reseed that fails rolls the tables back as one, and the failure is reported; the sign-in is

@@ -3,8 +3,10 @@
 // username (an edit completed during an update is sent after it), the picture uploaded and
 // deleted (pictures too large to decode and files that are no picture refused, nothing sent), the
 // e-mail address and the password changed, and the account deleted (signed out only once the code
-// is accepted). After each, what the service holds matches what the screen shows.
+// is accepted, with nothing of it left in the database file). After each, what the service holds
+// matches what the screen shows.
 #include "account_road.h"
+#include "picture_files.h"
 
 #include "screens/account/account_complete_page.h"
 #include "screens/account/change_email_screen.h"
@@ -17,11 +19,14 @@
 #include "screens/account/profile_screen.h"
 #include "screens/account/sign_up_modal_screen.h"
 #include "screens/free_play/free_play_screen.h"
+#include "services/database/database_handler.h"
 #include "state/tab_bar_model.h"
+#include "support/database_file_bytes.h"
 #include "widgets/dialogs/activity_indicator.h"
 #include "widgets/dialogs/confirmation_dialogs.h"
 #include "widgets/navigation/kelvanto_navigator.h"
 
+#include <gmock/gmock.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <zlib.h>
@@ -42,21 +47,6 @@ public:
     std::optional<juce::File> next;
     int picks = 0;
 };
-
-juce::File writeFile(const juce::File& folder, const juce::String& name, const juce::MemoryBlock& bytes)
-{
-    auto file = folder.getChildFile(name);
-    EXPECT_TRUE(file.replaceWithData(bytes.getData(), bytes.getSize()));
-    return file;
-}
-
-juce::MemoryBlock jpegOf(const juce::Image& image)
-{
-    juce::MemoryOutputStream out;
-    juce::JPEGImageFormat jpeg;
-    EXPECT_TRUE(jpeg.writeImageToStream(image, out));
-    return out.getMemoryBlock();
-}
 
 uint32_t bigEndian(uint32_t value)
 {
@@ -194,6 +184,12 @@ protected:
         return n;
     }
 
+    // The signed-in drummer's address and name where they can be read in the database's files.
+    static std::vector<std::string> personalDataOnDisk()
+    {
+        return textsLeftInDatabaseFiles(DatabaseHandler::database()->path(), {ids::drummerEmail, "Dana Drummer"});
+    }
+
     ScriptedPicker picker;
     ScopedImageFilePicker pickerInstalled{picker};
 };
@@ -304,6 +300,7 @@ TEST_F(AccountChangeRoad, AProfileEditIsSentTrimmedAndShownAsTheServiceHoldsIt)
         EXPECT_TRUE(profile.banner().shownText().contains(c.message)) << profile.banner().shownText();
     }
     EXPECT_TRUE(service.requests().empty());
+    EXPECT_EQ(count("username_changed"), 0) << "a refused username is no change";
 
     // The message leaves when its field changes, not when the other one does.
     profile.nameField().editor().setText("Dana D");
@@ -316,6 +313,7 @@ TEST_F(AccountChangeRoad, AProfileEditIsSentTrimmedAndShownAsTheServiceHoldsIt)
     profile.nameDone();
     settle();
     EXPECT_EQ(profile.banner().state(), FormValidationState::nameInvalid) << "the edit before Done does not take it away";
+    EXPECT_EQ(count("name_changed"), 1) << "a refused name is no change";
     profile.nameField().editor().setText("R2");
     settle();
     EXPECT_FALSE(profile.banner().state().has_value()) << "a new edit, a new check at Done";
@@ -329,6 +327,7 @@ TEST_F(AccountChangeRoad, AProfileEditIsSentTrimmedAndShownAsTheServiceHoldsIt)
     const auto puts = service.requestsTo("PUT", "/users/self");
     ASSERT_EQ(puts.size(), 1u);
     EXPECT_EQ(puts[0].json(), (Json{{"newName", "Jo Beat"}, {"newUsername", "jo_beat"}}));
+    EXPECT_EQ(count("username_changed"), 1);
     EXPECT_FALSE(profile.banner().state().has_value());
     EXPECT_EQ(profile.nameField().text(), "  Jo Beat  ") << "the field keeps what was typed";
     const auto held = serviceUser(ids::drummerEmail);
@@ -349,6 +348,7 @@ TEST_F(AccountChangeRoad, LoggingOutOfflineKeepsTheAccountAndOnlineClosesTheProf
 {
     signIn(ids::drummerEmail, ids::drummerPassword);
     auto& profile = openProfile();
+    ASSERT_FALSE(personalDataOnDisk().empty()) << "the check finds the signed-in account";
     goOffline();
     tap(profile.logOutButton());
     EXPECT_TRUE(profile.logOutButton().isBusy()) << "the spinner while signing out";
@@ -364,6 +364,7 @@ TEST_F(AccountChangeRoad, LoggingOutOfflineKeepsTheAccountAndOnlineClosesTheProf
     tap(profile.logOutButton());
     ASSERT_TRUE(drive([&] { return left().routeCount() == 1 && !left().isAnimating(); })) << "the profile closes";
     EXPECT_FALSE(root.get<UserModel>().user().has_value());
+    EXPECT_THAT(personalDataOnDisk(), ::testing::IsEmpty()) << "nothing of the account is left in the database file";
     EXPECT_EQ(service.requestsTo("POST", "/security/signout").size(), 1u);
     EXPECT_EQ(count("log_out_tapped"), 2);
 }
@@ -449,26 +450,71 @@ TEST_F(AccountChangeRoad, APictureIsUploadedShownAndDeleted)
     folder.deleteRecursively();
 }
 
-TEST_F(AccountChangeRoad, HugePicturesAndFilesThatAreNoPictureAreRefusedAndNothingIsSent)
+TEST_F(AccountChangeRoad, HugePicturesAndFilesThatAreNoPictureAreRefusedInTheSheetAndNothingIsSent)
 {
     signIn(ids::drummerEmail, ids::drummerPassword);
     auto& profile = openProfile();
     const auto folder = juce::File::createTempFile("pictures");
     ASSERT_TRUE(folder.createDirectory());
     const std::string text = "these are notes, not a picture";
+    tap(profile.changePictureButton());
+    settle();
+    auto* sheet = dynamic_cast<ProfilePictureSheet*>(&rootTop());
+    ASSERT_NE(sheet, nullptr);
+    const auto sheetHeight = sheet->getHeight();
+
+    // Each refusal leaves the sheet open with its reason, for another choice; a cancelled chooser
+    // takes the last reason away and says nothing.
     const struct {
         const char* name;
-        juce::File file;
-        const char* toast;
+        std::optional<juce::File> chosen;
+        juce::String message;
     } cases[] = {
-        {"12000 x 12000", writeFile(folder, "huge.png", greyPng(12000)), ProfilePictureSheet::tooLargeMessage},
+        {"12000 x 12000", writeFile(folder, "huge.png", greyPng(12000)), ProfilePictureSheet::tooLargePictureMessage()},
         {"text named .jpg", writeFile(folder, "notes.jpg", juce::MemoryBlock(text.data(), text.size())),
-         ProfilePictureSheet::unreadablePhotoMessage},
+         ProfilePictureSheet::notAPictureMessage},
+        {"cancelled", std::nullopt, {}},
+        {"gone", folder.getChildFile("gone.jpg"), ProfilePictureSheet::noPhotoMessage},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        events.events.clear();
-        picker.next = c.file;
+        picker.next = c.chosen;
+        tap(*sheet->entryLabelled("Choose Photo"));
+        ASSERT_TRUE(drive([&] { return !sheet->isChoosing() && rootNavigator().topRoute() != nullptr && &rootTop() == sheet; }))
+            << "the busy dialog closes, the sheet stays";
+        settle();
+        EXPECT_EQ(sheet->message(), c.message);
+        EXPECT_TRUE(toasts().empty()) << "nothing failed to upload";
+        EXPECT_EQ(sheet->getHeight() > sheetHeight, c.message.isNotEmpty()) << "the sheet makes room for its message";
+        EXPECT_EQ(sheet->getBottom(), rootNavigator().getHeight()) << "at the bottom of the window";
+    }
+    EXPECT_TRUE(service.requestsTo("POST", "/users/self/profile").empty()) << "nothing was sent";
+    EXPECT_FALSE(profile.picture().url().has_value());
+    EXPECT_EQ(count("profile_picture_changed"), 0) << "no picture changed";
+    folder.deleteRecursively();
+}
+
+TEST_F(AccountChangeRoad, AFailedUploadIsToldOnTheProfilePageAndLogsNoChange)
+{
+    signIn(ids::drummerEmail, ids::drummerPassword);
+    auto& profile = openProfile();
+    const auto folder = juce::File::createTempFile("pictures");
+    ASSERT_TRUE(folder.createDirectory());
+    juce::Image photo(juce::Image::RGB, 64, 64, false);
+    photo.clear(photo.getBounds(), juce::Colours::orange);
+    picker.next = writeFile(folder, "photo.jpg", jpegOf(photo));
+    const struct {
+        const char* name;
+        int status;
+        const char* code;
+        const char* toast;
+    } cases[] = {
+        {"refused as too large", 413, "file-too-large", ProfilePictureSheet::tooLargeMessage},
+        {"any other failure", 500, "server-error", ProfilePictureSheet::uploadOfflineMessage},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        service.scriptError("POST", "/users/self/profile", c.status, c.code);
         tap(profile.changePictureButton());
         settle();
         auto* sheet = dynamic_cast<ProfilePictureSheet*>(&rootTop());
@@ -477,44 +523,11 @@ TEST_F(AccountChangeRoad, HugePicturesAndFilesThatAreNoPictureAreRefusedAndNothi
         ASSERT_TRUE(drive([&] { return rootNavigator().routeCount() == 1 && !rootNavigator().isAnimating(); }))
             << "the busy dialog and the sheet close";
         settle();
-        const auto shown = toasts();
-        EXPECT_NE(std::find(shown.begin(), shown.end(), juce::String(c.toast)), shown.end());
-        EXPECT_EQ(count("profile_picture_changed"), 1);
-    }
-    EXPECT_TRUE(service.requestsTo("POST", "/users/self/profile").empty()) << "nothing was sent";
-    EXPECT_FALSE(profile.picture().url().has_value());
-
-    // A cancelled chooser keeps the sheet open, says nothing and logs nothing; a chosen file that
-    // is gone by then keeps it open and says so; either way "Choose Photo" works again.
-    ASSERT_TRUE(drive([&] { return toasts().empty(); })) << "the refusals' messages have gone";
-    events.events.clear();
-    tap(profile.changePictureButton());
-    settle();
-    auto* sheet = dynamic_cast<ProfilePictureSheet*>(&rootTop());
-    ASSERT_NE(sheet, nullptr);
-    const struct {
-        const char* name;
-        std::optional<juce::File> chosen;
-        std::vector<juce::String> toasts;
-    } ends[] = {
-        {"cancelled", std::nullopt, {}},
-        {"gone", folder.getChildFile("gone.jpg"), {ProfilePictureSheet::noPhotoMessage}},
-    };
-    for (const auto& end : ends) {
-        SCOPED_TRACE(end.name);
-        picker.next = end.chosen;
-        tap(*sheet->entryLabelled("Choose Photo"));
-        settle();
-        EXPECT_EQ(dynamic_cast<ProfilePictureSheet*>(&rootTop()), sheet);
-        EXPECT_FALSE(sheet->isChoosing());
-        EXPECT_EQ(toasts(), end.toasts);
-        for (auto* toast : toastWidgets()) {
-            EXPECT_TRUE(left().isParentOf(toast)) << "on the profile page, as every picture message, not across the window";
-            EXPECT_EQ(toast->icon(), ToastIcon::alert);
-        }
+        EXPECT_EQ(toasts(), std::vector<juce::String>{c.toast});
         ASSERT_TRUE(drive([&] { return toasts().empty(); }));
     }
-    EXPECT_EQ(count("profile_picture_changed"), 0);
+    EXPECT_FALSE(profile.picture().url().has_value());
+    EXPECT_EQ(count("profile_picture_changed"), 0) << "the picture did not change";
     folder.deleteRecursively();
 }
 
@@ -696,6 +709,7 @@ TEST_F(AccountChangeRoad, DeletionSignsOutOnlyOnceTheCodeIsAccepted)
     EXPECT_EQ(complete.button(0).options().title, "Go to Free Play");
     EXPECT_FALSE(root.get<UserModel>().user().has_value());
     EXPECT_FALSE(serviceHasUser(ids::drummerEmail));
+    EXPECT_THAT(personalDataOnDisk(), ::testing::IsEmpty()) << "nothing of the account is left in the database file";
 }
 
 TEST_F(AccountChangeRoad, TheKitButtonOffersTheSignUpScreenWhichClosesWithItsEventAndThePresetsOnceSignedIn)

@@ -1,8 +1,10 @@
 // The account roads in a real window on a private X display, walked with the X server's keyboard
 // and mouse as a player walks them, against the test web service: every code page takes typed
 // digits without a click, a complete code is checked once, the login form's "here" link ends
-// signed in with no form left, and the profile photo's chooser opens once and cancels silently.
+// signed in with no form left, the profile photo's chooser opens once and cancels silently, and a
+// file refused on this computer says why in the picture sheet.
 #include "account_road.h"
+#include "picture_files.h"
 
 #include "shell/window_manager_atoms.h"
 #include "support/sanitizer_slowdown.h"
@@ -19,6 +21,7 @@
 #include "widgets/navigation/kelvanto_navigator.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace kelvanto::testing {
 namespace {
@@ -515,38 +518,76 @@ TEST_F(ProfileWindow, AFailedRemovalIsToldOnTheProfilePageAndTheSheetStaysOpen)
     EXPECT_EQ(service.requestsTo("DELETE", "/users/self/profile").size(), 1u);
 }
 
-// Hands over one path, as if the player had chosen it.
+// Hands over the path set last, as if the player had chosen it.
 class ChosenPath final : public ImageFilePicker {
 public:
-    explicit ChosenPath(juce::File file)
-        : file_(std::move(file))
-    {
-    }
     runtime::Task<std::optional<juce::File>> pickImage() override
     {
-        return runtime::completedTask(std::optional<juce::File>(file_));
+        return runtime::completedTask(std::optional<juce::File>(file));
     }
-
-private:
-    juce::File file_;
+    juce::File file;
 };
 
-TEST_F(ProfileWindow, APipeNamedLikeAPictureIsRefusedUnread)
+TEST_F(ProfileWindow, AFileRefusedHereSaysWhyInTheSheetAndNothingIsSentOrLogged)
 {
-    const auto folder = juce::File::createTempFile("pipe-photo");
+    const auto folder = juce::File::createTempFile("refused-photos");
     ASSERT_TRUE(folder.createDirectory());
-    const auto pipe = folder.getChildFile("x.jpg");
+    juce::Image picture(juce::Image::RGB, 320, 240, false);
+    picture.clear(picture.getBounds(), juce::Colours::teal);
+    const auto photo = jpegOf(picture);
+    const std::string text = "a shopping list, not a picture";
+    const auto pipe = folder.getChildFile("y.png");
     ASSERT_EQ(mkfifo(pipe.getFullPathName().toRawUTF8(), 0600), 0);
-    ChosenPath chosen(pipe);
+    // Sparse: one byte over the size limit without writing it.
+    const auto huge = folder.getChildFile("huge.jpg");
+    ASSERT_TRUE(huge.create());
+    ASSERT_EQ(truncate(huge.getFullPathName().toRawUTF8(), image_manipulation::maximumFileBytes + 1), 0);
+    const struct {
+        const char* name;
+        juce::File file;
+        juce::String message;
+    } cases[] = {
+        {"a JPEG cut short", writeFile(folder, "cut.jpg", juce::MemoryBlock(photo.getData(), photo.getSize() / 3)),
+         ProfilePictureSheet::damagedPictureMessage},
+        {"a text file named x.jpg", writeFile(folder, "x.jpg", juce::MemoryBlock(text.data(), text.size())),
+         ProfilePictureSheet::notAPictureMessage},
+        {"a pipe named y.png, which no one writes to", pipe, ProfilePictureSheet::notAPictureMessage},
+        {"a file over the size limit", huge, ProfilePictureSheet::tooLargePictureMessage()},
+        {"a file gone by the time it is read", folder.getChildFile("gone.jpg"), ProfilePictureSheet::noPhotoMessage},
+    };
+    ChosenPath chosen;
     ScopedImageFilePicker installed(chosen);
-
     auto* sheet = openSheet();
     ASSERT_NE(sheet, nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        chosen.file = c.file;
+        click(*sheet->entryLabelled("Choose Photo"));
+        ASSERT_TRUE(drive([&] { return sheet->message() == c.message && !app->rootNavigator().isAnimating(); }, 5000))
+            << "refused at once; the sheet says: " << sheet->message();
+        pause();
+        EXPECT_EQ(findChild<ProfilePictureSheet>(*app), sheet) << "the sheet stays open for another choice";
+        EXPECT_EQ(&app->rootNavigator().topRoute()->page(), sheet) << "no busy dialog is left over it";
+        EXPECT_EQ(findChild<KelvantoToastWidget>(*app), nullptr) << "no upload failed, so the upload's messages do not show";
+        const auto message = sheet->messageBounds();
+        EXPECT_FALSE(message.isEmpty());
+        EXPECT_LE(message.getBottom(), sheet->entryLabelled("Choose Photo")->getY()) << "the message sits above the rows";
+        EXPECT_EQ(sheet->getScreenBounds().getBottom(), app->getScreenBounds().getBottom()) << "the sheet grew upwards";
+    }
+    EXPECT_TRUE(service.requestsTo("POST", "/users/self/profile").empty()) << "nothing was sent";
+    const auto pictureChanges = [&] {
+        return std::count_if(events.events.begin(), events.events.end(),
+                             [](const auto& event) { return event.name == "profile_picture_changed"; });
+    };
+    EXPECT_EQ(pictureChanges(), 0) << "no picture changed, so no event";
+
+    // A picture after the refusals: the message goes, the picture is uploaded, and that change is
+    // the one that is logged.
+    chosen.file = writeFile(folder, "photo.jpg", photo);
     click(*sheet->entryLabelled("Choose Photo"));
-    KelvantoToastWidget* toast = nullptr;
-    ASSERT_TRUE(drive([&] { return (toast = findChild<KelvantoToastWidget>(*app)) != nullptr; }, 5000)) << "refused at once";
-    EXPECT_EQ(toast->message(), ProfilePictureSheet::unreadablePhotoMessage);
-    EXPECT_TRUE(service.requestsTo("POST", "/users/self/profile").empty());
+    ASSERT_TRUE(drive([&] { return findChild<ProfilePictureSheet>(*app) == nullptr && !app->rootNavigator().isAnimating(); }));
+    EXPECT_EQ(service.requestsTo("POST", "/users/self/profile").size(), 1u);
+    EXPECT_EQ(pictureChanges(), 1);
     folder.deleteRecursively();
 }
 

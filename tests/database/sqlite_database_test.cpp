@@ -1,8 +1,11 @@
 // The SQLite wrapper: values travel only as bound parameters, names only as plain identifiers,
-// and a transaction that does not finish leaves nothing behind.
+// a transaction that does not finish leaves nothing behind, and the file and the files beside it
+// are readable by their owner only.
 #include "database_test_support.h"
 
 #include <gmock/gmock.h>
+
+#include <sys/stat.h>
 
 namespace kelvanto::testing {
 namespace {
@@ -87,6 +90,49 @@ TEST_F(SqliteDatabaseTest, TransactionKeepsAllOrNothing)
         return database->insert("items", ColumnMap{{"name", "kept"}});
     });
     EXPECT_EQ(database->query("SELECT name FROM items WHERE id = ?", {id}).front()["name"], "kept");
+}
+
+// The mode of a file, or -1 when it is missing.
+int modeOf(const juce::File& file)
+{
+    struct stat status {};
+    return ::stat(file.getFullPathName().toRawUTF8(), &status) == 0 ? static_cast<int>(status.st_mode & 0777) : -1;
+}
+
+juce::File besideFile(const juce::File& file, const char* suffix)
+{
+    return juce::File(file.getFullPathName() + suffix);
+}
+
+TEST_F(DatabaseFolderTest, TheFileAndItsLogAndIndexAreOwnerOnlyWhateverTheUmask)
+{
+    const auto previousMask = ::umask(022);
+    const auto expectOwnerOnly = [&] {
+        for (const auto* suffix : {"", "-wal", "-shm"}) {
+            SCOPED_TRACE(suffix);
+            EXPECT_EQ(modeOf(besideFile(databaseFile(), suffix)), 0600);
+        }
+    };
+    auto first = openPlain();
+    first->query("PRAGMA journal_mode = WAL");
+    first->execute("CREATE TABLE notes (text TEXT)");
+    first->execute("INSERT INTO notes VALUES ('a')");
+    {
+        SCOPED_TRACE("made new");
+        expectOwnerOnly();
+    }
+
+    // Files that an earlier version of the app left with the umask's modes (still open there, as
+    // after a crash) are made private by the next opening.
+    for (const auto* suffix : {"", "-wal", "-shm"})
+        ASSERT_EQ(::chmod(besideFile(databaseFile(), suffix).getFullPathName().toRawUTF8(), 0644), 0);
+    auto second = openPlain();
+    EXPECT_EQ(second->query("SELECT text FROM notes").size(), 1u);
+    {
+        SCOPED_TRACE("found readable to others");
+        expectOwnerOnly();
+    }
+    ::umask(previousMask);
 }
 
 }  // namespace

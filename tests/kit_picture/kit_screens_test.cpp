@@ -213,9 +213,14 @@ TEST_F(KitScreensTest, GridTapsRecordThePickAndStartTheFadeOnlyWhenNothingLoads)
 
 TEST_F(KitScreensTest, GridHeaderCountsPresetsAndAnElectronicKitLeavesOnlyTheFirst)
 {
-    EXPECT_EQ(DrumKitGridHeader::countText(3, false), "3 drum kits");
-    EXPECT_EQ(DrumKitGridHeader::countText(2, false), "2 drum kits");
-    EXPECT_EQ(DrumKitGridHeader::countText(3, true), "1 drum kit");
+    const struct {
+        size_t presets;
+        bool electronicKit;
+        const char* text;
+    } counts[] = {{3, false, "3 drum kits"}, {2, false, "2 drum kits"}, {1, false, "1 drum kit"},
+                  {0, false, "0 drum kits"}, {3, true, "1 drum kit"},   {1, true, "1 drum kit"}};
+    for (const auto& c : counts)
+        EXPECT_EQ(DrumKitGridHeader::countText(c.presets, c.electronicKit), c.text) << c.presets << " " << c.electronicKit;
 
     SensorsModel withKit({std::make_shared<Sensor>("TD-17 Drum Kit", "TD-17 Drum Kit", 0, SensorPlacement::stick, "", "")});
     DrumKitGridScreen grid(KitHolders{*drumKits, notes, *hover, *user, withKit});

@@ -2,7 +2,8 @@
 // completion, the profile without and with a picture, the change of e-mail address, the change of
 // password with different new passwords, the deletion page and its completion, the sign-up
 // screen of the kit button, and the profile picture in motion: fading in over the placeholder, and
-// halfway on its way to the full-screen view; names in Chinese, Greek and Cyrillic on the profile.
+// halfway on its way to the full-screen view; names in Chinese, Greek and Cyrillic on the profile,
+// a Greek name too long for its field, and the picture sheet saying why a file was refused.
 #include "scene_registry.h"
 
 #include "runtime/AppScope.h"
@@ -12,6 +13,7 @@
 #include "screens/account/delete_account_screen.h"
 #include "screens/account/edit_account_verify_screen.h"
 #include "screens/account/forgot_password_screen.h"
+#include "screens/account/profile_picture_sheet.h"
 #include "screens/account/profile_screen.h"
 #include "screens/account/sign_up_modal_screen.h"
 #include "services/images/network_image_cache.h"
@@ -165,6 +167,15 @@ const SceneRegistrar profileNameCyrillic(
                       [](AccountContext context) { return std::make_unique<ProfileScreen>(context); });
      }});
 
+// A name longer than its field: its start, with an ellipsis at its end, while the field is not edited.
+const SceneRegistrar profileNameLongGreek(
+    {"profile-name-long-greek", 375, 751, [] {
+         return scene(namedUser("\u0391\u03BB\u03B5\u03BE\u03AC\u03BD\u03B4\u03C1\u03B1 "
+                                "\u03A0\u03B1\u03C0\u03B1\u03B4\u03BF\u03C0\u03BF\u03CD\u03BB\u03BF\u03C5-"
+                                "\u03A7\u03B1\u03C4\u03B6\u03B7\u03B3\u03B5\u03C9\u03C1\u03B3\u03AF\u03BF\u03C5"),
+                      [](AccountContext context) { return std::make_unique<ProfileScreen>(context); });
+     }});
+
 // The name edited in place and not saved yet: the row's dot and the dotted lines under the values.
 const SceneRegistrar profileUnsavedEdit({"profile-unsaved-edit", 375, 751, [] {
                                              return scene(
@@ -189,26 +200,49 @@ const SceneRegistrar profilePictureFade({"profile-picture-fade-50ms", 375, 751, 
                                                  });
                                          }});
 
+// The profile as the first page of a navigator, for what opens over it.
+std::unique_ptr<juce::Component> profileOnNavigator(AccountContext context)
+{
+    auto navigator = std::make_unique<Navigator>();
+    navigator->setInitialRoute(std::make_unique<CrossDissolveRoute>(std::make_unique<ProfileScreen>(context)));
+    return navigator;
+}
+
+// The profile's column on such a navigator, while it is the page on top.
+ProfileColumn& profileOn(juce::Component& navigator)
+{
+    return dynamic_cast<ProfileScreen&>(dynamic_cast<Navigator&>(navigator).topRoute()->page()).content();
+}
+
 // The picture tapped on the profile page, halfway (250 ms) to the full-screen view.
-const SceneRegistrar profileDetailTransition(
-    {"profile-detail-transition-mid", 375, 751, [] {
-         return scene(
-             storedUser(true),
-             [](AccountContext context) {
-                 auto navigator = std::make_unique<Navigator>();
-                 navigator->setInitialRoute(std::make_unique<CrossDissolveRoute>(std::make_unique<ProfileScreen>(context)));
-                 return navigator;
-             },
-             [](juce::Component& page, runtime::AppScope&, runtime::ManualScheduler& clock) {
-                 const runtime::ScopedTaskScheduler scoped(clock);
-                 auto& navigator = dynamic_cast<Navigator&>(page);
-                 auto& picture = dynamic_cast<ProfileScreen&>(navigator.topRoute()->page()).content().picture();
-                 const auto centre = picture.getLocalBounds().getCentre().toFloat();
-                 picture.mouseDown(testing::mouseEventAt(picture, centre));
-                 picture.mouseUp(testing::mouseEventAt(picture, centre));
-                 frameAfter(clock, 0);
-                 frameAfter(clock, 250);
-             });
+const SceneRegistrar
+    profileDetailTransition({"profile-detail-transition-mid", 375, 751, [] {
+                                 return scene(storedUser(true), profileOnNavigator,
+                                              [](juce::Component& page, runtime::AppScope&, runtime::ManualScheduler& clock) {
+                                                  const runtime::ScopedTaskScheduler scoped(clock);
+                                                  auto& picture = profileOn(page).picture();
+                                                  const auto centre = picture.getLocalBounds().getCentre().toFloat();
+                                                  picture.mouseDown(testing::mouseEventAt(picture, centre));
+                                                  picture.mouseUp(testing::mouseEventAt(picture, centre));
+                                                  frameAfter(clock, 0);
+                                                  frameAfter(clock, 250);
+                                              });
+                             }});
+
+// The picture sheet over the profile, after a chosen file was refused as too large: its message
+// above the rows.
+const SceneRegistrar profilePictureSheetRefused(
+    {"profile-picture-sheet-refused", 375, 751, [] {
+         return scene(storedUser(true), profileOnNavigator,
+                      [](juce::Component& page, runtime::AppScope& scope, runtime::ManualScheduler& clock) {
+                          const runtime::ScopedTaskScheduler scoped(clock);
+                          static_cast<void>(ProfilePictureSheet::changeProfilePicture(profileOn(page), AccountContext{scope}));
+                          for (int i = 0; i < 8; ++i)
+                              frameAfter(clock, 50);
+                          auto& sheet = dynamic_cast<ProfilePictureSheet&>(dynamic_cast<Navigator&>(page).topRoute()->page());
+                          sheet.showMessage(ProfilePictureSheet::tooLargePictureMessage());
+                          frameAfter(clock, 50);
+                      });
      }});
 
 const SceneRegistrar changeEmail({"change-email", 375, 751, [] {

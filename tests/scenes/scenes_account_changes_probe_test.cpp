@@ -66,6 +66,32 @@ TEST(AccountChangeScenes, NamesOfEveryScriptShowInTheProfilesNameField)
     }
 }
 
+TEST(AccountChangeScenes, ANameTooLongForItsFieldShowsItsStartAndEndsInAnEllipsis)
+{
+    const auto longName = renderNamedScene("profile-name-long-greek");
+    const auto shortName = renderNamedScene("profile-name-greek");
+    ASSERT_TRUE(longName.isValid());
+    // The field runs from x 89 to 343 on the name row (text baseline near y 311).
+    const juce::Rectangle<int> fieldStart(89, 298, 20, 18);
+    EXPECT_GT(countPixels(longName, fieldStart, isDarkText), 10) << "the name's first letters, whole, at the field's start";
+    EXPECT_EQ(countPixels(shortName, fieldStart, isDarkText), 0) << "a name that fits stays right-aligned";
+    // The end: three dots on the baseline and nothing above them.
+    const auto isInk = [](juce::Colour c) { return c.getBrightness() < 0.7f; };
+    EXPECT_EQ(countPixels(longName, {333, 296, 11, 10}, isInk), 0) << "no letter at the very end";
+    EXPECT_GE(countPixels(longName, {333, 307, 11, 6}, isInk), 3) << "the ellipsis's dots";
+}
+
+TEST(AccountChangeScenes, ThePictureSheetSaysWhyAFileWasRefusedAboveItsRows)
+{
+    const auto picture = renderNamedScene("profile-picture-sheet-refused");
+    ASSERT_TRUE(picture.isValid());
+    EXPECT_GT(countPixels(picture, {16, 538, 343, 58}, isBannerRed), 12000) << "the message's box";
+    EXPECT_GT(countPixels(picture, {56, 545, 290, 42}, isAccentRed), 150) << "its text, on two lines";
+    EXPECT_GT(countPixels(picture, {20, 555, 40, 24}, isAccentRed), 100) << "its icon";
+    EXPECT_GT(countPixels(picture, {100, 633, 175, 20}, isAccentRed), 100) << "\"Delete Current Photo\" below it";
+    EXPECT_GT(countPixels(picture, {130, 690, 115, 18}, isDarkText), 50) << "\"Choose Photo\"";
+}
+
 TEST(AccountChangeScenes, TheProfileShowsThePlaceholderOrThePictureAndItsRows)
 {
     const auto without = renderNamedScene("profile-no-picture");

@@ -1,6 +1,6 @@
 // The kit picture and its screens: the built-in kit right- and left-handed, under a hover and a
-// stroke, the preset grid (also with an electronic kit connected), the loading view, the kit
-// settings pages and the apply dialog.
+// stroke, the preset grid (also with an electronic kit connected, and with one preset), the loading
+// view, the kit settings pages and the apply dialog.
 #include "scene_registry.h"
 #include "scenes_kit_picture.h"
 
@@ -142,9 +142,9 @@ std::unique_ptr<juce::Component> kitHoverAndHit()
     return scene;
 }
 
-std::unique_ptr<juce::Component> presetGrid(bool electronicKit)
+std::unique_ptr<juce::Component> presetGrid(bool electronicKit, bool jazzPreset = true)
 {
-    auto scene = std::make_unique<KitScene>(KitOptions{.electronicKit = electronicKit, .jazzPreset = true});
+    auto scene = std::make_unique<KitScene>(KitOptions{.electronicKit = electronicKit, .jazzPreset = jazzPreset});
     scene->show<DrumKitGridScreen>(scene->world().holders());
     return scene;
 }
@@ -189,6 +189,7 @@ const SceneRegistrar kitLeft({"kit-left", 455, 299, [] { return kitPicture({.lef
 const SceneRegistrar kitHover({"kit-hover-and-hit", 455, 299, kitHoverAndHit});
 const SceneRegistrar grid({"preset-grid", 375, 751, [] { return presetGrid(false); }});
 const SceneRegistrar gridEkit({"preset-grid-ekit", 375, 751, [] { return presetGrid(true); }});
+const SceneRegistrar gridOneKit({"preset-grid-one-kit", 375, 751, [] { return presetGrid(false, false); }});
 const SceneRegistrar loading({"kit-loading-025", 455, 415, kitLoading});
 const SceneRegistrar settings({"kit-settings", 375, 400, [] { return settingsPages(0); }});
 const SceneRegistrar handedness({"handedness", 375, 520, [] { return settingsPages(1); }});

@@ -99,6 +99,18 @@ TEST(KitPictureScenes, PresetGridShowsTheSelectedCardAndCoversTheOthersForAnElec
     EXPECT_LT(countPixels(ekit, {16, 140, 160, 150}, isCover), 2000) << "the first card stays available";
 }
 
+TEST(KitPictureScenes, OnePresetIsCountedInTheSingular)
+{
+    // The count is right-aligned in the header: "2 drum kits" starts further left than "1 drum
+    // kit", and "1 drum kits" would start where "2" is.
+    const auto two = renderNamedScene("preset-grid");
+    const auto one = renderNamedScene("preset-grid-one-kit");
+    const juce::Rectangle<int> whereTwoKitsBegin(280, 84, 11, 14);
+    EXPECT_GT(countPixels(two, whereTwoKitsBegin, isDarkText), 5);
+    EXPECT_EQ(countPixels(one, whereTwoKitsBegin, isDarkText), 0);
+    EXPECT_GT(countPixels(one, {291, 84, 66, 14}, isDarkText), 40) << "\"1 drum kit\"";
+}
+
 TEST(KitPictureScenes, LoadingViewIsHalfTransparentWithAQuarterRingFromTwelveOClock)
 {
     const auto picture = renderNamedScene("kit-loading-025");

@@ -94,7 +94,7 @@ TEST(ImageHeader, ReadsSizesWithoutDecoding)
     }
 }
 
-TEST(ImageManipulation, HugePicturesAndNonPicturesAreRefusedWithTheirReason)
+TEST(ImageManipulation, HugeDamagedAndNonPicturesAreRefusedWithTheirReason)
 {
     // Headers of 20000 x 20000 pixels (400 megapixels) with no pixel data behind them.
     const std::vector<uint8_t> hugePng{0x89, 'P', 'N', 'G',  '\r', '\n', 0x1a, '\n', 0,    0, 0, 13, 'I', 'H', 'D',
@@ -114,7 +114,9 @@ TEST(ImageManipulation, HugePicturesAndNonPicturesAreRefusedWithTheirReason)
         {"huge jpeg", juce::MemoryBlock(hugeJpeg.data(), hugeJpeg.size()), image_manipulation::PhotoRefusal::tooLarge},
         {"text", juce::MemoryBlock(notAPicture.data(), notAPicture.size()), image_manipulation::PhotoRefusal::notAPicture},
         {"nothing", juce::MemoryBlock(), image_manipulation::PhotoRefusal::notAPicture},
-        {"a jpeg cut short", cutShort, image_manipulation::PhotoRefusal::notAPicture},
+        {"a jpeg cut short", cutShort, image_manipulation::PhotoRefusal::damaged},
+        {"a jpeg cut inside its header", juce::MemoryBlock(whole.getData(), 12), image_manipulation::PhotoRefusal::damaged},
+        {"a png signature alone", juce::MemoryBlock(hugePng.data(), 8), image_manipulation::PhotoRefusal::damaged},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -191,8 +191,11 @@ void ProfileColumn::nameDone()
     lastDoneName_ = nameField_.text();
     releaseFocusToHolder(nameField_.editor());
     bannerField_ = &nameField_;
-    setBanner(KelvantoTextInputExtension::validator(KelvantoTextInput::name, nameField_.text()));
-    analytics::AnalyticsController::instance().nameChanged();
+    const auto refusal = KelvantoTextInputExtension::validator(KelvantoTextInput::name, nameField_.text());
+    setBanner(refusal);
+    // A name the check refuses is no edit of the profile.
+    if (!refusal)
+        analytics::AnalyticsController::instance().nameChanged();
     if (shownUser_)
         userChanged(*shownUser_);
 }
@@ -201,9 +204,11 @@ void ProfileColumn::usernameDone()
 {
     lastDoneUsername_ = usernameField_.text();
     releaseFocusToHolder(usernameField_.editor());
-    analytics::AnalyticsController::instance().usernameChanged();
     bannerField_ = &usernameField_;
-    setBanner(KelvantoTextInputExtension::validator(KelvantoTextInput::username, usernameField_.text()));
+    const auto refusal = KelvantoTextInputExtension::validator(KelvantoTextInput::username, usernameField_.text());
+    setBanner(refusal);
+    if (!refusal)
+        analytics::AnalyticsController::instance().usernameChanged();
     if (shownUser_)
         userChanged(*shownUser_);
 }

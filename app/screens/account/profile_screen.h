@@ -39,7 +39,8 @@ public:
     // Sends the changed name and username of the fields, compared with `user`.
     void userChanged(const User& user);
     runtime::Task<void> logOut();
-    // The fields' "done": release the focus, check the text into the banner, log, send.
+    // The fields' "done": release the focus, check the text into the banner, log an edit that the
+    // check accepts, send.
     void nameDone();
     void usernameDone();
 

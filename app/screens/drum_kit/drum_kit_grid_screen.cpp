@@ -131,7 +131,7 @@ private:
 
 juce::String DrumKitGridHeader::countText(size_t presetCount, bool electronicKitConnected)
 {
-    if (electronicKitConnected)
+    if (electronicKitConnected || presetCount == 1)
         return "1 drum kit";
     return juce::String(static_cast<int>(presetCount)) + " drum kits";
 }

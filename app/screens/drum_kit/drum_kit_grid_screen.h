@@ -31,7 +31,7 @@ public:
         : screen_(screen)
     {
     }
-    // "n drum kits", or "1 drum kit" while an electronic kit is connected.
+    // "n drum kits", or "1 drum kit" for a single preset and while an electronic kit is connected.
     static juce::String countText(size_t presetCount, bool electronicKitConnected);
     void paint(juce::Graphics& g) override;
 

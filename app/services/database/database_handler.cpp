@@ -46,6 +46,9 @@ std::shared_ptr<SqliteDatabase> openWithSettings(const juce::File& file)
     database->execute("PRAGMA foreign_keys = ON");
     database->query("PRAGMA journal_mode = WAL");
     database->execute("PRAGMA synchronous = NORMAL");
+    // Deleted rows are overwritten with zeros, so that a signed-out or deleted account's data
+    // does not stay readable in the file's free space.
+    database->execute("PRAGMA secure_delete = ON");
     return database;
 }
 

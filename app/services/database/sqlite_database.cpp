@@ -2,7 +2,12 @@
 
 #include <sqlite3.h>
 
+#include <array>
 #include <limits>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace kelvanto {
 
@@ -20,6 +25,30 @@ std::string describeStatement(std::string_view sql)
     if (sql.size() > longest)
         text += "...";
     return text;
+}
+
+// SQLite makes its files with the umask's mode (usually 0644), and the files it keeps beside the
+// database take the database's mode when they are made. So the database file is made (or set)
+// 0600 before SQLite opens it, and side files left by an earlier run are set so too. A file that
+// cannot be reached here is left to SQLite, which reports it.
+void keepPrivate(const std::string& path)
+{
+    constexpr mode_t ownerOnly = S_IRUSR | S_IWUSR;
+    if (path.empty() || path == ":memory:")
+        return;
+    const int descriptor = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, ownerOnly);
+    if (descriptor >= 0) {
+        struct stat status {};
+        if (::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) && (status.st_mode & 0777) != ownerOnly)
+            ::fchmod(descriptor, ownerOnly);
+        ::close(descriptor);
+    }
+    for (const auto* suffix : std::array{"-wal", "-shm", "-journal"}) {
+        const auto side = path + suffix;
+        struct stat status {};
+        if (::lstat(side.c_str(), &status) == 0 && S_ISREG(status.st_mode) && (status.st_mode & 0777) != ownerOnly)
+            ::chmod(side.c_str(), ownerOnly);
+    }
 }
 
 std::string errorText(sqlite3* connection, int code)
@@ -214,6 +243,7 @@ void SqliteStatement::reset()
 
 std::shared_ptr<SqliteDatabase> SqliteDatabase::open(const std::string& path)
 {
+    keepPrivate(path);
     sqlite3* connection = nullptr;
     const int code = sqlite3_open_v2(path.c_str(), &connection, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (code != SQLITE_OK) {
@@ -321,6 +351,13 @@ int SqliteDatabase::deleteRows(std::string_view table, std::string_view where, c
     if (!where.empty())
         sql += " WHERE " + std::string(where);
     return execute(sql, whereArguments);
+}
+
+void SqliteDatabase::checkpoint()
+{
+    const int code = sqlite3_wal_checkpoint_v2(connection_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    if (code != SQLITE_OK)
+        throw DatabaseError(code, "Could not checkpoint the database file " + path_ + ": " + errorText(connection_, code));
 }
 
 std::int64_t SqliteDatabase::userVersion()

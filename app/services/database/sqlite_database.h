@@ -73,8 +73,9 @@ enum class TransactionKind { deferred, immediate, exclusive };
 // An open database file. Move-only; closing happens when the last owner lets go.
 class SqliteDatabase {
 public:
-    // Opens the file, creating it when it is missing. Throws DatabaseError when the file
-    // cannot be opened.
+    // Opens the file, creating it when it is missing. The file and the journal, log and index
+    // files SQLite keeps beside it are readable by their owner only (0600, whatever the umask),
+    // like every other file of the app. Throws DatabaseError when the file cannot be opened.
     static std::shared_ptr<SqliteDatabase> open(const std::string& path);
     ~SqliteDatabase();
     SqliteDatabase(const SqliteDatabase&) = delete;
@@ -98,6 +99,11 @@ public:
                const SqlArguments& whereArguments = {});
     // Deletes the rows matching `where` (or every row); returns how many went.
     int deleteRows(std::string_view table, std::string_view where = {}, const SqlArguments& whereArguments = {});
+
+    // Copies every change in the write-ahead log into the file and empties the log, so that no
+    // earlier version of a page stays behind in either. Throws DatabaseError when a statement
+    // still reads.
+    void checkpoint();
 
     std::int64_t userVersion();
     void setUserVersion(std::int64_t version);

@@ -172,6 +172,15 @@ runtime::Task<void> UserDatabaseService::clearUserState(UserHolder& userHolder, 
         keepFirst();
     }
     try {
+        // The rows are gone from the tables (and zeroed where they were), but the file still holds
+        // the pages as they were before the last checkpoint, and the log the versions in between:
+        // both are brought up to date so that nothing of the account stays readable on disk.
+        local_store::database().checkpoint();
+    } catch (const std::exception& e) {
+        // Signed out all the same; the next automatic checkpoint catches up.
+        log::warning(juce::String("sign-out: ") + e.what());
+    }
+    try {
         // So do the pictures it was shown (its profile pictures among them), in memory and on disk.
         NetworkImageCache::forgetAccountPictures();
     } catch (...) {

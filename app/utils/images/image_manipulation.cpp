@@ -7,6 +7,7 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include <algorithm>
+#include <string_view>
 #include <thread>
 
 #include <cerrno>
@@ -99,6 +100,34 @@ juce::Image uprightSquare(const juce::Image& stored, int orientation)
     return square;
 }
 
+// Whether the data begins as a PNG, JPEG or GIF file does.
+bool hasPictureSignature(const juce::MemoryBlock& bytes)
+{
+    static constexpr std::string_view signatures[] = {"\x89PNG\r\n\x1a\n", "\xFF\xD8\xFF", "GIF87a", "GIF89a"};
+    const std::string_view data(static_cast<const char*>(bytes.getData()), bytes.getSize());
+    return std::any_of(std::begin(signatures), std::end(signatures),
+                       [&](std::string_view signature) { return data.substr(0, signature.size()) == signature; });
+}
+
+// Why the player's file gave no picture, in the terms the player can act on: another file, a
+// repaired one, or a smaller one. A picture that takes too long to decode is one too large for
+// this computer.
+PhotoRefusal refusalFor(DecodeFailure failure)
+{
+    switch (failure) {
+    case DecodeFailure::tooLarge:
+    case DecodeFailure::tooSlow:
+        return PhotoRefusal::tooLarge;
+    case DecodeFailure::damaged:
+        return PhotoRefusal::damaged;
+    case DecodeFailure::none:
+    case DecodeFailure::notAPicture:
+    case DecodeFailure::cancelled:
+        break;
+    }
+    return PhotoRefusal::notAPicture;
+}
+
 }  // namespace
 
 PreparedPhoto preparePhoto(const juce::MemoryBlock& bytes)
@@ -106,11 +135,15 @@ PreparedPhoto preparePhoto(const juce::MemoryBlock& bytes)
     // The checked decoder reads the header's size before any pixel and returns on damaged or
     // hostile data where JUCE's own decoders would crash or run on.
     const auto decoded = decodeCheckedImage(bytes.getData(), bytes.getSize(), photoBounds());
-    if (decoded.failure == DecodeFailure::tooLarge)
-        return {std::nullopt, PhotoRefusal::tooLarge};
     const auto& stored = decoded.picture;
-    if (!stored.isValid())
-        return {std::nullopt, PhotoRefusal::notAPicture};
+    if (!stored.isValid()) {
+        auto refusal = refusalFor(decoded.failure);
+        // A picture cut short inside its header is no picture to the decoder; to the player it is
+        // a damaged one.
+        if (refusal == PhotoRefusal::notAPicture && hasPictureSignature(bytes))
+            refusal = PhotoRefusal::damaged;
+        return {std::nullopt, refusal};
+    }
     const auto square = uprightSquare(stored, readExifOrientation(bytes.getData(), bytes.getSize()));
 
     juce::MemoryOutputStream out;

@@ -24,8 +24,9 @@ inline constexpr std::chrono::milliseconds maximumDecodeTime{10000};
 // Why a photo gave no JPEG.
 enum class PhotoRefusal {
     none,
-    tooLarge,  // over maximumFileBytes, maximumPixels or the decoder's other bounds
-    notAPicture,  // not a PNG, JPEG or GIF picture that decodes whole in maximumDecodeTime
+    tooLarge,  // over maximumFileBytes, maximumPixels, maximumDecodeTime or the decoder's other bounds
+    notAPicture,  // not PNG, JPEG or GIF data (a text file named "x.jpg", a pipe, a device)
+    damaged,  // a PNG, JPEG or GIF that is cut short or corrupt
 };
 
 struct PreparedPhoto {
