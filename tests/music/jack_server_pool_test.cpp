@@ -1,0 +1,290 @@
+// The test servers' names and their places in libjack's table of running servers: dead places of
+// earlier servers never keep a test server from starting, and a test program frees its server's
+// place however it ends.
+#include "support/jack_dummy_server.h"
+#include "support/jack_server_name.h"
+#include "support/jack_server_process.h"
+#include "support/jack_server_table.h"
+#include "support/sanitizer_slowdown.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <functional>
+#include <optional>
+#include <spawn.h>
+#include <stdexcept>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using kelvanto::testing::JackDummyServer;
+using kelvanto::testing::JackServerName;
+using kelvanto::testing::JackServerProcess;
+using kelvanto::testing::JackServerTable;
+using kelvanto::testing::JackServerTableEntry;
+
+constexpr int processWaitMs = 60000 * kelvanto::testing::sanitizerSlowdown;
+
+std::optional<JackServerTableEntry> entryOf(const juce::String& serverName)
+{
+    if (const auto entries = JackServerTable::read())
+        for (const auto& entry : *entries)
+            if (entry.serverName == serverName && entry.user == geteuid())
+                return entry;
+    return std::nullopt;
+}
+
+bool waitFor(const std::function<bool()>& condition, int timeoutMs)
+{
+    const auto deadline = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(timeoutMs);
+    while (!condition()) {
+        if (juce::Time::getMillisecondCounter() >= deadline)
+            return false;
+        juce::Thread::sleep(20);
+    }
+    return true;
+}
+
+// Places taken for pool names by processes that have ended, as killed servers leave them; those
+// that no server took over are freed again at the end, for the other programs on the machine.
+class DeadPlaces {
+public:
+    ~DeadPlaces()
+    {
+        for (const auto& [pid, name] : places_)
+            JackServerTable::removeEntry(pid, name);
+    }
+    bool add(const juce::String& serverName)
+    {
+        const auto pid = JackServerTable::addEntryOfEndedServer(serverName);
+        if (pid)
+            places_.emplace_back(*pid, serverName);
+        return pid.has_value();
+    }
+    bool holdsFor(const juce::String& serverName) const
+    {
+        return std::any_of(places_.begin(), places_.end(), [&](const auto& place) { return place.second == serverName; });
+    }
+    bool empty() const { return places_.empty(); }
+
+private:
+    std::vector<std::pair<pid_t, juce::String>> places_;
+};
+
+TEST(JackServerPool, StartsAtOnceWhenDeadPlacesOfThePoolsNamesFillTheTable)
+{
+    {
+        // The table exists once a server has run on the machine.
+        JackDummyServer first;
+        ASSERT_TRUE(first.start()) << first.getError();
+    }
+    // Names held here while their places are filled, so that no other test program starts a
+    // server under one of them meanwhile.
+    std::vector<JackServerName> held;
+    while (auto name = JackServerName::takeFree())
+        held.push_back(std::move(*name));
+    ASSERT_FALSE(held.empty()) << "other test programs hold every name of the pool";
+    DeadPlaces dead;
+    for (const auto& name : held)
+        if (!dead.add(name.text()))
+            break;
+    ASSERT_FALSE(dead.empty()) << JackServerTable::describe();
+    const auto table = JackServerTable::read();
+    ASSERT_TRUE(table.has_value());
+    EXPECT_EQ(static_cast<int>(table->size()), JackServerTable::places) << JackServerTable::describe();
+    held.clear();
+
+    JackDummyServer::Settings noWaitForAPlace;
+    noWaitForAPlace.busyTableTimeoutMs = 0;
+    JackDummyServer server(noWaitForAPlace);
+    ASSERT_TRUE(server.start()) << server.getError();
+
+    // It took over the dead place of its name.
+    EXPECT_TRUE(dead.holdsFor(server.getServerName())) << server.getServerName() << "; " << JackServerTable::describe();
+    const auto entry = entryOf(server.getServerName());
+    ASSERT_TRUE(entry.has_value());
+    EXPECT_TRUE(entry->isRunning());
+    juce::AudioDeviceManager devices;
+    EXPECT_EQ(server.openDevice(devices), "");
+    devices.closeAudioDevice();
+}
+
+TEST(JackServerPool, PassesOverANameThatAServerStartedElsewhereRunsUnder)
+{
+    // A jackd started by hand under a pool name, or a process that took over the number of a
+    // killed server of that name: libjack refuses a second server of the name.
+    auto name = JackServerName::takeFree();
+    ASSERT_TRUE(name.has_value());
+    const auto occupiedName = name->text();
+    const auto log = juce::File::createTempFile(".log");
+    JackServerProcess stranger;
+    ASSERT_EQ(stranger.start({"jackd", "-n", occupiedName, "--no-realtime", "-d", "dummy"}, log, -1), "");
+    ASSERT_TRUE(waitFor([&] { return entryOf(occupiedName).has_value(); }, processWaitMs)) << log.loadFileAsString();
+    name.reset();
+
+    JackDummyServer server;
+    ASSERT_TRUE(server.start()) << server.getError();
+    EXPECT_NE(server.getServerName(), occupiedName);
+    EXPECT_TRUE(server.getServerName().startsWith(JackServerName::prefix));
+    stranger.stop();
+    log.deleteFile();
+}
+
+// How a test program that runs a server ends, and how the program is seen to end.
+struct ProgramEnd {
+    const char* way;
+    int signalFromOutside;  // 0: the program ends by itself
+    int exitStatus;         // -1: ended by the signal below
+    int endingSignal;
+};
+
+constexpr const char* endWayVariable = "KELVANTO_TEST_JACK_SERVER_END";
+constexpr const char* goFileVariable = "KELVANTO_TEST_JACK_SERVER_GO";
+constexpr const char* runningLine = "JACK server running: ";
+
+// Run by the test below in a program of its own: starts a server, says its name, and when told
+// to go on (the go file exists), ends as the variable says; a signal may end it before.
+TEST(JackServerPoolProgram, DISABLED_RunsAServerAndEndsAsTold)
+{
+    const juce::String way = std::getenv(endWayVariable);
+    const juce::File goFile(std::getenv(goFileVariable));
+    JackDummyServer server;
+    ASSERT_TRUE(server.start()) << server.getError();
+    std::printf("%s%s\n", runningLine, server.getServerName().toRawUTF8());
+    std::fflush(stdout);
+    waitFor([&] { return goFile.exists(); }, processWaitMs);
+    if (way == "failed assertion")
+        FAIL() << "as told";
+    if (way == "exception")
+        throw std::runtime_error("as told");
+    if (way == "exit")
+        std::exit(3);
+    if (way == "abort")
+        std::abort();
+}
+
+// The program above, run from the test.
+class ProgramWithAServer {
+public:
+    explicit ProgramWithAServer(const char* way)
+    {
+        const std::string variables[] = {std::string(endWayVariable) + "=" + way,
+                                         std::string(goFileVariable) + "=" + goFile_.getFullPathName().toStdString()};
+        std::vector<char*> environment;
+        for (const auto& variable : variables)
+            environment.push_back(const_cast<char*>(variable.c_str()));
+        for (char** entry = environ; *entry != nullptr; ++entry)
+            environment.push_back(*entry);
+        environment.push_back(nullptr);
+        // JUCE's executable file would be the shared library JUCE lives in.
+        std::vector<std::string> arguments{juce::File("/proc/self/exe").getLinkedTarget().getFullPathName().toStdString(),
+                                           "--gtest_filter=JackServerPoolProgram.*", "--gtest_also_run_disabled_tests"};
+        std::vector<char*> argv;
+        for (auto& argument : arguments)
+            argv.push_back(argument.data());
+        argv.push_back(nullptr);
+
+        posix_spawn_file_actions_t files;
+        posix_spawn_file_actions_init(&files);
+        posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, output_.getFullPathName().toRawUTF8(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_adddup2(&files, STDOUT_FILENO, STDERR_FILENO);
+        if (posix_spawn(&pid_, argv[0], &files, nullptr, argv.data(), environment.data()) != 0)
+            pid_ = -1;
+        posix_spawn_file_actions_destroy(&files);
+    }
+    ~ProgramWithAServer()
+    {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+        output_.deleteFile();
+        goFile_.deleteFile();
+    }
+
+    // The name of the server the program runs; empty when it ended first or did not say in time.
+    juce::String waitForServer()
+    {
+        juce::String name;
+        waitFor(
+            [&] {
+                name = output().fromFirstOccurrenceOf(runningLine, false, false).upToFirstOccurrenceOf("\n", false, false);
+                return name.isNotEmpty() || pid_ <= 0 || waitpid(pid_, &status_, WNOHANG) == pid_;
+            },
+            processWaitMs);
+        return name;
+    }
+    void goOn() { goFile_.create(); }
+    void signal(int number) { kill(pid_, number); }
+    // The status of its end, as waitpid gives it.
+    int waitForEnd()
+    {
+        if (pid_ > 0 && waitpid(pid_, &status_, 0) == pid_)
+            pid_ = -1;
+        return status_;
+    }
+    juce::String output() const { return output_.loadFileAsString(); }
+
+private:
+    juce::File output_ = juce::File::createTempFile(".txt");
+    juce::File goFile_ = juce::File::createTempFile(".go");
+    pid_t pid_ = -1;
+    int status_ = 0;
+};
+
+TEST(JackServerPool, TheServerFreesItsPlaceHoweverItsProgramEnds)
+{
+    const ProgramEnd ends[] = {
+        {"failed assertion", 0, 1, 0},
+        {"exception", 0, 1, 0},
+        {"exit", 0, 3, 0},
+        {"abort", 0, -1, SIGABRT},
+        {"terminated", SIGTERM, -1, SIGTERM},
+        {"interrupted", SIGINT, -1, SIGINT},
+        {"killed", SIGKILL, -1, SIGKILL},
+    };
+    for (const auto& end : ends) {
+        SCOPED_TRACE(end.way);
+        ProgramWithAServer program(end.way);
+        const auto serverName = program.waitForServer();
+        ASSERT_TRUE(serverName.isNotEmpty()) << program.output();
+        const auto entry = entryOf(serverName);
+        ASSERT_TRUE(entry.has_value()) << JackServerTable::describe();
+        ASSERT_TRUE(entry->isRunning());
+
+        if (end.signalFromOutside != 0)
+            program.signal(end.signalFromOutside);
+        else
+            program.goOn();
+        const int status = program.waitForEnd();
+        if (end.exitStatus >= 0)
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == end.exitStatus) << program.output();
+        else
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == end.endingSignal) << program.output();
+
+        const auto placeFreed = [&] {
+            const auto now = entryOf(serverName);
+            return !now || now->pid != entry->pid;
+        };
+        // A program that can act stops its server before it ends; the kernel asks the server of a
+        // killed one to end as the program goes.
+        if (end.signalFromOutside != SIGKILL)
+            EXPECT_TRUE(placeFreed()) << JackServerTable::describe();
+        else
+            EXPECT_TRUE(waitFor(placeFreed, JackServerProcess::stopGraceMs)) << JackServerTable::describe();
+    }
+}
+
+}  // namespace
