@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -72,11 +71,14 @@ public:
             places_.emplace_back(*pid, serverName);
         return pid.has_value();
     }
-    bool holdsFor(const juce::String& serverName) const
+    // The ended process whose place was added for the name.
+    std::optional<pid_t> placeOf(const juce::String& serverName) const
     {
-        return std::any_of(places_.begin(), places_.end(), [&](const auto& place) { return place.second == serverName; });
+        for (const auto& [pid, name] : places_)
+            if (name == serverName)
+                return pid;
+        return std::nullopt;
     }
-    bool empty() const { return places_.empty(); }
 
 private:
     std::vector<std::pair<pid_t, juce::String>> places_;
@@ -96,13 +98,19 @@ TEST(JackServerPool, StartsAtOnceWhenDeadPlacesOfThePoolsNamesFillTheTable)
         held.push_back(std::move(*name));
     ASSERT_FALSE(held.empty()) << "other test programs hold every name of the pool";
     DeadPlaces dead;
-    for (const auto& name : held)
+    int deadPlaces = 0;
+    for (const auto& name : held) {
         if (!dead.add(name.text()))
             break;
-    ASSERT_FALSE(dead.empty()) << JackServerTable::describe();
+        ++deadPlaces;
+    }
+    ASSERT_GT(deadPlaces, 0) << JackServerTable::describe();
     const auto table = JackServerTable::read();
     ASSERT_TRUE(table.has_value());
-    EXPECT_EQ(static_cast<int>(table->size()), JackServerTable::places) << JackServerTable::describe();
+    // Every free place is filled, unless another test program took a name before this one could
+    // hold it and has not started its server yet.
+    EXPECT_TRUE(static_cast<int>(table->size()) == JackServerTable::places || deadPlaces == static_cast<int>(held.size()))
+        << JackServerTable::describe();
     held.clear();
 
     JackDummyServer::Settings noWaitForAPlace;
@@ -111,10 +119,11 @@ TEST(JackServerPool, StartsAtOnceWhenDeadPlacesOfThePoolsNamesFillTheTable)
     ASSERT_TRUE(server.start()) << server.getError();
 
     // It took over the dead place of its name.
-    EXPECT_TRUE(dead.holdsFor(server.getServerName())) << server.getServerName() << "; " << JackServerTable::describe();
+    ASSERT_TRUE(dead.placeOf(server.getServerName())) << server.getServerName() << "; " << JackServerTable::describe();
     const auto entry = entryOf(server.getServerName());
     ASSERT_TRUE(entry.has_value());
     EXPECT_TRUE(entry->isRunning());
+    EXPECT_NE(entry->pid, *dead.placeOf(server.getServerName()));
     juce::AudioDeviceManager devices;
     EXPECT_EQ(server.openDevice(devices), "");
     devices.closeAudioDevice();
