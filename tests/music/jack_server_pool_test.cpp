@@ -35,13 +35,23 @@ using kelvanto::testing::JackServerTableEntry;
 
 constexpr int processWaitMs = 60000 * kelvanto::testing::sanitizerSlowdown;
 
-std::optional<JackServerTableEntry> entryOf(const juce::String& serverName)
+// The running server of that name; the table may also hold ended places of the name.
+std::optional<JackServerTableEntry> runningEntryOf(const juce::String& serverName)
 {
     if (const auto entries = JackServerTable::read())
         for (const auto& entry : *entries)
-            if (entry.serverName == serverName && entry.user == geteuid())
+            if (entry.serverName == serverName && entry.user == geteuid() && entry.isRunning())
                 return entry;
     return std::nullopt;
+}
+
+bool tableHolds(const juce::String& serverName, pid_t pid)
+{
+    if (const auto entries = JackServerTable::read())
+        for (const auto& entry : *entries)
+            if (entry.serverName == serverName && entry.user == geteuid() && entry.pid == pid)
+                return true;
+    return false;
 }
 
 bool waitFor(const std::function<bool()>& condition, int timeoutMs)
@@ -96,6 +106,8 @@ TEST(JackServerPool, StartsAtOnceWhenDeadPlacesOfThePoolsNamesFillTheTable)
     std::vector<JackServerName> held;
     while (auto name = JackServerName::takeFree())
         held.push_back(std::move(*name));
+    // A server that this fixture did not start may run under a free name: those are passed over.
+    std::erase_if(held, [](const JackServerName& name) { return runningEntryOf(name.text()).has_value(); });
     ASSERT_FALSE(held.empty()) << "other test programs hold every name of the pool";
     DeadPlaces dead;
     int deadPlaces = 0;
@@ -120,10 +132,8 @@ TEST(JackServerPool, StartsAtOnceWhenDeadPlacesOfThePoolsNamesFillTheTable)
 
     // It took over the dead place of its name.
     ASSERT_TRUE(dead.placeOf(server.getServerName())) << server.getServerName() << "; " << JackServerTable::describe();
-    const auto entry = entryOf(server.getServerName());
-    ASSERT_TRUE(entry.has_value());
-    EXPECT_TRUE(entry->isRunning());
-    EXPECT_NE(entry->pid, *dead.placeOf(server.getServerName()));
+    EXPECT_TRUE(runningEntryOf(server.getServerName()).has_value()) << JackServerTable::describe();
+    EXPECT_FALSE(tableHolds(server.getServerName(), *dead.placeOf(server.getServerName()))) << JackServerTable::describe();
     juce::AudioDeviceManager devices;
     EXPECT_EQ(server.openDevice(devices), "");
     devices.closeAudioDevice();
@@ -133,19 +143,40 @@ TEST(JackServerPool, PassesOverANameThatAServerStartedElsewhereRunsUnder)
 {
     // A jackd started by hand under a pool name, or a process that took over the number of a
     // killed server of that name: libjack refuses a second server of the name.
-    auto name = JackServerName::takeFree();
-    ASSERT_TRUE(name.has_value());
-    const auto occupiedName = name->text();
     const auto log = juce::File::createTempFile(".log");
     JackServerProcess stranger;
-    ASSERT_EQ(stranger.start({"jackd", "-n", occupiedName, "--no-realtime", "-d", "dummy"}, log, -1), "");
-    ASSERT_TRUE(waitFor([&] { return entryOf(occupiedName).has_value(); }, processWaitMs)) << log.loadFileAsString();
-    name.reset();
-
-    JackDummyServer server;
-    ASSERT_TRUE(server.start()) << server.getError();
-    EXPECT_NE(server.getServerName(), occupiedName);
-    EXPECT_TRUE(server.getServerName().startsWith(JackServerName::prefix));
+    juce::String occupiedName;
+    const auto strangerRuns = [&] {
+        // It ends at start while other programs fill the table: it is started again.
+        if (stranger.hasEnded() && stranger.start({"jackd", "-n", occupiedName, "--no-realtime", "-d", "dummy"}, log, -1) != "")
+            return false;
+        const auto entry = runningEntryOf(occupiedName);
+        return entry && entry->pid == stranger.pid();
+    };
+    // This test needs two places in the table at once; while other programs fill it, the
+    // stranger gives its place back and the test tries again.
+    JackDummyServer::Settings shortWaitForAPlace;
+    shortWaitForAPlace.busyTableTimeoutMs = 3000;
+    std::optional<JackDummyServer> server;
+    for (int attempt = 0; attempt < 20 && !(server && server->isRunning()); ++attempt) {
+        stranger.stop();
+        juce::Thread::sleep(juce::Random::getSystemRandom().nextInt(1000 * attempt + 1));
+        auto name = JackServerName::takeFree();
+        if (!name)
+            continue;
+        occupiedName = name->text();
+        if (!waitFor(strangerRuns, shortWaitForAPlace.busyTableTimeoutMs))
+            continue;
+        name.reset();
+        server.emplace(shortWaitForAPlace);
+        if (!server->start()) {
+            ASSERT_TRUE(server->getError().contains("stayed full")) << server->getError();
+        }
+    }
+    ASSERT_TRUE(server && server->isRunning()) << (server ? server->getError() : "no free place for the stranger");
+    EXPECT_NE(server->getServerName(), occupiedName);
+    EXPECT_TRUE(server->getServerName().startsWith(JackServerName::prefix));
+    server.reset();
     stranger.stop();
     log.deleteFile();
 }
@@ -154,7 +185,7 @@ TEST(JackServerPool, PassesOverANameThatAServerStartedElsewhereRunsUnder)
 struct ProgramEnd {
     const char* way;
     int signalFromOutside;  // 0: the program ends by itself
-    int exitStatus;         // -1: ended by the signal below
+    int exitStatus;  // -1: ended by the signal below
     int endingSignal;
 };
 
@@ -269,9 +300,8 @@ TEST(JackServerPool, TheServerFreesItsPlaceHoweverItsProgramEnds)
         ProgramWithAServer program(end.way);
         const auto serverName = program.waitForServer();
         ASSERT_TRUE(serverName.isNotEmpty()) << program.output();
-        const auto entry = entryOf(serverName);
+        const auto entry = runningEntryOf(serverName);
         ASSERT_TRUE(entry.has_value()) << JackServerTable::describe();
-        ASSERT_TRUE(entry->isRunning());
 
         if (end.signalFromOutside != 0)
             program.signal(end.signalFromOutside);
@@ -283,10 +313,7 @@ TEST(JackServerPool, TheServerFreesItsPlaceHoweverItsProgramEnds)
         else
             EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == end.endingSignal) << program.output();
 
-        const auto placeFreed = [&] {
-            const auto now = entryOf(serverName);
-            return !now || now->pid != entry->pid;
-        };
+        const auto placeFreed = [&] { return !tableHolds(serverName, entry->pid); };
         // A program that can act stops its server before it ends; the kernel asks the server of a
         // killed one to end as the program goes.
         if (end.signalFromOutside != SIGKILL)

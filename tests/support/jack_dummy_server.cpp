@@ -3,7 +3,9 @@
 #include "support/jack_client_name_lock.h"
 #include "support/jack_server_table.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <unistd.h>
 
 namespace kelvanto::testing {
 
@@ -90,7 +92,8 @@ bool JackDummyServer::start()
 bool JackDummyServer::startOnce()
 {
     error_.clear();
-    log_ = juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile(name_->text() + ".log");
+    log_ = juce::File::getSpecialLocation(juce::File::tempDirectory)
+               .getChildFile(name_->text() + "-" + juce::String(getpid()) + ".log");
 
     // A client that a loaded machine keeps from answering in time (JACK's default is 500 ms) would
     // be refused or thrown out, and the program under test would find no sound output.
@@ -110,7 +113,25 @@ bool JackDummyServer::startOnce()
     return waitUntilReady();
 }
 
-// The server is ready once a client sees its playback ports.
+namespace {
+
+// Whether the table of running servers holds the server started, under its name. A client of the
+// name could otherwise reach a server of the same name that this fixture did not start, before
+// ours ends at start because that one holds the name. A table whose layout is not libjack's known
+// one is not consulted.
+bool registeredInTable(const juce::String& serverName, pid_t pid)
+{
+    const auto entries = JackServerTable::read();
+    if (!entries)
+        return true;
+    return std::any_of(entries->begin(), entries->end(), [&](const JackServerTableEntry& entry) {
+        return entry.serverName == serverName && entry.user == geteuid() && entry.pid == pid;
+    });
+}
+
+}  // namespace
+
+// The server is ready once it holds its place in the table and a client sees its playback ports.
 bool JackDummyServer::waitUntilReady()
 {
     std::unique_ptr<juce::AudioIODeviceType> jack(juce::AudioIODeviceType::createAudioIODeviceType_JACK());
@@ -128,12 +149,14 @@ bool JackDummyServer::waitUntilReady()
             error_ = "jackd ended at start: " + log_.loadFileAsString().trim();
             return false;
         }
-        {
-            const JackClientNameLock lock;
-            jack->scanForDevices();
+        if (registeredInTable(name_->text(), process_.pid())) {
+            {
+                const JackClientNameLock lock;
+                jack->scanForDevices();
+            }
+            if (jack->getDeviceNames(false).contains(playbackClient))
+                return true;
         }
-        if (jack->getDeviceNames(false).contains(playbackClient))
-            return true;
         juce::Thread::sleep(50);
     }
     error_ = "jackd did not accept clients within " + juce::String(startTimeoutMs) + " ms: " + log_.loadFileAsString().trim();
@@ -143,11 +166,16 @@ bool JackDummyServer::waitUntilReady()
 
 void JackDummyServer::stop()
 {
+    // The name goes back to the pool, and another program's server may take it at once: this
+    // process's clients must not reach that one.
+    if (running_)
+        setenv("JACK_DEFAULT_SERVER", (JackServerName::prefix + juce::String("stopped-") + juce::String(getpid())).toRawUTF8(),
+               1);
     process_.stop();
     running_ = false;
-    name_.reset();
     if (log_ != juce::File())
         log_.deleteFile();
+    name_.reset();
 }
 
 juce::String JackDummyServer::openDevice(juce::AudioDeviceManager& devices, int outputChannels) const

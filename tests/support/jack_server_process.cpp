@@ -169,7 +169,8 @@ juce::String JackServerProcess::start(const juce::StringArray& arguments, const 
     const int input = open("/dev/null", O_RDONLY | O_CLOEXEC);
     const int output = open(log.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (input < 0 || output < 0) {
-        const juce::String error = "cannot open " + log.getFullPathName() + " for the server's output: " + juce::String(std::strerror(errno));
+        const juce::String error =
+            "cannot open " + log.getFullPathName() + " for the server's output: " + juce::String(std::strerror(errno));
         close(input);
         close(output);
         return error;

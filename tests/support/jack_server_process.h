@@ -36,6 +36,8 @@ public:
     bool hasEnded();
     // SIGTERM, up to stopGraceMs to end, then SIGKILL; waits for the end.
     void stop();
+    // The running process; -1 when none runs.
+    pid_t pid() const { return pid_; }
 
 private:
     pid_t pid_ = -1;
