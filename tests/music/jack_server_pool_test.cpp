@@ -101,50 +101,53 @@ TEST(JackServerPool, StartsAtOnceWhenDeadPlacesOfThePoolsNamesFillTheTable)
         JackDummyServer first;
         ASSERT_TRUE(first.start()) << first.getError();
     }
-    // Names held here while their places are filled, so that no other test program starts a
-    // server under one of them meanwhile. While other programs' servers fill the table, the names
-    // are let go and the test tries again.
-    std::vector<JackServerName> held;
-    DeadPlaces dead;
-    int deadPlaces = 0;
+    // While other programs' servers fill the table, or take the place that this test frees, it
+    // tries again.
+    JackDummyServer::Settings noWaitForAPlace;
+    noWaitForAPlace.busyTableTimeoutMs = 0;
+    JackDummyServer server(noWaitForAPlace);
     const auto deadline = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(processWaitMs);
-    while (deadPlaces == 0 && juce::Time::getMillisecondCounter() < deadline) {
-        held.clear();
+    while (!server.isRunning() && juce::Time::getMillisecondCounter() < deadline) {
         juce::Thread::sleep(juce::Random::getSystemRandom().nextInt(1000));
+        // Names held here while their places are filled, so that no other test program starts a
+        // server under one of them meanwhile; a server that this fixture did not start may run
+        // under a free name: those are passed over.
+        std::vector<JackServerName> held;
         while (auto name = JackServerName::takeFree())
             held.push_back(std::move(*name));
-        // A server that this fixture did not start may run under a free name: those are passed over.
         std::erase_if(held, [](const JackServerName& name) { return runningEntryOf(name.text()).has_value(); });
+        DeadPlaces dead;
+        int deadPlaces = 0;
         for (const auto& name : held) {
             if (!dead.add(name.text()))
                 break;
             ++deadPlaces;
         }
-    }
-    ASSERT_GT(deadPlaces, 0) << JackServerTable::describe();
-    const auto table = JackServerTable::read();
-    ASSERT_TRUE(table.has_value());
-    // Every free place is filled, unless another test program took a name before this one could
-    // hold it and has not started its server yet.
-    EXPECT_TRUE(static_cast<int>(table->size()) == JackServerTable::places || deadPlaces == static_cast<int>(held.size()))
-        << JackServerTable::describe();
+        if (deadPlaces == 0)
+            continue;
+        const auto table = JackServerTable::read();
+        ASSERT_TRUE(table.has_value());
+        // Every free place is filled, unless another test program took a name before this one
+        // could hold it and has not started its server yet.
+        EXPECT_TRUE(static_cast<int>(table->size()) == JackServerTable::places || deadPlaces == static_cast<int>(held.size()))
+            << JackServerTable::describe();
 
-    // One name with a dead place is let go; the others stay held until the server runs. The
-    // fixture takes that name, or one that another program let go meanwhile, whose server has
-    // freed its place.
-    const auto releasedName = held.front().text();
-    held.erase(held.begin());
-    JackDummyServer::Settings noWaitForAPlace;
-    noWaitForAPlace.busyTableTimeoutMs = 0;
-    JackDummyServer server(noWaitForAPlace);
-    ASSERT_TRUE(server.start()) << server.getError();
-    held.clear();
-
-    // It took over the dead place of its name.
-    EXPECT_TRUE(runningEntryOf(server.getServerName()).has_value()) << JackServerTable::describe();
-    if (server.getServerName() == releasedName) {
-        EXPECT_FALSE(tableHolds(releasedName, *dead.placeOf(releasedName))) << JackServerTable::describe();
+        // One name with a dead place is let go; the others stay held until the server runs. The
+        // fixture takes that name, or one that another program let go meanwhile.
+        const auto releasedName = held.front().text();
+        held.erase(held.begin());
+        if (!server.start()) {
+            // Only a start under another name may have lost its place to another program.
+            ASSERT_FALSE(server.getError().contains("stayed full for " + releasedName + " ")) << server.getError();
+            continue;
+        }
+        // It took over the dead place of its name.
+        EXPECT_TRUE(runningEntryOf(server.getServerName()).has_value()) << JackServerTable::describe();
+        if (server.getServerName() == releasedName) {
+            EXPECT_FALSE(tableHolds(releasedName, *dead.placeOf(releasedName))) << JackServerTable::describe();
+        }
     }
+    ASSERT_TRUE(server.isRunning()) << server.getError() << "; " << JackServerTable::describe();
     juce::AudioDeviceManager devices;
     EXPECT_EQ(server.openDevice(devices), "");
     devices.closeAudioDevice();

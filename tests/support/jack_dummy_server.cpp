@@ -75,7 +75,8 @@ bool JackDummyServer::start()
             }
             // The name stays held while waiting for a place.
             if (waited() >= settings_.busyTableTimeoutMs) {
-                error_ = "libjack's table of running servers stayed full (" + JackServerTable::describe() +
+                error_ = "libjack's table of running servers stayed full for " + name_->text() + " (" +
+                    JackServerTable::describe() +
                     "; a place whose process ended is freed only by a new server of that name): " + error_;
                 stop();
                 return false;
