@@ -17,6 +17,8 @@
 // process then reaches this server, including an AudioDeviceManager initialised with its defaults.
 // The destructor stops the server with SIGTERM, which frees its place in libjack's table of
 // running servers; so does the end of the program, whatever ends it (jack_server_process.h).
+// Once stopped, the name may serve another program's server at once, so this process's clients
+// are pointed at no server.
 
 #include "support/jack_server_name.h"
 #include "support/jack_server_process.h"
