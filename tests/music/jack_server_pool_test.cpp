@@ -257,6 +257,7 @@ public:
         if (posix_spawn(&pid_, argv[0], &files, nullptr, argv.data(), environment.data()) != 0)
             pid_ = -1;
         posix_spawn_file_actions_destroy(&files);
+        startedPid_ = pid_;
     }
     ~ProgramWithAServer()
     {
@@ -266,19 +267,23 @@ public:
         }
         output_.deleteFile();
         goFile_.deleteFile();
+        // A program that a signal or exit() ended has stopped its server but left its log.
+        if (serverName_.isNotEmpty())
+            juce::File::getSpecialLocation(juce::File::tempDirectory)
+                .getChildFile(serverName_ + "-" + juce::String(static_cast<int>(startedPid_)) + ".log")
+                .deleteFile();
     }
 
     // The name of the server the program runs; empty when it ended first or did not say in time.
     juce::String waitForServer()
     {
-        juce::String name;
         waitFor(
             [&] {
-                name = output().fromFirstOccurrenceOf(runningLine, false, false).upToFirstOccurrenceOf("\n", false, false);
-                return name.isNotEmpty() || pid_ <= 0 || waitpid(pid_, &status_, WNOHANG) == pid_;
+                serverName_ = output().fromFirstOccurrenceOf(runningLine, false, false).upToFirstOccurrenceOf("\n", false, false);
+                return serverName_.isNotEmpty() || pid_ <= 0 || waitpid(pid_, &status_, WNOHANG) == pid_;
             },
             processWaitMs);
-        return name;
+        return serverName_;
     }
     void goOn() { goFile_.create(); }
     void signal(int number) { kill(pid_, number); }
@@ -295,7 +300,9 @@ private:
     juce::File output_ = juce::File::createTempFile(".txt");
     juce::File goFile_ = juce::File::createTempFile(".go");
     pid_t pid_ = -1;
+    pid_t startedPid_ = -1;
     int status_ = 0;
+    juce::String serverName_;
 };
 
 TEST(JackServerPool, TheServerFreesItsPlaceHoweverItsProgramEnds)
