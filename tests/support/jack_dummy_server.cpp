@@ -1,95 +1,28 @@
 #include "support/jack_dummy_server.h"
 
 #include "support/jack_client_name_lock.h"
+#include "support/jack_server_table.h"
 
-#include <atomic>
-#include <csignal>
+#include <algorithm>
 #include <cstdlib>
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <fstream>
-#include <string>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
-#include <vector>
-
-extern char** environ;
 
 namespace kelvanto::testing {
 
 namespace {
 
 constexpr int startTimeoutMs = 10000;
-constexpr int stopTimeoutMs = 5000;
 constexpr int clientTimeoutMs = 5000;
-// How long a start waits for a place in libjack's table of running servers.
-constexpr int busyTableTimeoutMs = 120000;
+// How long a start waits for a name of the pool while other test programs hold all of them.
+constexpr int busyNamesTimeoutMs = 120000;
 constexpr const char* jackDeviceType = "JACK";
 // The dummy driver's playback ports belong to this client.
 constexpr const char* playbackClient = "system";
-
-juce::String uniqueServerName()
-{
-    static std::atomic<int> counter{0};
-    return "kelvanto-test-" + juce::String(static_cast<int>(getpid())) + "-" + juce::String(++counter);
-}
-
-// Asks a server that is not our child to end, so that it takes its own entry out of libjack's
-// table of running servers (a killed server leaves its entry there for good, and once the table
-// is full no server starts on the machine); killed only when it does not end in time.
-void stopOrphanedServer(pid_t serverPid)
-{
-    kill(serverPid, SIGTERM);
-    const auto deadline = juce::Time::getMillisecondCounter() + 3000u;
-    while (kill(serverPid, 0) == 0 && juce::Time::getMillisecondCounter() < deadline)
-        juce::Thread::sleep(10);
-    if (kill(serverPid, 0) == 0)
-        kill(serverPid, SIGKILL);
-}
-
-// A test program that crashed or was killed leaves its server running, and every such server
-// holds one of the few places in libjack's table of running servers. Servers are named after the
-// test program's process, so those whose program is gone are stopped here.
-void stopServersOfEndedTestPrograms()
-{
-    const juce::String prefix = "kelvanto-test-";
-    for (const auto& entry : juce::RangedDirectoryIterator(juce::File("/proc"), false, "*", juce::File::findDirectories)) {
-        const auto process = entry.getFile();
-        const int serverPid = process.getFileName().getIntValue();
-        if (serverPid <= 0)
-            continue;
-        // Files under /proc report no size, so they are read as streams.
-        std::ifstream commandLine(process.getChildFile("cmdline").getFullPathName().toStdString(), std::ios::binary);
-        juce::StringArray arguments;
-        for (std::string argument; std::getline(commandLine, argument, '\0');)
-            arguments.add(juce::String::fromUTF8(argument.c_str()));
-        const int nameIndex = arguments.indexOf("-n");
-        if (arguments.isEmpty() || !arguments[0].endsWith("jackd") || nameIndex < 0)
-            continue;
-        const auto serverName = arguments[nameIndex + 1];
-        if (!serverName.startsWith(prefix))
-            continue;
-        const int ownerPid = serverName.substring(prefix.length()).upToFirstOccurrenceOf("-", false, false).getIntValue();
-        if (ownerPid > 0 && kill(ownerPid, 0) != 0 && errno == ESRCH)
-            stopOrphanedServer(serverPid);
-    }
-}
-
-// Waits for the process to end; false when it is still running after the timeout.
-bool waitForExit(pid_t pid, int timeoutMs, int& status)
-{
-    const auto deadline = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(timeoutMs);
-    for (;;) {
-        const pid_t result = waitpid(pid, &status, WNOHANG);
-        if (result == pid || result < 0)
-            return true;
-        if (juce::Time::getMillisecondCounter() >= deadline)
-            return false;
-        juce::Thread::sleep(10);
-    }
-}
+// What jackd says when the table of running servers has no free place, and when a server that
+// this fixture did not start runs under the name (started by hand, or a process that took over
+// the number of a killed server of that name).
+constexpr const char* tableFullMessage = "Too many servers already active";
+constexpr const char* nameInUseMessage = "server already active";
 
 }  // namespace
 
@@ -99,8 +32,7 @@ JackDummyServer::JackDummyServer()
 }
 
 JackDummyServer::JackDummyServer(Settings settings)
-    : settings_(settings),
-      name_(uniqueServerName())
+    : settings_(settings)
 {
 }
 
@@ -109,21 +41,51 @@ JackDummyServer::~JackDummyServer()
     stop();
 }
 
-// libjack keeps a small table of running servers on the machine. Test programs running at once
-// can fill it for a moment; a server that finds it full ends at start, so try again until one of
-// the others has stopped.
+// Test programs running at once can hold every name of the pool, or fill libjack's table of
+// running servers, for a while: wait for one of them to stop.
 bool JackDummyServer::start()
 {
     if (isRunning())
         return true;
-    const auto deadline = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(busyTableTimeoutMs);
+    const auto startedAt = juce::Time::getMillisecondCounter();
+    const auto waited = [startedAt] { return static_cast<int>(juce::Time::getMillisecondCounter() - startedAt); };
+    juce::StringArray passedOver;
     juce::Random random;
-    stopServersOfEndedTestPrograms();
     for (;;) {
-        if (startOnce())
-            return true;
-        if (!error_.contains("Too many servers already active") || juce::Time::getMillisecondCounter() >= deadline)
+        if (!name_)
+            name_ = JackServerName::takeFree(passedOver);
+        if (name_) {
+            if (startOnce()) {
+                running_ = true;
+                return true;
+            }
+            if (error_.contains(nameInUseMessage)) {
+                passedOver.add(name_->text());
+                stop();
+                if (passedOver.size() == JackServerName::poolSize) {
+                    error_ = "JACK servers that this fixture did not start run under every name of its pool (" +
+                        passedOver.joinIntoString(", ") + "); libjack's table of running servers: " + JackServerTable::describe();
+                    return false;
+                }
+                continue;
+            }
+            if (!error_.contains(tableFullMessage)) {
+                stop();
+                return false;
+            }
+            // The name stays held while waiting for a place.
+            if (waited() >= settings_.busyTableTimeoutMs) {
+                error_ = "libjack's table of running servers stayed full for " + name_->text() + " (" +
+                    JackServerTable::describe() +
+                    "; a place whose process ended is freed only by a new server of that name): " + error_;
+                stop();
+                return false;
+            }
+        } else if (waited() >= busyNamesTimeoutMs) {
+            error_ = "other test programs held every name of the JACK test servers' pool for " +
+                juce::String(busyNamesTimeoutMs / 1000) + " s";
             return false;
+        }
         juce::Thread::sleep(200 + random.nextInt(800));
     }
 }
@@ -131,41 +93,46 @@ bool JackDummyServer::start()
 bool JackDummyServer::startOnce()
 {
     error_.clear();
-    log_ = juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile(name_ + ".log");
+    log_ = juce::File::getSpecialLocation(juce::File::tempDirectory)
+               .getChildFile(name_->text() + "-" + juce::String(getpid()) + ".log");
 
     // A client that a loaded machine keeps from answering in time (JACK's default is 500 ms) would
     // be refused or thrown out, and the program under test would find no sound output.
-    const juce::StringArray arguments{"jackd", "-n",
-                                      name_,   settings_.realtime ? "--realtime" : "--no-realtime",
-                                      "-t",    juce::String(clientTimeoutMs),
-                                      "-d",    "dummy",
-                                      "-r",    juce::String(settings_.sampleRate),
-                                      "-p",    juce::String(settings_.blockSize)};
-    std::vector<char*> argv;
-    for (const auto& argument : arguments)
-        argv.push_back(const_cast<char*>(argument.toRawUTF8()));
-    argv.push_back(nullptr);
-
-    posix_spawn_file_actions_t files;
-    posix_spawn_file_actions_init(&files);
-    posix_spawn_file_actions_addopen(&files, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, log_.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
-    posix_spawn_file_actions_adddup2(&files, STDOUT_FILENO, STDERR_FILENO);
-    const int spawnError = posix_spawnp(&pid_, "jackd", &files, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&files);
-    if (spawnError != 0) {
-        pid_ = -1;
-        error_ = "cannot run jackd: " + juce::String(std::strerror(spawnError)) + " (is jackd2 installed?)";
+    const juce::StringArray arguments{"jackd",       "-n",
+                                      name_->text(), settings_.realtime ? "--realtime" : "--no-realtime",
+                                      "-t",          juce::String(clientTimeoutMs),
+                                      "-d",          "dummy",
+                                      "-r",          juce::String(settings_.sampleRate),
+                                      "-p",          juce::String(settings_.blockSize)};
+    // The server holds its name's lock for as long as it runs.
+    error_ = process_.start(arguments, log_, name_->lockDescriptor());
+    if (error_.isNotEmpty())
         return false;
-    }
 
     // Every JACK client of this process opens the default server, which is now this one.
-    setenv("JACK_DEFAULT_SERVER", name_.toRawUTF8(), 1);
+    setenv("JACK_DEFAULT_SERVER", name_->text().toRawUTF8(), 1);
     return waitUntilReady();
 }
 
-// The server is ready once a client sees its playback ports.
+namespace {
+
+// Whether the table of running servers holds the server started, under its name. A client of the
+// name could otherwise reach a server of the same name that this fixture did not start, before
+// ours ends at start because that one holds the name. A table whose layout is not libjack's known
+// one is not consulted.
+bool registeredInTable(const juce::String& serverName, pid_t pid)
+{
+    const auto entries = JackServerTable::read();
+    if (!entries)
+        return true;
+    return std::any_of(entries->begin(), entries->end(), [&](const JackServerTableEntry& entry) {
+        return entry.serverName == serverName && entry.user == geteuid() && entry.pid == pid;
+    });
+}
+
+}  // namespace
+
+// The server is ready once it holds its place in the table and a client sees its playback ports.
 bool JackDummyServer::waitUntilReady()
 {
     std::unique_ptr<juce::AudioIODeviceType> jack(juce::AudioIODeviceType::createAudioIODeviceType_JACK());
@@ -179,18 +146,18 @@ bool JackDummyServer::waitUntilReady()
     // moment first.
     juce::Thread::sleep(150);
     while (juce::Time::getMillisecondCounter() < deadline) {
-        int status = 0;
-        if (waitpid(pid_, &status, WNOHANG) == pid_) {
-            pid_ = -1;
+        if (process_.hasEnded()) {
             error_ = "jackd ended at start: " + log_.loadFileAsString().trim();
             return false;
         }
-        {
-            const JackClientNameLock lock;
-            jack->scanForDevices();
+        if (registeredInTable(name_->text(), process_.pid())) {
+            {
+                const JackClientNameLock lock;
+                jack->scanForDevices();
+            }
+            if (jack->getDeviceNames(false).contains(playbackClient))
+                return true;
         }
-        if (jack->getDeviceNames(false).contains(playbackClient))
-            return true;
         juce::Thread::sleep(50);
     }
     error_ = "jackd did not accept clients within " + juce::String(startTimeoutMs) + " ms: " + log_.loadFileAsString().trim();
@@ -200,17 +167,16 @@ bool JackDummyServer::waitUntilReady()
 
 void JackDummyServer::stop()
 {
-    if (pid_ > 0) {
-        int status = 0;
-        kill(pid_, SIGTERM);
-        if (!waitForExit(pid_, stopTimeoutMs, status)) {
-            kill(pid_, SIGKILL);
-            waitForExit(pid_, stopTimeoutMs, status);
-        }
-        pid_ = -1;
-    }
+    // The name goes back to the pool, and another program's server may take it at once: this
+    // process's clients must not reach that one.
+    if (running_)
+        setenv("JACK_DEFAULT_SERVER", (JackServerName::prefix + juce::String("stopped-") + juce::String(getpid())).toRawUTF8(),
+               1);
+    process_.stop();
+    running_ = false;
     if (log_ != juce::File())
         log_.deleteFile();
+    name_.reset();
 }
 
 juce::String JackDummyServer::openDevice(juce::AudioDeviceManager& devices, int outputChannels) const
@@ -248,7 +214,7 @@ juce::String JackDummyServer::openDevice(juce::AudioDeviceManager& devices, int 
     for (int attempt = 0; attempt < 10; ++attempt) {
         error = devices.setAudioDeviceSetup(setup, true);
         if (error.isEmpty() && devices.getCurrentAudioDevice() == nullptr)
-            error = "no JACK device opened on server " + name_;
+            error = "no JACK device opened on server " + getServerName();
         if (error.isEmpty())
             break;
         juce::Thread::sleep(300);

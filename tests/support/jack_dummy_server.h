@@ -11,14 +11,21 @@
 //     ...
 //     devices.closeAudioDevice();                 // before the server stops
 //
-// start() runs `jackd -n <name> --no-realtime -d dummy -r <rate> -p <block>` under a server
-// name of its own and points this process at it (JACK_DEFAULT_SERVER), so that several test
-// programs can run at once. Any JACK client of this process then reaches this server, including
-// an AudioDeviceManager initialised with its defaults. The destructor stops the server.
+// start() runs `jackd -n <name> --no-realtime -d dummy -r <rate> -p <block>` under a name from
+// the tests' pool that no other server holds (jack_server_name.h), so that several test programs
+// can run at once, and points this process at it (JACK_DEFAULT_SERVER). Any JACK client of this
+// process then reaches this server, including an AudioDeviceManager initialised with its defaults.
+// The destructor stops the server with SIGTERM, which frees its place in libjack's table of
+// running servers; so does the end of the program, whatever ends it (jack_server_process.h).
+// Once stopped, the name may serve another program's server at once, so this process's clients
+// are pointed at no server.
+
+#include "support/jack_server_name.h"
+#include "support/jack_server_process.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
 
-#include <sys/types.h>
+#include <optional>
 
 namespace kelvanto::testing {
 
@@ -30,6 +37,9 @@ public:
         // The server and its clients' audio threads with real-time scheduling, where the machine
         // allows it; off by default, as on a machine the tests share.
         bool realtime = false;
+        // How long start() waits for a free place in libjack's table of running servers, which
+        // other servers on the machine may fill for a while.
+        int busyTableTimeoutMs = 120000;
     };
 
     JackDummyServer();
@@ -44,10 +54,11 @@ public:
     bool start();
     // Stops the server; any device still open on it stops receiving callbacks.
     void stop();
-    bool isRunning() const { return pid_ > 0; }
+    bool isRunning() const { return running_; }
 
     const juce::String& getError() const { return error_; }
-    const juce::String& getServerName() const { return name_; }
+    // The pool's name the server runs under; empty while it does not run.
+    juce::String getServerName() const { return running_ ? name_->text() : juce::String(); }
     const Settings& getSettings() const { return settings_; }
     // What the server writes (its complaints: clients that missed a cycle, among others); deleted
     // when the server stops.
@@ -60,12 +71,14 @@ public:
 private:
     bool startOnce();
     bool waitUntilReady();
+    void abandonStart();
 
     Settings settings_;
-    juce::String name_;
+    std::optional<JackServerName> name_;
+    JackServerProcess process_;
     juce::File log_;
     juce::String error_;
-    pid_t pid_ = -1;
+    bool running_ = false;
 };
 
 }  // namespace kelvanto::testing
