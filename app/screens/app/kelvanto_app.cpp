@@ -39,9 +39,12 @@ private:
 
 juce::String KelvantoApp::linkNotOpenedMessage(const std::string& url)
 {
-    if (juce::String(url).startsWithIgnoreCase("mailto:"))
-        return "The e-mail could not be written: no e-mail program answered.";
-    return "The page could not be opened: no web browser answered.";
+    const auto link = juce::String::fromUTF8(url.c_str());
+    if (link.startsWithIgnoreCase("mailto:")) {
+        const auto address = juce::URL::removeEscapeChars(link.substring(7).upToFirstOccurrenceOf("?", false, false));
+        return "The e-mail could not be written: no e-mail program answered. Write to " + address + " yourself.";
+    }
+    return "The page could not be opened: no web browser answered. Its address is " + link;
 }
 
 DesktopHome::DesktopHome(runtime::AppScope& root, TabBarServices tabBarServices, std::unique_ptr<juce::Component> freePlayPane,
