@@ -147,7 +147,9 @@ TEST_P(DamagedFile, IsSetAsideWholeAndTheAppStartsSignedOutOnANewFileAndSaysWher
     ASSERT_NE(dialog, nullptr) << "the player is told";
     const auto said = dialog->messageView().fullText().toStdString();
     EXPECT_THAT(said, HasSubstr(GetParam().saying));
-    EXPECT_THAT(said, HasSubstr(setAside->file.getFullPathName().toStdString()));
+    // The path is broken into lines that fit the dialog.
+    EXPECT_THAT(dialog->messageView().fullText().removeCharacters("\n").toStdString(),
+                HasSubstr(setAside->file.getFullPathName().toStdString()));
     EXPECT_THAT(said, HasSubstr("Sign in to bring your account"));
     EXPECT_THAT(said, Not(HasSubstr("SQL")));
     EXPECT_THAT(said, Not(HasSubstr("malformed")));

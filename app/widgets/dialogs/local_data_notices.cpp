@@ -1,6 +1,14 @@
 #include "widgets/dialogs/local_data_notices.h"
 
+#include "utils/styles/breakable_text.h"
+
 namespace kelvanto {
+namespace {
+
+// Characters of a path that fit one line of the dialog.
+constexpr int longestPathLine = 38;
+
+}  // namespace
 
 juce::String setAsideDatabaseMessage(const SetAsideDatabase& setAside)
 {
@@ -9,7 +17,7 @@ juce::String setAsideDatabaseMessage(const SetAsideDatabase& setAside)
           "set aside, whole, for the newer version, and Kelvanto started afresh."
         : "The data on this computer was damaged and could not be read. It was set aside, whole, and Kelvanto started "
           "afresh.";
-    return why + "\n\nThe file is kept at:\n" + setAside.file.getFullPathName() +
+    return why + "\n\nThe file is kept at:\n" + withBreaksInLongRuns(setAside.file.getFullPathName(), longestPathLine) +
         "\n\nSign in to bring your account, kits and courses back from the web service.";
 }
 
