@@ -48,7 +48,8 @@ void ensureFolder(const juce::File& folder)
         platform::AppDirectories::ensurePrivateDirectory(pathOf(folder));
     } catch (const runtime::Error& error) {
         log::error(juce::String("the local database's folder cannot be used: ") + error.what());
-        throw LocalDataUnavailable(std::string("Kelvanto cannot keep its local data: ") + error.what() + ".");
+        throw LocalDataUnavailable(std::string("Kelvanto cannot keep its local data: ") + error.what() +
+                                   ". Once a folder of your own can be made there, start Kelvanto again.");
     }
 }
 
@@ -58,8 +59,10 @@ void requireWritableFolder(const juce::File& folder)
         return;
     const juce::String reason(std::strerror(errno));
     log::error("the local database's folder " + folder.getFullPathName() + " cannot be written: " + reason);
-    throw LocalDataUnavailable("Kelvanto cannot keep its local data: the folder " + pathOf(folder) +
-                               " cannot be written (it is read-only, or it belongs to someone else).");
+    throw LocalDataUnavailable(
+        "Kelvanto cannot keep its local data: the folder " + pathOf(folder) +
+        " cannot be written (it is read-only, or it belongs to someone else). Make it writable for you, then start "
+        "Kelvanto again.");
 }
 
 // Whether SQLite's code says that the file itself is unusable (no database, damaged, lacking its
@@ -249,8 +252,8 @@ std::optional<SetAsideDatabase> DatabaseHandler::setAsideAtStart()
 
 DatabaseHandler::NewerVersionFile::NewerVersionFile(std::int64_t fileVersion)
     : runtime::Error(runtime::ErrorKind::database,
-                     "a newer Kelvanto wrote it (schema version " + std::to_string(fileVersion) + "; this version reads up to " +
-                         std::to_string(database_schema::currentVersion) + ")"),
+                     "was written by a newer Kelvanto (schema version " + std::to_string(fileVersion) +
+                         "; this version reads up to " + std::to_string(database_schema::currentVersion) + ")"),
       version(fileVersion)
 {
 }
