@@ -95,3 +95,5 @@ if(KELVANTO_BUILD_TESTS)
     kelvanto_keep_out_of_batches(synth_tests tests/synth/sampler_voice_test.cpp tests/synth/compact_sample_test.cpp)
     kelvanto_keep_out_of_batches(webclient_tests tests/webclient/hostile_peer_test.cpp)
 endif()
+# Xlib's macros (KeyPress, ...) must not reach the framework's headers of the files after it.
+kelvanto_keep_out_of_batches(kelvanto_shell host/shell/DisplayLossHandler.cpp)

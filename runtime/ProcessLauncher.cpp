@@ -29,22 +29,55 @@ void collectExitStatus(pid_t child)
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {}
 }
 
-}  // namespace
-
-bool launchDetached(const ArgumentVector& arguments)
+std::optional<pid_t> spawn(const ArgumentVector& arguments)
 {
     if (arguments.empty() || arguments.front().empty())
-        return false;
+        return std::nullopt;
     auto argv = argvOf(arguments);
     pid_t child = 0;
     const int error = ::posix_spawnp(&child, argv.front(), nullptr, nullptr, argv.data(), environ);
     if (error != 0) {
         kelvanto::log::warning("could not start " + juce::String(arguments.front()) + ": " + juce::String(std::strerror(error)));
-        return false;
+        return std::nullopt;
     }
-    // The program outlives this call; a thread of its own collects its exit status.
+    return child;
+}
+
+// The program outlives the call that started it; a thread of its own collects its exit status.
+void collectInTheBackground(pid_t child)
+{
     std::thread([child] { collectExitStatus(child); }).detach();
+}
+
+}  // namespace
+
+bool launchDetached(const ArgumentVector& arguments)
+{
+    const auto child = spawn(arguments);
+    if (!child)
+        return false;
+    collectInTheBackground(*child);
     return true;
+}
+
+LaunchOutcome launchAndWatch(const ArgumentVector& arguments, std::chrono::milliseconds patience)
+{
+    const auto child = spawn(arguments);
+    if (!child)
+        return {};
+    constexpr auto poll = std::chrono::milliseconds(10);
+    const auto end = std::chrono::steady_clock::now() + patience;
+    do {
+        int status = 0;
+        const pid_t ended = ::waitpid(*child, &status, WNOHANG);
+        if (ended == *child)
+            return {true, WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status)};
+        if (ended < 0 && errno != EINTR)
+            return {true, std::nullopt};
+        std::this_thread::sleep_for(poll);
+    } while (std::chrono::steady_clock::now() < end);
+    collectInTheBackground(*child);
+    return {true, std::nullopt};
 }
 
 std::optional<std::string> runAndReadOutput(const ArgumentVector& arguments)

@@ -79,6 +79,7 @@ runtime::Task<StartupResult> startApp(platform::PreferenceStore& preferences, St
     co_await DatabaseHandler::setupDatabase();
 
     StartupResult result;
+    result.setAsideDatabase = DatabaseHandler::setAsideAtStart();
     try {
         result.packageInfo = options.readVersion();
     } catch (const std::exception& error) {

@@ -10,6 +10,7 @@
 // no device report is lost whatever "didConnectToDevices" says, and that same holder is registered.
 
 #include "runtime/Task.h"
+#include "services/database/database_handler.h"
 #include "services/platform/app_version.h"
 #include "shell/app_holders.h"
 
@@ -43,6 +44,8 @@ struct StartupResult {
     std::optional<platform::AppVersion> packageInfo;
     // Whether the first device report came before the wait ended (true when none was awaited).
     bool deviceReportArrived = true;
+    // The local data file that could not be used and was set aside for a new one, if any.
+    std::optional<SetAsideDatabase> setAsideDatabase;
 };
 
 // Runs the sequence; fails with the error of the first failing step other than the version read.

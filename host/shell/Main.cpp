@@ -1,5 +1,6 @@
 // Program entry: opens the main window (which creates the method channel) and then loads the app
 // library into its root view.
+#include "DisplayLossHandler.h"
 #include "MainUiWindow.h"
 #include "ProgramLog.h"
 #include "ScreenshotRequest.h"
@@ -56,6 +57,7 @@ public:
 
         window = std::make_unique<MainUiWindow>(
             getApplicationName(), [] { quit(); }, kelvanto::runtime::configuredMethodChannelName());
+        installDisplayLossHandler();
         instance->listen([this] {
             if (window == nullptr)
                 return;

@@ -20,6 +20,15 @@ juce::File stateFolder()
     return juce::File::getSpecialLocation(juce::File::userHomeDirectory).getChildFile(".local/state");
 }
 
+juce::String cutToLongestLine(const juce::String& message)
+{
+    const int length = message.length();
+    if (length <= ProgramLog::longestLine)
+        return message;
+    return message.substring(0, ProgramLog::longestLine) + "... (" + juce::String(length - ProgramLog::longestLine) +
+        " more characters left out)";
+}
+
 juce::File olderFile(const juce::File& file, int number)
 {
     return file.getSiblingFile(file.getFileName() + "." + juce::String(number));
@@ -89,8 +98,9 @@ void ProgramLog::rotate()
     openFile();
 }
 
-void ProgramLog::logMessage(const juce::String& message)
+void ProgramLog::logMessage(const juce::String& whole)
 {
+    const auto message = cutToLongestLine(whole);
     const bool forTerminal = kelvanto::log::levelOf(message) != kelvanto::log::Level::info;
     const auto now = juce::Time::getCurrentTime();
     const juce::String line =

@@ -2,7 +2,7 @@
 // The program's log: every line goes to a file in $XDG_STATE_HOME/Kelvanto/ (~/.local/state when
 // unset), with its time; the terminal shows only warnings and errors. The file is kept small:
 // past a size it becomes "Kelvanto.log.1" (the older ones move up, the oldest is dropped) and a
-// new file starts. Lines may come from any thread.
+// new file starts. A line longer than longestLine is cut. Lines may come from any thread.
 
 #include <juce_core/juce_core.h>
 
@@ -12,6 +12,9 @@ class ProgramLog final : public juce::Logger {
 public:
     static constexpr juce::int64 defaultRotationBytes = 1024 * 1024;
     static constexpr int defaultKeptOldFiles = 2;
+    // The longest line kept, in characters: one line, whatever it holds, cannot push the earlier
+    // history out of the rotated files. A longer one is cut and says how much was left out.
+    static constexpr int longestLine = 8192;
 
     // Receives the lines the terminal shows (standard error in the program).
     using TerminalWriter = std::function<void(const juce::String& line)>;

@@ -4,6 +4,7 @@
 // loopback; its clock and frames move on while the service answers in real time.
 #include "support/fake_host_exports.h"
 #include "support/find_button.h"
+#include "support/find_child.h"
 #include "support/message_pump.h"
 #include "support/mouse_events.h"
 #include "support/temporary_platform.h"
@@ -51,17 +52,6 @@ inline void tap(juce::Component& component)
     const auto centre = component.getLocalBounds().getCentre().toFloat();
     component.mouseDown(mouseEventAt(component, centre));
     component.mouseUp(mouseEventAt(component, centre));
-}
-
-template <typename T> T* findChild(juce::Component& parent)
-{
-    for (auto* child : parent.getChildren()) {
-        if (auto* found = dynamic_cast<T*>(child))
-            return found;
-        if (auto* found = findChild<T>(*child))
-            return found;
-    }
-    return nullptr;
 }
 
 // Every component of type T under `parent`, depth first.

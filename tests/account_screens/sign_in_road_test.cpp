@@ -225,8 +225,13 @@ TEST_F(AccountRoad, ATermsLinkOpensItsPageWithoutTickingTheBoxAndSaysSoWhenNothi
     ASSERT_EQ(refusing.launched.size(), 1u);
     EXPECT_NE(refusing.launched[0].find("/pages/terms-and-conditions"), std::string::npos);
     EXPECT_FALSE(form.termsAccepted());
-    EXPECT_EQ(KelvantoApp::linkNotOpenedMessage("mailto:help@example.com"),
-              "The e-mail could not be written: no e-mail program answered.");
+    EXPECT_EQ(findChild<KelvantoToastWidget>(*app)->message(), KelvantoApp::linkNotOpenedMessage(refusing.launched[0]));
+    // The address is broken into lines where it would run past the banner's edge.
+    EXPECT_EQ(KelvantoApp::linkNotOpenedMessage("https://www.kelvanto.app/pages/terms-and-conditions"),
+              "The page could not be opened: no web browser answered. Its address is "
+              "https://www.kelvanto.app/\npages/terms-and-conditions");
+    EXPECT_EQ(KelvantoApp::linkNotOpenedMessage("mailto:help%40example.com?body=Hi%21&subject=Kelvanto%20Support"),
+              "The e-mail could not be written: no e-mail program answered. Write to help@example.com yourself.");
 }
 
 // A pasted megabyte stops at the field's limit, far beyond any real address, name or password, and

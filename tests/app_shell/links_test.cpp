@@ -6,6 +6,7 @@
 #include "services/analytics/analytics_controller.h"
 #include "services/links/feedback_helper.h"
 #include "services/links/link_settings.h"
+#include "services/links/open_link.h"
 #include "services/links/policy_url_launcher.h"
 #include "services/links/tutorial_type.h"
 #include "services/platform/url_launcher.h"
@@ -137,10 +138,15 @@ TEST_F(Links, MenuLinkCommandsOpenTheirLinkThroughTheAppsActions)
     }
 }
 
-TEST_F(Links, WithoutAMailProgramSendEmailOnlyLogs)
+TEST_F(Links, WithoutAMailProgramSendEmailSaysSoWithTheAddress)
 {
     opener.canOpen = false;
+    std::vector<std::string> reported;
+    setLinkNotOpenedReporter([&reported](const std::string& url) { reported.push_back(url); });
     run(FeedbackHelper::sendEmail());
+    setLinkNotOpenedReporter(nullptr);
+    ASSERT_EQ(reported.size(), 1u);
+    EXPECT_EQ(reported[0].rfind("mailto:", 0), 0u);
     ASSERT_EQ(events.events.size(), 1u);
     EXPECT_EQ(events.events[0].name, "support_email_tapped");
     ASSERT_EQ(opener.calls.size(), 1u);

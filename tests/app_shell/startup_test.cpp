@@ -271,7 +271,7 @@ TEST_F(Startup, AStartUpThatFailsAfterPublishingItsHoldersTakesThemBack)
     ASSERT_FALSE(first.hasFailed());
     // The kit and the account still read; the library's sounds, read after the holders are out,
     // do not.
-    DatabaseHandler::database()->execute("DROP TABLE samples");
+    DatabaseHandler::database()->execute("ALTER TABLE samples RENAME COLUMN sound_file TO sound_path");
     DatabaseHandler::closeForTesting();
     configureHandler();
     hostMessageReferences() = {};

@@ -1,5 +1,6 @@
 // Opening the database file: a new file, a file of the current version, one from a newer app,
-// files that cannot be used, a failing version change and a start that finds no drum kit.
+// folders that cannot be used, a failing version change and a start that finds no drum kit. The
+// damaged files are in the start-up tests (app_shell_damaged_database_test).
 #include "database_test_support.h"
 #include "expected_schema.h"
 
@@ -83,6 +84,9 @@ TEST_F(DatabaseFileTest, FileFromNewerVersionIsSetAsideAndBuiltAnew)
         addAccountIndependentRows(*newer);
         newer->setUserVersion(7);
     }
+    // A file set aside by an earlier start keeps its name: the new one goes beside it.
+    const auto earlier = folder.getChildFile("kelvanto_database.db.version-7.bak");
+    ASSERT_TRUE(earlier.replaceWithText("set aside before"));
 
     DatabaseHandler::setupDatabaseNow();
 
@@ -90,78 +94,84 @@ TEST_F(DatabaseFileTest, FileFromNewerVersionIsSetAsideAndBuiltAnew)
     EXPECT_EQ(database->userVersion(), 6);
     EXPECT_EQ(rowCounts(*database), seedCounts);
     expectCurrentSchema(*database);
+    EXPECT_EQ(preferencesCleared, 1) << "the new file starts signed out";
+    EXPECT_EQ(tokenSetsRemoved, 1);
 
-    const auto backup = DatabaseHandler::backupFileFor(databaseFile(), 7);
-    ASSERT_TRUE(backup.existsAsFile());
-    auto kept = SqliteDatabase::open(backup.getFullPathName().toStdString());
+    const auto setAside = DatabaseHandler::setAsideAtStart();
+    ASSERT_TRUE(setAside.has_value());
+    EXPECT_EQ(setAside->reason, SetAsideDatabase::Reason::newerVersion);
+    EXPECT_EQ(setAside->version, 7);
+    EXPECT_EQ(setAside->file, folder.getChildFile("kelvanto_database.db.version-7-2.bak"));
+    EXPECT_EQ(earlier.loadFileAsString(), "set aside before");
+    auto kept = SqliteDatabase::open(setAside->file.getFullPathName().toStdString());
     EXPECT_EQ(kept->userVersion(), 7);
     EXPECT_EQ(rowCount(*kept, "assignments"), 1);
     EXPECT_EQ(rowCount(*kept, "failed_requests"), 1);
+
+    DatabaseHandler::closeForTesting();
+    DatabaseHandler::setupDatabaseNow();
+    EXPECT_FALSE(DatabaseHandler::setAsideAtStart().has_value()) << "the next start finds the new file whole";
 }
 
 // Each case spoils the test folder and returns the database folder to use.
-struct UnusableFileCase {
+struct UnusableFolderCase {
     const char* name;
     std::function<juce::File(const juce::File& folder)> spoil;
     const char* reason;
 };
 
-class UnusableFileTest : public DatabaseFolderTest, public ::testing::WithParamInterface<UnusableFileCase> {};
+class UnusableFolderTest : public DatabaseFolderTest, public ::testing::WithParamInterface<UnusableFolderCase> {};
 
-TEST_P(UnusableFileTest, EndsSetupWithClearErrorAndNoConnection)
+// A folder that cannot hold a database ends the set-up with a plain sentence that names it.
+TEST_P(UnusableFolderTest, EndsSetupWithAPlainErrorAndNoConnection)
 {
     DatabaseHandler::Environment environment;
     environment.directory = GetParam().spoil(folder);
     DatabaseHandler::configure(environment);
-    const auto file = environment.directory.getChildFile("kelvanto_database.db");
-    const auto before = file.existsAsFile() ? file.loadFileAsString() : juce::String();
 
     try {
         DatabaseHandler::setupDatabaseNow();
         FAIL() << "set-up should have failed";
-    } catch (const DatabaseError& error) {
-        EXPECT_THAT(error.what(), HasSubstr("Could not set up the local database"));
-        EXPECT_THAT(error.what(), HasSubstr(file.getFullPathName().toStdString()));
+    } catch (const LocalDataUnavailable& error) {
+        EXPECT_THAT(error.what(), HasSubstr("Kelvanto cannot keep its local data"));
+        EXPECT_THAT(error.what(), HasSubstr(environment.directory.getFullPathName().toStdString()));
         EXPECT_THAT(error.what(), HasSubstr(GetParam().reason));
     }
     EXPECT_EQ(DatabaseHandler::database(), nullptr);
-    if (before.isNotEmpty()) {
-        EXPECT_EQ(file.loadFileAsString(), before) << "a damaged file must be left for inspection";
-    }
+    EXPECT_FALSE(DatabaseHandler::setAsideAtStart().has_value());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, UnusableFileTest,
-    ::testing::Values(UnusableFileCase{"NotADatabase",
-                                       [](const juce::File& folder) {
-                                           juce::String garbage;
-                                           for (int line = 0; line < 200; ++line)
-                                               garbage << "this is a text file, not a database " << line << "\n";
-                                           folder.getChildFile("kelvanto_database.db").replaceWithText(garbage);
-                                           return folder;
-                                       },
-                                       "file is not a database"},
-                      UnusableFileCase{"FolderInItsPlace",
-                                       [](const juce::File& folder) {
-                                           folder.getChildFile("kelvanto_database.db").createDirectory();
-                                           return folder;
-                                       },
-                                       "unable to open database file"},
-                      UnusableFileCase{"FolderBelowAPlainFile",
-                                       [](const juce::File& folder) {
-                                           folder.getChildFile("plain").replaceWithText("a file, not a folder");
-                                           return folder.getChildFile("plain/data");
-                                       },
-                                       "Could not create the folder"},
-                      UnusableFileCase{"LinkInPlaceOfTheFolder",
-                                       [](const juce::File& folder) {
-                                           const auto elsewhere = folder.getChildFile("elsewhere");
-                                           elsewhere.createDirectory();
-                                           elsewhere.createSymbolicLink(folder.getChildFile("data"), false);
-                                           return folder.getChildFile("data");
-                                       },
-                                       "is a symbolic link"}),
-    [](const auto& generated) { return std::string(generated.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, UnusableFolderTest,
+                         ::testing::Values(UnusableFolderCase{"FolderBelowAPlainFile",
+                                                              [](const juce::File& folder) {
+                                                                  folder.getChildFile("plain").replaceWithText(
+                                                                      "a file, not a folder");
+                                                                  return folder.getChildFile("plain/data");
+                                                              },
+                                                              "cannot be created"},
+                                           UnusableFolderCase{"LinkInPlaceOfTheFolder",
+                                                              [](const juce::File& folder) {
+                                                                  const auto elsewhere = folder.getChildFile("elsewhere");
+                                                                  elsewhere.createDirectory();
+                                                                  elsewhere.createSymbolicLink(folder.getChildFile("data"),
+                                                                                               false);
+                                                                  return folder.getChildFile("data");
+                                                              },
+                                                              "is a symbolic link"}),
+                         [](const auto& generated) { return std::string(generated.param.name); });
+
+// A folder in the file's place cannot be opened as a database: it is set aside like a damaged
+// file, whole, with whatever it holds.
+TEST_F(DatabaseFileTest, AFolderInTheFilesPlaceIsSetAsideWithItsContents)
+{
+    ASSERT_TRUE(databaseFile().getChildFile("inside.txt").create().wasOk());
+    DatabaseHandler::setupDatabaseNow();
+    const auto setAside = DatabaseHandler::setAsideAtStart();
+    ASSERT_TRUE(setAside.has_value());
+    EXPECT_EQ(setAside->reason, SetAsideDatabase::Reason::damaged);
+    EXPECT_TRUE(setAside->file.getChildFile("inside.txt").existsAsFile());
+    EXPECT_EQ(rowCounts(*DatabaseHandler::database()), seedCounts);
+}
 
 // The database folder is private like the app's other folders: a new one is made 0700 (its
 // missing parents too), and an existing one that others could read is closed to them.
@@ -223,9 +233,15 @@ TEST_F(DatabaseFileTest, FailedUpgradeStepRollsBackTheWholeVersionChange)
         old->execute("CREATE TABLE difficulties (id INTEGER PRIMARY KEY)");
     }
 
-    EXPECT_THROW(DatabaseHandler::setupDatabaseNow(), DatabaseError);
+    // The file cannot be brought to the current version: it is set aside as it was, and a new one
+    // made.
+    DatabaseHandler::setupDatabaseNow();
+    const auto setAside = DatabaseHandler::setAsideAtStart();
+    ASSERT_TRUE(setAside.has_value());
+    EXPECT_EQ(setAside->reason, SetAsideDatabase::Reason::damaged);
+    EXPECT_EQ(rowCounts(*DatabaseHandler::database()), seedCounts);
 
-    auto file = openPlain();
+    auto file = SqliteDatabase::open(setAside->file.getFullPathName().toStdString());
     EXPECT_EQ(file->userVersion(), 2);
     EXPECT_EQ(columnNames(*file, "courses"),
               (std::vector<std::string>{"id", "title", "description", "summary", "level", "chapter_count"}));
@@ -331,8 +347,10 @@ TEST_F(DatabaseFileTest, AsynchronousOperationsCompleteWithTheirResultOrError)
     EXPECT_EQ(rowCount(*database, "assignments"), 1);
 
     DatabaseHandler::closeForTesting();
-    databaseFile().getSiblingFile("kelvanto_database.db-wal").deleteFile();
-    databaseFile().replaceWithText("not a database at all, just some words in a file");
+    DatabaseHandler::Environment environment;
+    environment.directory = folder.getChildFile("plain/data");
+    folder.getChildFile("plain").replaceWithText("a file where the folder should be");
+    DatabaseHandler::configure(environment);
     auto failing = DatabaseHandler::setupDatabase();
     ASSERT_TRUE(pumpMessagesUntil([&] { return failing.isDone(); }));
     EXPECT_TRUE(failing.hasFailed());

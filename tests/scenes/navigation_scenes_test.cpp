@@ -73,7 +73,7 @@ juce::Rectangle<int> dialogBounds(const juce::Image& picture, juce::Colour backg
 TEST(NavigationScenes, DialogsSitOverABarrierOfBlackAtFiftyFourPercentWithRoundedCorners)
 {
     for (const auto* name : {"dialog-exit-practice", "dialog-reset-progress", "dialog-delete-confirmation", "dialog-error",
-                             "dialog-pairing-explanation", "dialog-pause"}) {
+                             "dialog-pairing-explanation", "dialog-pause", "dialog-local-data-set-aside"}) {
         SCOPED_TRACE(name);
         const auto picture = render(name);
         expectNear(picture.getPixelAt(picture.getWidth() - 3, picture.getHeight() - 3), dimmedPage);

@@ -9,6 +9,7 @@
 #include "widgets/dialogs/confirmation_dialogs.h"
 #include "widgets/dialogs/dialog_route.h"
 #include "widgets/dialogs/error_dialog.h"
+#include "widgets/dialogs/local_data_notices.h"
 #include "widgets/dialogs/pairing_explanation_dialog.h"
 #include "widgets/navigation/kelvanto_navigator.h"
 #include "widgets/navigation/page_routes.h"
@@ -134,6 +135,14 @@ const SceneRegistrar pairingExplanation({"dialog-pairing-explanation", windowWid
                                              return std::make_unique<DialogScene>(
                                                  [](DialogScene&) { return makePairingExplanationDialog(); });
                                          }});
+const SceneRegistrar localDataSetAside(
+    {"dialog-local-data-set-aside", windowWidth, windowHeight, [] {
+         return std::make_unique<DialogScene>([](DialogScene&) {
+             return makeSetAsideDatabaseDialog(
+                 {SetAsideDatabase::Reason::damaged,
+                  juce::File("/home/ada/.local/share/Kelvanto/kelvanto_database.db.damaged-2026-12-18-093812.bak"), 0});
+         });
+     }});
 const SceneRegistrar pause({"dialog-pause", windowWidth, windowHeight, [] {
                                 return std::make_unique<DialogScene>([](DialogScene& scene) {
                                     scene.playback.volume = 0.557;

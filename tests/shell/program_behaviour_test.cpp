@@ -1,7 +1,8 @@
 // The real program as a user starts it on a desktop without JACK and without a session bus: a
 // quiet terminal, its log in the state folder, no process left behind after it quits, and one
 // instance only (a second start brings the first window to the front; a second start that asks
-// for a screenshot fails). Runs on a private X server (run_with_xvfb.sh).
+// for a screenshot fails), and an end that says why when its X display goes away. Runs on a private
+// X server (run_with_xvfb.sh).
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
 
@@ -271,6 +272,74 @@ TEST(Program, ASecondStartBringsTheFirstWindowToTheFrontAndAScreenshotStartFails
     const auto firstExit = first.waitForExit(30s);
     ASSERT_TRUE(firstExit.has_value()) << "the first program did not quit";
     EXPECT_EQ(*firstExit, 0);
+}
+
+// An X server of the test's own, on a display number the server picks itself; ended with SIGTERM.
+class OwnXServer {
+public:
+    OwnXServer()
+    {
+        int fds[2];
+        if (::pipe(fds) != 0)
+            return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        std::vector<std::string> words{"Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"};
+        std::vector<char*> argv;
+        for (auto& word : words)
+            argv.push_back(word.data());
+        argv.push_back(nullptr);
+        if (posix_spawnp(&pid_, "Xvfb", &actions, nullptr, argv.data(), environ) != 0)
+            pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(fds[1]);
+        char number[16] = {};
+        if (pid_ > 0 && ::read(fds[0], number, sizeof(number) - 1) > 0)
+            display_ = ":" + juce::String(number).trim();
+        ::close(fds[0]);
+    }
+    ~OwnXServer() { end(); }
+
+    // ":N", or empty when the server did not start.
+    const juce::String& display() const { return display_; }
+
+    void end()
+    {
+        if (pid_ <= 0)
+            return;
+        ::kill(pid_, SIGTERM);
+        ::waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+
+private:
+    pid_t pid_ = -1;
+    juce::String display_;
+};
+
+TEST(Program, LosingTheDisplayIsLoggedBeforeTheProgramEnds)
+{
+    OwnXServer server;
+    if (server.display().isEmpty())
+        GTEST_SKIP() << "no Xvfb to start";
+    PrivateHome home;
+    const juce::String previousDisplay = juce::SystemStats::getEnvironmentVariable("DISPLAY", {});
+    ::setenv("DISPLAY", server.display().toRawUTF8(), 1);
+    Program program({}, home.file("terminal.txt"));
+    ::setenv("DISPLAY", previousDisplay.toRawUTF8(), 1);
+    ASSERT_GT(program.pid(), 0);
+    ASSERT_TRUE(waitForLogLine(home.logFile(), "app started", 90s)) << home.logFile().loadFileAsString();
+
+    server.end();
+
+    const auto exitCode = program.waitForExit(30s);
+    ASSERT_TRUE(exitCode.has_value()) << "still running without a display";
+    EXPECT_EQ(*exitCode, 1);
+    EXPECT_TRUE(home.logFile().loadFileAsString().contains("error: the X display connection was lost"))
+        << home.logFile().loadFileAsString();
+    EXPECT_TRUE(program.terminal().contains("the X display connection was lost")) << program.terminal();
 }
 
 }  // namespace

@@ -82,6 +82,34 @@ TEST_F(ProgramLogTest, AFullFileMovesUpAndTheOldestIsDropped)
     EXPECT_TRUE(file.loadFileAsString().endsWith("next run\n"));
 }
 
+// A line of megabytes (a setting or an answer written out whole) is cut, so the history before it
+// stays in the files.
+TEST_F(ProgramLogTest, ALineOverTheCapIsCutAndTheHistoryStays)
+{
+    const auto older = [&](int n) { return file.getSiblingFile("Kelvanto.log." + juce::String(n)); };
+    const auto huge = "error: " + juce::String::repeatedString("x", 8 * 1024 * 1024);
+    {
+        ProgramLog log(file, ProgramLog::defaultRotationBytes, 2, recordTerminal());
+        log.logMessage("the history before it");
+        log.logMessage(huge);
+        log.logMessage(huge);
+        log.logMessage("the line after it");
+    }
+    const auto all = older(2).loadFileAsString() + older(1).loadFileAsString() + file.loadFileAsString();
+    EXPECT_TRUE(all.contains("the history before it"));
+    EXPECT_TRUE(all.contains("the line after it"));
+    EXPECT_LT(all.length(), 3 * ProgramLog::longestLine);
+
+    juce::StringArray lines;
+    lines.addLines(all.trimEnd());
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_TRUE(
+        lines[1].endsWith("x... (" + juce::String(huge.length() - ProgramLog::longestLine) + " more characters left out)"))
+        << lines[1].getLastCharacters(80);
+    ASSERT_EQ(terminal.size(), 2) << "the terminal shows the error, cut the same way";
+    EXPECT_EQ(terminal[0].length(), lines[1].length() - 24);
+}
+
 TEST_F(ProgramLogTest, AnUnwritableFolderSendsEverythingToTheTerminal)
 {
     ASSERT_TRUE(folder.createDirectory().wasOk());

@@ -1,6 +1,7 @@
 // The text theme's values, and that text is set in the embedded Montserrat of the right weight,
 // whichever way a font is asked for.
 #include "utils/styles/app_fonts.h"
+#include "utils/styles/breakable_text.h"
 #include "utils/styles/kelvanto_look_and_feel.h"
 #include "utils/styles/text_theme.h"
 #include "utils/styles/theme.h"
@@ -188,6 +189,32 @@ TEST(TextTheme, StyledTextTakesTheLineHeightPerLine)
     EXPECT_GT(lines, 2.5f);
     EXPECT_NEAR(lines, std::round(lines), 0.001f);
     EXPECT_LE(wrapped.width(), 90.0f);
+}
+
+// A path or an address has no spaces for the layout to break at: it is broken after its separators.
+TEST(BreakableText, RunsLongerThanALineAreBrokenAfterASeparatorOrAnywhere)
+{
+    const struct {
+        const char* text;
+        int longest;
+        const char* expected;
+    } cases[] = {
+        {"a short sentence stays as it is", 10, "a short sentence stays as it is"},
+        {"see /home/ada/.local/share/Kelvanto now", 16, "see /home/ada/.\nlocal/share/\nKelvanto now"},
+        {"https://www.kelvanto.app/pages/terms-and-conditions", 28, "https://www.kelvanto.app/\npages/terms-and-conditions"},
+        {"abcdefghijklmnopqrstuvwxyz", 10, "abcdefghij\nklmnopqrst\nuvwxyz"},
+        {"kelvanto_database.db.damaged-2026-12-18-101524.bak", 20, "kelvanto_database.\ndb.damaged-2026-12-\n18-101524.bak"},
+    };
+    for (const auto& broken : cases) {
+        const auto result = withBreaksInLongRuns(broken.text, broken.longest);
+        EXPECT_EQ(result, juce::String(broken.expected)) << broken.text;
+        EXPECT_EQ(result.removeCharacters("\n"), juce::String(broken.text)) << "nothing but the breaks is added";
+        juce::StringArray lines;
+        lines.addLines(result);
+        for (const auto& line : lines)
+            for (const auto& word : juce::StringArray::fromTokens(line, " ", ""))
+                EXPECT_LE(word.length(), broken.longest) << broken.text;
+    }
 }
 
 }  // namespace

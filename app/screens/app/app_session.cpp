@@ -22,6 +22,8 @@
 #include "utils/styles/app_fonts.h"
 #include "widgets/drum_kit/part_picture_cache.h"
 #include "utils/platform/wake_lock_handler.h"
+#include "widgets/dialogs/dialog_route.h"
+#include "widgets/dialogs/local_data_notices.h"
 #include "widgets/kelvanto_toast.h"
 
 namespace kelvanto {
@@ -41,6 +43,18 @@ runtime::Task<void> runAfter(runtime::Task<void> first, std::function<void()> ne
     }
     if (next)
         next();
+}
+
+// The start-up error page for a failure: a failure of the local data that is meant for the player
+// says itself what to do; any other failure of the local data gets a plain sentence, its detail
+// being in the log.
+std::unique_ptr<StartupErrorPage> startupErrorPage(const std::exception& error)
+{
+    if (dynamic_cast<const LocalDataUnavailable*>(&error) != nullptr)
+        return std::make_unique<StartupErrorPage>(juce::String::fromUTF8(error.what()), StartupErrorPage::supportAdvice);
+    if (dynamic_cast<const DatabaseError*>(&error) != nullptr)
+        return std::make_unique<StartupErrorPage>("Kelvanto could not read its local data.");
+    return std::make_unique<StartupErrorPage>(juce::String::fromUTF8(error.what()));
 }
 
 }  // namespace
@@ -95,6 +109,7 @@ AppSession::~AppSession()
                              " MB, typefaces " + megabytes(fonts::typefaceBytes()) + " MB");
     abandonTasks();
     PlayAlongScreen::backNavigation() = {};
+    SqliteDatabase::setWriteRefusedListener(nullptr);
     newKitPresenter_.reset();
     content_.reset();
     if (runtime::AppScope::root() == &scope_)
@@ -193,10 +208,22 @@ runtime::Task<void> AppSession::run()
             [view = juce::Component::SafePointer<juce::Component>(&navigator)](const std::string&) {
                 KelvantoToast::showToast(view.getComponent(), noSoundToast);
             });
+        // The first change that the data file does not take is told once; the log has each.
+        SqliteDatabase::setWriteRefusedListener([view = juce::Component::SafePointer<juce::Component>(&navigator), told = false](
+                                                    const std::string& path, SqliteDatabase::WriteRefusal why) mutable {
+            log::warning("a change could not be saved to the local database " + juce::String::fromUTF8(path.c_str()) +
+                         (why == SqliteDatabase::WriteRefusal::diskFull ? ": the disk is full" : ": it is read-only"));
+            if (told)
+                return;
+            told = true;
+            KelvantoToast::showToast(view.getComponent(), changeNotSavedMessage(path, why), ToastIcon::alert);
+        });
         juce::Logger::writeToLog("app started");
+        if (result.setAsideDatabase)
+            (void)showKelvantoDialog(navigator, makeSetAsideDatabaseDialog(*result.setAsideDatabase), false);
     } catch (const std::exception& error) {
         log::error(juce::String("start-up failed: ") + error.what());
-        show(std::make_unique<StartupErrorPage>(juce::String::fromUTF8(error.what())));
+        show(startupErrorPage(error));
     }
 }
 

@@ -1,4 +1,5 @@
 #include "screens/app/kelvanto_app.h"
+#include "utils/styles/breakable_text.h"
 
 #include "state/onboarding_model.h"
 #include "screens/app/navigator_keys.h"
@@ -39,9 +40,13 @@ private:
 
 juce::String KelvantoApp::linkNotOpenedMessage(const std::string& url)
 {
-    if (juce::String(url).startsWithIgnoreCase("mailto:"))
-        return "The e-mail could not be written: no e-mail program answered.";
-    return "The page could not be opened: no web browser answered.";
+    const auto link = juce::String::fromUTF8(url.c_str());
+    if (link.startsWithIgnoreCase("mailto:")) {
+        const auto address = juce::URL::removeEscapeChars(link.substring(7).upToFirstOccurrenceOf("?", false, false));
+        return "The e-mail could not be written: no e-mail program answered. Write to " + address + " yourself.";
+    }
+    // The banner may be as narrow as the left pane: the address is broken where it would not fit.
+    return "The page could not be opened: no web browser answered. Its address is " + withBreaksInLongRuns(link, 28);
 }
 
 DesktopHome::DesktopHome(runtime::AppScope& root, TabBarServices tabBarServices, std::unique_ptr<juce::Component> freePlayPane,

@@ -5,8 +5,9 @@
 
 namespace kelvanto {
 
-StartupErrorPage::StartupErrorPage(juce::String message)
-    : message_(std::move(message))
+StartupErrorPage::StartupErrorPage(juce::String message, juce::String advice)
+    : message_(std::move(message)),
+      advice_(std::move(advice))
 {
     setOpaque(true);
 }
@@ -17,8 +18,7 @@ void StartupErrorPage::paint(juce::Graphics& g)
     auto area = getLocalBounds().toFloat().reduced(32.0f);
     area = area.withSizeKeepingCentre(std::min(area.getWidth(), 520.0f), area.getHeight());
     StyledText heading(title, text_themes::textTheme.headline5.withColour(Theme::titleGrey), juce::Justification::centredTop);
-    StyledText body(message_ + "\n\nPlease close Kelvanto and start it again. If this keeps happening, contact our support.",
-                    text_themes::textTheme.bodyText1, juce::Justification::centredTop);
+    StyledText body(message_ + "\n\n" + advice_, text_themes::textTheme.bodyText1, juce::Justification::centredTop);
     heading.layout(area.getWidth());
     body.layout(area.getWidth());
     const float total = heading.height() + 16.0f + body.height();

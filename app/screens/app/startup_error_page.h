@@ -9,7 +9,12 @@ class StartupErrorPage : public juce::Component {
 public:
     static constexpr const char* title = "Kelvanto could not start";
 
-    explicit StartupErrorPage(juce::String message);
+    static constexpr const char* startAgainAdvice =
+        "Please close Kelvanto and start it again. If this keeps happening, contact our support.";
+    static constexpr const char* supportAdvice = "If this keeps happening, contact our support.";
+
+    // `advice` follows the message: what to do next.
+    explicit StartupErrorPage(juce::String message, juce::String advice = startAgainAdvice);
 
     const juce::String& message() const { return message_; }
 
@@ -17,6 +22,7 @@ public:
 
 private:
     juce::String message_;
+    juce::String advice_;
 };
 
 }  // namespace kelvanto

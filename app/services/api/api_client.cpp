@@ -46,13 +46,10 @@ ApiClientConfig ApiClientConfig::fromSettings()
     ApiClientConfig config;
     config.baseUrl = defaultApiBaseUrl;
     if (auto configured = runtime::configuredSetting(apiBaseUrlEnvironmentVariable, apiBaseUrlSettingsKey)) {
-        if (isAllowedServiceUrl(*configured))
-            config.baseUrl = *configured;
+        if (const auto refusal = serviceUrlRefusal(*configured))
+            runtime::logRefusedSetting(apiBaseUrlEnvironmentVariable, apiBaseUrlSettingsKey, *refusal, defaultApiBaseUrl);
         else
-            // The refused text is not written out: an address can carry a user name and password.
-            log::warning(juce::String("the configured web service address is refused: it must be https (plain http only on this "
-                                      "computer); using ") +
-                         defaultApiBaseUrl);
+            config.baseUrl = *configured;
     }
     const auto version = platform::appVersion();
     config.headers = {{"version", version.version}, {"build", version.buildNumber}};

@@ -106,6 +106,22 @@ bool isAllowedServiceUrl(const std::string& url)
     return parts->scheme == "https" || isLoopbackHost(parts->host);
 }
 
+std::optional<std::string> serviceUrlRefusal(const std::string& url)
+{
+    if (isAllowedServiceUrl(url))
+        return std::nullopt;
+    const auto schemeEnd = url.find("://");
+    const auto scheme = schemeEnd == std::string::npos ? std::string() : lowerCase(url.substr(0, schemeEnd));
+    if (scheme != "http" && scheme != "https")
+        return "it is not an http or https address";
+    const auto authority = url.substr(schemeEnd + 3, url.find_first_of("/?#", schemeEnd + 3) - (schemeEnd + 3));
+    if (authority.find('@') != std::string::npos)
+        return "it carries a user name or password, which the address of the web service must not";
+    if (!splitUrl(url))
+        return "its host is not a plain host name";
+    return "it must be https (plain http only on this computer)";
+}
+
 std::string urlOrigin(const std::string& url)
 {
     const auto parts = splitUrl(url);

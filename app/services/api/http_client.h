@@ -85,6 +85,8 @@ private:
 
 // Whether `url` is https, or http on a loopback host (127.0.0.0/8, ::1, "localhost").
 bool isAllowedServiceUrl(const std::string& url);
+// Why `url` is not allowed as the web service address, in a few plain words; nothing when it is.
+std::optional<std::string> serviceUrlRefusal(const std::string& url);
 // "https://host:port" of an http(s) URL, lower-cased; empty when it is not one.
 std::string urlOrigin(const std::string& url);
 

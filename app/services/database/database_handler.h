@@ -11,9 +11,33 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 namespace kelvanto {
+
+// A local database file that start-up could not use and moved aside, keeping it whole, before it
+// made a new one.
+struct SetAsideDatabase {
+    enum class Reason {
+        damaged,  // it could not be opened, read or brought to the current version
+        newerVersion,  // a newer version of the app wrote it
+    };
+    Reason reason = Reason::damaged;
+    // Where the file is now.
+    juce::File file;
+    // The schema version a newer app wrote (newerVersion only).
+    std::int64_t version = 0;
+};
+
+// The local data cannot be used at all: its folder cannot be created or written, or the file
+// cannot be opened for a reason a new file would not mend (another program holds it, the disk is
+// full). what() is a plain sentence for the player that names the folder or file and what to do;
+// SQLite's detail went to the log.
+class LocalDataUnavailable : public DatabaseError {
+public:
+    explicit LocalDataUnavailable(const std::string& message);
+};
 
 class DatabaseHandler {
 public:
@@ -49,9 +73,14 @@ public:
 
     // Opens the file, brings it to the current schema version, keeps the connection, and writes
     // the seed when no drum kit is stored, then awaits the environment's two clearing actions; a
-    // failed version change leaves the file as it was. Start-up awaits it once before any store
-    // runs.
+    // failed version change leaves the file as it was. A file that cannot be opened, read or
+    // upgraded, or that a newer app wrote, is moved aside whole (setAsideAtStart says where) and a
+    // new one made, after which the app starts signed out as well. Fails with a
+    // LocalDataUnavailable when the folder cannot hold a database at all. Start-up awaits it once
+    // before any store runs.
     static runtime::Task<void> setupDatabase();
+    // The file that the last set-up moved aside, if it moved one.
+    static std::optional<SetAsideDatabase> setAsideAtStart();
     // Writes the built-in "Standard" kit and its library through `connection` (the version
     // change's connection during an upgrade, otherwise the shared one); stops at the first
     // failing insert.
@@ -68,13 +97,16 @@ public:
     static void seedDatabaseNow(SqliteDatabase& connection);
     static void deleteTablesNow(SqliteDatabase& connection);
 
-    // Opens `file` and brings it to the current schema version: a missing file is created, an
-    // older one upgraded in one exclusive transaction, and one from a newer version of the app
-    // moved aside to a backup and built anew. Foreign keys are on and the journal is WAL.
+    // Opens `file`, checks that it is whole and brings it to the current schema version: a
+    // missing file is created, an older one upgraded in one exclusive transaction. Foreign keys
+    // are on and the journal is WAL. Throws DatabaseError for a file that cannot be opened, read
+    // or upgraded, and NewerVersionFile for one a newer app wrote; a file that failed is left
+    // as it was.
     static std::shared_ptr<SqliteDatabase> openAtCurrentVersion(const juce::File& file);
-
-    // Where a file from a newer app version is kept when it is replaced.
-    static juce::File backupFileFor(const juce::File& file, std::int64_t version);
+    struct NewerVersionFile : runtime::Error {
+        explicit NewerVersionFile(std::int64_t fileVersion);
+        std::int64_t version;
+    };
 
     // Lets go of the shared connection. Only tests call this, to start the next case afresh.
     static void closeForTesting();
@@ -82,7 +114,8 @@ public:
 private:
     static Environment currentEnvironment();
     // Opens the file and keeps the connection; true when it had no drum kit and was reset to the
-    // built-in one, so that the preferences and the token set must go too.
+    // built-in one, or was set aside for a new one, so that the preferences and the token set
+    // must go too.
     static bool openDatabase(const Environment& environment);
 };
 

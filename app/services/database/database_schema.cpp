@@ -161,4 +161,13 @@ void upgrade(SqliteDatabase& database, std::int64_t oldVersion)
         database.execute(assignmentsTable);
 }
 
+std::vector<std::string> missingTables(SqliteDatabase& database)
+{
+    std::vector<std::string> missing;
+    for (const auto* table : currentTables)
+        if (database.query("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?", {table}).empty())
+            missing.emplace_back(table);
+    return missing;
+}
+
 }  // namespace kelvanto::database_schema

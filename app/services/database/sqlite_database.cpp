@@ -51,6 +51,24 @@ void keepPrivate(const std::string& path)
     }
 }
 
+SqliteDatabase::WriteRefusedListener& writeRefusedListener()
+{
+    static SqliteDatabase::WriteRefusedListener listener;
+    return listener;
+}
+
+// A change the file could not take: the file or its disk is read-only, or the disk is full.
+void reportIfWriteRefused(sqlite3* connection, int code)
+{
+    const int primary = code & 0xff;
+    if ((primary != SQLITE_READONLY && primary != SQLITE_FULL) || !writeRefusedListener())
+        return;
+    const char* path = connection != nullptr ? sqlite3_db_filename(connection, "main") : nullptr;
+    writeRefusedListener()(path != nullptr ? path : "",
+                           primary == SQLITE_FULL ? SqliteDatabase::WriteRefusal::diskFull
+                                                  : SqliteDatabase::WriteRefusal::readOnly);
+}
+
 std::string errorText(sqlite3* connection, int code)
 {
     if (connection != nullptr && sqlite3_extended_errcode(connection) == code)
@@ -136,6 +154,7 @@ int SqliteStatement::parameterCount() const
 
 void SqliteStatement::fail(int code) const
 {
+    reportIfWriteRefused(connection_, code);
     throw DatabaseError(code, errorText(connection_, code) + ", in: " + describeStatement(sqlite3_sql(statement_)));
 }
 
@@ -267,6 +286,11 @@ SqliteDatabase::~SqliteDatabase()
     sqlite3_close_v2(connection_);
 }
 
+void SqliteDatabase::setWriteRefusedListener(WriteRefusedListener listener)
+{
+    writeRefusedListener() = std::move(listener);
+}
+
 SqliteStatement SqliteDatabase::prepare(std::string_view sql)
 {
     return SqliteStatement(connection_, sql);
@@ -288,6 +312,7 @@ void SqliteDatabase::executeScript(std::string_view sql)
     if (code != SQLITE_OK) {
         const std::string reason = message != nullptr ? message : sqlite3_errstr(code);
         sqlite3_free(message);
+        reportIfWriteRefused(connection_, code);
         throw DatabaseError(code, reason + ", in: " + describeStatement(sql));
     }
 }

@@ -8,6 +8,7 @@
 #include "runtime/Error.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -112,6 +113,12 @@ public:
     sqlite3* handle() const { return connection_; }
 
     SqliteStatement prepare(std::string_view sql);
+
+    // Told about every change that SQLite could not write to a file, with the file's path and
+    // why, before the statement fails. One for the process; empty by default.
+    enum class WriteRefusal { readOnly, diskFull };
+    using WriteRefusedListener = std::function<void(const std::string& path, WriteRefusal why)>;
+    static void setWriteRefusedListener(WriteRefusedListener listener);
 
 private:
     SqliteDatabase(sqlite3* connection, std::string path);

@@ -26,8 +26,11 @@ runtime::Task<void> FeedbackHelper::sendEmail()
     } catch (const std::exception& error) {
         juce::Logger::writeToLog(juce::String("could not ask for a mail program: ") + error.what());
     }
+    // Without a mail program the player is told to write to the address themselves.
     if (canOpen)
         co_await openLink(link);
+    else
+        reportLinkNotOpened(link);
 }
 
 std::string FeedbackHelper::mailtoLink(const std::string& address, const std::string& subject, const std::string& body)

@@ -11,15 +11,14 @@ namespace kelvanto {
 namespace {
 
 std::string setting(const char* environmentVariable, const char* settingsKey, const char* builtIn,
-                    bool (*isAcceptable)(const std::string&))
+                    bool (*isAcceptable)(const std::string&), const char* refusal)
 {
     const auto configured = runtime::configuredSetting(environmentVariable, settingsKey);
     if (!configured)
         return builtIn;
     if (isAcceptable(*configured))
         return *configured;
-    log::warning(juce::String("the setting ") + settingsKey + " is refused (\"" + juce::String(*configured) + "\"); using " +
-                 builtIn);
+    runtime::logRefusedSetting(environmentVariable, settingsKey, refusal, builtIn);
     return builtIn;
 }
 
@@ -48,8 +47,10 @@ bool isPlainEmailAddress(const std::string& address)
 LinkSettings LinkSettings::fromSettings()
 {
     return LinkSettings{
-        setting("KELVANTO_ACCOUNT_SITE_HOST", "accountSiteHost", defaultAccountSiteHost, isPlainHostName),
-        setting("KELVANTO_SUPPORT_ADDRESS", "supportAddress", defaultSupportAddress, isPlainEmailAddress),
+        setting("KELVANTO_ACCOUNT_SITE_HOST", "accountSiteHost", defaultAccountSiteHost, isPlainHostName,
+                "it is not a plain host name (letters, digits, dots and hyphens, with an optional port)"),
+        setting("KELVANTO_SUPPORT_ADDRESS", "supportAddress", defaultSupportAddress, isPlainEmailAddress,
+                "it is not a plain e-mail address"),
     };
 }
 
@@ -57,7 +58,8 @@ std::string LinkSettings::websitePage(const std::string& path)
 {
     // Read at each use: the dialogs and screens that open these pages may come before or after a
     // test changes the setting.
-    const juce::String site = setting(webSiteUrlEnvironmentVariable, webSiteUrlSettingsKey, defaultWebSiteUrl, isWebAddress);
+    const juce::String site = setting(webSiteUrlEnvironmentVariable, webSiteUrlSettingsKey, defaultWebSiteUrl, isWebAddress,
+                                      "it is not an http or https address without spaces or quotes");
     return site.trimCharactersAtEnd("/").toStdString() + path;
 }
 std::string LinkSettings::accountSitePage(const std::string& path) const

@@ -28,11 +28,15 @@ runtime::Task<void> openLink(std::string url)
     } catch (const std::exception& error) {
         juce::Logger::writeToLog(juce::String("the link could not be opened: ") + error.what());
     }
-    if (!opened) {
-        juce::Logger::writeToLog("no program opened the link " + juce::String(url));
-        if (auto report = reporter())
-            report(url);
-    }
+    if (!opened)
+        reportLinkNotOpened(url);
+}
+
+void reportLinkNotOpened(const std::string& url)
+{
+    juce::Logger::writeToLog("no program opened the link " + juce::String(url));
+    if (auto report = reporter())
+        report(url);
 }
 
 }  // namespace kelvanto

@@ -73,7 +73,15 @@ runtime::Task<bool> XdgOpenUrlLauncher::launch(const std::string& url)
         juce::Logger::writeToLog("refused to open a link that is not http, https or mailto");
         return runtime::completedTask(false);
     }
-    return runtime::completedTask(runtime::launchDetached({"xdg-open", url}));
+    // xdg-open hands the link on and says by its status whether some program took it (no browser
+    // installed: it fails at once). It may also wait for a browser it started itself: still
+    // running after a while counts as opened.
+    return answerOffThread([url] {
+        const auto outcome = runtime::launchAndWatch({"xdg-open", url}, xdgOpenPatience);
+        if (outcome.exitStatus.value_or(0) != 0)
+            juce::Logger::writeToLog("xdg-open could not open the link (exit status " + juce::String(*outcome.exitStatus) + ")");
+        return outcome.started && outcome.exitStatus.value_or(0) == 0;
+    });
 }
 
 UrlLauncher& urlLauncher()

@@ -4,6 +4,7 @@
 
 #include "runtime/Task.h"
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -25,6 +26,9 @@ bool isLaunchableUrl(const std::string& url);
 // (xdg-mime query default x-scheme-handler/mailto), asked off the message thread.
 class XdgOpenUrlLauncher final : public UrlLauncher {
 public:
+    // How long launch waits to hear that xdg-open failed.
+    static constexpr std::chrono::milliseconds xdgOpenPatience{5000};
+
     runtime::Task<bool> canLaunch(const std::string& url) override;
     runtime::Task<bool> launch(const std::string& url) override;
 };
