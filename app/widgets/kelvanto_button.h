@@ -11,6 +11,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <optional>
 
 namespace kelvanto {
 
@@ -59,8 +60,14 @@ public:
     bool keyPressed(const juce::KeyPress& key) override;
     void focusGained(FocusChangeType) override { repaint(); }
     void focusLost(FocusChangeType) override { repaint(); }
+    void moved() override;
 
 private:
+    // Whether a layout change (a banner coming above) slid the button under the resting pointer a
+    // moment ago: a press then was aimed at what stood there before, such as the second click of
+    // a double click, and is ignored.
+    bool movedUnderPointerJustNow() const;
+
     void rebuild();
     void setPressed(bool pressed);
     juce::Path pillPath() const;
@@ -70,6 +77,8 @@ private:
     ShadowPainter shadows_;
     juce::Image innerShadow_;  // the pressed-in look of the selected style
     bool pressed_ = false;
+    juce::Rectangle<int> lastScreenBounds_;
+    std::optional<juce::uint32> movedUnderPointerAt_;
 };
 
 }  // namespace kelvanto

@@ -2,6 +2,7 @@
 
 #include "utils/styles/text_theme.h"
 #include "utils/styles/theme.h"
+#include "widgets/focus_ring.h"
 #include "widgets/key_forwarding.h"
 
 #include <cmath>
@@ -70,8 +71,12 @@ KelvantoTextField::KelvantoTextField(juce::Value controller, Options options, Ke
             form_->fieldChanged(*this);
     };
     addAndMakeVisible(editor_);
-    if (options_.secondary != nullptr && options_.style == TextFieldStyle::regular)
+    // Tab goes to the text, then to the control at its end (which stands higher than the text).
+    editor_.setExplicitFocusOrder(1);
+    if (options_.secondary != nullptr && options_.style == TextFieldStyle::regular) {
         addAndMakeVisible(options_.secondary);
+        options_.secondary->setExplicitFocusOrder(2);
+    }
     if (form_ != nullptr)
         form_->addField(*this);
 }
@@ -119,9 +124,24 @@ void KelvantoTextField::returnPressed()
         return;
     }
     if (options_.textInputAction == TextInputAction::next)
-        editor_.moveKeyboardFocusToSibling(true);
+        focusNextField();
     else if (options_.textInputAction == TextInputAction::done)
         releaseFocusToHolder(editor_);
+}
+
+void KelvantoTextField::focusNextField()
+{
+    // The next text box in Tab's order, past the buttons and toggles between (a password's eye).
+    auto* container = editor_.findKeyboardFocusContainer();
+    if (container == nullptr)
+        return;
+    const auto traverser = container->createKeyboardFocusTraverser();
+    juce::Component* next = &editor_;
+    while ((next = traverser->getNextComponent(next)) != nullptr && next != &editor_)
+        if (auto* field = dynamic_cast<juce::TextEditor*>(next); field != nullptr && !field->isReadOnly()) {
+            field->grabKeyboardFocus();
+            return;
+        }
 }
 
 void KelvantoTextField::takeAutofocus()
@@ -199,6 +219,9 @@ void KelvantoTextField::paint(juce::Graphics& g)
         }
         label_.draw(g, label.getTopLeft());
         messageTop = frameTop + frameHeight;
+    } else if (editor_.hasKeyboardFocus(false)) {
+        focus_ring::paint(g, editor_.getBounds().toFloat().expanded(0.0f, 2.0f).getIntersection(getLocalBounds().toFloat()),
+                          4.0f);
     }
     // The hint of a hidden field, in the text's own size, where the editor shows its text; like
     // the editor's hint, only while the field is empty and without the keyboard.

@@ -77,6 +77,7 @@ public:
 
 private:
     void returnPressed();
+    void focusNextField();
     void takeAutofocus();
     juce::Rectangle<float> frameBounds() const;
 

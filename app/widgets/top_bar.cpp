@@ -2,6 +2,7 @@
 
 #include "utils/styles/text_theme.h"
 #include "utils/styles/theme.h"
+#include "widgets/focus_ring.h"
 
 #include <cmath>
 
@@ -77,6 +78,26 @@ void TopBarItem::mouseUp(const juce::MouseEvent& event)
     setPressed(false);
     if (wasPressed && getLocalBounds().contains(event.getPosition()))
         runAction();
+}
+
+void TopBarItem::setKeyboardFocusable(bool focusable)
+{
+    setWantsKeyboardFocus(focusable);
+    setMouseClickGrabsKeyboardFocus(false);
+}
+
+bool TopBarItem::keyPressed(const juce::KeyPress& key)
+{
+    if (!getWantsKeyboardFocus() || (key != juce::KeyPress::spaceKey && key != juce::KeyPress::returnKey))
+        return false;
+    runAction();
+    return true;
+}
+
+void TopBarItem::paintOverChildren(juce::Graphics& g)
+{
+    if (hasKeyboardFocus(false))
+        focus_ring::paint(g, getLocalBounds().toFloat(), 8.0f);
 }
 
 std::unique_ptr<TopBarItem> topBarItem(std::optional<TopBarStyle> style, const std::optional<juce::String>& title,

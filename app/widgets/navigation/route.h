@@ -72,6 +72,9 @@ private:
     runtime::Subscription animationListener_;
     runtime::Subscription statusListener_;
     Navigator* navigator_ = nullptr;
+    // What had the keyboard focus on this page when another page covered it; it gets the focus
+    // back when the page is uncovered.
+    juce::Component::SafePointer<juce::Component> focusWhenCovered_;
 };
 
 // The component a route lives in on its navigator: the barrier over the whole navigator with the
