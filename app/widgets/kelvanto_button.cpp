@@ -207,7 +207,8 @@ void KelvantoButton::moved()
         return;
     const auto now = getScreenBounds();
     const auto pointer = juce::Desktop::getMousePosition();
-    if (now.contains(pointer) && !lastScreenBounds_.contains(pointer))
+    // A first placement on screen is no move: the page that holds the button is arriving.
+    if (!lastScreenBounds_.isEmpty() && now.contains(pointer) && !lastScreenBounds_.contains(pointer))
         movedUnderPointerAt_ = juce::Time::getMillisecondCounter();
     lastScreenBounds_ = now;
 }

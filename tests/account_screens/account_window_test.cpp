@@ -793,8 +793,8 @@ TEST_F(AccountKeys, OneBannerAtATimeThatLeavesWhenItsFieldChanges)
     press("BackSpace");
     EXPECT_TRUE(drive([&] { return !change.banner().state().has_value(); })) << "\"Incorrect password\" goes with the edit";
 
-    // A double click on "Resend code": one green banner, and the second click lands on nothing
-    // that moved under the pointer.
+    // A double click on "Resend code" whose second click comes just after the answer: the green
+    // banner slides "Verify" under the resting pointer, and the second click must not press it.
     change.oldPassword().field.editor().setText("correct-horse-1");
     press("Return");
     press("Return");
@@ -803,11 +803,19 @@ TEST_F(AccountKeys, OneBannerAtATimeThatLeavesWhenItsFieldChanges)
     ASSERT_NE(verify, nullptr);
     pause();
     auto& codeForm = *verify->content().codeForm();
-    input->click(codeForm.resendButton(), codeForm.resendButton().getLocalBounds().getCentre(), 2);
+    auto& resend = codeForm.resendButton();
+    const auto where = app->getLocalPoint(&resend, resend.getLocalBounds().getCentre());
+    input->click(*app, where);
+    ASSERT_TRUE(drive([&] {
+        auto& verifyButton = codeForm.verifyButton();
+        return app->getLocalArea(&verifyButton, verifyButton.getLocalBounds()).contains(where);
+    })) << "the banner moves Verify to where Resend was";
+    input->click(*app, where);
     ASSERT_TRUE(drive([&] { return codeForm.successBanner().state() == FormValidationState::codeResent; }));
     settle();
-    EXPECT_FALSE(codeForm.errorBanner().state().has_value()) << "no red banner under the green one";
-    EXPECT_EQ(requestsTo("/security/change-password-step2"), 0) << "Verify was not pressed";
+    EXPECT_FALSE(codeForm.errorBanner().state().has_value()) << "Verify was not pressed, and no red banner shows";
+    EXPECT_EQ(codeForm.successBanner().state(), FormValidationState::codeResent);
+    EXPECT_EQ(requestsTo("/security/resend-verification"), 1);
 
     // A failed check then takes the green banner's place.
     type(wrongCode(service.verificationCode(codeForm.vid()).value_or(""), '5'));

@@ -28,6 +28,13 @@ public:
                 owner_.edited();
             return true;
         }
+        // A typed digit is an edit at once: the next key, however soon it comes, finds the focus
+        // in the next box (the editor reports its changes later, by a message).
+        if (const auto typed = key.getTextCharacter(); typed >= '0' && typed <= '9' && !key.getModifiers().isCommandDown()) {
+            insertTextAtCaret(juce::String::charToString(typed));
+            owner_.edited();
+            return true;
+        }
         // Escape is the page's (an editor would keep it).
         if (key == juce::KeyPress::escapeKey)
             return passKeyToParents(owner_, key);
@@ -134,10 +141,7 @@ void VerifyCodeWidget::verifyCodeUpdated(int position, const juce::String& text)
     vc::spread(characters_, position, text);
     for (int i = 1; i <= vc::boxCount; ++i)
         box(i).setCharacter(characters_[static_cast<size_t>(i - 1)]);
-    // The focus goes on from the last box the report filled: digits typed faster than the boxes
-    // report them arrive together, as a paste does.
-    const int last = juce::jmin(vc::boxCount, position + juce::jmax(0, text.length() - 1));
-    moveFocus(last, vc::focusAfterEdit(last, text));
+    moveFocus(position, vc::focusAfterEdit(position, text));
     if (onCodeChanged_)
         onCodeChanged_(vc::codeText(characters_));
 }
