@@ -5,6 +5,7 @@
 #include "utils/styles/theme.h"
 #include "widgets/focus_ring.h"
 #include "widgets/inner_shadow.h"
+#include "widgets/key_forwarding.h"
 
 #include <cmath>
 
@@ -201,6 +202,14 @@ void KelvantoButton::setPressed(bool pressed)
     repaint();
 }
 
+void KelvantoButton::repaintWithFocusRing()
+{
+    if (auto* parent = getParentComponent())
+        parent->repaint(getBounds().expanded(static_cast<int>(std::ceil(focus_ring::pillGap + focus_ring::width))));
+    else
+        repaint();
+}
+
 void KelvantoButton::moved()
 {
     if (!isShowing())
@@ -242,7 +251,7 @@ void KelvantoButton::mouseUp(const juce::MouseEvent& event)
 
 bool KelvantoButton::keyPressed(const juce::KeyPress& key)
 {
-    if (key != juce::KeyPress::returnKey && key != juce::KeyPress::spaceKey)
+    if (!isActivationKey(key))
         return false;
     if (isActive() && options_.onPressed)
         options_.onPressed();

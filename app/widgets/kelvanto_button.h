@@ -58,11 +58,13 @@ public:
     void mouseDrag(const juce::MouseEvent& event) override;
     void mouseUp(const juce::MouseEvent& event) override;
     bool keyPressed(const juce::KeyPress& key) override;
-    void focusGained(FocusChangeType) override { repaint(); }
-    void focusLost(FocusChangeType) override { repaint(); }
+    void focusGained(FocusChangeType) override { repaintWithFocusRing(); }
+    void focusLost(FocusChangeType) override { repaintWithFocusRing(); }
     void moved() override;
 
 private:
+    // The focus ring runs outside the pill: its parent repaints that margin too.
+    void repaintWithFocusRing();
     // Whether a layout change (a banner coming above) slid the button under the resting pointer a
     // moment ago: a press then was aimed at what stood there before, such as the second click of
     // a double click, and is ignored.

@@ -15,7 +15,6 @@ constexpr juce::juce_wchar obscuringCharacter = 0x2022;  // a bullet
 // characters are drawn in a larger size of the font.
 constexpr float obscuredScale = 1.7f;
 constexpr float editorHeight = 24.0f;
-constexpr float focusRingWidth = 2.0f;
 
 const TextStyle& entryStyle()
 {
@@ -57,6 +56,7 @@ KelvantoTextField::KelvantoTextField(juce::Value controller, Options options, Ke
     editor_.setEnabled(options_.enabled);
     editor_.setReadOnly(!options_.enabled);
     editor_.setTitle(options_.label.isNotEmpty() ? options_.label : options_.hint);
+    editor_.onFocusChange = [this] { repaint(); };
     editor_.onReturnKey = [this] { returnPressed(); };
     editor_.onEscapeKey = [this] {
         if (onEscape)
@@ -115,6 +115,20 @@ void KelvantoTextField::setObscured(bool obscured)
 void KelvantoTextField::focusOfChildComponentChanged(FocusChangeType)
 {
     repaint();
+}
+
+void KelvantoTextField::Editor::focusGained(FocusChangeType cause)
+{
+    juce::TextEditor::focusGained(cause);
+    if (onFocusChange)
+        onFocusChange();
+}
+
+void KelvantoTextField::Editor::focusLost(FocusChangeType cause)
+{
+    juce::TextEditor::focusLost(cause);
+    if (onFocusChange)
+        onFocusChange();
 }
 
 void KelvantoTextField::returnPressed()
@@ -211,11 +225,9 @@ void KelvantoTextField::paint(juce::Graphics& g)
             g.excludeClipRegion(label.expanded(labelGap, 0.0f).toNearestInt());
             g.setColour(frameColour());
             g.drawRoundedRectangle(frameBounds(), frameRadius, 1.0f);
-            // The field that has the keyboard shows it with a soft ring inside its frame.
-            if (editor_.hasKeyboardFocus(false)) {
-                g.setColour(frameColour().withAlpha(0.45f));
-                g.drawRoundedRectangle(frameBounds().reduced(1.0f + focusRingWidth / 2.0f), frameRadius - 1.5f, focusRingWidth);
-            }
+            // The field that has the keyboard shows the focus ring inside its frame.
+            if (editor_.hasKeyboardFocus(false))
+                focus_ring::paint(g, frameBounds().reduced(1.0f), frameRadius - 1.0f);
         }
         label_.draw(g, label.getTopLeft());
         messageTop = frameTop + frameHeight;

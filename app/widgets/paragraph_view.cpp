@@ -2,6 +2,7 @@
 
 #include "utils/styles/app_fonts.h"
 #include "widgets/focus_ring.h"
+#include "widgets/key_forwarding.h"
 
 #include <cmath>
 
@@ -33,7 +34,7 @@ public:
 
     bool keyPressed(const juce::KeyPress& key) override
     {
-        if (key != juce::KeyPress::spaceKey && key != juce::KeyPress::returnKey)
+        if (!isActivationKey(key))
             return false;
         owner_.runLink(runIndex);
         return true;

@@ -1,6 +1,7 @@
 #include "widgets/pressable.h"
 
 #include "widgets/focus_ring.h"
+#include "widgets/key_forwarding.h"
 
 namespace kelvanto {
 
@@ -52,7 +53,7 @@ void Pressable::mouseUp(const juce::MouseEvent& event)
 
 bool Pressable::keyPressed(const juce::KeyPress& key)
 {
-    if (!getWantsKeyboardFocus() || (key != juce::KeyPress::spaceKey && key != juce::KeyPress::returnKey))
+    if (!getWantsKeyboardFocus() || !isActivationKey(key))
         return false;
     tap();
     return true;

@@ -42,12 +42,14 @@ public:
     // focus ring and take Space or Return as a tap.
     void setKeyboardFocusable(bool focusable);
     bool keyPressed(const juce::KeyPress& key) override;
-    void focusGained(FocusChangeType) override { repaint(); }
-    void focusLost(FocusChangeType) override { repaint(); }
+    void focusGained(FocusChangeType) override { repaintWithFocusRing(); }
+    void focusLost(FocusChangeType) override { repaintWithFocusRing(); }
     void paintOverChildren(juce::Graphics& g) override;
 
 protected:
     void setPressed(bool pressed);
+    // The focus ring stands a little outside the label: the bar repaints that margin too.
+    void repaintWithFocusRing();
     void runAction() const;
 
 private:

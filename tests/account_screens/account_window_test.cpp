@@ -10,6 +10,7 @@
 
 #include "screens/account/change_email_screen.h"
 #include "screens/account/change_password_screen.h"
+#include "screens/account/delete_account_screen.h"
 #include "screens/account/edit_account_verify_screen.h"
 #include "screens/account/forgot_password_screen.h"
 #include "screens/account/image_file_picker.h"
@@ -92,6 +93,25 @@ protected:
 
     int requestsTo(const std::string& path) { return static_cast<int>(service.requestsTo("POST", path).size()); }
 
+    // "Log in" of the signed-out screen clicked: the login form, once it shows (else null).
+    LoginScreen* clickLogIn()
+    {
+        click(signedOutScreen()->logInButton());
+        return waitForTopPage<LoginScreen>();
+    }
+
+    // The login form opened from the signed-out screen with `address` typed into it, and the
+    // forgotten password's page opened from it (null where one does not show).
+    std::pair<LoginScreen*, ForgotPasswordScreen*> openForgotPasswordAfterTyping(const std::string& address)
+    {
+        auto* login = clickLogIn();
+        if (login == nullptr)
+            return {nullptr, nullptr};
+        type(address);
+        click(login->form().forgotPasswordButton());
+        return {login, waitForTopPage<ForgotPasswordScreen>()};
+    }
+
     // From the forgotten password's first step, its field holding an address and the focus:
     // Return, a new password typed twice with Return after each; the code step's form, once it
     // shows (null if it does not).
@@ -124,8 +144,7 @@ protected:
 
 TEST_F(AccountWindow, TheLoginLinkEndsSignedInWithNoFormLeft)
 {
-    click(signedOutScreen()->logInButton());
-    auto* login = waitForTopPage<LoginScreen>();
+    auto* login = clickLogIn();
     ASSERT_NE(login, nullptr);
     auto& form = login->form();
     // The e-mail field has the focus on arrival; Return moves on to the password, which signs in.
@@ -215,12 +234,7 @@ TEST_F(AccountWindow, RegistrationIsTypedWithoutAClickAndEachFinishedCodeIsCheck
 
 TEST_F(AccountWindow, TheForgotPasswordStepsAreTypedWithoutAClick)
 {
-    click(signedOutScreen()->logInButton());
-    auto* login = waitForTopPage<LoginScreen>();
-    ASSERT_NE(login, nullptr);
-    type("drummer@example.com");
-    click(login->form().forgotPasswordButton());
-    auto* page = waitForTopPage<ForgotPasswordScreen>();
+    auto* page = openForgotPasswordAfterTyping("drummer@example.com").second;
     ASSERT_NE(page, nullptr);
     auto& flow = page->flow();
     ASSERT_NE(flow.emailStep(), nullptr);
@@ -280,8 +294,7 @@ protected:
 
 TEST_F(EscapeAfterReturn, SignedOutPages)
 {
-    click(signedOutScreen()->logInButton());
-    auto* login = waitForTopPage<LoginScreen>();
+    auto* login = clickLogIn();
     ASSERT_NE(login, nullptr);
     type("drummer@example.com");
     press("Return");
@@ -306,8 +319,7 @@ TEST_F(EscapeAfterReturn, SignedOutPages)
     escapeCloses(create);
 
     // The forgotten password's first step, then its code step after a wrong code.
-    click(signedOutScreen()->logInButton());
-    login = waitForTopPage<LoginScreen>();
+    login = clickLogIn();
     ASSERT_NE(login, nullptr);
     click(login->form().forgotPasswordButton());
     auto* forgot = waitForTopPage<ForgotPasswordScreen>();
@@ -438,6 +450,10 @@ TEST_F(ProfileWindow, TwoQuickClicksOpenOneChooserWhoseCancelIsSilent)
     auto* box = findChild<juce::FileChooserDialogBox>(*app);
     ASSERT_NE(box, nullptr) << "the chooser shows over the window";
     EXPECT_TRUE(box->isParentOf(focused()) || box == focused()) << "and has the keyboard focus";
+    auto* fileBox = dynamic_cast<juce::TextEditor*>(focused());
+    ASSERT_NE(fileBox, nullptr) << "in its file box";
+    type("abc");
+    EXPECT_EQ(fileBox->getText(), "abc");
 
     press("Escape");
     ASSERT_TRUE(drive([&] { return chooserCount() == 0 && !ImageFilePicker::isChooserOpen(); })) << "Escape cancels the chooser";
@@ -723,12 +739,7 @@ TEST_F(AccountKeys, TypingGoesToTheFieldOfEachPageOnArrival)
 {
     // The login form after a password reset's "Back to log in": the address typed before the reset
     // is there, and the field the player left has the keyboard again.
-    click(signedOutScreen()->logInButton());
-    auto* login = waitForTopPage<LoginScreen>();
-    ASSERT_NE(login, nullptr);
-    type("drummer@example.com");
-    click(login->form().forgotPasswordButton());
-    auto* forgot = waitForTopPage<ForgotPasswordScreen>();
+    const auto [login, forgot] = openForgotPasswordAfterTyping("drummer@example.com");
     ASSERT_NE(forgot, nullptr);
     auto* codeForm = typeResetUpToTheCode(forgot->flow());
     ASSERT_NE(codeForm, nullptr);
@@ -759,8 +770,7 @@ TEST_F(AccountKeys, OneBannerAtATimeThatLeavesWhenItsFieldChanges)
 {
     // An address the service does not know, then edited into a malformed one: only the field's
     // own message is left.
-    click(signedOutScreen()->logInButton());
-    auto* login = waitForTopPage<LoginScreen>();
+    auto* login = clickLogIn();
     ASSERT_NE(login, nullptr);
     auto& form = login->form();
     type("nobody@example.com");
@@ -822,6 +832,29 @@ TEST_F(AccountKeys, OneBannerAtATimeThatLeavesWhenItsFieldChanges)
     ASSERT_TRUE(drive([&] { return codeForm.errorBanner().state().has_value() && !codeForm.isVerifying(); }));
     settle();
     EXPECT_FALSE(codeForm.successBanner().state().has_value());
+}
+
+TEST_F(AccountKeys, TabFromAPageWithNoFocusedControlStaysOnThePage)
+{
+    signIn("drummer@example.com", "correct-horse-1");
+    static_cast<void>(KelvantoNavigator::push(topPage(), std::make_unique<ProfileScreen>(AccountContext{root})));
+    auto* page = waitForTopPage<ProfileScreen>();
+    ASSERT_NE(page, nullptr);
+    pause();
+    auto& profile = page->content();
+    press("Tab");
+    EXPECT_EQ(focused(), page->topBar()->leading()) << "the page's first stop";
+    press("Tab");
+    EXPECT_EQ(focused(), &profile.changePictureButton()) << "a picture that is only a placeholder opens nothing: no stop";
+    press("shift+Tab");
+    press("shift+Tab");
+    EXPECT_EQ(focused(), &profile.logOutButton()) << "Shift+Tab from the first stop goes round to the page's last";
+
+    // Space on a row opens its page.
+    press("shift+Tab");
+    EXPECT_EQ(focused(), &profile.deleteRow());
+    type(" ");
+    EXPECT_NE(waitForTopPage<DeleteAccountScreen>(), nullptr);
 }
 
 }  // namespace

@@ -119,8 +119,7 @@ ProfileColumn::ProfileColumn(AccountContext context, NetworkImageCache* pictureC
                                                  &passwordRow_, &deleteRow_, &logOut_, &nameMark_, &usernameMark_})
         addAndMakeVisible(child);
     // The name and username rows are reached through their fields; the others are stops of Tab.
-    for (auto* control :
-         std::initializer_list<Pressable*>{&picture_, &changePicture_, &emailRow_, &passwordRow_, &deleteRow_, &logOut_})
+    for (auto* control : std::initializer_list<Pressable*>{&changePicture_, &emailRow_, &passwordRow_, &deleteRow_, &logOut_})
         control->setKeyboardFocusable(true);
     for (auto* field : {&nameField_, &usernameField_}) {
         field->editor().addListener(this);

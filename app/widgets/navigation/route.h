@@ -89,6 +89,9 @@ public:
 
     void paint(juce::Graphics& g) override;
     void mouseUp(const juce::MouseEvent& event) override;
+    // With the focus on the page itself (on none of its controls), Tab goes to the page's first
+    // control and Shift+Tab to its last, never out of the page.
+    bool keyPressed(const juce::KeyPress& key) override;
 
 private:
     Route& route_;
