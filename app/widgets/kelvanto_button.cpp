@@ -3,7 +3,9 @@
 #include "runtime/Task.h"
 #include "utils/styles/app_fonts.h"
 #include "utils/styles/theme.h"
+#include "widgets/focus_ring.h"
 #include "widgets/inner_shadow.h"
+#include "widgets/key_forwarding.h"
 
 #include <cmath>
 
@@ -179,10 +181,9 @@ void KelvantoButton::paint(juce::Graphics& g)
         g.strokePath(inset, juce::PathStrokeType(1.0f));
     }
     if (hasKeyboardFocus(false)) {
-        g.setColour(Theme::accentRed.withAlpha(0.6f));
-        juce::Path ring;
-        ring.addRoundedRectangle(getLocalBounds().toFloat().reduced(1.5f), (static_cast<float>(getHeight()) - 3.0f) / 2.0f);
-        g.strokePath(ring, juce::PathStrokeType(2.0f));
+        // Around the pill, a little apart from it, so that it shows on every style's colour.
+        const auto ring = getLocalBounds().toFloat().expanded(focus_ring::pillGap + focus_ring::width);
+        focus_ring::paint(g, ring, ring.getHeight() / 2.0f);
     }
     if (!options_.loading) {
         g.setOpacity(1.0f);
@@ -201,9 +202,36 @@ void KelvantoButton::setPressed(bool pressed)
     repaint();
 }
 
+void KelvantoButton::repaintWithFocusRing()
+{
+    if (auto* parent = getParentComponent())
+        parent->repaint(getBounds().expanded(static_cast<int>(std::ceil(focus_ring::pillGap + focus_ring::width))));
+    else
+        repaint();
+}
+
+void KelvantoButton::moved()
+{
+    if (!isShowing())
+        return;
+    const auto now = getScreenBounds();
+    const auto pointer = juce::Desktop::getMousePosition();
+    // A first placement on screen is no move: the page that holds the button is arriving.
+    if (!lastScreenBounds_.isEmpty() && now.contains(pointer) && !lastScreenBounds_.contains(pointer))
+        movedUnderPointerAt_ = juce::Time::getMillisecondCounter();
+    lastScreenBounds_ = now;
+}
+
+bool KelvantoButton::movedUnderPointerJustNow() const
+{
+    return movedUnderPointerAt_.has_value() &&
+        juce::Time::getMillisecondCounter() - *movedUnderPointerAt_ <
+        static_cast<juce::uint32>(juce::MouseEvent::getDoubleClickTimeout());
+}
+
 void KelvantoButton::mouseDown(const juce::MouseEvent& event)
 {
-    if (isActive() && !event.mods.isPopupMenu())
+    if (isActive() && !event.mods.isPopupMenu() && !movedUnderPointerJustNow())
         setPressed(true);
 }
 
@@ -223,7 +251,7 @@ void KelvantoButton::mouseUp(const juce::MouseEvent& event)
 
 bool KelvantoButton::keyPressed(const juce::KeyPress& key)
 {
-    if (key != juce::KeyPress::returnKey && key != juce::KeyPress::spaceKey)
+    if (!isActivationKey(key))
         return false;
     if (isActive() && options_.onPressed)
         options_.onPressed();

@@ -11,6 +11,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <optional>
 
 namespace kelvanto {
 
@@ -57,10 +58,18 @@ public:
     void mouseDrag(const juce::MouseEvent& event) override;
     void mouseUp(const juce::MouseEvent& event) override;
     bool keyPressed(const juce::KeyPress& key) override;
-    void focusGained(FocusChangeType) override { repaint(); }
-    void focusLost(FocusChangeType) override { repaint(); }
+    void focusGained(FocusChangeType) override { repaintWithFocusRing(); }
+    void focusLost(FocusChangeType) override { repaintWithFocusRing(); }
+    void moved() override;
 
 private:
+    // The focus ring runs outside the pill: its parent repaints that margin too.
+    void repaintWithFocusRing();
+    // Whether a layout change (a banner coming above) slid the button under the resting pointer a
+    // moment ago: a press then was aimed at what stood there before, such as the second click of
+    // a double click, and is ignored.
+    bool movedUnderPointerJustNow() const;
+
     void rebuild();
     void setPressed(bool pressed);
     juce::Path pillPath() const;
@@ -70,6 +79,8 @@ private:
     ShadowPainter shadows_;
     juce::Image innerShadow_;  // the pressed-in look of the selected style
     bool pressed_ = false;
+    juce::Rectangle<int> lastScreenBounds_;
+    std::optional<juce::uint32> movedUnderPointerAt_;
 };
 
 }  // namespace kelvanto

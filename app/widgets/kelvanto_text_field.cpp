@@ -2,6 +2,7 @@
 
 #include "utils/styles/text_theme.h"
 #include "utils/styles/theme.h"
+#include "widgets/focus_ring.h"
 #include "widgets/key_forwarding.h"
 
 #include <cmath>
@@ -14,7 +15,6 @@ constexpr juce::juce_wchar obscuringCharacter = 0x2022;  // a bullet
 // characters are drawn in a larger size of the font.
 constexpr float obscuredScale = 1.7f;
 constexpr float editorHeight = 24.0f;
-constexpr float focusRingWidth = 2.0f;
 // The editor keeps this much room at the right of its text for the caret; text wider than the
 // rest makes it scroll.
 constexpr float editorCaretRoom = 2.0f;
@@ -59,6 +59,7 @@ KelvantoTextField::KelvantoTextField(juce::Value controller, Options options, Ke
     editor_.setEnabled(options_.enabled);
     editor_.setReadOnly(!options_.enabled);
     editor_.setTitle(options_.label.isNotEmpty() ? options_.label : options_.hint);
+    editor_.onFocusChange = [this] { repaint(); };
     editor_.onReturnKey = [this] { returnPressed(); };
     editor_.onEscapeKey = [this] {
         if (onEscape)
@@ -74,8 +75,12 @@ KelvantoTextField::KelvantoTextField(juce::Value controller, Options options, Ke
             form_->fieldChanged(*this);
     };
     addAndMakeVisible(editor_);
-    if (options_.secondary != nullptr && options_.style == TextFieldStyle::regular)
+    // Tab goes to the text, then to the control at its end (which stands higher than the text).
+    editor_.setExplicitFocusOrder(1);
+    if (options_.secondary != nullptr && options_.style == TextFieldStyle::regular) {
         addAndMakeVisible(options_.secondary);
+        options_.secondary->setExplicitFocusOrder(2);
+    }
     if (form_ != nullptr)
         form_->addField(*this);
 }
@@ -129,6 +134,20 @@ void KelvantoTextField::updateShortenedText()
     repaint();
 }
 
+void KelvantoTextField::Editor::focusGained(FocusChangeType cause)
+{
+    juce::TextEditor::focusGained(cause);
+    if (onFocusChange)
+        onFocusChange();
+}
+
+void KelvantoTextField::Editor::focusLost(FocusChangeType cause)
+{
+    juce::TextEditor::focusLost(cause);
+    if (onFocusChange)
+        onFocusChange();
+}
+
 void KelvantoTextField::returnPressed()
 {
     if (options_.onEditingComplete) {
@@ -136,9 +155,24 @@ void KelvantoTextField::returnPressed()
         return;
     }
     if (options_.textInputAction == TextInputAction::next)
-        editor_.moveKeyboardFocusToSibling(true);
+        focusNextField();
     else if (options_.textInputAction == TextInputAction::done)
         releaseFocusToHolder(editor_);
+}
+
+void KelvantoTextField::focusNextField()
+{
+    // The next text box in Tab's order, past the buttons and toggles between (a password's eye).
+    auto* container = editor_.findKeyboardFocusContainer();
+    if (container == nullptr)
+        return;
+    const auto traverser = container->createKeyboardFocusTraverser();
+    juce::Component* next = &editor_;
+    while ((next = traverser->getNextComponent(next)) != nullptr && next != &editor_)
+        if (auto* field = dynamic_cast<juce::TextEditor*>(next); field != nullptr && !field->isReadOnly()) {
+            field->grabKeyboardFocus();
+            return;
+        }
 }
 
 void KelvantoTextField::takeAutofocus()
@@ -209,14 +243,15 @@ void KelvantoTextField::paint(juce::Graphics& g)
             g.excludeClipRegion(label.expanded(labelGap, 0.0f).toNearestInt());
             g.setColour(frameColour());
             g.drawRoundedRectangle(frameBounds(), frameRadius, 1.0f);
-            // The field that has the keyboard shows it with a soft ring inside its frame.
-            if (editor_.hasKeyboardFocus(false)) {
-                g.setColour(frameColour().withAlpha(0.45f));
-                g.drawRoundedRectangle(frameBounds().reduced(1.0f + focusRingWidth / 2.0f), frameRadius - 1.5f, focusRingWidth);
-            }
+            // The field that has the keyboard shows the focus ring inside its frame.
+            if (editor_.hasKeyboardFocus(false))
+                focus_ring::paint(g, frameBounds().reduced(1.0f), frameRadius - 1.0f);
         }
         label_.draw(g, label.getTopLeft());
         messageTop = frameTop + frameHeight;
+    } else if (editor_.hasKeyboardFocus(false)) {
+        focus_ring::paint(g, editor_.getBounds().toFloat().expanded(0.0f, 2.0f).getIntersection(getLocalBounds().toFloat()),
+                          4.0f);
     }
     // The hint of a hidden field, in the text's own size, where the editor shows its text; like
     // the editor's hint, only while the field is empty and without the keyboard.

@@ -82,13 +82,22 @@ public:
 
 private:
     void returnPressed();
+    void focusNextField();
     void takeAutofocus();
     void updateShortenedText();
     juce::Rectangle<float> frameBounds() const;
 
+    // The field's editor; the field redraws its focus ring when the editor gains or loses the
+    // keyboard (also from or to the control at its end, which leaves the field's own focus as it was).
+    struct Editor : juce::TextEditor {
+        std::function<void()> onFocusChange;
+        void focusGained(FocusChangeType cause) override;
+        void focusLost(FocusChangeType cause) override;
+    };
+
     Options options_;
     KelvantoForm* form_;
-    juce::TextEditor editor_;
+    Editor editor_;
     StyledText label_;
     std::optional<juce::String> errorMessage_;
     bool autofocusDone_ = false;

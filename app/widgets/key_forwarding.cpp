@@ -2,6 +2,11 @@
 
 namespace kelvanto {
 
+bool isActivationKey(const juce::KeyPress& key)
+{
+    return key == juce::KeyPress::spaceKey || key == juce::KeyPress::returnKey;
+}
+
 bool passKeyToParents(juce::Component& from, const juce::KeyPress& key)
 {
     juce::Component::SafePointer<juce::Component> target(from.getParentComponent());

@@ -8,6 +8,9 @@
 
 namespace kelvanto {
 
+// Space or Return: the keys that press the button, row or link that has the keyboard focus.
+bool isActivationKey(const juce::KeyPress& key);
+
 // Offers `key` to each component around `from`, innermost first, until one takes it; true if one did.
 bool passKeyToParents(juce::Component& from, const juce::KeyPress& key);
 

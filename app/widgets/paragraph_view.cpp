@@ -1,6 +1,8 @@
 #include "widgets/paragraph_view.h"
 
 #include "utils/styles/app_fonts.h"
+#include "widgets/focus_ring.h"
+#include "widgets/key_forwarding.h"
 
 #include <cmath>
 
@@ -17,6 +19,38 @@ std::vector<ParagraphView::Run> textAndLink(juce::String text, TextStyle style, 
 
 }  // namespace
 
+// A link's stop of Tab: it lies over the link's words, leaves the mouse to the paragraph, and
+// runs the link on Space or Return.
+class ParagraphView::LinkStop : public juce::Component {
+public:
+    explicit LinkStop(ParagraphView& owner)
+        : owner_(owner)
+    {
+        setWantsKeyboardFocus(true);
+        setMouseClickGrabsKeyboardFocus(false);
+        setInterceptsMouseClicks(false, false);
+    }
+    size_t runIndex = 0;
+
+    bool keyPressed(const juce::KeyPress& key) override
+    {
+        if (!isActivationKey(key))
+            return false;
+        owner_.runLink(runIndex);
+        return true;
+    }
+    void focusGained(FocusChangeType) override { repaint(); }
+    void focusLost(FocusChangeType) override { repaint(); }
+    void paint(juce::Graphics& g) override
+    {
+        if (hasKeyboardFocus(false))
+            focus_ring::paint(g, getLocalBounds().toFloat(), 4.0f);
+    }
+
+private:
+    ParagraphView& owner_;
+};
+
 ParagraphView::ParagraphView(juce::String text, TextStyle style, juce::Justification justification, std::optional<Link> link)
     : ParagraphView(textAndLink(std::move(text), std::move(style), std::move(link)), justification)
 {
@@ -26,6 +60,55 @@ ParagraphView::ParagraphView(std::vector<Run> runs, juce::Justification justific
     : justification_(justification)
 {
     setRuns(std::move(runs));
+}
+
+ParagraphView::~ParagraphView() = default;
+
+void ParagraphView::setLinksFocusable(bool focusable)
+{
+    linksFocusable_ = focusable;
+    placeLinkStops();
+}
+
+std::vector<juce::Component*> ParagraphView::linkStops() const
+{
+    std::vector<juce::Component*> stops;
+    for (const auto& stop : linkStops_)
+        stops.push_back(stop.get());
+    return stops;
+}
+
+void ParagraphView::placeLinkStops()
+{
+    std::vector<size_t> links;
+    if (linksFocusable_)
+        for (size_t i = 0; i < runs_.size(); ++i)
+            if (runs_[i].action)
+                links.push_back(i);
+    // The stops are kept while the runs change (a sentence turning red), so that the focus stays.
+    while (linkStops_.size() > links.size())
+        linkStops_.pop_back();
+    while (linkStops_.size() < links.size()) {
+        linkStops_.push_back(std::make_unique<LinkStop>(*this));
+        addAndMakeVisible(*linkStops_.back());
+    }
+    constexpr float ringPadding = 3.0f;
+    for (size_t i = 0; i < links.size(); ++i) {
+        auto& stop = *linkStops_[i];
+        stop.runIndex = links[i];
+        stop.setTitle(runs_[links[i]].text);
+        const auto area = runArea(links[i]).getBounds().expanded(ringPadding, 1.0f);
+        stop.setBounds(area.getSmallestIntegerContainer().getIntersection(getLocalBounds()));
+    }
+}
+
+void ParagraphView::runLink(size_t runIndex)
+{
+    if (runIndex < runs_.size() && runs_[runIndex].action) {
+        // The action may replace this view's runs; run a copy.
+        auto action = runs_[runIndex].action;
+        action();
+    }
 }
 
 void ParagraphView::setRuns(std::vector<Run> runs)
@@ -105,6 +188,7 @@ juce::String ParagraphView::fullText() const
 void ParagraphView::resized()
 {
     layout_.createLayout(attributed(), static_cast<float>(juce::jmax(1, getWidth())));
+    placeLinkStops();
 }
 
 void ParagraphView::paint(juce::Graphics& g)

@@ -8,6 +8,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -27,6 +28,7 @@ public:
     // A paragraph in one style, optionally followed directly by a link.
     ParagraphView(juce::String text, TextStyle style, juce::Justification justification, std::optional<Link> link = std::nullopt);
     ParagraphView(std::vector<Run> runs, juce::Justification justification);
+    ~ParagraphView() override;
 
     // Replaces the runs (a banner's text, a sentence that changes colour) and lays them out again.
     void setRuns(std::vector<Run> runs);
@@ -37,6 +39,10 @@ public:
     int heightForWidth(int width) const;
 
     bool hasLink() const;
+    // Makes each link a stop of Tab: it shows the focus ring and runs its action on Space or Return.
+    void setLinksFocusable(bool focusable);
+    // The components that stand for the links as Tab's stops, in reading order (for tests).
+    std::vector<juce::Component*> linkStops() const;
     // The areas the links cover after layout (one per line a link runs over); with `runIndex`,
     // only that run's.
     juce::RectangleList<float> linkArea() const;
@@ -59,9 +65,15 @@ private:
     // The run with an action under `point`, if any.
     const Run* linkAt(juce::Point<float> point) const;
 
+    class LinkStop;
+    void placeLinkStops();
+    void runLink(size_t runIndex);
+
     std::vector<Run> runs_;
     juce::Justification justification_;
     juce::TextLayout layout_;
+    bool linksFocusable_ = false;
+    std::vector<std::unique_ptr<LinkStop>> linkStops_;
 };
 
 }  // namespace kelvanto

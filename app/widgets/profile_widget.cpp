@@ -17,12 +17,11 @@ const TextStyle& rowStyle()
 }  // namespace
 
 ProfileWidget::ProfileWidget(juce::String title, juce::String trailingText, bool chevron, std::function<void()> onTap)
-    : title_(std::move(title)),
+    : Pressable(std::move(onTap)),
+      title_(std::move(title)),
       trailingText_(std::move(trailingText)),
-      chevron_(chevron),
-      onTap_(std::move(onTap))
+      chevron_(chevron)
 {
-    setMouseCursor(juce::MouseCursor::PointingHandCursor);
 }
 
 void ProfileWidget::setTrailingText(const juce::String& text)
@@ -88,18 +87,6 @@ void ProfileWidget::paint(juce::Graphics& g)
     content.removeFromLeft(juce::jmin(content.getWidth(), static_cast<float>(titleGap)));
     if (trailingComponent_ == nullptr)
         drawStyledLine(g, trailingText_, rowStyle(), content, juce::Justification::centredRight);
-}
-
-void ProfileWidget::mouseDown(const juce::MouseEvent&)
-{
-    setAlpha(pressedAlpha);
-}
-
-void ProfileWidget::mouseUp(const juce::MouseEvent& event)
-{
-    setAlpha(1.0f);
-    if (getLocalBounds().contains(event.getPosition()) && onTap_)
-        onTap_();
 }
 
 }  // namespace kelvanto

@@ -3,6 +3,8 @@
 // and a chevron after it when asked. A tap runs the row's action; the row dims to 40 % while
 // pressed.
 
+#include "widgets/pressable.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -10,7 +12,7 @@
 
 namespace kelvanto {
 
-class ProfileWidget : public juce::Component {
+class ProfileWidget : public Pressable {
 public:
     static constexpr float cornerRadius = 10.0f;
     static constexpr int horizontalInset = 16;
@@ -19,7 +21,6 @@ public:
     static constexpr int chevronHeight = 12;
     static constexpr int chevronGap = 8;
     static constexpr int titleGap = 16;  // between the title and the trailing content
-    static constexpr float pressedAlpha = 0.4f;
     static constexpr const char* chevronKey = "assets/images/general/disclosure-icon.png";
 
     ProfileWidget(juce::String title, juce::String trailingText, bool chevron, std::function<void()> onTap = {});
@@ -35,8 +36,9 @@ public:
 
     void paint(juce::Graphics& g) override;
     void resized() override;
-    void mouseDown(const juce::MouseEvent& event) override;
-    void mouseUp(const juce::MouseEvent& event) override;
+
+protected:
+    float focusRingRadius() const override { return cornerRadius; }
 
 private:
     // The title's own width (never more than the content's width).
@@ -45,7 +47,6 @@ private:
     juce::String title_;
     juce::String trailingText_;
     bool chevron_;
-    std::function<void()> onTap_;
     juce::Component* trailingComponent_ = nullptr;
     int trailingHeight_ = 0;
 };

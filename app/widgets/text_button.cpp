@@ -20,6 +20,18 @@ int TextButton::naturalWidth() const
     return static_cast<int>(std::ceil(text.width()));
 }
 
+juce::Rectangle<float> TextButton::focusRingArea() const
+{
+    constexpr float padding = 8.0f;
+    auto area = getLocalBounds().toFloat();
+    const auto width = juce::jmin(area.getWidth(), static_cast<float>(naturalWidth()) + 2.0f * padding);
+    if (justification_.testFlags(juce::Justification::left))
+        return area.withWidth(width);
+    if (justification_.testFlags(juce::Justification::right))
+        return area.removeFromRight(width);
+    return area.withSizeKeepingCentre(width, area.getHeight());
+}
+
 void TextButton::paint(juce::Graphics& g)
 {
     drawStyledLine(g, label_, style_, getLocalBounds().toFloat(), justification_);

@@ -16,6 +16,10 @@ public:
 
     void paint(juce::Graphics& g) override;
 
+protected:
+    // The ring runs around the label, not the whole row it may take.
+    juce::Rectangle<float> focusRingArea() const override;
+
 private:
     juce::String label_;
     TextStyle style_;

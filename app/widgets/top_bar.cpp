@@ -2,6 +2,8 @@
 
 #include "utils/styles/text_theme.h"
 #include "utils/styles/theme.h"
+#include "widgets/focus_ring.h"
+#include "widgets/key_forwarding.h"
 
 #include <cmath>
 
@@ -77,6 +79,40 @@ void TopBarItem::mouseUp(const juce::MouseEvent& event)
     setPressed(false);
     if (wasPressed && getLocalBounds().contains(event.getPosition()))
         runAction();
+}
+
+void TopBarItem::setKeyboardFocusable(bool focusable)
+{
+    // The ring runs beyond the label's own bounds.
+    setPaintingIsUnclipped(focusable);
+    setWantsKeyboardFocus(focusable);
+    setMouseClickGrabsKeyboardFocus(false);
+}
+
+bool TopBarItem::keyPressed(const juce::KeyPress& key)
+{
+    if (!getWantsKeyboardFocus() || !isActivationKey(key))
+        return false;
+    runAction();
+    return true;
+}
+
+namespace {
+constexpr int focusRingOutset = 6;
+}
+
+void TopBarItem::repaintWithFocusRing()
+{
+    if (auto* parent = getParentComponent())
+        parent->repaint(getBounds().expanded(focusRingOutset, 0));
+    else
+        repaint();
+}
+
+void TopBarItem::paintOverChildren(juce::Graphics& g)
+{
+    if (hasKeyboardFocus(false))
+        focus_ring::paint(g, getLocalBounds().toFloat().expanded(static_cast<float>(focusRingOutset), 0.0f), 8.0f);
 }
 
 std::unique_ptr<TopBarItem> topBarItem(std::optional<TopBarStyle> style, const std::optional<juce::String>& title,

@@ -38,9 +38,18 @@ public:
     void mouseDown(const juce::MouseEvent& event) override;
     void mouseDrag(const juce::MouseEvent& event) override;
     void mouseUp(const juce::MouseEvent& event) override;
+    // A page whose controls are all reached with Tab makes its bar items stops too: they show the
+    // focus ring and take Space or Return as a tap.
+    void setKeyboardFocusable(bool focusable);
+    bool keyPressed(const juce::KeyPress& key) override;
+    void focusGained(FocusChangeType) override { repaintWithFocusRing(); }
+    void focusLost(FocusChangeType) override { repaintWithFocusRing(); }
+    void paintOverChildren(juce::Graphics& g) override;
 
 protected:
     void setPressed(bool pressed);
+    // The focus ring stands a little outside the label: the bar repaints that margin too.
+    void repaintWithFocusRing();
     void runAction() const;
 
 private:

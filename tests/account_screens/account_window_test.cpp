@@ -12,6 +12,7 @@
 
 #include "screens/account/change_email_screen.h"
 #include "screens/account/change_password_screen.h"
+#include "screens/account/delete_account_screen.h"
 #include "screens/account/edit_account_verify_screen.h"
 #include "screens/account/forgot_password_screen.h"
 #include "screens/account/image_file_picker.h"
@@ -95,6 +96,25 @@ protected:
 
     int requestsTo(const std::string& path) { return static_cast<int>(service.requestsTo("POST", path).size()); }
 
+    // "Log in" of the signed-out screen clicked: the login form, once it shows (else null).
+    LoginScreen* clickLogIn()
+    {
+        click(signedOutScreen()->logInButton());
+        return waitForTopPage<LoginScreen>();
+    }
+
+    // The login form opened from the signed-out screen with `address` typed into it, and the
+    // forgotten password's page opened from it (null where one does not show).
+    std::pair<LoginScreen*, ForgotPasswordScreen*> openForgotPasswordAfterTyping(const std::string& address)
+    {
+        auto* login = clickLogIn();
+        if (login == nullptr)
+            return {nullptr, nullptr};
+        type(address);
+        click(login->form().forgotPasswordButton());
+        return {login, waitForTopPage<ForgotPasswordScreen>()};
+    }
+
     // From the forgotten password's first step, its field holding an address and the focus:
     // Return, a new password typed twice with Return after each; the code step's form, once it
     // shows (null if it does not).
@@ -127,8 +147,7 @@ protected:
 
 TEST_F(AccountWindow, TheLoginLinkEndsSignedInWithNoFormLeft)
 {
-    click(signedOutScreen()->logInButton());
-    auto* login = waitForTopPage<LoginScreen>();
+    auto* login = clickLogIn();
     ASSERT_NE(login, nullptr);
     auto& form = login->form();
     // The e-mail field has the focus on arrival; Return moves on to the password, which signs in.
@@ -218,12 +237,7 @@ TEST_F(AccountWindow, RegistrationIsTypedWithoutAClickAndEachFinishedCodeIsCheck
 
 TEST_F(AccountWindow, TheForgotPasswordStepsAreTypedWithoutAClick)
 {
-    click(signedOutScreen()->logInButton());
-    auto* login = waitForTopPage<LoginScreen>();
-    ASSERT_NE(login, nullptr);
-    type("drummer@example.com");
-    click(login->form().forgotPasswordButton());
-    auto* page = waitForTopPage<ForgotPasswordScreen>();
+    auto* page = openForgotPasswordAfterTyping("drummer@example.com").second;
     ASSERT_NE(page, nullptr);
     auto& flow = page->flow();
     ASSERT_NE(flow.emailStep(), nullptr);
@@ -283,8 +297,7 @@ protected:
 
 TEST_F(EscapeAfterReturn, SignedOutPages)
 {
-    click(signedOutScreen()->logInButton());
-    auto* login = waitForTopPage<LoginScreen>();
+    auto* login = clickLogIn();
     ASSERT_NE(login, nullptr);
     type("drummer@example.com");
     press("Return");
@@ -309,8 +322,7 @@ TEST_F(EscapeAfterReturn, SignedOutPages)
     escapeCloses(create);
 
     // The forgotten password's first step, then its code step after a wrong code.
-    click(signedOutScreen()->logInButton());
-    login = waitForTopPage<LoginScreen>();
+    login = clickLogIn();
     ASSERT_NE(login, nullptr);
     click(login->form().forgotPasswordButton());
     auto* forgot = waitForTopPage<ForgotPasswordScreen>();
@@ -441,6 +453,10 @@ TEST_F(ProfileWindow, TwoQuickClicksOpenOneChooserWhoseCancelIsSilent)
     auto* box = findChild<juce::FileChooserDialogBox>(*app);
     ASSERT_NE(box, nullptr) << "the chooser shows over the window";
     EXPECT_TRUE(box->isParentOf(focused()) || box == focused()) << "and has the keyboard focus";
+    auto* fileBox = dynamic_cast<juce::TextEditor*>(focused());
+    ASSERT_NE(fileBox, nullptr) << "in its file box";
+    type("abc");
+    EXPECT_EQ(fileBox->getText(), "abc");
 
     press("Escape");
     ASSERT_TRUE(drive([&] { return chooserCount() == 0 && !ImageFilePicker::isChooserOpen(); })) << "Escape cancels the chooser";
@@ -589,6 +605,297 @@ TEST_F(ProfileWindow, AFileRefusedHereSaysWhyInTheSheetAndNothingIsSentOrLogged)
     EXPECT_EQ(service.requestsTo("POST", "/users/self/profile").size(), 1u);
     EXPECT_EQ(pictureChanges(), 1);
     folder.deleteRecursively();
+}
+
+// The keyboard on the account pages: the code boxes' Backspace and Delete, Tab through a form in
+// reading order with a ring on every stop, Space on a stop, where the focus is on arrival, and one
+// banner at a time.
+class AccountKeys : public AccountWindow {
+protected:
+    // The pages a link would open, kept instead of opened.
+    struct RecordingLauncher final : platform::UrlLauncher {
+        runtime::Task<bool> canLaunch(const std::string&) override { return runtime::completedTask(true); }
+        runtime::Task<bool> launch(const std::string& url) override
+        {
+            urls.push_back(url);
+            return runtime::completedTask(true);
+        }
+        std::vector<std::string> urls;
+    };
+    RecordingLauncher launcher;
+    platform::ScopedUrlLauncher launching{launcher};
+
+    // The registration's code page, reached by typing the form without a click.
+    VerifyAccountWidget* openRegistrationCode()
+    {
+        click(signedOutScreen()->createAccountButton());
+        auto* page = waitForTopPage<CreateAccountScreen>();
+        if (page == nullptr)
+            return nullptr;
+        auto& form = page->form();
+        type("Jo Drummer");
+        press("Return");
+        type("jo@example.com");
+        press("Return");
+        type("a-long-password");
+        click(form.termsRow());
+        click(form.createButton());
+        auto* codePage = waitForTopPage<CreateAccountVerifyScreen>();
+        if (codePage == nullptr || codePage->content().codeForm() == nullptr)
+            return nullptr;
+        pause();
+        return codePage->content().codeForm();
+    }
+
+    // The boxes as text, "_" for an empty one.
+    static std::string shownBoxes(VerifyCodeWidget& boxes)
+    {
+        std::string shown;
+        for (int i = 1; i <= verification_code::boxCount; ++i) {
+            const auto text = boxes.box(i).shownText();
+            shown += text.isEmpty() ? std::string("_") : text.toStdString();
+        }
+        return shown;
+    }
+    // The box whose editor has the focus (1 to 6), 0 for none.
+    static int focusedBox(VerifyCodeWidget& boxes)
+    {
+        for (int i = 1; i <= verification_code::boxCount; ++i)
+            if (focused() == &boxes.box(i).editor())
+                return i;
+        return 0;
+    }
+};
+
+TEST_F(AccountKeys, BackSpaceAndDeleteEraseADigitAndMoveBack)
+{
+    auto* codeForm = openRegistrationCode();
+    ASSERT_NE(codeForm, nullptr);
+    auto& boxes = codeForm->codeBoxes();
+    struct Case {
+        const char* what;
+        std::string typed;  // typed from box 1 on, the focus moving by itself
+        int clicked;  // a box clicked after typing (0: none)
+        std::vector<std::string> keys;
+        std::string boxesAfter;
+        int focusAfter;  // 0: no box has the focus
+    };
+    const std::vector<Case> cases{
+        {"BackSpace in an empty box only moves back", "25", 0, {"BackSpace"}, "25____", 2},
+        {"a second BackSpace erases the digit and moves back", "25", 0, {"BackSpace", "BackSpace"}, "2_____", 1},
+        {"Delete in a clicked box erases its digit", "25", 2, {"Delete"}, "2_____", 1},
+        {"BackSpace with the caret before the digit erases it", "25", 2, {"Left", "BackSpace"}, "2_____", 1},
+        {"a digit erased in the middle leaves the others", "12345", 3, {"BackSpace"}, "12_45_", 2},
+        {"the first box's digit erased drops the focus", "2", 1, {"BackSpace"}, "______", 0},
+        {"BackSpace in an empty first box drops the focus", "", 1, {"BackSpace"}, "______", 0},
+        {"Delete in an empty box does nothing", "2", 0, {"Delete"}, "2_____", 2},
+        {"a digit typed after an erase goes to the box the focus moved back to", "25", 2, {"BackSpace", "7"}, "7_____", 2},
+        {"Delete in a later box erases it and moves back", "12345", 5, {"Delete"}, "1234__", 4},
+    };
+    for (const auto& c : cases) {
+        for (int i = 1; i <= verification_code::boxCount; ++i)
+            boxes.verifyCodeUpdated(i, {});
+        click(boxes.box(1));
+        type(c.typed);
+        if (c.clicked > 0)
+            click(boxes.box(c.clicked));
+        for (const auto& key : c.keys)
+            key.size() == 1 ? type(key) : press(key);
+        EXPECT_EQ(shownBoxes(boxes), c.boxesAfter) << c.what;
+        EXPECT_EQ(focusedBox(boxes), c.focusAfter) << c.what;
+    }
+    pause(500);
+    EXPECT_EQ(requestsTo("/security/verify-email-step2"), 0) << "no code was complete";
+}
+
+TEST_F(AccountKeys, TabGoesThroughTheRegistrationFormInReadingOrderAndSpaceActs)
+{
+    click(signedOutScreen()->createAccountButton());
+    auto* page = waitForTopPage<CreateAccountScreen>();
+    ASSERT_NE(page, nullptr);
+    auto& form = page->form();
+    ASSERT_EQ(focused(), &form.nameField().editor()) << "the first field has the focus on arrival";
+    auto* cancel = page->topBar()->leading();
+    ASSERT_NE(cancel, nullptr);
+    const auto links = form.termsText().linkStops();
+    ASSERT_EQ(links.size(), 2u);
+    const std::vector<std::pair<juce::Component*, const char*>> order{
+        {&form.emailField().editor(), "Email"},
+        {&form.passwordField().editor(), "Password"},
+        {form.passwordField().options().secondary, "the password's eye"},
+        {&form.termsRow(), "the terms row"},
+        {links[0], "Terms of Use"},
+        {links[1], "Privacy Policy"},
+        {&form.createButton(), "Create Account"},
+        {cancel, "Cancel"},
+        {&form.nameField().editor(), "Full Name"},
+    };
+    for (const auto& [stop, name] : order) {
+        press("Tab");
+        EXPECT_EQ(focused(), stop) << "Tab reaches " << name;
+    }
+    for (auto it = order.rbegin() + 1; it != order.rend(); ++it) {
+        press("shift+Tab");
+        EXPECT_EQ(focused(), it->first) << "Shift+Tab goes back to " << it->second;
+    }
+    press("shift+Tab");
+    EXPECT_EQ(focused(), &form.nameField().editor());
+
+    // Space on the eye shows the password; on the terms row it ticks the box, and only that.
+    type("Jo Drummer");
+    press("Tab");
+    type("jo@example.com");
+    press("Tab");
+    type("a-long-password");
+    press("Tab");
+    type(" ");
+    EXPECT_FALSE(static_cast<PasswordEye*>(form.passwordField().options().secondary)->isObscured());
+    EXPECT_EQ(form.passwordField().text(), "a-long-password") << "the space went to the eye, not the field";
+    press("Tab");
+    type(" ");
+    EXPECT_TRUE(form.termsAccepted());
+    type(" ");
+    EXPECT_FALSE(form.termsAccepted()) << "a second Space takes the tick away";
+    type(" ");
+    ASSERT_TRUE(form.termsAccepted());
+    pause(500);
+    EXPECT_EQ(requestsTo("/security/register"), 0) << "Space on the row sends nothing";
+
+    // Space on a link opens its page and changes nothing else.
+    press("Tab");
+    type(" ");
+    EXPECT_TRUE(drive([&] { return launcher.urls.size() == 1; }));
+    EXPECT_TRUE(form.termsAccepted());
+
+    // Space on the button sends the form, once.
+    press("Tab");
+    press("Tab");
+    ASSERT_EQ(focused(), &form.createButton());
+    type(" ");
+    EXPECT_NE(waitForTopPage<CreateAccountVerifyScreen>(), nullptr);
+    EXPECT_EQ(requestsTo("/security/register"), 1);
+}
+
+TEST_F(AccountKeys, TypingGoesToTheFieldOfEachPageOnArrival)
+{
+    // The login form after a password reset's "Back to log in": the address typed before the reset
+    // is there, and the field the player left has the keyboard again.
+    const auto [login, forgot] = openForgotPasswordAfterTyping("drummer@example.com");
+    ASSERT_NE(forgot, nullptr);
+    auto* codeForm = typeResetUpToTheCode(forgot->flow());
+    ASSERT_NE(codeForm, nullptr);
+    type(service.verificationCode(codeForm->vid()).value_or(""));
+    auto* complete = waitForTopPage<ForgotPasswordCompleteScreen>();
+    ASSERT_NE(complete, nullptr);
+    click(complete->button(0));
+    ASSERT_EQ(waitForTopPage<LoginScreen>(), login);
+    pause();
+    EXPECT_EQ(focused(), &login->form().emailField().editor());
+    press("Tab");
+    type("new-password-1");
+    EXPECT_EQ(login->form().passwordField().text(), "new-password-1");
+    press("Return");
+    ASSERT_TRUE(drive([&] { return left().routeCount() == 1 && !left().isAnimating() && showsPresetGrid(); }))
+        << "signed in with the new password";
+
+    // Change Email: the new address is typed without a click.
+    static_cast<void>(KelvantoNavigator::push(topPage(), std::make_unique<ChangeEmailScreen>(AccountContext{root})));
+    auto* email = waitForTopPage<ChangeEmailScreen>();
+    ASSERT_NE(email, nullptr);
+    pause();
+    type("drummer2@example.com");
+    EXPECT_EQ(email->form().newField().text(), "drummer2@example.com");
+}
+
+TEST_F(AccountKeys, OneBannerAtATimeThatLeavesWhenItsFieldChanges)
+{
+    // An address the service does not know, then edited into a malformed one: only the field's
+    // own message is left.
+    auto* login = clickLogIn();
+    ASSERT_NE(login, nullptr);
+    auto& form = login->form();
+    type("nobody@example.com");
+    press("Return");
+    type("some-password-1");
+    press("Return");
+    ASSERT_TRUE(drive([&] { return form.banner().state() == FormValidationState::emailMissing; }));
+    click(form.emailField());
+    press("End");
+    type("@");
+    EXPECT_TRUE(drive([&] { return !form.banner().state().has_value(); })) << "the banner about the old address goes";
+    EXPECT_EQ(form.emailField().errorMessage(), juce::String("Email address needs to be in the right format."));
+    press("Escape");
+    ASSERT_TRUE(drive([&] { return signedOutScreen() != nullptr && left().routeCount() == 1 && !left().isAnimating(); }));
+
+    // A wrong old password, corrected.
+    signIn("drummer@example.com", "correct-horse-1");
+    static_cast<void>(KelvantoNavigator::push(topPage(), std::make_unique<ChangePasswordScreen>(AccountContext{root})));
+    auto* password = waitForTopPage<ChangePasswordScreen>();
+    ASSERT_NE(password, nullptr);
+    auto& change = password->form();
+    type("wrong-horse-1");
+    press("Return");
+    type("new-password-1");
+    press("Return");
+    type("new-password-1");
+    press("Return");
+    ASSERT_TRUE(drive([&] { return change.banner().state() == FormValidationState::passwordInvalid; }));
+    click(change.oldPassword().field);
+    press("BackSpace");
+    EXPECT_TRUE(drive([&] { return !change.banner().state().has_value(); })) << "\"Incorrect password\" goes with the edit";
+
+    // A double click on "Resend code" whose second click comes just after the answer: the green
+    // banner slides "Verify" under the resting pointer, and the second click must not press it.
+    change.oldPassword().field.editor().setText("correct-horse-1");
+    press("Return");
+    press("Return");
+    press("Return");
+    auto* verify = waitForTopPage<EditAccountVerifyScreen>();
+    ASSERT_NE(verify, nullptr);
+    pause();
+    auto& codeForm = *verify->content().codeForm();
+    auto& resend = codeForm.resendButton();
+    const auto where = app->getLocalPoint(&resend, resend.getLocalBounds().getCentre());
+    input->click(*app, where);
+    ASSERT_TRUE(drive([&] {
+        auto& verifyButton = codeForm.verifyButton();
+        return app->getLocalArea(&verifyButton, verifyButton.getLocalBounds()).contains(where);
+    })) << "the banner moves Verify to where Resend was";
+    input->click(*app, where);
+    ASSERT_TRUE(drive([&] { return codeForm.successBanner().state() == FormValidationState::codeResent; }));
+    settle();
+    EXPECT_FALSE(codeForm.errorBanner().state().has_value()) << "Verify was not pressed, and no red banner shows";
+    EXPECT_EQ(codeForm.successBanner().state(), FormValidationState::codeResent);
+    EXPECT_EQ(requestsTo("/security/resend-verification"), 1);
+
+    // A failed check then takes the green banner's place.
+    type(wrongCode(service.verificationCode(codeForm.vid()).value_or(""), '5'));
+    ASSERT_TRUE(drive([&] { return codeForm.errorBanner().state().has_value() && !codeForm.isVerifying(); }));
+    settle();
+    EXPECT_FALSE(codeForm.successBanner().state().has_value());
+}
+
+TEST_F(AccountKeys, TabFromAPageWithNoFocusedControlStaysOnThePage)
+{
+    signIn("drummer@example.com", "correct-horse-1");
+    static_cast<void>(KelvantoNavigator::push(topPage(), std::make_unique<ProfileScreen>(AccountContext{root})));
+    auto* page = waitForTopPage<ProfileScreen>();
+    ASSERT_NE(page, nullptr);
+    pause();
+    auto& profile = page->content();
+    press("Tab");
+    EXPECT_EQ(focused(), page->topBar()->leading()) << "the page's first stop";
+    press("Tab");
+    EXPECT_EQ(focused(), &profile.changePictureButton()) << "a picture that is only a placeholder opens nothing: no stop";
+    press("shift+Tab");
+    press("shift+Tab");
+    EXPECT_EQ(focused(), &profile.logOutButton()) << "Shift+Tab from the first stop goes round to the page's last";
+
+    // Space on a row opens its page.
+    press("shift+Tab");
+    EXPECT_EQ(focused(), &profile.deleteRow());
+    type(" ");
+    EXPECT_NE(waitForTopPage<DeleteAccountScreen>(), nullptr);
 }
 
 }  // namespace

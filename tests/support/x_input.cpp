@@ -34,14 +34,14 @@ XInput::~XInput()
     XCloseDisplay(x(display_));
 }
 
-void XInput::key(unsigned long keysym)
+void XInput::key(unsigned long keysym, bool withShift)
 {
     const KeyCode code = XKeysymToKeycode(x(display_), keysym);
     if (code == 0)
         throw std::runtime_error("no key for keysym " + std::to_string(keysym));
     // A character on the key's second level (capitals, "@") needs Shift held.
-    const bool shifted =
-        XkbKeycodeToKeysym(x(display_), code, 0, 0) != keysym && XkbKeycodeToKeysym(x(display_), code, 0, 1) == keysym;
+    const bool shifted = withShift ||
+        (XkbKeycodeToKeysym(x(display_), code, 0, 0) != keysym && XkbKeycodeToKeysym(x(display_), code, 0, 1) == keysym);
     const KeyCode shift = XKeysymToKeycode(x(display_), XK_Shift_L);
     if (shifted)
         XTestFakeKeyEvent(x(display_), shift, True, CurrentTime);
@@ -72,10 +72,13 @@ void XInput::type(const std::string& text)
 
 void XInput::press(const std::string& keyName)
 {
-    const KeySym keysym = XStringToKeysym(keyName.c_str());
+    const std::string shiftPrefix = "shift+";
+    const bool withShift = keyName.rfind(shiftPrefix, 0) == 0;
+    const auto name = withShift ? keyName.substr(shiftPrefix.size()) : keyName;
+    const KeySym keysym = XStringToKeysym(name.c_str());
     if (keysym == NoSymbol)
-        throw std::runtime_error("no key named " + keyName);
-    key(keysym);
+        throw std::runtime_error("no key named " + name);
+    key(keysym, withShift);
 }
 
 void XInput::click(juce::Component& component, int clicks)

@@ -23,7 +23,8 @@ public:
     void focusWindowOf(juce::Component& component);
     // Types `text` (printable ASCII), one key press and release per character.
     void type(const std::string& text);
-    // Presses and releases one key: "Escape", "Return", "Tab", "BackSpace" (X key names).
+    // Presses and releases one key: "Escape", "Return", "Tab", "BackSpace" (X key names), with
+    // Shift held for a name that starts with "shift+" ("shift+Tab").
     void press(const std::string& keyName);
     // Moves the pointer over the centre of `component` (or `local`, in its coordinates) and clicks
     // `clicks` times in quick succession.
@@ -31,7 +32,7 @@ public:
     void click(juce::Component& component, juce::Point<int> local, int clicks = 1);
 
 private:
-    void key(unsigned long keysym);
+    void key(unsigned long keysym, bool withShift = false);
     void* display_ = nullptr;  // the X connection (Display*)
 };
 

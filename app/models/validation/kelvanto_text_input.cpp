@@ -306,5 +306,58 @@ std::optional<juce::String> validatorString(KelvantoTextInput kind, const std::o
     return std::nullopt;
 }
 
+std::optional<KelvantoTextInput> fieldKindOf(FormValidationState state)
+{
+    switch (state) {
+    case FormValidationState::emailMissing:
+    case FormValidationState::wrongEmail:
+    case FormValidationState::emailEmpty:
+    case FormValidationState::sameEmail:
+    case FormValidationState::emailNotVerified:
+    case FormValidationState::emailExists:
+    case FormValidationState::emailInvalid:
+        return KelvantoTextInput::email;
+    case FormValidationState::passwordInvalid:
+    case FormValidationState::passwordShort:
+        return KelvantoTextInput::password;
+    case FormValidationState::nameTooLong:
+    case FormValidationState::nameInvalid:
+    case FormValidationState::nameMissing:
+        return KelvantoTextInput::name;
+    case FormValidationState::usernameTooLong:
+    case FormValidationState::usernameInvalid:
+    case FormValidationState::usernameEmpty:
+    case FormValidationState::usernameExists:
+        return KelvantoTextInput::username;
+    // Two fields that must match, a code, or the request as a whole.
+    case FormValidationState::wrongPassword:
+    case FormValidationState::passwordsDoNotMatch:
+    case FormValidationState::passwordContainsUsername:
+    case FormValidationState::formMissingFields:
+    case FormValidationState::idInvalid:
+    case FormValidationState::ratingMissing:
+    case FormValidationState::codeInvalid:
+    case FormValidationState::invalidCode:
+    case FormValidationState::expiredCode:
+    case FormValidationState::missingDevice:
+    case FormValidationState::inputNone:
+    case FormValidationState::acceptTermsMissing:
+    case FormValidationState::issuerInvalid:
+    case FormValidationState::audienceInvalid:
+    case FormValidationState::tokenExpired:
+    case FormValidationState::codeHashInvalid:
+    case FormValidationState::notLoggedIn:
+    case FormValidationState::invalidCredentials:
+    case FormValidationState::invalidDevice:
+    case FormValidationState::invalidDeviceModel:
+    case FormValidationState::invalidFeedback:
+    case FormValidationState::invalidAppVersion:
+    case FormValidationState::networkIssue:
+    case FormValidationState::codeResent:
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
 }  // namespace KelvantoTextInputExtension
 }  // namespace kelvanto

@@ -35,6 +35,11 @@ int longestText(KelvantoTextInput kind);
 // longer than longestText() is not in the right format.
 std::optional<FormValidationState> validator(KelvantoTextInput kind, const std::optional<juce::String>& value);
 
+// The kind of field a form state speaks of ("Can't find an account with this email address." of
+// the address), or none for a state about no one field (a network failure, a code, passwords
+// that do not match each other).
+std::optional<KelvantoTextInput> fieldKindOf(FormValidationState state);
+
 // The message for validator()'s result, or none when the text is acceptable.
 std::optional<juce::String> validatorString(KelvantoTextInput kind, const std::optional<juce::String>& value);
 

@@ -14,6 +14,8 @@ public:
     {
         setViewedComponent(column_.get(), false);
         setScrollBarsShown(true, false);
+        // The column's controls are the stops of Tab; the viewport itself would be an unseen one.
+        setWantsKeyboardFocus(false);
     }
     ~ColumnViewport() override { setViewedComponent(nullptr, false); }
     void resized() override
@@ -113,8 +115,11 @@ AccountFormPage* AccountFormPage::of(juce::Component& component)
 void AccountFormPage::setCloseAllowed(bool allowed)
 {
     closeAllowed_ = allowed;
-    if (auto* bar = topBar(); bar != nullptr && bar->leading() != nullptr)
+    if (auto* bar = topBar(); bar != nullptr && bar->leading() != nullptr) {
         bar->leading()->setVisible(allowed);
+        // "Cancel" or "Back" is the page's first stop of Tab.
+        bar->leading()->setKeyboardFocusable(true);
+    }
 }
 
 void AccountFormPage::parentHierarchyChanged()

@@ -89,9 +89,14 @@ void SubmittingColumn::finishRequest(std::exception_ptr failure)
     setBanner(failure ? bannerStateOf(failure) : std::nullopt);
 }
 
-void SubmittingColumn::followHeightOf(KelvantoTextField& field)
+void SubmittingColumn::followField(KelvantoTextField& field)
 {
     field.onMessageChanged = [this] { heightChanged(); };
+    if (!field.options().enabled)
+        return;
+    staleBanner_.watch(field.editor(), [kind = field.options().kind](FormValidationState state, bool edited) {
+        return edited && KelvantoTextInputExtension::fieldKindOf(state) == kind;
+    });
 }
 
 void SubmittingColumn::watchNewPassword(KelvantoTextField& password, KelvantoTextField& repeat)

@@ -70,8 +70,10 @@ protected:
     }
     // The same for a request without an answer: whether it succeeded.
     runtime::Task<bool> submitRequest(runtime::Task<void> request);
-    // Lays the column out again whenever the field's message comes or goes.
-    void followHeightOf(KelvantoTextField& field);
+    // Lays the column out again whenever the field's message comes or goes, and takes the banner
+    // away once the field it speaks of is edited (an address the service did not know, a wrong
+    // old password): what it said is no longer about what the field holds.
+    void followField(KelvantoTextField& field);
     // A new password typed twice: "Password does not match." goes once the two hold the same
     // text (trimmed), and a verdict on the new password goes when it is edited.
     void watchNewPassword(KelvantoTextField& password, KelvantoTextField& repeat);

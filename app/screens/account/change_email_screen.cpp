@@ -22,15 +22,21 @@ ChangeEmailForm::ChangeEmailForm(AccountContext context)
               return options;
           }(),
           &form_),
-      new_(accountFieldOptions(KelvantoTextInput::email, "New Email Address", "Your new email address", TextInputAction::done,
-                               [this] {
-                                   releaseFocusToHolder(new_.field.editor());
-                                   static_cast<void>(changeEmail());
-                               }),
-           &form_)
+      new_(
+          [this] {
+              auto options = accountFieldOptions(KelvantoTextInput::email, "New Email Address", "Your new email address",
+                                                 TextInputAction::done, [this] {
+                                                     releaseFocusToHolder(new_.field.editor());
+                                                     static_cast<void>(changeEmail());
+                                                 });
+              // The one field to type in has the keyboard when the page opens.
+              options.autofocus = true;
+              return options;
+          }(),
+          &form_)
 {
     for (auto* field : {&current_.field, &new_.field}) {
-        followHeightOf(*field);
+        followField(*field);
         addAndMakeVisible(*field);
     }
     addAndMakeVisible(text_);

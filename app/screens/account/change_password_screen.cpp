@@ -24,7 +24,7 @@ ChangePasswordForm::ChangePasswordForm(AccountContext context)
 {
     addAndMakeVisible(text_);
     for (auto* field : {&old_.field, &new_.field, &repeat_.field}) {
-        followHeightOf(*field);
+        followField(*field);
         addAndMakeVisible(*field);
     }
     watchNewPassword(new_.field, repeat_.field);

@@ -84,8 +84,11 @@ CreateAccountForm::CreateAccountForm(AccountContext context)
 {
     eye_.attach(passwordField_);
     for (auto* field : {&nameField_, &emailField_, &passwordField_})
-        followHeightOf(*field);
+        followField(*field);
     termsRow_.setTitle("Accept the terms");
+    // Tab stops on the row (Space ticks it) and then on each of its two links.
+    termsRow_.setKeyboardFocusable(true);
+    termsText_.setLinksFocusable(true);
     termsRow_.addAndMakeVisible(checkbox_);
     termsRow_.addAndMakeVisible(termsText_);
     // Loaded ahead, so that the first tick shows at once.

@@ -40,7 +40,7 @@ ForgotPasswordEmailScreen::ForgotPasswordEmailScreen(juce::String email, std::fu
           &form_)
 {
     email_.field.editor().setText(email);
-    followHeightOf(email_.field);
+    followField(email_.field);
     addAndMakeVisible(text_);
     addAndMakeVisible(email_.field);
 }
@@ -90,7 +90,7 @@ ForgotPasswordResetScreen::ForgotPasswordResetScreen(std::string vid, std::funct
       })
 {
     for (auto* field : {&password_.field, &repeat_.field}) {
-        followHeightOf(*field);
+        followField(*field);
         addAndMakeVisible(*field);
     }
     addAndMakeVisible(text_);

@@ -80,6 +80,13 @@ void pickWithDrawnChooser(runtime::Completer<std::optional<juce::File>> complete
     box.setLookAndFeel(&look);
     box.centreWithDefaultSize(over);
     box.setVisible(true);
+    // Typing goes to the chooser's file box at once; Escape there still cancels the chooser.
+    juce::TextEditor* fileBox = nullptr;
+    for (auto* child : chooser->browser.getChildren())
+        if (auto* editor = dynamic_cast<juce::TextEditor*>(child))
+            fileBox = editor;
+    if (fileBox != nullptr)
+        fileBox->onEscapeKey = [&box] { box.exitModalState(0); };
     box.enterModalState(true, juce::ModalCallbackFunction::create([chooser, completer](int result) mutable {
                             std::optional<juce::File> picked;
                             if (result != 0 && chooser->browser.getNumSelectedFiles() > 0)
@@ -90,6 +97,8 @@ void pickWithDrawnChooser(runtime::Completer<std::optional<juce::File>> complete
                             completer.complete(std::move(picked));
                         }),
                         false);
+    if (fileBox != nullptr)
+        fileBox->grabKeyboardFocus();
 }
 
 void pickWithDesktopChooser(runtime::Completer<std::optional<juce::File>> completer)

@@ -33,9 +33,10 @@ LoginForm::LoginForm(AccountContext context)
     // A sign-in that runs cannot be left: its page keeps no close control meanwhile.
     closableWhileBusy_ = false;
     for (auto* field : {&email_.field, &password_.field}) {
-        followHeightOf(*field);
+        followField(*field);
         addAndMakeVisible(*field);
     }
+    forgot_.setKeyboardFocusable(true);
     addAndMakeVisible(forgot_);
 }
 

@@ -8,6 +8,7 @@ PasswordEye::PasswordEye()
     : ImageButton(hiddenKey, AssetBundle::shared().logicalBounds(hiddenKey), nullptr, "Show password")
 {
     setOnTap([this] { toggle(); });
+    setKeyboardFocusable(true);
 }
 
 void PasswordEye::attach(KelvantoTextField& field)

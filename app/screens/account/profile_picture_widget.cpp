@@ -44,7 +44,20 @@ void ProfilePictureWidget::setUrl(std::optional<std::string> url)
     url_ = std::move(url);
     picture_.setSource(url_, url_ ? headersFor(*url_) : std::map<std::string, std::string>{});
     setMouseCursor(url_ ? juce::MouseCursor::PointingHandCursor : juce::MouseCursor::NormalCursor);
+    // Only a picture opens on a tap, and so only a picture is a stop of Tab.
+    setKeyboardFocusable(url_.has_value());
     repaint();
+}
+
+juce::Rectangle<float> ProfilePictureWidget::focusRingArea() const
+{
+    // Along the picture's own edge: the widget is no taller than the picture.
+    return circle().toFloat();
+}
+
+float ProfilePictureWidget::focusRingRadius() const
+{
+    return focusRingArea().getWidth() / 2.0f;
 }
 
 juce::Rectangle<int> ProfilePictureWidget::circle() const

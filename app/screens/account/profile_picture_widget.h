@@ -38,6 +38,11 @@ public:
     void resized() override;
     bool hitTest(int x, int y) override;
 
+protected:
+    // A circle along the picture's edge.
+    juce::Rectangle<float> focusRingArea() const override;
+    float focusRingRadius() const override;
+
 private:
     void openDetail();
 

@@ -118,6 +118,9 @@ ProfileColumn::ProfileColumn(AccountContext context, NetworkImageCache* pictureC
          std::initializer_list<juce::Component*>{&picture_, &changePicture_, &banner_, &nameRow_, &usernameRow_, &emailRow_,
                                                  &passwordRow_, &deleteRow_, &logOut_, &nameMark_, &usernameMark_})
         addAndMakeVisible(child);
+    // The name and username rows are reached through their fields; the others are stops of Tab.
+    for (auto* control : std::initializer_list<Pressable*>{&changePicture_, &emailRow_, &passwordRow_, &deleteRow_, &logOut_})
+        control->setKeyboardFocusable(true);
     for (auto* field : {&nameField_, &usernameField_}) {
         field->editor().addListener(this);
         field->onEscape = [this, field] {

@@ -62,6 +62,11 @@ ValidationWidget::ValidationWidget(ValidationState type, std::function<void()> o
     addChildComponent(icon_);
     addChildComponent(close_);
     addChildComponent(text_);
+    // Tab reaches the message's link, then the close button, whatever their heights.
+    text_.setLinksFocusable(true);
+    text_.setExplicitFocusOrder(1);
+    close_.setKeyboardFocusable(true);
+    close_.setExplicitFocusOrder(2);
     valueListening_ = controller_.addListener([this] {
         const auto shown = static_cast<float>(shownFraction());
         setAlpha(shown);

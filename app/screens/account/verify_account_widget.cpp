@@ -89,6 +89,10 @@ void VerifyAccountWidget::codeChanged(const juce::String& code)
 {
     const bool wasComplete = verification_code::isCompleteCode(code_);
     code_ = code;
+    // What the error said of the code in the boxes stops being true once they change.
+    if (const auto shown = errorBanner_.state(); shown == FormValidationState::codeInvalid ||
+        shown == FormValidationState::invalidCode || shown == FormValidationState::formMissingFields)
+        setErrorBanner(std::nullopt);
     // A code is checked by itself once it is finished: when its last empty box is filled, or when
     // a digit typed over a full code reaches the sixth box. Retyping over six full boxes thus sends
     // one request, not one per digit, and a code that was checked is not sent again until it is
@@ -106,15 +110,20 @@ void VerifyAccountWidget::updateButtons()
                               [this] { static_cast<void>(resendCode()); }});
 }
 
+// One banner at a time: a message that comes takes the place of the other kind's.
 void VerifyAccountWidget::setErrorBanner(std::optional<FormValidationState> state)
 {
     errorBanner_.setState(state);
+    if (state)
+        successBanner_.setState(std::nullopt);
     bannersMoved();
 }
 
 void VerifyAccountWidget::setSuccessBanner(std::optional<FormValidationState> state)
 {
     successBanner_.setState(state);
+    if (state)
+        errorBanner_.setState(std::nullopt);
     bannersMoved();
 }
 

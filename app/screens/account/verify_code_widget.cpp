@@ -2,14 +2,15 @@
 
 #include "utils/styles/text_theme.h"
 #include "utils/styles/theme.h"
+#include "widgets/focus_ring.h"
 #include "widgets/key_forwarding.h"
 
 namespace kelvanto {
 
 namespace vc = verification_code;
 
-// The box's editor: a Backspace with nothing to delete is still an edit, so that it reaches the
-// previous box.
+// The box's editor. A box holds one digit, so Backspace and Delete erase it wherever the caret
+// stands; a Backspace with nothing to erase is still an edit, so that it reaches the previous box.
 class VerifyCodeTextField::Editor : public juce::TextEditor {
 public:
     explicit Editor(VerifyCodeTextField& owner)
@@ -18,7 +19,19 @@ public:
     }
     bool keyPressed(const juce::KeyPress& key) override
     {
-        if (key == juce::KeyPress::backspaceKey && getText().isEmpty()) {
+        const bool backspace = key == juce::KeyPress::backspaceKey, erase = key == juce::KeyPress::deleteKey;
+        if (backspace || erase) {
+            const bool holdsDigit = getText().isNotEmpty();
+            if (holdsDigit)
+                setText({}, false);
+            if (holdsDigit || backspace)
+                owner_.edited();
+            return true;
+        }
+        // A typed digit is an edit at once: the next key, however soon it comes, finds the focus
+        // in the next box (the editor reports its changes later, by a message).
+        if (const auto typed = key.getTextCharacter(); typed >= '0' && typed <= '9' && !key.getModifiers().isCommandDown()) {
+            insertTextAtCaret(juce::String::charToString(typed));
             owner_.edited();
             return true;
         }
@@ -29,15 +42,22 @@ public:
     }
     // Text without a digit (a stray letter, a pasted word) leaves the box as it is: it neither
     // replaces a selected digit nor counts as an emptied box, which would move the focus back.
+    // An empty text is a deletion (a cut) and goes through.
     void insertTextAtCaret(const juce::String& text) override
     {
-        if (text.containsAnyOf("0123456789"))
+        if (text.isEmpty() || text.containsAnyOf("0123456789"))
             juce::TextEditor::insertTextAtCaret(text);
     }
     void focusGained(FocusChangeType cause) override
     {
         juce::TextEditor::focusGained(cause);
         moveCaretToEnd();
+        owner_.repaint();
+    }
+    void focusLost(FocusChangeType cause) override
+    {
+        juce::TextEditor::focusLost(cause);
+        owner_.repaint();
     }
 
 private:
@@ -100,6 +120,8 @@ void VerifyCodeTextField::paint(juce::Graphics& g)
 {
     g.setColour(Theme::white);
     g.fillRoundedRectangle(getLocalBounds().toFloat(), cornerRadius);
+    if (editor_.hasKeyboardFocus(false))
+        focus_ring::paint(g, getLocalBounds().toFloat(), cornerRadius);
 }
 
 VerifyCodeWidget::VerifyCodeWidget(std::function<void(juce::String)> onCodeChanged)

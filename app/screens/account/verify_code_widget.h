@@ -1,8 +1,9 @@
 #pragma once
 // The six digit boxes of a verification code. Each box is a white 40 x 64 field with one tabular
-// digit; it takes only digits, keeps what was typed last, and moves the focus on (or back, for a
-// Backspace in an empty box). A code pasted into a box fills the boxes from there on. The row
-// reports the code (six characters, U+200B for an empty box) after every change.
+// digit; it takes only digits, keeps what was typed last, and moves the focus on. Backspace or
+// Delete erases a box's digit and moves the focus back; a Backspace in an empty box only moves it
+// back. A code pasted into a box fills the boxes from there on. The row reports the code (six
+// characters, U+200B for an empty box) after every change.
 
 #include "models/validation/verification_code.h"
 

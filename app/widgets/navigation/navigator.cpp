@@ -55,6 +55,10 @@ runtime::Task<void> Navigator::push(std::unique_ptr<Route> route)
 
 void Navigator::animateIn(std::unique_ptr<Route> route)
 {
+    if (auto* covered = topRoute(); covered != nullptr && covered->layer_) {
+        auto* focused = juce::Component::getCurrentlyFocusedComponent();
+        covered->focusWhenCovered_ = focused != nullptr && covered->layer_->isParentOf(focused) ? focused : nullptr;
+    }
     auto& pushed = *route;
     routes_.push_back(std::move(route));
     install(pushed, 0.0);
@@ -328,7 +332,15 @@ void Navigator::updateVisibility()
 void Navigator::focusTopRoute()
 {
     // A field of the new page that took the focus as it arrived keeps it.
-    if (auto* top = topRoute(); top != nullptr && top->layer_ && top->layer_->isShowing() && !top->layer_->hasKeyboardFocus(true))
+    auto* top = topRoute();
+    if (top == nullptr || !top->layer_ || !top->layer_->isShowing() || top->layer_->hasKeyboardFocus(true))
+        return;
+    // An uncovered page gets back the focus it had (the field the player was typing in).
+    auto* remembered = top->focusWhenCovered_.getComponent();
+    top->focusWhenCovered_ = nullptr;
+    if (remembered != nullptr && remembered->isShowing() && remembered->isEnabled() && remembered->getWantsKeyboardFocus())
+        remembered->grabKeyboardFocus();
+    else
         top->layer_->grabKeyboardFocus();
 }
 

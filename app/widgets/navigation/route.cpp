@@ -53,4 +53,15 @@ void RouteLayer::mouseUp(const juce::MouseEvent& event)
         navigator->maybePop();
 }
 
+bool RouteLayer::keyPressed(const juce::KeyPress& key)
+{
+    if (key.getKeyCode() != juce::KeyPress::tabKey || !hasKeyboardFocus(false))
+        return false;
+    const auto stops = createKeyboardFocusTraverser()->getAllComponents(this);
+    if (stops.empty())
+        return false;
+    (key.getModifiers().isShiftDown() ? stops.back() : stops.front())->grabKeyboardFocus();
+    return true;
+}
+
 }  // namespace kelvanto

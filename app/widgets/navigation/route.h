@@ -72,6 +72,9 @@ private:
     runtime::Subscription animationListener_;
     runtime::Subscription statusListener_;
     Navigator* navigator_ = nullptr;
+    // What had the keyboard focus on this page when another page covered it; it gets the focus
+    // back when the page is uncovered.
+    juce::Component::SafePointer<juce::Component> focusWhenCovered_;
 };
 
 // The component a route lives in on its navigator: the barrier over the whole navigator with the
@@ -86,6 +89,9 @@ public:
 
     void paint(juce::Graphics& g) override;
     void mouseUp(const juce::MouseEvent& event) override;
+    // With the focus on the page itself (on none of its controls), Tab goes to the page's first
+    // control and Shift+Tab to its last, never out of the page.
+    bool keyPressed(const juce::KeyPress& key) override;
 
 private:
     Route& route_;
