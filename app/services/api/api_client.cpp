@@ -2,11 +2,13 @@
 #include "runtime/Log.h"
 
 #include "runtime/Settings.h"
+#include "services/api/ended_sign_in_interceptor.h"
 #include "services/api/header_interceptor.h"
 #include "services/api/refresh_token_interceptor.h"
 #include "services/api/request_logger.h"
 #include "services/api/tokens.h"
 #include "services/platform/app_version.h"
+#include "services/platform/platform_services.h"
 
 #include <juce_core/juce_core.h>
 #include <juce_events/juce_events.h>
@@ -68,8 +70,9 @@ ApiClient::ApiClient(ApiClientConfig config)
     authClient_ =
         std::make_unique<HttpClient>(config.baseUrl, config.headers, config.authTimeouts, transport_, config.answerLimits);
     authClient_->addInterceptor(std::make_shared<RequestLogger>(authClient_->baseUrl(), false));
-    authClient_->addInterceptor(std::make_shared<HeaderInterceptor>());
+    authClient_->addInterceptor(std::make_shared<HeaderInterceptor>(authClient_->baseUrl()));
     authClient_->addInterceptor(std::make_shared<RefreshTokenInterceptor>(*this));
+    authClient_->addInterceptor(std::make_shared<EndedSignInInterceptor>(*this));
 }
 
 ApiClient::~ApiClient()
@@ -90,13 +93,48 @@ ApiClient& ApiClient::instance()
     return appInstance->client;
 }
 
+runtime::Task<bool> ApiClient::isSignedIn()
+{
+    co_return co_await platform::platformServices().secureStore.containsKey(platform::tokenStringKey, baseUrl());
+}
+
 runtime::Task<void> ApiClient::getTokenHeaders()
 {
-    const std::optional<Tokens> tokens = co_await readStoredTokens();
+    const std::optional<Tokens> tokens = co_await readStoredTokens(baseUrl());
     if (tokens)
         tokenHeaders_ = HeaderMap{{authenticationHeader, tokens->accessToken}};
     else
         tokenHeaders_ = HeaderMap{};
+}
+
+runtime::Task<void> ApiClient::endSignIn(std::string accessToken, std::string why)
+{
+    if (endedAccessToken_ != accessToken) {
+        const std::optional<Tokens> stored = co_await readUsableStoredTokens(baseUrl());
+        if (!stored || stored->accessToken != accessToken)
+            co_return;
+        // Another failure of the same sign-in may have started its end while this one read.
+        if (endedAccessToken_ != accessToken) {
+            endedAccessToken_ = accessToken;
+            signInEnding_ = resetAndNotify(std::move(why));
+        }
+    }
+    const runtime::Task<void> ending = signInEnding_;
+    co_await ending;
+}
+
+runtime::Task<void> ApiClient::resetAndNotify(std::string why)
+{
+    log::warning(juce::String("the sign-in ended: ") + why + "; signed out on this computer");
+    if (signOutReset_) {
+        try {
+            co_await signOutReset_();
+        } catch (const std::exception& failure) {
+            log::warning(juce::String("the sign-out after the sign-in ended failed: ") + failure.what());
+        }
+    }
+    if (signInEndedNotice_)
+        signInEndedNotice_();
 }
 
 HeaderMap ApiClient::tokenHeadersFor(const std::string& url) const
