@@ -73,6 +73,17 @@ protected:
             << email;
     }
 
+    // More, then "Account Settings": the profile, once it shows (null if it does not).
+    ProfileScreen* openProfileThroughTheWindow()
+    {
+        clickTab(TabBarItem::more);
+        auto* accountRow = findByTitle(*app, "Account Settings");
+        if (accountRow == nullptr)
+            return nullptr;
+        click(*accountRow);
+        return waitForTopPage<ProfileScreen>();
+    }
+
     void clickTab(TabBarItem item)
     {
         auto& bar = app->home().tabBar();
@@ -137,21 +148,34 @@ TEST_F(SignInLifetime, WithoutAKeyringARestartStartsSignedOutAndCanSignInAgain)
     EXPECT_TRUE(root().get<UserModel>().isVerified());
 }
 
-// The service restarted and forgot the sign-in: the first request it refuses ends the sign-in here
-// too, however many requests it refuses, and the player is told once to log in again.
+// The service restarted and forgot the sign-in: the first request it refuses (a new name typed on
+// the profile) ends the sign-in here too, the account's pages close, and the player is told once to
+// log in again; the requests that follow go out signed out and tell nothing more.
 TEST_F(SignInLifetime, ASignInTheServiceForgotEndsWithOneMessage)
 {
     signInThroughTheWindow(ids::drummerEmail, ids::drummerPassword);
+    auto* profile = openProfileThroughTheWindow();
+    ASSERT_NE(profile, nullptr);
     restartService();
     service.clearLog();
 
-    clickTab(TabBarItem::activity);
+    auto& name = profile->content().nameField();
+    input->focusWindowOf(*app);
+    input->click(name, name.getLocalBounds().getCentre().withX(name.getWidth() - 2));
+    pause();
+    type(" Jr");
+    press("Return");
     ASSERT_TRUE(drive([&] { return !root().get<UserModel>().user().has_value(); })) << "signed out";
+    ASSERT_TRUE(drive([&] { return left().routeCount() == 1 && !left().isAnimating(); })) << "the profile closes";
     settle();
-    EXPECT_FALSE(service.requests().empty()) << "the Activity tab asked the service";
+    EXPECT_EQ(service.requestsTo("PUT", "/users/self").size(), 1u) << "the new name was sent once";
     EXPECT_EQ(toastsSaying(KelvantoApp::signInEndedMessage), 1) << "told once, in plain words";
-    expectSignedOutFreePlay();
     EXPECT_FALSE(await(platform::platformServices().secureStore.holdsAny(platform::tokenStringKey))) << "the token set is gone";
+
+    clickTab(TabBarItem::activity);
+    settle();
+    EXPECT_LE(toastsSaying(KelvantoApp::signInEndedMessage), 1) << "no second message";
+    expectSignedOutFreePlay();
 
     // The next start is signed out too, and a new sign-in works.
     restartApp();
@@ -164,11 +188,7 @@ TEST_F(SignInLifetime, ASignInTheServiceForgotEndsWithOneMessage)
 TEST_F(SignInLifetime, LogOutCompletesWhenTheServiceNoLongerKnowsTheSignIn)
 {
     signInThroughTheWindow(ids::drummerEmail, ids::drummerPassword);
-    clickTab(TabBarItem::more);
-    auto* accountRow = findByTitle(*app, "Account Settings");
-    ASSERT_NE(accountRow, nullptr);
-    click(*accountRow);
-    auto* profile = waitForTopPage<ProfileScreen>();
+    auto* profile = openProfileThroughTheWindow();
     ASSERT_NE(profile, nullptr);
 
     goOffline();

@@ -118,10 +118,13 @@ KelvantoApp::KelvantoApp(runtime::AppScope& root, platform::PreferenceStore* pre
             context = self->navigator_.get();
         KelvantoToast::showToast(context, linkNotOpenedMessage(url));
     });
-    // A sign-in that the web service no longer accepts has ended: the player is told over the
-    // whole window, once.
-    ApiClient::instance().setSignInEndedNotice([navigator = juce::Component::SafePointer<Navigator>(navigator_.get())] {
-        KelvantoToast::showToast(navigator.getComponent(), signInEndedMessage, ToastIcon::alert);
+    // A sign-in that the web service no longer accepts has ended: the pages of the account close,
+    // as after Log Out, and the player is told over the whole window, once.
+    ApiClient::instance().setSignInEndedNotice([self] {
+        if (self == nullptr)
+            return;
+        self->home_->leftNavigator().popToFirst();
+        KelvantoToast::showToast(self->navigator_.get(), signInEndedMessage, ToastIcon::alert);
     });
 }
 
