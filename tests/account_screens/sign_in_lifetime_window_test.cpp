@@ -242,8 +242,8 @@ TEST_F(SignInLifetime, ATokenIsNeverSentToAnotherAddress)
 
 // An item that an older version left in the keyring (no address) is used for no service: a fresh
 // data folder opens signed out and its token is never sent. A sign-in stored now, with its
-// address, outlives the restart.
-TEST_F(SignInLifetime, AnOldKeyringItemOpensSignedOutAndTheKeyringKeepsANewSignIn)
+// address, outlives the restart, but not a change of the service address.
+TEST_F(SignInLifetime, TheKeyringKeepsASignInForItsAddressOnlyAndAnOldItemForNone)
 {
     if (const auto reason = testing_support::privateKeyringUnavailableReason(); !reason.empty())
         GTEST_SKIP() << reason;
@@ -268,7 +268,18 @@ TEST_F(SignInLifetime, AnOldKeyringItemOpensSignedOutAndTheKeyringKeepsANewSignI
     EXPECT_TRUE(root().get<UserModel>().isVerified()) << "the keyring kept the sign-in";
     EXPECT_TRUE(showsPresetGrid());
     EXPECT_FALSE(secondRun.fellBackToMemory());
-    await(secondRun.remove(platform::tokenStringKey));
+
+    // The same keyring, another service address: signed out, and the log says why.
+    TestWebService other;
+    other.start();
+    testing_support::CapturingLogger log;
+    auto& thirdRun = storeInKeyring();
+    restartApp(other.baseUrl(), &thirdRun);
+    expectSignedOutFreePlay();
+    EXPECT_TRUE(log.anyLineContains("another web service address"));
+    EXPECT_TRUE(noneCarriedAToken(other));
+    EXPECT_FALSE(await(thirdRun.holdsAny(platform::tokenStringKey))) << "the sign-out removed the item";
+    other.stop();
 }
 
 }  // namespace

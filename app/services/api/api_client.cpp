@@ -95,12 +95,16 @@ ApiClient& ApiClient::instance()
 
 runtime::Task<bool> ApiClient::isSignedIn()
 {
-    co_return co_await platform::platformServices().secureStore.containsKey(platform::tokenStringKey, baseUrl());
+    std::string key = platform::tokenStringKey;
+    std::string address = baseUrl();
+    const bool stored = co_await platform::platformServices().secureStore.containsKey(std::move(key), std::move(address));
+    co_return stored;
 }
 
 runtime::Task<void> ApiClient::getTokenHeaders()
 {
-    const std::optional<Tokens> tokens = co_await readStoredTokens(baseUrl());
+    std::string address = baseUrl();
+    const std::optional<Tokens> tokens = co_await readStoredTokens(std::move(address));
     if (tokens)
         tokenHeaders_ = HeaderMap{{authenticationHeader, tokens->accessToken}};
     else
@@ -110,7 +114,8 @@ runtime::Task<void> ApiClient::getTokenHeaders()
 runtime::Task<void> ApiClient::endSignIn(std::string accessToken, std::string why)
 {
     if (endedAccessToken_ != accessToken) {
-        const std::optional<Tokens> stored = co_await readUsableStoredTokens(baseUrl());
+        std::string address = baseUrl();
+        const std::optional<Tokens> stored = co_await readUsableStoredTokens(std::move(address));
         if (!stored || stored->accessToken != accessToken)
             co_return;
         // Another failure of the same sign-in may have started its end while this one read.

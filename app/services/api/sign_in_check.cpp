@@ -10,14 +10,15 @@ namespace kelvanto {
 
 namespace {
 
-// Why the local account has no usable token set.
+// Why the local account has no usable token set. (No temporary lives across an await here: g++ 12
+// can destroy one twice when the awaited operation suspends.)
 runtime::Task<StartSignIn> whyNoTokenSet(platform::SecureStore& store)
 {
     if (store.fellBackToMemory())
         co_return StartSignIn::keyringUnreachable;
-    if (co_await store.holdsAny(platform::tokenStringKey))
-        co_return StartSignIn::otherServiceAddress;
-    co_return StartSignIn::noStoredSignIn;
+    std::string key = platform::tokenStringKey;
+    const bool heldForAnother = co_await store.holdsAny(std::move(key));
+    co_return heldForAnother ? StartSignIn::otherServiceAddress : StartSignIn::noStoredSignIn;
 }
 
 const char* reasonOf(StartSignIn found)
@@ -44,7 +45,9 @@ runtime::Task<StartSignIn> checkSignInAtStart(UserHolder& user, DrumKitHolder& d
 {
     auto& store = platform::platformServices().secureStore;
     // A token set that does not parse cannot sign anything in: it counts as none.
-    const bool tokenSet = (co_await readUsableStoredTokens(ApiClient::instance().baseUrl())).has_value();
+    std::string address = ApiClient::instance().baseUrl();
+    const std::optional<Tokens> tokens = co_await readUsableStoredTokens(std::move(address));
+    const bool tokenSet = tokens.has_value();
     const std::optional<User> stored = co_await UserDatabaseService::getUserFromDatabase();
     // Only a verified account looks signed in; an unverified row is a registration waiting for its
     // code, which holds no sign-in yet.

@@ -270,7 +270,8 @@ runtime::Task<bool> LibsecretSecureStore::clearedIfVoid(const std::string& key)
         co_return true;
     if (memoryOnly_)
         co_return false;
-    co_return co_await retryRemoval(key);
+    const bool cleared = co_await retryRemoval(key);
+    co_return cleared;
 }
 
 runtime::Task<std::optional<std::string>> LibsecretSecureStore::read(std::string key, std::string address)
@@ -279,7 +280,8 @@ runtime::Task<std::optional<std::string>> LibsecretSecureStore::read(std::string
     co_await waitForTurn(release.turn);
     // A void key's secret is never read back: its removal goes first, and until it succeeds only
     // a secret written in this run counts.
-    if (!co_await clearedIfVoid(key))
+    const bool usable = co_await clearedIfVoid(key);
+    if (!usable)
         co_return memory_.get(key, address);
     // An empty address would match nothing in the keyring either: a secret without an address
     // belongs to no service.
@@ -302,11 +304,13 @@ runtime::Task<bool> LibsecretSecureStore::holdsAny(std::string key)
 {
     TurnRelease release;
     co_await waitForTurn(release.turn);
-    if (!co_await clearedIfVoid(key))
+    const bool usable = co_await clearedIfVoid(key);
+    if (!usable)
         co_return memory_.stored(key).has_value();
     if (!memoryOnly_) {
         try {
-            co_return (co_await lookupSecret(key, std::nullopt, answerTimeout_)).has_value();
+            const std::optional<std::string> secret = co_await lookupSecret(key, std::nullopt, answerTimeout_);
+            co_return secret.has_value();
         } catch (const runtime::Error& e) {
             switchToMemory(e);
         }
