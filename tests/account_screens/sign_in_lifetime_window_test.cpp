@@ -19,18 +19,6 @@ namespace {
 
 namespace ids = content_ids;
 
-// The component titled `title` anywhere inside `parent`, depth first; null when none.
-juce::Component* findByTitle(juce::Component& parent, const juce::String& title)
-{
-    for (auto* child : parent.getChildren()) {
-        if (child->getTitle() == title)
-            return child;
-        if (auto* found = findByTitle(*child, title))
-            return found;
-    }
-    return nullptr;
-}
-
 class SignInLifetime : public AccountWindow {
 protected:
     // The desktop's credential store for the app's next run: without a keyring (no session bus:
