@@ -7,6 +7,7 @@
 #include "state/user_model.h"
 #include "services/analytics/analytics_controller.h"
 #include "services/api/api_client.h"
+#include "services/api/sign_in_check.h"
 #include "services/database/database_handler.h"
 #include "services/database/drum_kit_database_service.h"
 #include "services/database/library_database_service.h"
@@ -14,6 +15,8 @@
 #include "services/kelvanto_interop.h"
 #include "services/platform/preference_store.h"
 #include "shell/package_info.h"
+
+#include "runtime/Log.h"
 
 #include <juce_core/juce_core.h>
 
@@ -90,6 +93,12 @@ runtime::Task<StartupResult> startApp(platform::PreferenceStore& preferences, St
     auto& holders = result.holders;
     holders.drumKitModel = co_await DrumKitModel::create();
     holders.userModel = co_await UserModel::create();
+    try {
+        co_await checkSignInAtStart(*holders.userModel, *holders.drumKitModel);
+    } catch (const std::exception& error) {
+        // Logged; the app starts with what the holders hold.
+        log::warning(juce::String("start-up: the sign-out of a sign-in that was not whole failed: ") + error.what());
+    }
     holders.notesModel = std::make_shared<NotesModel>();
     holders.electronicDrumKitModel = std::make_shared<ElectronicDrumKitModel>();
     holders.sensorsModel = std::make_shared<SensorsModel>();
@@ -101,7 +110,7 @@ runtime::Task<StartupResult> startApp(platform::PreferenceStore& preferences, St
         publishHolders(holders);
     }
     try {
-        // A sign-in that has expired for good resets the account as signing out does.
+        // A sign-in that the web service no longer accepts resets the account as signing out does.
         ApiClient::instance().setSignOutReset([user = holders.userModel, drumKits = holders.drumKitModel] {
             return UserDatabaseService::clearUserState(*user, *drumKits);
         });

@@ -1,7 +1,8 @@
 #pragma once
 // The app's start-up: one awaited sequence on the message thread that prepares what every screen
 // takes for granted: the host's messaging set-up, the local database, the version, the app-wide
-// holders built from the database, and the selected drum kit loaded into the host. The caller
+// holders built from the database (signed out when the stored sign-in and the local account do not
+// make one sign-in), and the selected drum kit loaded into the host. The caller
 // then registers the holders at the root and shows it.
 //
 // Unlike a fixed pause after opening the host, start-up waits until the host has finished its

@@ -35,7 +35,7 @@ protected:
 
     void signIn(const std::string& email)
     {
-        awaitResult(secureStore.write(platform::tokenStringKey, service.issueTokens(email).dump()));
+        awaitResult(secureStore.write(platform::tokenStringKey, service.baseUrl(), service.issueTokens(email).dump()));
         awaitResult(ApiClient::instance().getTokenHeaders());
     }
 
@@ -220,7 +220,7 @@ TEST_F(AccountEndpointsTest, KitChoiceMadeOfflineStaysAndReachesTheServiceLater)
     EXPECT_THAT(hostCallNames(), ElementsAre("loadInstruments", "setupDrumKit", "setReverbDryWet"));
     ASSERT_EQ(queuedRequests().size(), 1u);
 
-    useService(service.baseUrl());
+    backOnline();
     awaitResult(SyncApiService::syncFailedRequests());
     std::optional<std::int64_t> selectedOnService;
     service.withContent(

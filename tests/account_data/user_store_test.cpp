@@ -206,8 +206,9 @@ protected:
     // are not the account's.
     void signIn()
     {
-        ASSERT_TRUE(awaitResult(secureStore.containsKey(platform::tokenStringKey)) == false);
-        awaitResult(secureStore.write(platform::tokenStringKey, R"({"accessToken":"a","refreshToken":"r"})"));
+        ASSERT_TRUE(awaitResult(secureStore.holdsAny(platform::tokenStringKey)) == false);
+        awaitResult(secureStore.write(platform::tokenStringKey, ApiClient::instance().baseUrl(),
+                                      R"({"accessToken":"a","refreshToken":"r"})"));
         awaitResult(preferences->setBool("didConnectToDevices", true));
         awaitResult(preferences->setDeviceName("AA:BB", "Left stick"));
         importJazzKit();
@@ -234,7 +235,7 @@ protected:
         EXPECT_EQ(ApiClient::instance().tokenHeaders(), std::optional<HeaderMap>(HeaderMap{}));
         EXPECT_FALSE(preferences->containsKey("didConnectToDevices"));
         EXPECT_EQ(preferences->deviceName("AA:BB"), std::nullopt);
-        EXPECT_FALSE(awaitResult(secureStore.containsKey(platform::tokenStringKey)));
+        EXPECT_FALSE(awaitResult(secureStore.holdsAny(platform::tokenStringKey)));
         EXPECT_FALSE(userHolder.user.has_value());
         ASSERT_TRUE(drumKitHolder.selected.has_value());
         EXPECT_EQ(drumKitHolder.selected->id, 1);
@@ -313,7 +314,7 @@ TEST_F(SignOutResetTest, FailingReseedKeepsTheTablesButForgetsTheSignIn)
 
     EXPECT_EQ(count("users"), 1);
     EXPECT_EQ(count("drum_kits"), 2);
-    EXPECT_FALSE(awaitResult(secureStore.containsKey(platform::tokenStringKey)));
+    EXPECT_FALSE(awaitResult(secureStore.holdsAny(platform::tokenStringKey)));
     EXPECT_EQ(ApiClient::instance().tokenHeaders(), std::optional<HeaderMap>(HeaderMap{}));
 }
 
@@ -321,20 +322,20 @@ TEST_F(SignOutResetTest, FailingReseedKeepsTheTablesButForgetsTheSignIn)
 // for real: the preferences and the token set in the stores the app uses are gone.
 TEST_F(AccountDataTest, StartWithoutDrumKitClearsThePreferencesAndTheTokenSet)
 {
-    awaitResult(secureStore.write(platform::tokenStringKey, "tokens"));
+    awaitResult(secureStore.write(platform::tokenStringKey, "https://api.example", "tokens"));
     awaitResult(preferences->setInt("drumKitChangedCount", 3));
 
     DatabaseHandler::closeForTesting();
     DatabaseHandler::setupDatabaseNow();
     EXPECT_EQ(preferences->getInt("drumKitChangedCount"), 3) << "a start with a kit keeps them";
-    EXPECT_TRUE(awaitResult(secureStore.containsKey(platform::tokenStringKey)));
+    EXPECT_TRUE(awaitResult(secureStore.holdsAny(platform::tokenStringKey)));
 
     DatabaseHandler::deleteTablesNow(*DatabaseHandler::database());
     DatabaseHandler::closeForTesting();
     awaitResult(DatabaseHandler::setupDatabase());
 
     EXPECT_FALSE(preferences->containsKey("drumKitChangedCount"));
-    EXPECT_FALSE(awaitResult(secureStore.containsKey(platform::tokenStringKey)));
+    EXPECT_FALSE(awaitResult(secureStore.holdsAny(platform::tokenStringKey)));
     EXPECT_EQ(count("drum_kits"), 1);
 }
 

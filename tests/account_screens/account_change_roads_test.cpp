@@ -109,7 +109,7 @@ protected:
 
     ProfileColumn& openProfile()
     {
-        static_cast<void>(KelvantoNavigator::push(topPage(), std::make_unique<ProfileScreen>(AccountContext{root})));
+        static_cast<void>(KelvantoNavigator::push(topPage(), std::make_unique<ProfileScreen>(AccountContext{root()})));
         settle();
         auto* profile = dynamic_cast<ProfileScreen*>(&topPage());
         EXPECT_NE(profile, nullptr);
@@ -159,21 +159,6 @@ protected:
     void enterCode(VerifyAccountWidget& form, const std::string& code)
     {
         form.codeBoxes().verifyCodeUpdated(1, juce::String(code));
-    }
-
-    std::vector<KelvantoToastWidget*> toastWidgets()
-    {
-        std::vector<KelvantoToastWidget*> found;
-        collect(*app, found);
-        return found;
-    }
-
-    std::vector<juce::String> toasts()
-    {
-        std::vector<juce::String> messages;
-        for (auto* toast : toastWidgets())
-            messages.push_back(toast->message());
-        return messages;
     }
 
     int count(const std::string& event)
@@ -333,8 +318,8 @@ TEST_F(AccountChangeRoad, AProfileEditIsSentTrimmedAndShownAsTheServiceHoldsIt)
     const auto held = serviceUser(ids::drummerEmail);
     EXPECT_EQ(held.name, "Jo Beat");
     EXPECT_EQ(held.username, "jo_beat");
-    EXPECT_EQ(root.get<UserModel>().user()->name, held.name) << "the stored user is the service's";
-    EXPECT_EQ(root.get<UserModel>().user()->username, held.username);
+    EXPECT_EQ(root().get<UserModel>().user()->name, held.name) << "the stored user is the service's";
+    EXPECT_EQ(root().get<UserModel>().user()->username, held.username);
 
     // The service refuses a taken username; the message shows.
     profile.usernameField().editor().setText("sam");  // solo@example.com's
@@ -357,13 +342,13 @@ TEST_F(AccountChangeRoad, LoggingOutOfflineKeepsTheAccountAndOnlineClosesTheProf
     const auto shown = toasts();
     EXPECT_NE(std::find(shown.begin(), shown.end(), juce::String(ProfilePictureSheet::editOfflineMessage)), shown.end());
     EXPECT_FALSE(profile.logOutButton().isBusy());
-    EXPECT_TRUE(root.get<UserModel>().isVerified()) << "still signed in";
+    EXPECT_TRUE(root().get<UserModel>().isVerified()) << "still signed in";
     EXPECT_NE(dynamic_cast<ProfileScreen*>(&topPage()), nullptr);
 
-    useService(service.baseUrl());
+    backOnline();
     tap(profile.logOutButton());
     ASSERT_TRUE(drive([&] { return left().routeCount() == 1 && !left().isAnimating(); })) << "the profile closes";
-    EXPECT_FALSE(root.get<UserModel>().user().has_value());
+    EXPECT_FALSE(root().get<UserModel>().user().has_value());
     EXPECT_THAT(personalDataOnDisk(), ::testing::IsEmpty()) << "nothing of the account is left in the database file";
     EXPECT_EQ(service.requestsTo("POST", "/security/signout").size(), 1u);
     EXPECT_EQ(count("log_out_tapped"), 2);
@@ -387,7 +372,7 @@ TEST_F(AccountChangeRoad, AnEditCompletedDuringAnUpdateIsSentAfterIt)
     EXPECT_EQ(puts[1].json(), (Json{{"newName", nullptr}, {"newUsername", "jo_beat"}}))
         << "the second edit goes out against the user the first one stored";
     EXPECT_EQ(serviceUser(ids::drummerEmail).username, "jo_beat");
-    EXPECT_EQ(root.get<UserModel>().user()->username, std::optional<std::string>("jo_beat"));
+    EXPECT_EQ(root().get<UserModel>().user()->username, std::optional<std::string>("jo_beat"));
     EXPECT_FALSE(profile.hasPendingEdit());
 }
 
@@ -566,14 +551,14 @@ TEST_F(AccountChangeRoad, TheEmailAddressChangesOnceTheCodeIsAcceptedAndThePlaye
     enterCode(code, right == "000000" ? "111111" : "000000");
     ASSERT_TRUE(drive([&] { return !code.isVerifying(); }));
     EXPECT_TRUE(code.errorBanner().state().has_value());
-    EXPECT_TRUE(root.get<UserModel>().isVerified());
+    EXPECT_TRUE(root().get<UserModel>().isVerified());
 
     enterCode(code, right);
     ASSERT_TRUE(settledOn<EditAccountCompleteScreen>());
     auto& complete = dynamic_cast<EditAccountCompleteScreen&>(topPage());
     EXPECT_EQ(left().routeCount(), 2u) << "every page above the first closed";
     EXPECT_EQ(complete.text(), EditAccountCompleteScreen::textsFor(EditProfileType::changeEmail).text);
-    EXPECT_FALSE(root.get<UserModel>().user().has_value()) << "signed out here";
+    EXPECT_FALSE(root().get<UserModel>().user().has_value()) << "signed out here";
     EXPECT_TRUE(serviceHasUser("drums@example.com"));
     EXPECT_FALSE(serviceHasUser(ids::drummerEmail));
     EXPECT_EQ(left().maybePop(), Navigator::PopResult::refused);
@@ -652,12 +637,12 @@ TEST_F(AccountChangeRoad, ThePasswordChangesOnceTheCodeIsAccepted)
     auto& complete = dynamic_cast<EditAccountCompleteScreen&>(topPage());
     EXPECT_EQ(complete.text(), EditAccountCompleteScreen::textsFor(EditProfileType::changePassword).text);
     EXPECT_EQ(serviceUser(ids::drummerEmail).password, "new-password-1");
-    EXPECT_FALSE(root.get<UserModel>().user().has_value());
+    EXPECT_FALSE(root().get<UserModel>().user().has_value());
 
-    root.get<TabBarModel>().changeSelectedTabBar(1);
+    root().get<TabBarModel>().changeSelectedTabBar(1);
     tap(complete.button(1));  // "Go to Free Play"
     ASSERT_TRUE(drive([&] { return left().routeCount() == 1 && !left().isAnimating(); }));
-    EXPECT_EQ(root.get<TabBarModel>().selectedTabBar(), 0);
+    EXPECT_EQ(root().get<TabBarModel>().selectedTabBar(), 0);
 }
 
 TEST_F(AccountChangeRoad, DeletionSignsOutOnlyOnceTheCodeIsAccepted)
@@ -676,12 +661,12 @@ TEST_F(AccountChangeRoad, DeletionSignsOutOnlyOnceTheCodeIsAccepted)
     EXPECT_EQ(form.banner().state(), FormValidationState::networkIssue);
     settle();
     EXPECT_TRUE(form.banner().shownText().contains("Can't reach the server, please try again later."));
-    EXPECT_TRUE(root.get<UserModel>().isVerified()) << "still signed in";
+    EXPECT_TRUE(root().get<UserModel>().isVerified()) << "still signed in";
 
-    useService(service.baseUrl());
+    backOnline();
     tap(form.submitButton());
     ASSERT_TRUE(settledOn<EditAccountVerifyScreen>());
-    EXPECT_TRUE(root.get<UserModel>().isVerified()) << "the request alone signs nobody out";
+    EXPECT_TRUE(root().get<UserModel>().isVerified()) << "the request alone signs nobody out";
     EXPECT_TRUE(codeFormOn(dynamic_cast<EditAccountVerifyScreen&>(topPage()).content())
                     .introductionView()
                     .fullText()
@@ -690,7 +675,7 @@ TEST_F(AccountChangeRoad, DeletionSignsOutOnlyOnceTheCodeIsAccepted)
     // Backing out of the code page leaves the account as it was.
     left().maybePop();
     ASSERT_TRUE(settledOn<DeleteAccountScreen>());
-    EXPECT_TRUE(root.get<UserModel>().isVerified());
+    EXPECT_TRUE(root().get<UserModel>().isVerified());
     EXPECT_TRUE(serviceHasUser(ids::drummerEmail));
 
     tap(form.submitButton());
@@ -707,14 +692,14 @@ TEST_F(AccountChangeRoad, DeletionSignsOutOnlyOnceTheCodeIsAccepted)
               "Your account is now removed from our database. To access all features, create a Kelvanto account.");
     ASSERT_EQ(complete.buttonCount(), 1u) << "no \"Log in\" after a deletion";
     EXPECT_EQ(complete.button(0).options().title, "Go to Free Play");
-    EXPECT_FALSE(root.get<UserModel>().user().has_value());
+    EXPECT_FALSE(root().get<UserModel>().user().has_value());
     EXPECT_FALSE(serviceHasUser(ids::drummerEmail));
     EXPECT_THAT(personalDataOnDisk(), ::testing::IsEmpty()) << "nothing of the account is left in the database file";
 }
 
 TEST_F(AccountChangeRoad, TheKitButtonOffersTheSignUpScreenWhichClosesWithItsEventAndThePresetsOnceSignedIn)
 {
-    FreePlayScreen freePlay(root, clock);
+    FreePlayScreen freePlay(root(), clock);
     topPage().addAndMakeVisible(freePlay);
     auto opened = freePlay.editKitPressed();
     settle();

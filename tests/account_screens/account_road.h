@@ -71,6 +71,20 @@ protected:
         WithWebService::SetUp();
         fake_host::reset();
         interop::setSymbolLookupForTesting(&lookUpInThisProgram, true);
+        startRun();
+    }
+
+    void TearDown() override
+    {
+        quitRun();
+        WithWebService::TearDown();
+    }
+
+    // One run of the app as the program starts it on the platform's folder: start-up awaited, the
+    // holders registered at a fresh root, and the root view built at 831 x 751 (the tab frame's
+    // web chores left out).
+    virtual void startRun()
+    {
         packageInfo().reset();
         StartupOptions options;
         options.readVersion = [] { return platform::AppVersion{"2.3.4", "56"}; };
@@ -78,23 +92,40 @@ protected:
         ASSERT_TRUE(drive([&] { return started.isDone(); })) << "the app starts";
         ASSERT_FALSE(started.hasFailed());
         holders = started.result().holders;
-        registerRootHolders(root, holders);
-        runtime::AppScope::setRoot(&root);
+        scope_ = std::make_unique<runtime::AppScope>();
+        registerRootHolders(root(), holders);
+        runtime::AppScope::setRoot(&root());
 
-        TabBarServices services = TabBarServices::forApp(root, lifecycle);
+        TabBarServices services = TabBarServices::forApp(root(), lifecycle);
         services.startFreePlayTracking = services.endActivityTracking = services.fetchAllData = [] {};
         services.syncFailedRequests = services.getTokenHeaders = [] {};
         services.loadDrumHeadImage = [](const juce::Component&) {};
-        app = std::make_unique<KelvantoApp>(root, &platform.preferences(), std::move(services), KelvantoApp::makeFreePlayPane(),
+        app = std::make_unique<KelvantoApp>(root(), &platform.preferences(), std::move(services), KelvantoApp::makeFreePlayPane(),
                                             clock);
         app->setBounds(0, 0, 831, 751);
     }
 
-    void TearDown() override
+    // Quits the app: its window, its holders and its database connection go.
+    virtual void quitRun()
     {
         app.reset();
         runtime::AppScope::setRoot(nullptr);
-        WithWebService::TearDown();
+        scope_.reset();
+        holders = {};
+        DatabaseHandler::closeForTesting();
+    }
+
+    // Quits and starts the app again on the same folder, as the next run of the program does:
+    // with a web client built afresh for `serviceAddress` (the same service when none is given),
+    // and with `keyring` as the credential store it finds (the same one when none is given).
+    void restartApp(std::optional<std::string> serviceAddress = std::nullopt, platform::SecureStore* keyring = nullptr)
+    {
+        const std::string address = serviceAddress.value_or(client().baseUrl());
+        quitRun();
+        if (keyring != nullptr)
+            platform.useSecureStore(*keyring);
+        useService(address);
+        startRun();
     }
 
     // Moves the app's clock and frames on while the web service answers in real time.
@@ -162,6 +193,22 @@ protected:
             << email;
     }
 
+    std::vector<KelvantoToastWidget*> toastWidgets()
+    {
+        std::vector<KelvantoToastWidget*> found;
+        collect(*app, found);
+        return found;
+    }
+
+    // The messages of the toasts on show, anywhere in the window.
+    std::vector<juce::String> toasts()
+    {
+        std::vector<juce::String> messages;
+        for (auto* toast : toastWidgets())
+            messages.push_back(toast->message());
+        return messages;
+    }
+
     // The codes the service "mails", in order, as the standalone service prints them.
     void recordMailedCodes()
     {
@@ -184,7 +231,8 @@ protected:
     ScopedAppLookAndFeel lookAndFeel;
     platform::AppLifecycle lifecycle;
     AppHolders holders;
-    runtime::AppScope root;
+    std::unique_ptr<runtime::AppScope> scope_;
+    runtime::AppScope& root() { return *scope_; }
     std::unique_ptr<KelvantoApp> app;
     analytics::RecordingAnalyticsSink events{analytics::AnalyticsController::instance().client()};
     std::mutex mailedMutex;

@@ -3,12 +3,8 @@
 // digits without a click, a complete code is checked once, the login form's "here" link ends
 // signed in with no form left, the profile photo's chooser opens once and cancels silently, and a
 // file refused on this computer says why in the picture sheet.
-#include "account_road.h"
+#include "account_window.h"
 #include "picture_files.h"
-
-#include "shell/window_manager_atoms.h"
-#include "support/sanitizer_slowdown.h"
-#include "support/x_input.h"
 
 #include "screens/account/change_email_screen.h"
 #include "screens/account/change_password_screen.h"
@@ -26,124 +22,6 @@
 
 namespace kelvanto::testing {
 namespace {
-
-// The private display has no window manager; the toolkit looks its atoms up once, when it starts,
-// so they are made before the test program's main runs.
-const bool haveWindowManagerAtoms = createWindowManagerAtoms();
-
-class AccountWindow : public AccountRoad {
-protected:
-    void SetUp() override
-    {
-        if (!haveWindowManagerAtoms)
-            GTEST_SKIP() << "no X display";
-        AccountRoad::SetUp();
-        recordMailedCodes();
-        app->setTopLeftPosition(0, 0);
-        app->addToDesktop(juce::ComponentPeer::windowAppearsOnTaskbar);
-        app->setVisible(true);
-        app->toFront(true);
-        input = std::make_unique<XInput>();
-        ASSERT_TRUE(drive([&] { return app->isShowing() && app->getPeer() != nullptr; }));
-        settle();
-    }
-
-    void TearDown() override
-    {
-        if (app != nullptr)
-            app->removeFromDesktop();
-        if (haveWindowManagerAtoms)
-            AccountRoad::TearDown();
-    }
-
-    // Lets the keys and clicks travel through the X server and the app handle them; a sanitizer
-    // build handles them several times slower.
-    void pause(int ms = 250) { pumpMessagesAndFramesFor(clock, generousMs(ms)); }
-    void type(const std::string& text)
-    {
-        input->focusWindowOf(*app);
-        input->type(text);
-        pause();
-    }
-    void press(const std::string& key)
-    {
-        input->focusWindowOf(*app);
-        input->press(key);
-        pause();
-    }
-    // Types as a player does, a key at a time with the answer to each in before the next.
-    void typeSlowly(const std::string& text)
-    {
-        for (const char c : text)
-            type(std::string(1, c));
-    }
-    void click(juce::Component& component, int clicks = 1)
-    {
-        input->focusWindowOf(*app);
-        input->click(component, clicks);
-        pause();
-    }
-
-    template <typename Page> Page* waitForTopPage()
-    {
-        Page* page = nullptr;
-        drive([&] {
-            page = dynamic_cast<Page*>(&topPage());
-            return page != nullptr && !left().isAnimating();
-        });
-        return page;
-    }
-
-    int requestsTo(const std::string& path) { return static_cast<int>(service.requestsTo("POST", path).size()); }
-
-    // "Log in" of the signed-out screen clicked: the login form, once it shows (else null).
-    LoginScreen* clickLogIn()
-    {
-        click(signedOutScreen()->logInButton());
-        return waitForTopPage<LoginScreen>();
-    }
-
-    // The login form opened from the signed-out screen with `address` typed into it, and the
-    // forgotten password's page opened from it (null where one does not show).
-    std::pair<LoginScreen*, ForgotPasswordScreen*> openForgotPasswordAfterTyping(const std::string& address)
-    {
-        auto* login = clickLogIn();
-        if (login == nullptr)
-            return {nullptr, nullptr};
-        type(address);
-        click(login->form().forgotPasswordButton());
-        return {login, waitForTopPage<ForgotPasswordScreen>()};
-    }
-
-    // From the forgotten password's first step, its field holding an address and the focus:
-    // Return, a new password typed twice with Return after each; the code step's form, once it
-    // shows (null if it does not).
-    VerifyAccountWidget* typeResetUpToTheCode(ForgotPasswordFlow& flow)
-    {
-        press("Return");
-        if (!drive([&] { return flow.resetStep() != nullptr; }))
-            return nullptr;
-        pause();
-        type("new-password-1");
-        press("Return");
-        type("new-password-1");
-        press("Return");
-        if (!drive([&] { return flow.codeStep() != nullptr && flow.codeStep()->codeForm() != nullptr; }))
-            return nullptr;
-        pause();
-        return flow.codeStep()->codeForm();
-    }
-
-    static juce::Component* focused() { return juce::Component::getCurrentlyFocusedComponent(); }
-
-    // A six-digit code that is not `right`.
-    static std::string wrongCode(const std::string& right, char digit)
-    {
-        return right == std::string(6, digit) ? "135790" : std::string(6, digit);
-    }
-
-    std::unique_ptr<XInput> input;
-};
 
 TEST_F(AccountWindow, TheLoginLinkEndsSignedInWithNoFormLeft)
 {
@@ -172,7 +50,7 @@ TEST_F(AccountWindow, TheLoginLinkEndsSignedInWithNoFormLeft)
     type(*code);
     ASSERT_TRUE(drive([&] { return left().routeCount() == 1 && !left().isAnimating() && showsPresetGrid(); }))
         << "signed in, with neither the code page nor the login form left";
-    EXPECT_TRUE(root.get<UserModel>().isVerified());
+    EXPECT_TRUE(root().get<UserModel>().isVerified());
     EXPECT_EQ(requestsTo("/security/verify-email-step2"), 1);
 }
 
@@ -231,7 +109,7 @@ TEST_F(AccountWindow, RegistrationIsTypedWithoutAClickAndEachFinishedCodeIsCheck
     click(boxes.box(1));
     type(code);
     ASSERT_TRUE(drive([&] { return left().routeCount() == 1 && !left().isAnimating(); }));
-    EXPECT_TRUE(root.get<UserModel>().isVerified());
+    EXPECT_TRUE(root().get<UserModel>().isVerified());
     EXPECT_EQ(checks(), 3);
 }
 
@@ -255,7 +133,7 @@ TEST_F(AccountWindow, TheForgotPasswordStepsAreTypedWithoutAClick)
 TEST_F(AccountWindow, AnAccountEditsCodePageIsTypedWithoutAClick)
 {
     signIn("drummer@example.com", "correct-horse-1");
-    static_cast<void>(KelvantoNavigator::push(topPage(), std::make_unique<ChangeEmailScreen>(AccountContext{root})));
+    static_cast<void>(KelvantoNavigator::push(topPage(), std::make_unique<ChangeEmailScreen>(AccountContext{root()})));
     auto* page = waitForTopPage<ChangeEmailScreen>();
     ASSERT_NE(page, nullptr);
     click(page->form().newField());
@@ -350,7 +228,7 @@ TEST_F(EscapeAfterReturn, SignedInPages)
 {
     signIn("drummer@example.com", "correct-horse-1");
     const auto openProfile = [&] {
-        static_cast<void>(KelvantoNavigator::push(topPage(), std::make_unique<ProfileScreen>(AccountContext{root})));
+        static_cast<void>(KelvantoNavigator::push(topPage(), std::make_unique<ProfileScreen>(AccountContext{root()})));
         return waitForTopPage<ProfileScreen>();
     };
     auto* profile = openProfile();
@@ -407,7 +285,7 @@ protected:
     ProfilePictureSheet* openSheet()
     {
         signIn("drummer@example.com", "correct-horse-1");
-        static_cast<void>(KelvantoNavigator::push(topPage(), std::make_unique<ProfileScreen>(AccountContext{root})));
+        static_cast<void>(KelvantoNavigator::push(topPage(), std::make_unique<ProfileScreen>(AccountContext{root()})));
         auto* profile = waitForTopPage<ProfileScreen>();
         if (profile == nullptr)
             return nullptr;
@@ -473,7 +351,7 @@ TEST_F(ProfileWindow, TwoQuickClicksOpenOneChooserWhoseCancelIsSilent)
 TEST_F(ProfileWindow, EscapeAndLeavingAFieldUndoOrSaveItsEditAndEscapeClosesTheFocusedPage)
 {
     signIn("drummer@example.com", "correct-horse-1");
-    static_cast<void>(KelvantoNavigator::push(topPage(), std::make_unique<ProfileScreen>(AccountContext{root})));
+    static_cast<void>(KelvantoNavigator::push(topPage(), std::make_unique<ProfileScreen>(AccountContext{root()})));
     auto* page = waitForTopPage<ProfileScreen>();
     ASSERT_NE(page, nullptr);
     auto& profile = page->content();

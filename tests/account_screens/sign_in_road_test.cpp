@@ -21,8 +21,8 @@ TEST_F(AccountRoad, SigningInFromTheWindowLoadsTheAccountAndShowsThePresets)
     ASSERT_TRUE(drive([&] { return showsPresetGrid(); })) << "the Free Play tab shows the preset grid";
     settle();
     EXPECT_EQ(left().routeCount(), 1u) << "the login page has closed";
-    EXPECT_TRUE(root.get<UserModel>().isVerified());
-    EXPECT_EQ(root.get<DrumKitModel>().drumKits().size(), 2u) << "the account's kits are stored";
+    EXPECT_TRUE(root().get<UserModel>().isVerified());
+    EXPECT_EQ(root().get<DrumKitModel>().drumKits().size(), 2u) << "the account's kits are stored";
     const auto& requests = service.requests();
     ASSERT_FALSE(requests.empty());
     EXPECT_EQ(requests.front().path, "/security/signin");
@@ -60,7 +60,7 @@ TEST_F(AccountRoad, ARefusedOrUnansweredSignInShowsItsMessageAndKeepsEverything)
         EXPECT_EQ(form.banner().shownText(), juce::String(refusal.text));
     }
     EXPECT_TRUE(AccountFormPage::of(form)->closeAllowed());
-    EXPECT_FALSE(root.get<UserModel>().user().has_value());
+    EXPECT_FALSE(root().get<UserModel>().user().has_value());
     EXPECT_TRUE(platform.preferences().getBool("didConnectToDevices").value_or(false)) << "a refused sign-in resets nothing";
 
     goOffline();
@@ -94,7 +94,7 @@ TEST_F(AccountRoad, AnUnverifiedAddressIsVerifiedThroughTheBannersLink)
     EXPECT_TRUE(codeForm.isVerifying());
     ASSERT_TRUE(drive([&] { return left().routeCount() == 1 && !left().isAnimating() && showsPresetGrid(); }))
         << "signed in: the verification page and the login form close";
-    EXPECT_TRUE(root.get<UserModel>().isVerified());
+    EXPECT_TRUE(root().get<UserModel>().isVerified());
 }
 
 TEST_F(AccountRoad, ANewAccountIsCreatedVerifiedAndSignedIn)
@@ -132,7 +132,7 @@ TEST_F(AccountRoad, ANewAccountIsCreatedVerifiedAndSignedIn)
     events.events.clear();
     codeForm.codeBoxes().verifyCodeUpdated(1, juce::String(code));
     ASSERT_TRUE(drive([&] { return left().routeCount() == 1 && !left().isAnimating(); })) << "every account page closes";
-    EXPECT_TRUE(root.get<UserModel>().isVerified());
+    EXPECT_TRUE(root().get<UserModel>().isVerified());
     int created = 0;
     for (const auto& event : events.events)
         created += event.name == "account_created" ? 1 : 0;
@@ -144,7 +144,7 @@ TEST_F(AccountRoad, TheCodeBoxesTakeDigitsPastesAndBackspaceAndResendRunsOnce)
     auto mailing =
         SecurityApiService::verifyEmailAccount(VerifyAccountRequest{"new@example.com"}, VerifyAccountType::verifyEmail);
     ASSERT_TRUE(drive([&] { return mailing.isDone(); }));
-    VerifyAccountWidget codeForm(AccountContext{root}, mailing.result(), VerifyAccountType::verifyEmail, nullptr);
+    VerifyAccountWidget codeForm(AccountContext{root()}, mailing.result(), VerifyAccountType::verifyEmail, nullptr);
     codeForm.setBounds(0, 0, 375, 600);
     auto& boxes = codeForm.codeBoxes();
     // The editor reports a change by a message, as when the player types or pastes.

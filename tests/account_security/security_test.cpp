@@ -52,7 +52,7 @@ protected:
         return paths;
     }
 
-    bool signedIn() { return secureStore.get(platform::tokenStringKey).has_value(); }
+    bool signedIn() { return secureStore.get(platform::tokenStringKey, service.baseUrl()).has_value(); }
 
     // The code the service mailed for the newest code step.
     std::string codeFor(const std::string& vid) { return service.verificationCode(vid).value_or("no code"); }
@@ -68,7 +68,7 @@ TEST_F(SecurityTest, SigningInStoresTheTokensFillsEveryTableAndLoadsTheKit)
     awaitResult(preferences->setBool("didConnectToDevices", true));
     awaitResult(logIn(ids::drummerEmail, ids::drummerPassword));
 
-    const auto tokens = Tokens::fromJson(Json::parse(*secureStore.get(platform::tokenStringKey)));
+    const auto tokens = Tokens::fromJson(Json::parse(*secureStore.get(platform::tokenStringKey, service.baseUrl())));
     EXPECT_EQ(requestPaths(),
               (std::vector<std::string>{"POST /security/signin", "GET /libraries", "GET /drumkits", "GET /users/self",
                                         "GET /courses"}));
@@ -265,7 +265,7 @@ TEST_F(SecurityTest, SigningOutNeedsTheServicesAnswer)
     EXPECT_TRUE(signedIn());
     EXPECT_EQ(count("drum_kits"), 2);
 
-    useService(service.baseUrl());
+    backOnline();
     awaitResult(SecurityApiService::logoutUser(userHolder, drumKitHolder));
     EXPECT_FALSE(signedIn());
     EXPECT_FALSE(userHolder.user.has_value());
@@ -277,6 +277,23 @@ TEST_F(SecurityTest, SigningOutNeedsTheServicesAnswer)
 // A sign-out whose preferences cannot be written (a full disk; here a folder stands where the file
 // must go): the sign-in leaves the credential store and the web client's memory all the same, and
 // the sign-out ends as one. The desktop's store is the one a machine without a keyring has.
+// The service ended the sign-in already (it restarted and forgot it): its "not-logged-in" answer
+// to Log Out completes the sign-out here, where any other refusal keeps it.
+TEST_F(SecurityTest, SigningOutOfASignInTheServiceForgotSignsOutHere)
+{
+    signInDirectly(ids::drummerEmail);
+    service.scriptError("POST", "/security/signout", 500, "something-else");
+    EXPECT_EQ(errorMessage(SecurityApiService::logoutUser(userHolder, drumKitHolder)), "something-else");
+    EXPECT_TRUE(signedIn());
+
+    restartService();
+    awaitResult(SecurityApiService::logoutUser(userHolder, drumKitHolder));
+    EXPECT_FALSE(signedIn());
+    EXPECT_FALSE(userHolder.user.has_value());
+    EXPECT_EQ(count("drum_kits"), 1);
+    EXPECT_EQ(service.requestsTo("POST", "/security/signout").size(), 2u);
+}
+
 TEST_F(SecurityTest, SigningOutWithUnwritablePreferencesLeavesNoTokenAnywhere)
 {
     const std::filesystem::path root = folder.getFullPathName().toStdString();
@@ -289,7 +306,7 @@ TEST_F(SecurityTest, SigningOutWithUnwritablePreferencesLeavesNoTokenAnywhere)
     const platform::ScopedPlatformServices installedHere(blockedServices);
 
     signInDirectly(ids::drummerEmail);
-    ASSERT_TRUE(awaitResult(desktopStore.read(platform::tokenStringKey)).has_value());
+    ASSERT_TRUE(awaitResult(desktopStore.read(platform::tokenStringKey, service.baseUrl())).has_value());
     awaitResult(blockedPreferences.setBool("didConnectToDevices", true));
     std::filesystem::remove(blockedFile);
     std::filesystem::create_directories(blockedFile / "in-the-way");
@@ -298,7 +315,8 @@ TEST_F(SecurityTest, SigningOutWithUnwritablePreferencesLeavesNoTokenAnywhere)
     testing_support::CapturingLogger log;
 
     awaitResult(SecurityApiService::logoutUser(userHolder, drumKitHolder));
-    EXPECT_EQ(awaitResult(desktopStore.read(platform::tokenStringKey)), std::nullopt) << "nothing in the credential store";
+    EXPECT_EQ(awaitResult(desktopStore.read(platform::tokenStringKey, service.baseUrl())), std::nullopt)
+        << "nothing in the credential store";
     EXPECT_EQ(ApiClient::instance().tokenHeaders(), std::optional<HeaderMap>(HeaderMap{}))
         << "nothing in the web client's memory";
     EXPECT_FALSE(userHolder.user.has_value());
@@ -306,7 +324,7 @@ TEST_F(SecurityTest, SigningOutWithUnwritablePreferencesLeavesNoTokenAnywhere)
     EXPECT_FALSE(blockedPreferences.getBool("didConnectToDevices").has_value()) << "forgotten in memory";
     EXPECT_TRUE(log.anyLineContains("could not be saved")) << "the unwritten preferences are logged";
     platform::LibsecretSecureStore nextStart(runtime::Milliseconds(1000), root / "void-credentials", false);
-    EXPECT_EQ(awaitResult(nextStart.read(platform::tokenStringKey)), std::nullopt) << "nor at the next start";
+    EXPECT_FALSE(awaitResult(nextStart.holdsAny(platform::tokenStringKey))) << "nor at the next start";
 
     // The next request is not signed in.
     service.clearLog();
@@ -320,7 +338,7 @@ TEST_F(SecurityTest, NoPasswordOrTokenReachesTheLog)
     testing_support::CapturingLogger log;
     (void)errorMessage(logIn(ids::drummerEmail, "wrong-secret-pass"));
     awaitResult(logIn(ids::drummerEmail, ids::drummerPassword));
-    const auto tokens = Tokens::fromJson(Json::parse(*secureStore.get(platform::tokenStringKey)));
+    const auto tokens = Tokens::fromJson(Json::parse(*secureStore.get(platform::tokenStringKey, service.baseUrl())));
     const auto vid =
         awaitResult(SecurityApiService::verifyChangePassword(ChangePasswordRequest{ids::drummerPassword, "next-secret-pass"}));
     awaitResult(

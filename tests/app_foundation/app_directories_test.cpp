@@ -2,7 +2,7 @@
 // they are not ours.
 #include "runtime/Error.h"
 #include "services/platform/app_directories.h"
-#include "temporary_folder.h"
+#include "support/temporary_folder.h"
 
 #include <gtest/gtest.h>
 

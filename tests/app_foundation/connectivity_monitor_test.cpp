@@ -2,7 +2,7 @@
 // the manual clock.
 #include "runtime/ManualScheduler.h"
 #include "services/platform/connectivity_monitor.h"
-#include "temporary_folder.h"
+#include "support/temporary_folder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The secure store contract against the in-memory store, and the desktop store when no Secret
 // Service answers: it keeps secrets in memory, says so once, and never logs a secret.
 #include "capturing_logger.h"
-#include "temporary_folder.h"
+#include "support/temporary_folder.h"
 #include "secure_store_contract.h"
 #include "services/platform/libsecret_secure_store.h"
 
@@ -24,11 +24,22 @@ struct MemoryStoreHarness {
     static void checkStillSecure(platform::SecureStore&) {}
 };
 
+// The desktop store without a session bus keeps its secrets in the same memory store.
+struct DesktopStoreWithoutBusHarness {
+    static std::string unavailableReason() { return {}; }
+    static std::unique_ptr<platform::SecureStore> make()
+    {
+        return std::make_unique<platform::LibsecretSecureStore>(runtime::Milliseconds(10000), std::nullopt, false);
+    }
+    static void checkStillSecure(platform::SecureStore&) {}
+};
+
 }  // namespace
 
 namespace kelvanto::testing_support {
 INSTANTIATE_TYPED_TEST_SUITE_P(Memory, SecureStoreContract, MemoryStoreHarness);
-}
+INSTANTIATE_TYPED_TEST_SUITE_P(DesktopWithoutBus, SecureStoreContract, DesktopStoreWithoutBusHarness);
+}  // namespace kelvanto::testing_support
 
 namespace {
 
@@ -41,11 +52,11 @@ TEST(SecretServiceAbsentTest, SecretsStayInMemoryForTheRunAndAreNeverLogged)
     const std::string secret = "access-token-that-must-not-leak";
 
     platform::LibsecretSecureStore store;
-    awaitOnMessageThread(store.write(platform::tokenStringKey, secret));
-    EXPECT_TRUE(store.usesMemoryOnly());
-    EXPECT_EQ(awaitOnMessageThread(store.read(platform::tokenStringKey)), secret);
+    awaitOnMessageThread(store.write(platform::tokenStringKey, "https://api.example", secret));
+    EXPECT_TRUE(store.fellBackToMemory());
+    EXPECT_EQ(awaitOnMessageThread(store.read(platform::tokenStringKey, "https://api.example")), secret);
     awaitOnMessageThread(store.remove(platform::tokenStringKey));
-    EXPECT_EQ(awaitOnMessageThread(store.read(platform::tokenStringKey)), std::nullopt);
+    EXPECT_EQ(awaitOnMessageThread(store.read(platform::tokenStringKey, "https://api.example")), std::nullopt);
 
     EXPECT_TRUE(log.anyLineContains("kept in memory only")) << "the fallback is reported";
     EXPECT_FALSE(log.anyLineContains(secret)) << "a secret must never reach the log";
@@ -93,10 +104,10 @@ TEST(SecretServiceAbsentTest, NoSessionBusMeansMemoryFromTheStartWithoutAsking)
 
     testing_support::CapturingLogger log;
     platform::LibsecretSecureStore store(runtime::Milliseconds(10000), std::nullopt, false);
-    EXPECT_TRUE(store.usesMemoryOnly()) << "before any call";
+    EXPECT_TRUE(store.fellBackToMemory()) << "before any call";
     EXPECT_TRUE(log.anyLineContains("there is no session bus"));
-    awaitOnMessageThread(store.write(platform::tokenStringKey, "token"));
-    EXPECT_EQ(awaitOnMessageThread(store.read(platform::tokenStringKey)), "token");
+    awaitOnMessageThread(store.write(platform::tokenStringKey, "https://api.example", "token"));
+    EXPECT_EQ(awaitOnMessageThread(store.read(platform::tokenStringKey, "https://api.example")), "token");
     runtimeFolder.deleteRecursively();
 }
 
@@ -114,7 +125,7 @@ TEST(SecretServiceAbsentTest, TheRecordOfVoidCredentialsIsPrivate)
     const mode_t savedMask = ::umask(022);
 
     platform::LibsecretSecureStore store(runtime::Milliseconds(10000), voidKeysFile, false);
-    awaitOnMessageThread(store.write(platform::tokenStringKey, "token-set"));
+    awaitOnMessageThread(store.write(platform::tokenStringKey, "https://api.example", "token-set"));
     awaitOnMessageThread(store.remove(platform::tokenStringKey));
     ::umask(savedMask);
 

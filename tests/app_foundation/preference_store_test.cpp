@@ -2,7 +2,7 @@
 // reach the app's own keys, and neither a failed nor an interrupted write damages the file.
 #include "runtime/ManualScheduler.h"
 #include "services/platform/preference_store.h"
-#include "temporary_folder.h"
+#include "support/temporary_folder.h"
 
 #include <gtest/gtest.h>
 

@@ -49,11 +49,16 @@ protected:
 
 TYPED_TEST_SUITE_P(SecureStoreContract);
 
-TYPED_TEST_P(SecureStoreContract, WritesReadBackAndTheLastWriteWins)
+// The addresses of two web services.
+inline const std::string serviceAddress = "https://api.kelvanto.example";
+inline const std::string otherServiceAddress = "http://127.0.0.1:9";
+
+TYPED_TEST_P(SecureStoreContract, WritesReadBackForTheirAddressAndTheLastWriteWins)
 {
     auto& contractStore = *this->store;
-    EXPECT_EQ(awaitOnMessageThread(contractStore.read(platform::tokenStringKey)), std::nullopt);
-    EXPECT_FALSE(awaitOnMessageThread(contractStore.containsKey(platform::tokenStringKey)));
+    EXPECT_EQ(awaitOnMessageThread(contractStore.read(platform::tokenStringKey, serviceAddress)), std::nullopt);
+    EXPECT_FALSE(awaitOnMessageThread(contractStore.containsKey(platform::tokenStringKey, serviceAddress)));
+    EXPECT_FALSE(awaitOnMessageThread(contractStore.holdsAny(platform::tokenStringKey)));
 
     const std::string values[] = {
         R"({"refreshToken":"r-1","refreshTokenExpiration":"2030-01-01T00:00:00.000Z","accessToken":"a-1","accessTokenExpiration":"2030-01-01T00:00:00.000Z"})",
@@ -61,20 +66,40 @@ TYPED_TEST_P(SecureStoreContract, WritesReadBackAndTheLastWriteWins)
         "",
     };
     for (const std::string& value : values) {
-        awaitOnMessageThread(contractStore.write(platform::tokenStringKey, value));
-        EXPECT_EQ(awaitOnMessageThread(contractStore.read(platform::tokenStringKey)), value);
-        EXPECT_TRUE(awaitOnMessageThread(contractStore.containsKey(platform::tokenStringKey)));
+        awaitOnMessageThread(contractStore.write(platform::tokenStringKey, serviceAddress, value));
+        EXPECT_EQ(awaitOnMessageThread(contractStore.read(platform::tokenStringKey, serviceAddress)), value);
+        EXPECT_TRUE(awaitOnMessageThread(contractStore.containsKey(platform::tokenStringKey, serviceAddress)));
     }
+}
+
+// A secret is read back only for the service it was stored for: another address, or none, reads
+// nothing, though the key holds a secret; a write for another address takes its place.
+TYPED_TEST_P(SecureStoreContract, ASecretBelongsToTheAddressItWasStoredFor)
+{
+    auto& contractStore = *this->store;
+    awaitOnMessageThread(contractStore.write(platform::tokenStringKey, serviceAddress, "first service's token"));
+    EXPECT_EQ(awaitOnMessageThread(contractStore.read(platform::tokenStringKey, otherServiceAddress)), std::nullopt);
+    EXPECT_EQ(awaitOnMessageThread(contractStore.read(platform::tokenStringKey, "")), std::nullopt);
+    EXPECT_FALSE(awaitOnMessageThread(contractStore.containsKey(platform::tokenStringKey, otherServiceAddress)));
+    EXPECT_TRUE(awaitOnMessageThread(contractStore.holdsAny(platform::tokenStringKey)));
+
+    awaitOnMessageThread(contractStore.write(platform::tokenStringKey, otherServiceAddress, "second service's token"));
+    EXPECT_EQ(awaitOnMessageThread(contractStore.read(platform::tokenStringKey, otherServiceAddress)), "second service's token");
+    EXPECT_EQ(awaitOnMessageThread(contractStore.read(platform::tokenStringKey, serviceAddress)), std::nullopt)
+        << "one secret per key: the first service's is gone";
+
+    awaitOnMessageThread(contractStore.remove(platform::tokenStringKey));
+    EXPECT_FALSE(awaitOnMessageThread(contractStore.holdsAny(platform::tokenStringKey)));
 }
 
 TYPED_TEST_P(SecureStoreContract, RemovingForgetsOneKeyAndRemovingNothingSucceeds)
 {
     auto& contractStore = *this->store;
-    awaitOnMessageThread(contractStore.write(platform::tokenStringKey, "token"));
-    awaitOnMessageThread(contractStore.write("other", "kept"));
+    awaitOnMessageThread(contractStore.write(platform::tokenStringKey, serviceAddress, "token"));
+    awaitOnMessageThread(contractStore.write("other", serviceAddress, "kept"));
     awaitOnMessageThread(contractStore.remove(platform::tokenStringKey));
-    EXPECT_EQ(awaitOnMessageThread(contractStore.read(platform::tokenStringKey)), std::nullopt);
-    EXPECT_EQ(awaitOnMessageThread(contractStore.read("other")), "kept");
+    EXPECT_EQ(awaitOnMessageThread(contractStore.read(platform::tokenStringKey, serviceAddress)), std::nullopt);
+    EXPECT_EQ(awaitOnMessageThread(contractStore.read("other", serviceAddress)), "kept");
     EXPECT_NO_THROW(awaitOnMessageThread(contractStore.remove(platform::tokenStringKey)));
 }
 
@@ -87,11 +112,11 @@ TYPED_TEST_P(SecureStoreContract, OperationsTakeEffectInCallOrderWithoutWaiting)
         watching.push_back(task.onDone([&finished, name](const auto&) { finished.push_back(name); }));
         return task;
     };
-    auto first = watch(contractStore.write(platform::tokenStringKey, "first"), "write first");
-    auto second = watch(contractStore.write(platform::tokenStringKey, "second"), "write second");
-    auto readSecond = watch(contractStore.read(platform::tokenStringKey), "read");
+    auto first = watch(contractStore.write(platform::tokenStringKey, serviceAddress, "first"), "write first");
+    auto second = watch(contractStore.write(platform::tokenStringKey, serviceAddress, "second"), "write second");
+    auto readSecond = watch(contractStore.read(platform::tokenStringKey, serviceAddress), "read");
     auto removed = watch(contractStore.remove(platform::tokenStringKey), "remove");
-    auto readNothing = watch(contractStore.read(platform::tokenStringKey), "read again");
+    auto readNothing = watch(contractStore.read(platform::tokenStringKey, serviceAddress), "read again");
 
     EXPECT_EQ(awaitOnMessageThread(readSecond), "second");
     EXPECT_EQ(awaitOnMessageThread(readNothing), std::nullopt);
@@ -100,7 +125,8 @@ TYPED_TEST_P(SecureStoreContract, OperationsTakeEffectInCallOrderWithoutWaiting)
     EXPECT_EQ(finished, (std::vector<std::string>{"write first", "write second", "read", "remove", "read again"}));
 }
 
-REGISTER_TYPED_TEST_SUITE_P(SecureStoreContract, WritesReadBackAndTheLastWriteWins,
-                            RemovingForgetsOneKeyAndRemovingNothingSucceeds, OperationsTakeEffectInCallOrderWithoutWaiting);
+REGISTER_TYPED_TEST_SUITE_P(SecureStoreContract, WritesReadBackForTheirAddressAndTheLastWriteWins,
+                            ASecretBelongsToTheAddressItWasStoredFor, RemovingForgetsOneKeyAndRemovingNothingSucceeds,
+                            OperationsTakeEffectInCallOrderWithoutWaiting);
 
 }  // namespace kelvanto::testing_support

@@ -1,6 +1,7 @@
 // The app's root on the manual clock: the two panes at 831 x 751 and after a resize, the tab
 // frame's tabs and chores, and the information screen's rows and links.
 #include "root_world.h"
+#include "support/find_button.h"
 #include "support/mouse_events.h"
 
 #include "screens/courses/courses_screen.h"
@@ -31,6 +32,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
+using kelvanto::testing::findByTitle;
 using kelvanto::testing::RootWorld;
 
 User userWithVerified(int verified)
@@ -40,17 +42,6 @@ User userWithVerified(int verified)
     user.username = "drummer";
     user.verified = verified;
     return user;
-}
-
-juce::Component* findByTitle(juce::Component& parent, const juce::String& title)
-{
-    for (auto* child : parent.getChildren()) {
-        if (child->getTitle() == title)
-            return child;
-        if (auto* found = findByTitle(*child, title))
-            return found;
-    }
-    return nullptr;
 }
 
 void tap(juce::Component& component)

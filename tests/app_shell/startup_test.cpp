@@ -3,6 +3,7 @@
 // holders are registered or before the sensors holder exists, the bounded wait, a failed version
 // read, a database that cannot be opened (also as the window shows it) and a failure after the
 // holders were handed to the host messages.
+#include "app_foundation/capturing_logger.h"
 #include "database/database_test_support.h"
 #include "support/fake_host_exports.h"
 
@@ -16,6 +17,7 @@
 #include "screens/app/startup_error_page.h"
 #include "services/kelvanto_interop.h"
 #include "services/native_messaging.h"
+#include "services/platform/libsecret_secure_store.h"
 #include "services/platform/platform_services.h"
 #include "services/platform/preference_store.h"
 #include "services/api/api_client.h"
@@ -136,15 +138,83 @@ TEST_F(Startup, AnExpiredSignInResetsTheAccountThroughTheStartedHolders)
     const auto& reset = ApiClient::instance().signOutReset();
     ASSERT_TRUE(reset) << "start-up installs the reset for an expired sign-in";
 
-    auto stored = secureStore.write("tokenString", "{}");
+    auto stored = secureStore.write("tokenString", "https://api.example", "{}");
     clock.runUntilIdle();
     auto resetting = reset();
     clock.runUntilIdle();
     ASSERT_TRUE(resetting.isDone());
-    auto token = secureStore.read("tokenString");
+    auto token = secureStore.holdsAny("tokenString");
     clock.runUntilIdle();
-    EXPECT_FALSE(token.result().has_value()) << "the token set is gone";
+    EXPECT_FALSE(token.result()) << "the token set is gone";
     EXPECT_FALSE(started.result().holders.userModel->user().has_value());
+}
+
+// A sign-in is the token set stored for the service's address and a verified local account. A start
+// that finds only one half signs out on this computer (the account's rows, preferences and token
+// set go, the built-in kit is loaded) and the log says why; a registration waiting for its code
+// holds no sign-in yet and is left alone.
+TEST_F(Startup, AStartThatFindsHalfASignInSignsOutAndSaysWhy)
+{
+    const std::string address = "https://api.example";
+    const std::string tokenSet = R"({"refreshToken":"r","refreshTokenExpiration":"2030-01-01T00:00:00.000Z",)"
+                                 R"("accessToken":"a","accessTokenExpiration":"2030-01-01T00:00:00.000Z"})";
+    struct Case {
+        const char* name;
+        std::optional<std::string> tokenFor;  // the address the stored token set belongs to
+        std::optional<int> verifiedAccount;  // the users row's verified flag; none: no row
+        bool keyringUnreachable;
+        bool signedIn;  // the start keeps the sign-in
+        bool rowKept;
+        const char* logged;  // the reason in the log, or null when nothing is logged
+    };
+    const Case cases[] = {
+        {"both halves", address, 1, false, true, true, nullptr},
+        {"neither", std::nullopt, std::nullopt, false, false, false, nullptr},
+        {"an account without a token set", std::nullopt, 1, false, false, false, "has no stored sign-in"},
+        {"a token set of another address", "https://other.example", 1, false, false, false, "another web service address"},
+        {"an older version's token set, without an address", "", 1, false, false, false, "another web service address"},
+        {"an account whose keyring cannot be reached", std::nullopt, 1, true, false, false, "the keyring could not be reached"},
+        {"a token set without an account", address, std::nullopt, false, false, false, "there is no local account"},
+        {"a registration waiting for its code", std::nullopt, 0, false, false, true, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedApiClient client(ApiClientConfig{address});
+        platform::MemorySecureStore memory;
+        platform::LibsecretSecureStore withoutKeyring(runtime::Milliseconds(1000), std::nullopt, false);
+        platform::SecureStore& store = c.keyringUnreachable ? static_cast<platform::SecureStore&>(withoutKeyring) : memory;
+        platform::PlatformServices casePlatform{*preferences, store, connectivity, services->directories};
+        const platform::ScopedPlatformServices installedHere(casePlatform);
+        DatabaseHandler::closeForTesting();
+        ASSERT_TRUE(databaseFile().deleteFile());
+        DatabaseHandler::setupDatabaseNow();
+        if (c.verifiedAccount)
+            DatabaseHandler::database()->execute("INSERT INTO users (name, verified) VALUES ('Ada', " +
+                                                 std::to_string(*c.verifiedAccount) + ")");
+        DatabaseHandler::closeForTesting();
+        if (c.tokenFor)
+            memory.set(platform::tokenStringKey, *c.tokenFor, tokenSet);
+        auto written = preferences->setInt("drumKitChangedCount", 3);
+        clock.runUntilIdle();
+        fake_host::reset();
+        kelvanto::testing_support::CapturingLogger log;
+
+        auto started = start();
+        ASSERT_TRUE(started.isDone());
+        ASSERT_FALSE(started.hasFailed());
+        const auto& user = started.result().holders.userModel->user();
+        EXPECT_EQ(user.has_value(), c.rowKept);
+        EXPECT_EQ(memory.stored(platform::tokenStringKey).has_value(), c.signedIn);
+        if (c.logged != nullptr) {
+            EXPECT_TRUE(log.anyLineContains(c.logged)) << "the log says why";
+            EXPECT_FALSE(preferences->containsKey("drumKitChangedCount")) << "the preferences go as on sign-out";
+            EXPECT_EQ(started.result().holders.drumKitModel->selectedDrumKit()->presetId, 1) << "the built-in kit";
+        } else {
+            EXPECT_FALSE(log.anyLineContains("signing out")) << (log.lines.empty() ? "" : log.lines.back());
+            EXPECT_TRUE(preferences->containsKey("drumKitChangedCount")) << "nothing is reset";
+        }
+        clock.runUntilIdle();
+    }
 }
 
 TEST_F(Startup, WithEarlierDevicesItAsksRequestStopRequestAndGoesOnAtTheFirstReport)

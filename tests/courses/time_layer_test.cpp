@@ -1,6 +1,6 @@
 // The time layer: local calendar arithmetic across daylight-saving changes, the time-zone name
 // from the system's places, US English date texts and the date-change watcher.
-#include "../app_foundation/temporary_folder.h"
+#include "support/temporary_folder.h"
 #include "runtime/ManualScheduler.h"
 #include "scoped_time_zone.h"
 #include "services/platform/date_text.h"

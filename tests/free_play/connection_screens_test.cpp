@@ -8,6 +8,7 @@
 #include "screens/connection/device_list_screen.h"
 #include "screens/connection/sensor_config_screen.h"
 #include "runtime/MethodChannel.h"
+#include "services/api/api_client.h"
 #include "services/database/assignment_database_service.h"
 #include "screens/electronic_drum_kit/configure_electronic_drum_kit_screen.h"
 #include "widgets/navigation/page_routes.h"
@@ -240,7 +241,7 @@ TEST_F(ConnectionScreensTest, OnboardingOfferGoesToSignedInPlayersWithoutDevices
         SCOPED_TRACE(::testing::Message() << c.signedIn << c.skipIfSignedIn << c.devices.size());
         OnboardingModel onboarding;
         if (c.signedIn)
-            awaitTask(secureStore.write(platform::tokenStringKey, "{}"));
+            awaitTask(secureStore.write(platform::tokenStringKey, ApiClient::instance().baseUrl(), "{}"));
         else
             awaitTask(secureStore.remove(platform::tokenStringKey));
         holders->report(c.devices);

@@ -4,6 +4,7 @@
 
 #include "screens/connection/bluetooth_connection_screen.h"
 #include "screens/free_play/free_play_screen.h"
+#include "services/api/api_client.h"
 #include "utils/platform/wake_lock_handler.h"
 #include "widgets/connection/connection_button_widget.h"
 #include "widgets/drum_kit/drum_kit_loading_widget.h"
@@ -150,7 +151,7 @@ protected:
 
 TEST_F(FreePlayOfferTest, SignedInPlayerWithoutDevicesIsOfferedTheConnectionScreensOnce)
 {
-    awaitTask(secureStore.write(platform::tokenStringKey, "{}"));
+    awaitTask(secureStore.write(platform::tokenStringKey, ApiClient::instance().baseUrl(), "{}"));
     auto pane = openPane();
     EXPECT_FALSE(connectionScreenShown());  // after the next frame
     runFor(600ms);

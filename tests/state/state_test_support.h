@@ -65,7 +65,8 @@ protected:
     void SetUp() override
     {
         WithWebService::SetUp();
-        awaitTask(secureStore.write(platform::tokenStringKey, service.issueTokens(content_ids::drummerEmail).dump()));
+        awaitTask(secureStore.write(platform::tokenStringKey, service.baseUrl(),
+                                    service.issueTokens(content_ids::drummerEmail).dump()));
         awaitTask(ApiClient::instance().getTokenHeaders());
     }
 

@@ -1,5 +1,6 @@
 #pragma once
-// The button with this title anywhere inside a component, searched depth first; null when none.
+// The button, or any component, with this title anywhere inside a component, searched depth first;
+// null when none.
 
 #include "widgets/kelvanto_button.h"
 
@@ -13,6 +14,17 @@ inline KelvantoButton* findButton(juce::Component& parent, const juce::String& t
         if (auto* button = dynamic_cast<KelvantoButton*>(child); button != nullptr && button->options().title == title)
             return button;
         if (auto* found = findButton(*child, title))
+            return found;
+    }
+    return nullptr;
+}
+
+inline juce::Component* findByTitle(juce::Component& parent, const juce::String& title)
+{
+    for (auto* child : parent.getChildren()) {
+        if (child->getTitle() == title)
+            return child;
+        if (auto* found = findByTitle(*child, title))
             return found;
     }
     return nullptr;

@@ -28,18 +28,14 @@ public:
         folder_.createDirectory();
         const std::filesystem::path root = folder_.getFullPathName().toStdString();
         preferences_ = std::make_unique<platform::PreferenceStore>(root / "preferences.json");
-        services_ = std::make_unique<platform::PlatformServices>(
-            platform::PlatformServices{*preferences_, secureStore_, connectivity_, platform::AppDirectories::under(root)});
-        installed_ = std::make_unique<platform::ScopedPlatformServices>(*services_);
-        if (!ownsDatabase_)
-            return;
-        DatabaseHandler::closeForTesting();
-        auto environment = DatabaseHandler::Environment::forPlatform(*services_);
-        environment.directory = folder_;
-        DatabaseHandler::configure(environment);
+        install(secureStore_);
         if (database == Database::setUpNow)
             DatabaseHandler::setupDatabaseNow();
     }
+
+    // The credential store from now on, as the app finds it at its next start (the desktop's
+    // keyring, or a keyring that cannot be reached); the database is closed for that start.
+    void useSecureStore(platform::SecureStore& store) { install(store); }
 
     const juce::File& folder() const { return folder_; }
     platform::PreferenceStore& preferences() { return *preferences_; }
@@ -56,6 +52,21 @@ public:
     TemporaryPlatform& operator=(const TemporaryPlatform&) = delete;
 
 private:
+    void install(platform::SecureStore& store)
+    {
+        installed_.reset();
+        const std::filesystem::path root = folder_.getFullPathName().toStdString();
+        services_ = std::make_unique<platform::PlatformServices>(
+            platform::PlatformServices{*preferences_, store, connectivity_, platform::AppDirectories::under(root)});
+        installed_ = std::make_unique<platform::ScopedPlatformServices>(*services_);
+        if (!ownsDatabase_)
+            return;
+        DatabaseHandler::closeForTesting();
+        auto environment = DatabaseHandler::Environment::forPlatform(*services_);
+        environment.directory = folder_;
+        DatabaseHandler::configure(environment);
+    }
+
     juce::File folder_;
     bool ownsDatabase_;
     std::unique_ptr<platform::PreferenceStore> preferences_;

@@ -37,7 +37,7 @@ protected:
                 std::chrono::seconds refreshLifetime = std::chrono::hours(24))
     {
         Json tokens = service.issueTokens(email, accessLifetime, refreshLifetime);
-        secureStore.set(platform::tokenStringKey, tokens.dump());
+        secureStore.set(platform::tokenStringKey, service.baseUrl(), tokens.dump());
         return tokens;
     }
 

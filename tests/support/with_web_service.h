@@ -50,8 +50,27 @@ protected:
         api = std::make_unique<ScopedApiClient>(clientConfig(baseUrl));
     }
 
-    // Points the web client at a loopback port where nothing listens.
-    void goOffline() { useService("http://127.0.0.1:" + std::to_string(TestWebService::unusedLoopbackPort())); }
+    // Takes the service off the network at its own address: nothing listens there (every request
+    // gets no answer) until backOnline(). The service keeps its accounts and issued tokens, and
+    // the web client keeps its address, so a sign-in stays valid for when it comes back.
+    void goOffline()
+    {
+        offlinePort_ = service.port();
+        service.stop();
+    }
+    void backOnline() { service.start(offlinePort_); }
+
+    // Restarts the service at its address: like the real one, it forgets every sign-in it issued.
+    void restartService()
+    {
+        const int port = service.port();
+        service.stop();
+        service.withContent([](ServiceContent& content) {
+            content.accessTokens.clear();
+            content.refreshTokens.clear();
+        });
+        service.start(port);
+    }
 
     ApiClient& client() { return api->client(); }
 
@@ -61,6 +80,9 @@ protected:
     std::optional<AnswerLimits> answerLimits;
     TestWebService service;
     std::unique_ptr<ScopedApiClient> api;
+
+private:
+    int offlinePort_ = 0;
 };
 
 }  // namespace kelvanto::testing

@@ -18,11 +18,15 @@ TEST_F(ApiClientTest, DefaultHeadersGoEverywhereAndTheAccessTokenOnlyOnTheSigned
         const char* name;
         bool authenticated;
         bool signedIn;
+        const char* signedInAt;  // the address the token set belongs to; null: this service's
     };
     const Case cases[] = {
-        {"plain client, signed in", false, true},
-        {"authenticated client, signed in", true, true},
-        {"authenticated client, signed out", true, false},
+        {"plain client, signed in", false, true, nullptr},
+        {"authenticated client, signed in", true, true, nullptr},
+        {"authenticated client, signed out", true, false, nullptr},
+        // The token set of another service never goes here, nor one of an older version (no address).
+        {"authenticated client, signed in at another address", true, false, "http://127.0.0.1:9"},
+        {"authenticated client, token set without an address", true, false, ""},
     };
     for (const auto& testCase : cases) {
         SCOPED_TRACE(testCase.name);
@@ -31,6 +35,8 @@ TEST_F(ApiClientTest, DefaultHeadersGoEverywhereAndTheAccessTokenOnlyOnTheSigned
         std::string accessToken;
         if (testCase.signedIn)
             accessToken = signIn(content_ids::drummerEmail)["accessToken"];
+        if (testCase.signedInAt != nullptr)
+            secureStore.set(platform::tokenStringKey, testCase.signedInAt, signIn(content_ids::drummerEmail).dump());
 
         auto& http = testCase.authenticated ? client().authClient() : client().client();
         const auto call = http.get("/users/self");

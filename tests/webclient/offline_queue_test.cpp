@@ -112,7 +112,7 @@ TEST_F(OfflineQueueTest, TheQueueIsReplayedOnceWhenTheConnectionComesBack)
     connectivity.set(platform::Connectivity::connected);
     ASSERT_TRUE(pumpMessagesUntil([&] { return rows().empty(); }));
     EXPECT_EQ(sentKitBodies(), (std::vector<std::string>{R"({"id":11})", R"({"id":12})"})) << "oldest first, each once";
-    const auto token = Tokens::fromJson(Json::parse(*secureStore.get(platform::tokenStringKey))).accessToken;
+    const auto token = Tokens::fromJson(Json::parse(*secureStore.get(platform::tokenStringKey, service.baseUrl()))).accessToken;
     for (const auto& request : service.requestsTo("PUT", kitPath))
         EXPECT_EQ(request.header("Authentication"), token);
 

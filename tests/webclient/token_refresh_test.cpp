@@ -4,6 +4,7 @@
 #include "app_foundation/capturing_logger.h"
 #include "services/api/handle_api_error.h"
 #include "services/api/tokens.h"
+#include "support/message_pump.h"
 #include "support/web_service_test.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +17,7 @@ constexpr std::chrono::seconds expired{-60};
 
 class TokenRefreshTest : public WebServiceTest {
 protected:
-    Tokens storedTokens() { return Tokens::fromJson(Json::parse(*secureStore.get(platform::tokenStringKey))); }
+    Tokens storedTokens() { return Tokens::fromJson(Json::parse(*secureStore.get(platform::tokenStringKey, service.baseUrl()))); }
     std::size_t refreshRequests() { return service.requestsTo("POST", refreshPath).size(); }
 };
 
@@ -68,7 +69,70 @@ TEST_F(TokenRefreshTest, ExpiredSignInSignsOutAndPassesTokenExpiredOn)
     EXPECT_EQ(failureMessage(failure), "token-expired");
     EXPECT_EQ(resets, 1);
     EXPECT_EQ(refreshRequests(), 0u);
-    EXPECT_FALSE(secureStore.get(platform::tokenStringKey).has_value());
+    EXPECT_FALSE(secureStore.stored(platform::tokenStringKey).has_value());
+}
+
+// The service restarted and forgot the sign-in: every request with its token is refused
+// "not-logged-in". The sign-in ends here once, however many requests fail, the player is told once,
+// and every caller hears "not-logged-in".
+TEST_F(TokenRefreshTest, ASignInTheServiceForgotEndsOnceAndThePlayerIsToldOnce)
+{
+    signIn(content_ids::drummerEmail);
+    int resets = 0;
+    int notices = 0;
+    client().setSignOutReset([&]() -> runtime::Task<void> {
+        ++resets;
+        co_await secureStore.remove(platform::tokenStringKey);
+    });
+    client().setSignInEndedNotice([&] { ++notices; });
+    restartService();
+
+    std::vector<runtime::Task<HttpResponse>> calls;
+    for (const char* path : {"/users/self", "/libraries", "/drumkits"})
+        calls.push_back(withApiErrors(client().authClient().get(path)));
+    for (const auto& call : calls)
+        EXPECT_EQ(failureMessage(awaitFailure(call)), "not-logged-in");
+    EXPECT_EQ(resets, 1);
+    EXPECT_EQ(notices, 1);
+    EXPECT_FALSE(secureStore.stored(platform::tokenStringKey).has_value());
+    EXPECT_EQ(refreshRequests(), 0u);
+}
+
+// A "not-logged-in" that says nothing about the stored sign-in ends nothing: an answer to a request
+// that went out signed out, to the sign-out request (whose caller ends the sign-in itself), and to
+// a request whose token a new sign-in replaced while it was under way.
+TEST_F(TokenRefreshTest, ANotLoggedInAnswerAboutNoCurrentSignInEndsNothing)
+{
+    int resets = 0;
+    int notices = 0;
+    client().setSignOutReset([&]() -> runtime::Task<void> {
+        ++resets;
+        co_return;
+    });
+    client().setSignInEndedNotice([&] { ++notices; });
+
+    EXPECT_EQ(failureMessage(awaitFailure(withApiErrors(client().authClient().get("/users/self")))), "not-logged-in")
+        << "signed out";
+
+    signIn(content_ids::drummerEmail);
+    service.scriptError("POST", "/security/signout", 403, "not-logged-in");
+    RequestOptions signOut;
+    signOut.method = "POST";
+    signOut.path = "/security/signout";
+    signOut.callerEndsSignIn = true;
+    EXPECT_EQ(failureMessage(awaitFailure(withApiErrors(client().authClient().send(std::move(signOut))))), "not-logged-in");
+
+    restartService();
+    service.scriptDelay("GET", "/users/self", std::chrono::milliseconds(300));
+    const auto call = withApiErrors(client().authClient().get("/users/self"));
+    pumpMessagesFor(100);
+    const std::string newer = signIn(content_ids::drummerEmail)["accessToken"];
+    EXPECT_EQ(failureMessage(awaitFailure(call)), "not-logged-in");
+    EXPECT_NE(service.requestsTo("GET", "/users/self").back().header("Authentication"), newer);
+
+    EXPECT_EQ(resets, 0);
+    EXPECT_EQ(notices, 0);
+    EXPECT_TRUE(secureStore.get(platform::tokenStringKey, service.baseUrl()).has_value()) << "still signed in";
 }
 
 TEST_F(TokenRefreshTest, ARefreshThatGetsNoAnswerReleasesTheLockAndTheNextFailureRefreshesAgain)
@@ -128,7 +192,7 @@ TEST_F(TokenRefreshTest, ASignOutDuringTheRefreshIsNotUndoneByIt)
     secureStore.erase(platform::tokenStringKey);
 
     EXPECT_EQ(failureMessage(handleApiError(awaitFailure(call))), "token-expired");
-    EXPECT_FALSE(secureStore.get(platform::tokenStringKey).has_value());
+    EXPECT_FALSE(secureStore.stored(platform::tokenStringKey).has_value());
 }
 
 TEST_F(TokenRefreshTest, NoTokenOrPasswordReachesTheLog)
@@ -138,7 +202,7 @@ TEST_F(TokenRefreshTest, NoTokenOrPasswordReachesTheLog)
     const auto tokens =
         await(client().client().post("/security/signin", Json{{"email", content_ids::drummerEmail}, {"password", password}}))
             .data;
-    secureStore.set(platform::tokenStringKey, tokens.dump());
+    secureStore.set(platform::tokenStringKey, service.baseUrl(), tokens.dump());
     service.expireAccessTokens();
     service.scriptError("GET", "/drumkits", 500, "internal");
     await(client().authClient().get("/users/self"));

@@ -4,6 +4,7 @@
 #include "state/onboarding_model.h"
 #include "screens/app/navigator_keys.h"
 #include "screens/app/titled_page.h"
+#include "services/api/api_client.h"
 #include "services/links/open_link.h"
 #include "utils/images/animated_image_model.h"
 #include "utils/platform/media_query_extension.h"
@@ -121,6 +122,14 @@ KelvantoApp::KelvantoApp(runtime::AppScope& root, platform::PreferenceStore* pre
         if (context == nullptr || !self->isParentOf(context))
             context = self->navigator_.get();
         KelvantoToast::showToast(context, linkNotOpenedMessage(url));
+    });
+    // A sign-in that the web service no longer accepts has ended: the pages of the account close,
+    // as after Log Out, and the player is told over the whole window, once.
+    ApiClient::instance().setSignInEndedNotice([self] {
+        if (self == nullptr)
+            return;
+        self->home_->leftNavigator().popToFirst();
+        KelvantoToast::showToast(self->navigator_.get(), signInEndedMessage, ToastIcon::alert);
     });
 }
 

@@ -65,6 +65,9 @@ public:
     // Logs the first painted frame once (start-up time is measured up to it).
     void paintOverChildren(juce::Graphics& g) override;
 
+    // The message shown when the web service no longer accepts the sign-in and the app signed out.
+    static constexpr const char* signInEndedMessage = "You have been logged out. Please log in again to use your account.";
+
     // The short message shown when no program opened a link.
     static juce::String linkNotOpenedMessage(const std::string& url);
 

@@ -7,7 +7,7 @@
 #include "screens/connection/bluetooth_connection_screen.h"
 #include "screens/connection/device_list_screen.h"
 #include "state/connection_host.h"
-#include "services/platform/platform_services.h"
+#include "services/api/api_client.h"
 #include "widgets/navigation/kelvanto_navigator.h"
 
 namespace kelvanto {
@@ -54,7 +54,7 @@ runtime::Task<bool> ConnectionScreenPresenter::shouldPresentConnectionInOnboardi
                                                                                    SensorsModel& sensorsModel,
                                                                                    bool skipIfSignedIn)
 {
-    const bool signedIn = co_await platform::platformServices().secureStore.containsKey(platform::tokenStringKey);
+    const bool signedIn = co_await ApiClient::instance().isSignedIn();
     if (onboardingModel.startedPresentingOnboarding() || onboardingModel.finishedPresentingOnboarding() ||
         signedIn == skipIfSignedIn)
         co_return false;

@@ -2,11 +2,13 @@
 #include "runtime/Log.h"
 
 #include "runtime/Settings.h"
+#include "services/api/ended_sign_in_interceptor.h"
 #include "services/api/header_interceptor.h"
 #include "services/api/refresh_token_interceptor.h"
 #include "services/api/request_logger.h"
 #include "services/api/tokens.h"
 #include "services/platform/app_version.h"
+#include "services/platform/platform_services.h"
 
 #include <juce_core/juce_core.h>
 #include <juce_events/juce_events.h>
@@ -65,8 +67,9 @@ ApiClient::ApiClient(ApiClientConfig config)
     authClient_ =
         std::make_unique<HttpClient>(config.baseUrl, config.headers, config.authTimeouts, transport_, config.answerLimits);
     authClient_->addInterceptor(std::make_shared<RequestLogger>(authClient_->baseUrl(), false));
-    authClient_->addInterceptor(std::make_shared<HeaderInterceptor>());
+    authClient_->addInterceptor(std::make_shared<HeaderInterceptor>(authClient_->baseUrl()));
     authClient_->addInterceptor(std::make_shared<RefreshTokenInterceptor>(*this));
+    authClient_->addInterceptor(std::make_shared<EndedSignInInterceptor>(*this));
 }
 
 ApiClient::~ApiClient()
@@ -87,13 +90,53 @@ ApiClient& ApiClient::instance()
     return appInstance->client;
 }
 
+runtime::Task<bool> ApiClient::isSignedIn()
+{
+    std::string key = platform::tokenStringKey;
+    std::string address = baseUrl();
+    const bool stored = co_await platform::platformServices().secureStore.containsKey(std::move(key), std::move(address));
+    co_return stored;
+}
+
 runtime::Task<void> ApiClient::getTokenHeaders()
 {
-    const std::optional<Tokens> tokens = co_await readStoredTokens();
+    std::string address = baseUrl();
+    const std::optional<Tokens> tokens = co_await readStoredTokens(std::move(address));
     if (tokens)
         tokenHeaders_ = HeaderMap{{authenticationHeader, tokens->accessToken}};
     else
         tokenHeaders_ = HeaderMap{};
+}
+
+runtime::Task<void> ApiClient::endSignIn(std::string accessToken, std::string why)
+{
+    if (endedAccessToken_ != accessToken) {
+        std::string address = baseUrl();
+        const std::optional<Tokens> stored = co_await readUsableStoredTokens(std::move(address));
+        if (!stored || stored->accessToken != accessToken)
+            co_return;
+        // Another failure of the same sign-in may have started its end while this one read.
+        if (endedAccessToken_ != accessToken) {
+            endedAccessToken_ = accessToken;
+            signInEnding_ = resetAndNotify(std::move(why));
+        }
+    }
+    const runtime::Task<void> ending = signInEnding_;
+    co_await ending;
+}
+
+runtime::Task<void> ApiClient::resetAndNotify(std::string why)
+{
+    log::warning(juce::String("the sign-in ended: ") + why + "; signed out on this computer");
+    if (signOutReset_) {
+        try {
+            co_await signOutReset_();
+        } catch (const std::exception& failure) {
+            log::warning(juce::String("the sign-out after the sign-in ended failed: ") + failure.what());
+        }
+    }
+    if (signInEndedNotice_)
+        signInEndedNotice_();
 }
 
 HeaderMap ApiClient::tokenHeadersFor(const std::string& url) const

@@ -53,6 +53,8 @@ public:
     HttpClient& authClient() { return *authClient_; }
     const std::string& baseUrl() const { return client_->baseUrl(); }
 
+    // The signed-in test: whether a token set issued by this client's web service is stored.
+    runtime::Task<bool> isSignedIn();
     // Reads the stored token set into tokenHeaders(): {} when signed out, else {"Authentication":
     // access token}. A stored set that does not parse fails and leaves tokenHeaders() as it was.
     runtime::Task<void> getTokenHeaders();
@@ -64,18 +66,33 @@ public:
     // service's own origin, so that the token never goes to another host.
     HeaderMap tokenHeadersFor(const std::string& url) const;
 
-    // The sign-out reset that the token refresh runs when the refresh token has expired (the
-    // account layer installs the user store's reset once the root holders exist). Without one,
-    // the refresh only passes the failure on.
+    // The sign-out reset that ends a sign-in the web service no longer accepts (the account layer
+    // installs the user store's reset once the root holders exist). Without one, such a failure
+    // only passes on to its caller.
     void setSignOutReset(std::function<runtime::Task<void>()> reset) { signOutReset_ = std::move(reset); }
     const std::function<runtime::Task<void>()>& signOutReset() const { return signOutReset_; }
+    // Tells the player that the sign-in has ended and they must log in again (the window installs
+    // it once it shows the app).
+    void setSignInEndedNotice(std::function<void()> notice) { signInEndedNotice_ = std::move(notice); }
+
+    // Ends on this computer the sign-in whose access token is `accessToken`, because the web
+    // service no longer accepts it (`why`, for the log): the sign-out reset runs, then the player
+    // is told. However many requests fail for it, this happens once per sign-in; nothing happens
+    // when that sign-in is no longer the stored one (ended already, or another took its place).
+    runtime::Task<void> endSignIn(std::string accessToken, std::string why);
 
 private:
+    runtime::Task<void> resetAndNotify(std::string why);
+
     std::shared_ptr<HttpTransport> transport_;
     std::unique_ptr<HttpClient> client_;
     std::unique_ptr<HttpClient> authClient_;
     std::optional<HeaderMap> tokenHeaders_;
     std::function<runtime::Task<void>()> signOutReset_;
+    std::function<void()> signInEndedNotice_;
+    // The access token of the sign-in that endSignIn ends or ended, and that ending.
+    std::optional<std::string> endedAccessToken_;
+    runtime::Task<void> signInEnding_;
 };
 
 // Makes an ApiClient with this configuration the instance for its lifetime (tests, the standalone

@@ -1,5 +1,7 @@
 #include "services/api/error_response.h"
 
+#include "runtime/BoundedJson.h"
+
 #include <utility>
 
 namespace kelvanto {
@@ -61,6 +63,24 @@ std::optional<FormValidationState> formValidationStateOf(std::string_view messag
         if (text == message)
             return state;
     return std::nullopt;
+}
+
+bool isForbiddenBecause(const std::exception_ptr& failure, FormValidationState state)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const runtime::HttpClientError& error) {
+        if (!error.hasResponse() || *error.status() != 403)
+            return false;
+        const Json body = runtime::parseBoundedJson<Json>(error.body());
+        try {
+            return errorResponseState(errorResponseFromJson(body)) == state;
+        } catch (const ResponseFormatError&) {
+            return false;
+        }
+    } catch (...) {
+        return false;
+    }
 }
 
 }  // namespace kelvanto

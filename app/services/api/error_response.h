@@ -6,6 +6,7 @@
 #include "models/responses/json_fields.h"
 #include "runtime/Error.h"
 
+#include <exception>
 #include <optional>
 #include <string_view>
 
@@ -23,5 +24,9 @@ inline std::optional<FormValidationState> errorResponseState(const ErrorResponse
 {
     return formValidationStateOf(error.message());
 }
+
+// Whether `failure` is the web service's 403 answer with an error body whose message stands for
+// `state` (a failure of the HTTP client; anything else is not).
+bool isForbiddenBecause(const std::exception_ptr& failure, FormValidationState state);
 
 }  // namespace kelvanto

@@ -9,7 +9,7 @@ namespace kelvanto {
 runtime::Task<void> HeaderInterceptor::onRequest(RequestOptions& request)
 {
     const auto generation = SyncDatabaseService::queueGeneration();
-    const std::optional<Tokens> tokens = co_await readUsableStoredTokens();
+    const std::optional<Tokens> tokens = co_await readUsableStoredTokens(serviceAddress_);
     if (!tokens)
         co_return;
     request.headers[authenticationHeader] = tokens->accessToken;

@@ -1,6 +1,5 @@
 #include "services/api/refresh_token_interceptor.h"
 
-#include "runtime/BoundedJson.h"
 #include "services/api/api_client.h"
 #include "services/api/error_response.h"
 
@@ -14,31 +13,13 @@ constexpr const char* refreshPath = "/security/get-access-token";
 
 }  // namespace
 
-bool isTokenExpiredFailure(const std::exception_ptr& failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const runtime::HttpClientError& error) {
-        if (!error.hasResponse() || *error.status() != 403)
-            return false;
-        const Json body = runtime::parseBoundedJson<Json>(error.body());
-        try {
-            return errorResponseState(errorResponseFromJson(body)) == FormValidationState::tokenExpired;
-        } catch (const ResponseFormatError&) {
-            return false;
-        }
-    } catch (...) {
-        return false;
-    }
-}
-
 runtime::Task<std::optional<HttpResponse>> RefreshTokenInterceptor::onError(std::exception_ptr failure,
                                                                             const RequestOptions& request)
 {
-    if (!isTokenExpiredFailure(failure))
+    if (!isForbiddenBecause(failure, FormValidationState::tokenExpired))
         co_return std::nullopt;
 
-    const std::optional<Tokens> tokens = co_await readUsableStoredTokens();
+    const std::optional<Tokens> tokens = co_await readUsableStoredTokens(api_.baseUrl());
     if (!tokens)
         co_return std::nullopt;
 
@@ -54,19 +35,13 @@ runtime::Task<std::optional<HttpResponse>> RefreshTokenInterceptor::onError(std:
         co_return std::nullopt;
 
     if (!tokens->refreshTokenValidAt(now)) {
-        if (const auto& reset = api_.signOutReset()) {
-            try {
-                co_await reset();
-            } catch (const std::exception& resetFailure) {
-                juce::Logger::writeToLog(juce::String("the sign-out after an expired sign-in failed: ") + resetFailure.what());
-            }
-        }
+        co_await api_.endSignIn(tokens->accessToken, "the sign-in has expired");
         co_return std::nullopt;
     }
 
     if (!co_await refreshOnce(*tokens))
         co_return std::nullopt;
-    const std::optional<Tokens> refreshed = co_await readUsableStoredTokens();
+    const std::optional<Tokens> refreshed = co_await readUsableStoredTokens(api_.baseUrl());
     if (!refreshed)
         co_return std::nullopt;
     RequestOptions again = request;
@@ -100,14 +75,14 @@ runtime::Task<void> RefreshTokenInterceptor::refresh(Tokens tokens)
 
     // A sign-out (or another sign-in) while the refresh was under way wins: its token set is not
     // overwritten with the old account's.
-    const std::optional<Tokens> stored = co_await readStoredTokens();
+    const std::optional<Tokens> stored = co_await readStoredTokens(api_.baseUrl());
     if (!stored || stored->refreshToken != tokens.refreshToken)
         throw runtime::Error(runtime::ErrorKind::other, "the sign-in changed while the access token was being refreshed");
 
     Tokens updated = *stored;
     updated.accessToken = answer.accessToken;
     updated.accessTokenExpiration = answer.accessTokenExpiration;
-    co_await storeTokens(std::move(updated));
+    co_await storeTokens(api_.baseUrl(), std::move(updated));
     co_await api_.getTokenHeaders();
 }
 

@@ -40,7 +40,4 @@ private:
     runtime::Task<void> refreshUnderWay_;
 };
 
-// Whether the failure is the service's 403 with the error message "token-expired".
-bool isTokenExpiredFailure(const std::exception_ptr& failure);
-
 }  // namespace kelvanto

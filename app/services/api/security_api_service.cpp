@@ -59,7 +59,7 @@ runtime::Task<void> completeSignIn(AccountHolders holders, const Json& tokenBody
     const Tokens tokens = Tokens::fromJson(tokenBody);
     std::exception_ptr failure;
     try {
-        co_await storeTokens(tokens);
+        co_await storeTokens(ApiClient::instance().baseUrl(), tokens);
         co_await ApiClient::instance().getTokenHeaders();
         co_await DatabaseHandler::deleteTables(local_store::database());
         co_await UserApiService::fetchAllData(holders.user, holders.drumKit, holders.notes, holders.courses);
@@ -149,7 +149,17 @@ runtime::Task<std::string> SecurityApiService::deleteAccount()
 
 runtime::Task<void> SecurityApiService::logoutUser(UserHolder& user, DrumKitHolder& drumKit)
 {
-    co_await postAuthenticated(signOutPath, std::nullopt);
+    RequestOptions request;
+    request.method = "POST";
+    request.path = signOutPath;
+    request.callerEndsSignIn = true;
+    try {
+        co_await withApiErrors(ApiClient::instance().authClient().send(std::move(request)));
+    } catch (const ErrorResponse& refusal) {
+        // The service has ended this sign-in already: signing out here completes it.
+        if (errorResponseState(refusal) != FormValidationState::notLoggedIn)
+            throw;
+    }
     co_await UserDatabaseService::clearUserState(user, drumKit);
 }
 

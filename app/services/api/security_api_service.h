@@ -50,7 +50,8 @@ public:
     // Asks for the deletion code; completes with its verification id. The player stays signed in
     // until the code step accepts the code.
     static runtime::Task<std::string> deleteAccount();
-    // Signs out on the web service, then locally; a refused or unanswered sign-out changes nothing.
+    // Signs out on the web service, then locally; an unanswered or refused sign-out changes nothing,
+    // except a "not-logged-in": the service has ended that sign-in already, so it ends here too.
     static runtime::Task<void> logoutUser(UserHolder& user, DrumKitHolder& drumKit);
 };
 

@@ -102,7 +102,7 @@ runtime::Task<Outcome> replayRow(const FailedRequest& row)
 
 runtime::Task<void> replayOnce()
 {
-    if (!co_await platform::platformServices().secureStore.containsKey(platform::tokenStringKey))
+    if (!co_await ApiClient::instance().isSignedIn())
         co_return;
     const auto generation = SyncDatabaseService::queueGeneration();
     // Row ids are used again once a sign-out emptied the queue; the counts went with the rows.

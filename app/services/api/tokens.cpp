@@ -53,26 +53,28 @@ RefreshTokenResponse RefreshTokenResponse::fromJson(const Json& json)
     return RefreshTokenResponse{fields.text("accessToken"), fields.dateTime("accessTokenExpiration")};
 }
 
-runtime::Task<std::optional<Tokens>> readStoredTokens()
+runtime::Task<std::optional<Tokens>> readStoredTokens(std::string serviceAddress)
 {
-    const std::optional<std::string> text = co_await platform::platformServices().secureStore.read(platform::tokenStringKey);
+    const std::optional<std::string> text =
+        co_await platform::platformServices().secureStore.read(platform::tokenStringKey, std::move(serviceAddress));
     if (!text)
         co_return std::nullopt;
     co_return Tokens::fromJson(parseTokenText(*text));
 }
 
-runtime::Task<std::optional<Tokens>> readUsableStoredTokens()
+runtime::Task<std::optional<Tokens>> readUsableStoredTokens(std::string serviceAddress)
 {
     try {
-        co_return co_await readStoredTokens();
+        co_return co_await readStoredTokens(std::move(serviceAddress));
     } catch (const ResponseFormatError&) {
         co_return std::nullopt;
     }
 }
 
-runtime::Task<void> storeTokens(Tokens tokens)
+runtime::Task<void> storeTokens(std::string serviceAddress, Tokens tokens)
 {
-    co_await platform::platformServices().secureStore.write(platform::tokenStringKey, tokens.toJson().dump());
+    co_await platform::platformServices().secureStore.write(platform::tokenStringKey, std::move(serviceAddress),
+                                                            tokens.toJson().dump());
 }
 
 }  // namespace kelvanto

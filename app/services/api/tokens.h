@@ -1,6 +1,8 @@
 #pragma once
-// The web service's token set and its place in the secure credential store ("tokenString"):
-// present means signed in. Neither token ever reaches a log line or an error text.
+// The web service's token set and its place in the secure credential store ("tokenString"), kept
+// with the address of the web service that issued it: present for the service's address means
+// signed in there. A token set is never read for another address, so it is never sent to another
+// service. Neither token ever reaches a log line or an error text.
 
 #include "models/database/date_time.h"
 #include "models/responses/json_fields.h"
@@ -34,12 +36,13 @@ struct RefreshTokenResponse {
     static RefreshTokenResponse fromJson(const Json& json);
 };
 
-// The stored token set, or nothing when signed out. A stored text that is not a token set fails
-// with ResponseFormatError.
-runtime::Task<std::optional<Tokens>> readStoredTokens();
-runtime::Task<void> storeTokens(Tokens tokens);
-// The same, but nothing also when the stored text is not a token set (for those that then act as
-// if signed out).
-runtime::Task<std::optional<Tokens>> readUsableStoredTokens();
+// The token set stored for the web service at `serviceAddress` (a base URL), or nothing when
+// signed out there. A stored text that is not a token set fails with ResponseFormatError.
+runtime::Task<std::optional<Tokens>> readStoredTokens(std::string serviceAddress);
+// Stores the token set that the web service at `serviceAddress` issued, in place of any other.
+runtime::Task<void> storeTokens(std::string serviceAddress, Tokens tokens);
+// The same as readStoredTokens, but nothing also when the stored text is not a token set (for
+// those that then act as if signed out).
+runtime::Task<std::optional<Tokens>> readUsableStoredTokens(std::string serviceAddress);
 
 }  // namespace kelvanto

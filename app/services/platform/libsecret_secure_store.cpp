@@ -29,7 +29,9 @@ const SecretSchema* credentialSchema()
         s.name = "app.kelvanto.Credentials";
         s.flags = SECRET_SCHEMA_NONE;
         s.attributes[0] = {"key", SECRET_SCHEMA_ATTRIBUTE_STRING};
-        s.attributes[1] = {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING};
+        // The web service the secret belongs to. Items of older versions have none.
+        s.attributes[1] = {"address", SECRET_SCHEMA_ATTRIBUTE_STRING};
+        s.attributes[2] = {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING};
         return s;
     }();
     return &schema;
@@ -113,7 +115,9 @@ runtime::Task<void> runSecretCall(std::shared_ptr<SecretCall> call,
     }
 }
 
-runtime::Task<std::optional<std::string>> lookupSecret(std::string key, Milliseconds timeout)
+// The secret under `key` for `address`, or, without an address, under `key` for any address or
+// for none.
+runtime::Task<std::optional<std::string>> lookupSecret(std::string key, std::optional<std::string> address, Milliseconds timeout)
 {
     auto call = std::make_shared<SecretCall>();
     auto found = std::make_shared<std::optional<std::string>>();
@@ -125,26 +129,31 @@ runtime::Task<std::optional<std::string>> lookupSecret(std::string key, Millisec
     };
     co_await runSecretCall(
         call,
-        [&key](GCancellable* cancellable, GAsyncReadyCallback ready, gpointer data) {
-            secret_password_lookup(credentialSchema(), cancellable, ready, data, "key", key.c_str(), nullptr);
+        [&key, &address](GCancellable* cancellable, GAsyncReadyCallback ready, gpointer data) {
+            if (address)
+                secret_password_lookup(credentialSchema(), cancellable, ready, data, "key", key.c_str(), "address",
+                                       address->c_str(), nullptr);
+            else
+                secret_password_lookup(credentialSchema(), cancellable, ready, data, "key", key.c_str(), nullptr);
         },
         timeout);
     co_return std::move(*found);
 }
 
-runtime::Task<void> storeSecret(std::string key, std::string value, Milliseconds timeout)
+runtime::Task<void> storeSecret(std::string key, std::string address, std::string value, Milliseconds timeout)
 {
     auto call = std::make_shared<SecretCall>();
     call->finish = [](GAsyncResult* result, GError** error) { secret_password_store_finish(result, error); };
     co_await runSecretCall(
         call,
-        [&key, &value](GCancellable* cancellable, GAsyncReadyCallback ready, gpointer data) {
+        [&key, &address, &value](GCancellable* cancellable, GAsyncReadyCallback ready, gpointer data) {
             secret_password_store(credentialSchema(), SECRET_COLLECTION_DEFAULT, secretLabel, value.c_str(), cancellable, ready,
-                                  data, "key", key.c_str(), nullptr);
+                                  data, "key", key.c_str(), "address", address.c_str(), nullptr);
         },
         timeout);
 }
 
+// Removes every item under `key`, whatever its address (or none).
 runtime::Task<void> clearSecret(std::string key, Milliseconds timeout)
 {
     auto call = std::make_shared<SecretCall>();
@@ -255,24 +264,32 @@ void LibsecretSecureStore::switchToMemory(const std::exception& reason)
                  "; credentials are kept in memory only until the app quits");
 }
 
-runtime::Task<std::optional<std::string>> LibsecretSecureStore::read(std::string key)
+runtime::Task<bool> LibsecretSecureStore::clearedIfVoid(const std::string& key)
+{
+    if (voidKeys_.count(key) == 0)
+        co_return true;
+    if (memoryOnly_)
+        co_return false;
+    const bool cleared = co_await retryRemoval(key);
+    co_return cleared;
+}
+
+runtime::Task<std::optional<std::string>> LibsecretSecureStore::read(std::string key, std::string address)
 {
     TurnRelease release;
     co_await waitForTurn(release.turn);
     // A void key's secret is never read back: its removal goes first, and until it succeeds only
     // a secret written in this run counts.
-    if (voidKeys_.count(key) != 0) {
-        bool cleared = false;
-        if (!memoryOnly_)
-            cleared = co_await retryRemoval(key);
-        if (!cleared)
-            co_return memory_.get(key);
-    }
-    if (!memoryOnly_) {
+    const bool usable = co_await clearedIfVoid(key);
+    if (!usable)
+        co_return memory_.get(key, address);
+    // An empty address would match nothing in the keyring either: a secret without an address
+    // belongs to no service.
+    if (!memoryOnly_ && !address.empty()) {
         try {
-            std::optional<std::string> secret = co_await lookupSecret(key, answerTimeout_);
+            std::optional<std::string> secret = co_await lookupSecret(key, address, answerTimeout_);
             if (secret)
-                memory_.set(key, *secret);
+                memory_.set(key, address, *secret);
             else
                 memory_.erase(key);
             co_return secret;
@@ -280,23 +297,44 @@ runtime::Task<std::optional<std::string>> LibsecretSecureStore::read(std::string
             switchToMemory(e);
         }
     }
-    co_return memory_.get(key);
+    co_return memory_.get(key, address);
 }
 
-runtime::Task<void> LibsecretSecureStore::write(std::string key, std::string value)
+runtime::Task<bool> LibsecretSecureStore::holdsAny(std::string key)
+{
+    TurnRelease release;
+    co_await waitForTurn(release.turn);
+    const bool usable = co_await clearedIfVoid(key);
+    if (!usable)
+        co_return memory_.stored(key).has_value();
+    if (!memoryOnly_) {
+        try {
+            const std::optional<std::string> secret = co_await lookupSecret(key, std::nullopt, answerTimeout_);
+            co_return secret.has_value();
+        } catch (const runtime::Error& e) {
+            switchToMemory(e);
+        }
+    }
+    co_return memory_.stored(key).has_value();
+}
+
+runtime::Task<void> LibsecretSecureStore::write(std::string key, std::string address, std::string value)
 {
     TurnRelease release;
     co_await waitForTurn(release.turn);
     if (!memoryOnly_) {
         try {
-            co_await storeSecret(key, value, answerTimeout_);
+            // One secret per key: an item of another address (or of none) goes first, so that the
+            // keyring never keeps a sign-in that nothing would read or sign out.
+            co_await clearSecret(key, answerTimeout_);
+            co_await storeSecret(key, address, value, answerTimeout_);
             // The new secret replaced the one whose removal had failed.
             setVoid(key, false);
         } catch (const runtime::Error& e) {
             switchToMemory(e);
         }
     }
-    memory_.set(key, std::move(value));
+    memory_.set(key, std::move(address), std::move(value));
 }
 
 runtime::Task<void> LibsecretSecureStore::remove(std::string key)

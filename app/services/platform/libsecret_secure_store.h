@@ -1,6 +1,7 @@
 #pragma once
 // The secure credential store of the desktop: secrets go to the Secret Service (the login
-// keyring) through libsecret, under this app's own schema and the attribute "key". When the
+// keyring) through libsecret, under this app's own schema with the attributes "key" and "address"
+// (the web service the secret belongs to; items written by older versions have none). When the
 // Secret Service does not answer (no session bus, no keyring daemon, an error, or no answer within
 // the time-out), the store says so once in the log and keeps secrets in memory until the app
 // quits: never in a file, never in the log.
@@ -38,12 +39,13 @@ public:
     // Whether the desktop session has a bus (runtime::sessionBusAvailable).
     static bool sessionBusAvailable();
 
-    runtime::Task<std::optional<std::string>> read(std::string key) override;
-    runtime::Task<void> write(std::string key, std::string value) override;
+    runtime::Task<std::optional<std::string>> read(std::string key, std::string address) override;
+    runtime::Task<void> write(std::string key, std::string address, std::string value) override;
     runtime::Task<void> remove(std::string key) override;
+    runtime::Task<bool> holdsAny(std::string key) override;
 
     // True once the Secret Service failed to answer; from then on secrets live in memory only.
-    bool usesMemoryOnly() const noexcept { return memoryOnly_; }
+    bool fellBackToMemory() const noexcept override { return memoryOnly_; }
 
 private:
     // Waits for the operations called earlier; completes the returned Completer to let the next
@@ -52,6 +54,8 @@ private:
     void switchToMemory(const std::exception& reason);
     // Tries the removal of a void key again; true once the Secret Service has no secret under it.
     runtime::Task<bool> retryRemoval(const std::string& key);
+    // True when `key` is not void, or its removal was tried again and went through.
+    runtime::Task<bool> clearedIfVoid(const std::string& key);
     void setVoid(const std::string& key, bool isVoid);
 
     runtime::Milliseconds answerTimeout_;
