@@ -677,7 +677,7 @@ TEST_F(AccountKeys, TypingGoesToTheFieldOfEachPageOnArrival)
         << "signed in with the new password";
 
     // Change Email: the new address is typed without a click.
-    static_cast<void>(KelvantoNavigator::push(topPage(), std::make_unique<ChangeEmailScreen>(AccountContext{root})));
+    static_cast<void>(KelvantoNavigator::push(topPage(), std::make_unique<ChangeEmailScreen>(AccountContext{root()})));
     auto* email = waitForTopPage<ChangeEmailScreen>();
     ASSERT_NE(email, nullptr);
     pause();
@@ -707,7 +707,7 @@ TEST_F(AccountKeys, OneBannerAtATimeThatLeavesWhenItsFieldChanges)
 
     // A wrong old password, corrected.
     signIn("drummer@example.com", "correct-horse-1");
-    static_cast<void>(KelvantoNavigator::push(topPage(), std::make_unique<ChangePasswordScreen>(AccountContext{root})));
+    static_cast<void>(KelvantoNavigator::push(topPage(), std::make_unique<ChangePasswordScreen>(AccountContext{root()})));
     auto* password = waitForTopPage<ChangePasswordScreen>();
     ASSERT_NE(password, nullptr);
     auto& change = password->form();
@@ -756,7 +756,7 @@ TEST_F(AccountKeys, OneBannerAtATimeThatLeavesWhenItsFieldChanges)
 TEST_F(AccountKeys, TabFromAPageWithNoFocusedControlStaysOnThePage)
 {
     signIn("drummer@example.com", "correct-horse-1");
-    static_cast<void>(KelvantoNavigator::push(topPage(), std::make_unique<ProfileScreen>(AccountContext{root})));
+    static_cast<void>(KelvantoNavigator::push(topPage(), std::make_unique<ProfileScreen>(AccountContext{root()})));
     auto* page = waitForTopPage<ProfileScreen>();
     ASSERT_NE(page, nullptr);
     pause();
