@@ -176,28 +176,16 @@ TEST_F(AccountEndpointsTest, KitSelectionStoresTheAnswerOnlyWhenItIsExactly200)
     EXPECT_EQ(database->query("SELECT selected_drum_kit_id FROM users").front()["selected_drum_kit_id"], jazzLocalId);
 }
 
-TEST_F(AccountEndpointsTest, OnlyKitChoicesAreQueuedWhenNoAnswerComes)
+// A kit choice or kit settings change is queued by the store together with the local change;
+// a call without an answer queues nothing of its own.
+TEST_F(AccountEndpointsTest, ACallWithoutAnAnswerQueuesNothingOfItsOwn)
 {
     goOffline();
     EXPECT_EQ(errorMessage(UserApiService::updateUser(userHolder, nullptr, nullptr, {.newName = "Offline"})), "network-issue");
     EXPECT_EQ(errorMessage(UserApiService::getUser(userHolder, nullptr, nullptr)), "network-issue");
-    EXPECT_TRUE(queuedRequests().empty());
-
     EXPECT_EQ(errorMessage(UserApiService::updateUserDrumKit(userHolder, nullptr, nullptr, {.id = 12})), "network-issue");
     EXPECT_EQ(errorMessage(DrumKitApiService::updateDrumKit(7, true, {.leftHanded = true})), "network-issue");
-
-    const auto queued = queuedRequests();
-    ASSERT_EQ(queued.size(), 2u);
-    EXPECT_EQ(queued[0],
-              (ColumnMap{{"url", "/users/self/drumkit"},
-                         {"method", "PUT"},
-                         {"body", R"({"id":12})"},
-                         {"type", static_cast<int>(FailedRequestType::updateUserDrumKit)}}));
-    EXPECT_EQ(queued[1]["url"], "/drumkits/7/settings?applyToAll=true");
-    EXPECT_EQ(
-        Json::parse(queued[1]["body"].get<std::string>()),
-        (Json{{"leftHanded", true}, {"useHiHatGesture", nullptr}, {"useSnareGesture", nullptr}, {"useRideGesture", nullptr}}));
-    EXPECT_EQ(queued[1]["type"], static_cast<int>(FailedRequestType::updateDrumKit));
+    EXPECT_TRUE(queuedRequests().empty());
     EXPECT_EQ(count("users"), 0);
 }
 

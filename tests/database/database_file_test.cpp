@@ -44,7 +44,7 @@ TEST_F(DatabaseFileTest, NewFileGetsCurrentSchemaSeedAndConnectionSettings)
     auto database = DatabaseHandler::database();
     ASSERT_NE(database, nullptr);
     EXPECT_EQ(database->path(), databaseFile().getFullPathName().toStdString());
-    EXPECT_EQ(database->userVersion(), 6);
+    EXPECT_EQ(database->userVersion(), 7);
     expectCurrentSchema(*database);
     EXPECT_EQ(rowCounts(*database), seedCounts);
     EXPECT_EQ(database->query("PRAGMA foreign_keys").front().front(), 1);
@@ -81,20 +81,20 @@ TEST_F(DatabaseFileTest, FileFromNewerVersionIsSetAsideAndBuiltAnew)
         auto newer = openPlain();
         createSchemaOfVersion(*newer, 5);
         addAccountIndependentRows(*newer);
-        newer->setUserVersion(7);
+        newer->setUserVersion(8);
     }
 
     DatabaseHandler::setupDatabaseNow();
 
     auto database = DatabaseHandler::database();
-    EXPECT_EQ(database->userVersion(), 6);
+    EXPECT_EQ(database->userVersion(), 7);
     EXPECT_EQ(rowCounts(*database), seedCounts);
     expectCurrentSchema(*database);
 
-    const auto backup = DatabaseHandler::backupFileFor(databaseFile(), 7);
+    const auto backup = DatabaseHandler::backupFileFor(databaseFile(), 8);
     ASSERT_TRUE(backup.existsAsFile());
     auto kept = SqliteDatabase::open(backup.getFullPathName().toStdString());
-    EXPECT_EQ(kept->userVersion(), 7);
+    EXPECT_EQ(kept->userVersion(), 8);
     EXPECT_EQ(rowCount(*kept, "assignments"), 1);
     EXPECT_EQ(rowCount(*kept, "failed_requests"), 1);
 }

@@ -43,6 +43,7 @@ public:
 
     const juce::File& folder() const { return folder_; }
     platform::PreferenceStore& preferences() { return *preferences_; }
+    platform::FakeConnectivityMonitor& connectivity() { return connectivity_; }
 
     ~TemporaryPlatform()
     {

@@ -68,9 +68,8 @@ struct RequestOptions {
     std::vector<MultipartPart> multipart{};
     ResponseType responseType = ResponseType::json;
     RepeatState repeat{};
-    // The offline queue's account generation when the request was given an access token; 0 when
-    // it went out signed out. Only a request of the current generation may be queued.
-    std::uint64_t queueGeneration = 0;
+    // Sent again by the offline queue's replay.
+    bool offlineReplay = false;
 };
 
 struct HttpResponse {
