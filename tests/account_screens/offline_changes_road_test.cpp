@@ -5,10 +5,17 @@
 // service answers the next request), and a later change made online is the one that stays.
 #include "account_road.h"
 
+#include "screens/free_play/free_play_screen.h"
 #include "services/database/local_store.h"
+#include "utils/platform/wake_lock_handler.h"
 
 namespace kelvanto::testing {
 namespace {
+
+class QuietScreenLock final : public ScreenWakeLock {
+public:
+    void setEnabled(bool) override {}
+};
 
 class OfflineChangesRoad : public AccountRoad {
 protected:
@@ -34,8 +41,9 @@ protected:
         services.startFreePlayTracking = services.endActivityTracking = [] {};
         services.loadDrumHeadImage = [](const juce::Component&) {};
         services.connectivity = &platform.connectivity();
-        auto window =
-            std::make_unique<KelvantoApp>(scope, &platform.preferences(), std::move(services), KelvantoApp::makeFreePlayPane(), clock);
+        // The free play pane fades the kit out around a pick and then applies it.
+        auto window = std::make_unique<KelvantoApp>(scope, &platform.preferences(), std::move(services),
+                                                    std::make_unique<FreePlayScreen>(scope, clock, &wakeLock), clock);
         window->setBounds(0, 0, 831, 751);
         return window;
     }
@@ -61,9 +69,18 @@ protected:
 
     DrumKitModel& kits() { return *holders.drumKitModel; }
 
+    // The host's report that it has loaded the kit it was given (the recorded exports load
+    // nothing): a pick in the grid starts only once no load is under way.
+    void hostFinishesLoading()
+    {
+        kits().drumKitLoaded(1.0);
+        ASSERT_TRUE(drive([&] { return kits().drumKitSelection() == DrumKitSelection::loaded; }));
+    }
+
     // Picks the preset in the grid as the player does, and waits until the pick is stored.
     void pickPreset(const std::string& name)
     {
+        hostFinishesLoading();
         auto* screen = app->home().tabBar().currentScreen();
         ASSERT_NE(screen, nullptr);
         auto* grid = dynamic_cast<DrumKitGridScreen*>(screen);
@@ -74,8 +91,11 @@ protected:
             if (card->kit().name != name)
                 continue;
             tap(*card);
-            ASSERT_TRUE(drive([&] { return kits().selectedDrumKit() && kits().selectedDrumKit()->name == name; }))
-                << name << " is picked";
+            ASSERT_TRUE(drive([&] {
+                return kits().drumKitSelection() != DrumKitSelection::preLoading && storedKitName() == name &&
+                    kits().selectedDrumKit() && kits().selectedDrumKit()->name == name;
+            })) << name
+                << " is picked";
             return;
         }
         FAIL() << "no preset card " << name;
@@ -89,6 +109,14 @@ protected:
         ASSERT_TRUE(drive([&] { return handedness.isDone(); }));
         const auto twist = kits().applyDrumKitSetting({{DrumKitSettingType::hiHatGesture, true}}, false);
         ASSERT_TRUE(drive([&] { return twist.isDone(); }));
+    }
+
+    // The name of the kit the stored user selects.
+    std::string storedKitName()
+    {
+        const auto rows = local_store::database().query(
+            "SELECT drum_kits.name AS name FROM users JOIN drum_kits ON drum_kits.id = users.selected_drum_kit_id");
+        return rows.empty() ? std::string() : rows.front()["name"].get<std::string>();
     }
 
     int queued() { return static_cast<int>(local_store::database().query("SELECT id FROM failed_requests").size()); }
@@ -122,6 +150,8 @@ protected:
         EXPECT_EQ(queued(), 0);
     }
 
+    QuietScreenLock screenLock;
+    WakeLockHandler wakeLock{clock, screenLock};
     std::unique_ptr<runtime::AppScope> restartedRoot;
 };
 
@@ -147,12 +177,12 @@ TEST_F(OfflineChangesRoad, ChangesMadeWhileTheServiceIsAwayReachItWhenItAnswersA
     service.setReachable(false);
     pickPreset("Jazz");
     changeSettings();
-    ASSERT_EQ(queued(), 3);
+    ASSERT_TRUE(drive([&] { return queued() == 3; }));
 
     // The network never changed: the service is back, and the next thing the player does that
-    // asks it something (the Courses tab) finds it answering.
+    // asks it something (the Activity tab) finds it answering.
     service.setReachable(true);
-    app->home().tabBar().tapTab(1);
+    app->home().tabBar().tapTab(2);
     ASSERT_TRUE(drive([&] { return queued() == 0; })) << "the queue went out once the service answered";
     app->home().tabBar().tapTab(0);
     settle();
@@ -163,7 +193,7 @@ TEST_F(OfflineChangesRoad, AnOnlineChoiceAfterAQueuedOneIsTheOneThatStays)
 {
     service.setReachable(false);
     pickPreset("Jazz");
-    ASSERT_EQ(queued(), 1);
+    ASSERT_TRUE(drive([&] { return queued() == 1; }));
 
     service.setReachable(true);
     pickPreset("Standard");
