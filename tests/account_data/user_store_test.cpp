@@ -177,9 +177,10 @@ TEST_F(UserStoreTest, KitChoiceIsStoredTogetherWithItsRequestOrNotAtAll)
 
     awaitResult(Service::updateUserDrumKit(userHolder, drumKitHolder, notesHolder, {.id = 22}));
     EXPECT_EQ(onlyUserRow()["selected_drum_kit_id"], jazzKitId);
-    EXPECT_EQ(database->query("SELECT method, url, body, account FROM failed_requests"),
-              (std::vector<ColumnMap>{
-                  {{"method", "PUT"}, {"url", "/users/self/drumkit"}, {"body", R"({"id":22})"}, {"account", "ada@example.com"}}}));
+    EXPECT_EQ(
+        database->query("SELECT method, url, body, account FROM failed_requests"),
+        (std::vector<ColumnMap>{
+            {{"method", "PUT"}, {"url", "/users/self/drumkit"}, {"body", R"({"id":22})"}, {"account", "ada@example.com"}}}));
 
     // A queue that cannot take the request: the choice is not kept either.
     database->execute("DELETE FROM failed_requests");

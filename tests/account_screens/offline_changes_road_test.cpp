@@ -56,14 +56,7 @@ protected:
         runtime::AppScope::setRoot(nullptr);
         restartedRoot = std::make_unique<runtime::AppScope>();
         useService(service.baseUrl());
-        StartupOptions options;
-        options.readVersion = [] { return platform::AppVersion{"2.3.4", "56"}; };
-        auto started = startApp(platform.preferences(), std::move(options));
-        ASSERT_TRUE(drive([&] { return started.isDone(); })) << "the app starts again";
-        ASSERT_FALSE(started.hasFailed());
-        holders = started.result().holders;
-        registerRootHolders(*restartedRoot, holders);
-        runtime::AppScope::setRoot(restartedRoot.get());
+        ASSERT_NO_FATAL_FAILURE(startHolders(*restartedRoot));
         app = makeWindow(*restartedRoot);
     }
 

@@ -289,9 +289,8 @@ TEST_F(DrumKitModelTest, AKitChoiceKilledTheMomentItIsWrittenIsNotLost)
     EXPECT_EQ(queued[0]["body"], Json({{"id", content_ids::jazzKit}}).dump());
     awaitTask(SyncApiService::syncFailedRequests());
     std::optional<std::int64_t> onService;
-    service.withContent([&](ServiceContent& content) {
-        onService = content.findUser(content_ids::drummerEmail)->selectedDrumKitId;
-    });
+    service.withContent(
+        [&](ServiceContent& content) { onService = content.findUser(content_ids::drummerEmail)->selectedDrumKitId; });
     EXPECT_EQ(onService, content_ids::jazzKit);
     EXPECT_EQ(count("failed_requests"), 0);
     awaitTask(UserApiService::getUser(*user, model.get(), &notes));

@@ -90,8 +90,8 @@ protected:
         std::vector<std::string> lines;
         for (const auto& request : service.requests())
             if (request.method == "PUT")
-                lines.push_back(line(request.method, request.path + (request.query.empty() ? "" : "?" + request.query),
-                                     request.body));
+                lines.push_back(
+                    line(request.method, request.path + (request.query.empty() ? "" : "?" + request.query), request.body));
         return lines;
     }
 
@@ -205,12 +205,7 @@ TEST_F(OfflineQueueTest, QueueRules)
                    R"({"leftHanded":true,"useHiHatGesture":null,"useSnareGesture":null,"useRideGesture":null})"};
     const Rule rules[] = {
         {"the queue goes oldest first", {kit11, left, kit12}, {}, std::nullopt, {choose11, leftHanded, choose12}, {}},
-        {"a new change of a thing with queued rows waits behind them",
-         {kit11},
-         {},
-         kitChoice(12),
-         {choose11, choose12},
-         {}},
+        {"a new change of a thing with queued rows waits behind them", {kit11}, {}, kitChoice(12), {choose11, choose12}, {}},
         {"a new change of another thing goes at once", {kit11}, {}, settingsChange(true), {leftHanded}, {drummerRow + choose11}},
         {"a row kept after a server error holds back the later rows of its thing",
          {kit11, kit12, left},
@@ -276,8 +271,9 @@ TEST_F(OfflineQueueTest, AnAcceptedChangeRemovesTheOlderRowsOfTheSameThingOnly)
 
     SyncDatabaseService::removeAccepted(*accepted);
 
-    EXPECT_EQ(rowLines(), (std::vector<std::string>{std::string(drummer) + ": " + line("PUT", settingsPath, "{}"),
-                                                    std::string(solo) + ": " + choose12, std::string(drummer) + ": " + choose11}));
+    EXPECT_EQ(rowLines(),
+              (std::vector<std::string>{std::string(drummer) + ": " + line("PUT", settingsPath, "{}"),
+                                        std::string(solo) + ": " + choose12, std::string(drummer) + ": " + choose11}));
 }
 
 TEST_F(OfflineQueueTest, AnAccountsRowsWaitAcrossItsSignOutAndGoWithItsDeletion)

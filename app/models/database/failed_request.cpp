@@ -18,7 +18,8 @@ FailedRequest FailedRequest::fromJson(const ColumnMap& row)
 ColumnMap FailedRequest::toJson() const
 {
     return {
-        {"id", columnValue(id)}, {"url", url}, {"method", method}, {"body", columnValue(body)}, {"type", type}, {"account", columnValue(account)},
+        {"id", columnValue(id)},     {"url", url},   {"method", method},
+        {"body", columnValue(body)}, {"type", type}, {"account", columnValue(account)},
     };
 }
 

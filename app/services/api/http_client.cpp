@@ -33,7 +33,9 @@ runtime::Task<std::optional<HttpResponse>> Interceptor::onError(std::exception_p
     return runtime::completedTask(std::optional<HttpResponse>());
 }
 
-void Interceptor::onAnswer(const HttpResponse&) {}
+void Interceptor::onAnswer(const HttpResponse&)
+{
+}
 
 namespace {
 

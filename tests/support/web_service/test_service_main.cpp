@@ -51,8 +51,7 @@ int main(int argc, char** argv)
               << content_ids::unverifiedEmail << " / " << content_ids::unverifiedPassword << " (not verified)\n"
               << "drum keys: f kick, d snare (the first course's first Basic level is kick and snare at 72 bpm)\n"
               << "verification codes are printed here as they are made\n"
-              << "kill -USR1 " << getpid() << " makes the service unreachable, kill -USR2 " << getpid()
-              << " reachable again\n"
+              << "kill -USR1 " << getpid() << " makes the service unreachable, kill -USR2 " << getpid() << " reachable again\n"
               << std::flush;
 
     for (;;) {
