@@ -412,6 +412,31 @@ TEST_F(AccountFetchTest, FetchesLibrariesKitsUserAndCoursesInTurnAndLoadsTheUser
     EXPECT_NE(calls[1].texts.front(), "[]");
 }
 
+// Signing in again after changes made offline: they reach the service before the account is
+// downloaded, so the download holds them; another account's changes stay where they are.
+TEST_F(AccountFetchTest, TheAccountsWaitingChangesGoOutBeforeItsDataIsFetched)
+{
+    const auto queue = [this](const std::string& url, const std::string& body, const std::string& account) {
+        database->execute("INSERT INTO failed_requests (url, method, body, type, account) VALUES (?, 'PUT', ?, 0, ?)",
+                          {url, body, account});
+    };
+    const std::string leftHanded = R"({"leftHanded":true,"useHiHatGesture":null,"useSnareGesture":null,"useRideGesture":null})";
+    queue("/users/self/drumkit", R"({"id":12})", ids::drummerEmail);
+    queue("/drumkits/12/settings?applyToAll=false", leftHanded, ids::drummerEmail);
+    queue("/users/self/drumkit", R"({"id":11})", ids::soloEmail);
+
+    awaitResult(signInFetch());
+
+    EXPECT_THAT(requestLines(),
+                ElementsAre("GET /users/self", "PUT /users/self/drumkit", "PUT /drumkits/12/settings?applyToAll=false",
+                            "GET /libraries", "GET /drumkits", "GET /users/self", "GET /courses"))
+        << "the service names the account, its changes go, then the download";
+    const auto jazz = database->query("SELECT id, left_handed FROM drum_kits WHERE backend_id = ?", {ids::jazzKit}).front();
+    EXPECT_EQ(database->query("SELECT selected_drum_kit_id FROM users").front()["selected_drum_kit_id"], jazz["id"]);
+    EXPECT_EQ(jazz["left_handed"], 1);
+    EXPECT_EQ(database->query("SELECT account FROM failed_requests"), (std::vector<ColumnMap>{{{"account", ids::soloEmail}}}));
+}
+
 TEST_F(AccountFetchTest, AOneKitAccountKeepsItsKitAfterSignIn)
 {
     signIn(ids::soloEmail);

@@ -17,6 +17,7 @@
 #include "screens/account/profile_screen.h"
 #include "screens/account/sign_up_modal_screen.h"
 #include "screens/free_play/free_play_screen.h"
+#include "services/database/local_store.h"
 #include "state/tab_bar_model.h"
 #include "widgets/dialogs/activity_indicator.h"
 #include "widgets/dialogs/confirmation_dialogs.h"
@@ -680,6 +681,13 @@ TEST_F(AccountChangeRoad, DeletionSignsOutOnlyOnceTheCodeIsAccepted)
     EXPECT_TRUE(root.get<UserModel>().isVerified());
     EXPECT_TRUE(serviceHasUser(ids::drummerEmail));
 
+    // A change the account made that never reached the service, and one of another account.
+    auto& database = local_store::database();
+    for (const auto* account : {ids::drummerEmail, ids::soloEmail})
+        database.execute("INSERT INTO failed_requests (url, method, body, type, account) "
+                         "VALUES ('/users/self/drumkit', 'PUT', '{\"id\":11}', 1, ?)",
+                         {account});
+
     tap(form.submitButton());
     ASSERT_TRUE(settledOn<EditAccountVerifyScreen>());
     fake_host::reset();
@@ -696,6 +704,8 @@ TEST_F(AccountChangeRoad, DeletionSignsOutOnlyOnceTheCodeIsAccepted)
     EXPECT_EQ(complete.button(0).options().title, "Go to Free Play");
     EXPECT_FALSE(root.get<UserModel>().user().has_value());
     EXPECT_FALSE(serviceHasUser(ids::drummerEmail));
+    EXPECT_EQ(database.query("SELECT account FROM failed_requests"), (std::vector<ColumnMap>{{{"account", ids::soloEmail}}}))
+        << "the deleted account's changes went with it";
 }
 
 TEST_F(AccountChangeRoad, TheKitButtonOffersTheSignUpScreenWhichClosesWithItsEventAndThePresetsOnceSignedIn)
