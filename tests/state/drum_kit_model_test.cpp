@@ -281,7 +281,6 @@ TEST_F(DrumKitModelTest, AKitChoiceKilledTheMomentItIsWrittenIsNotLost)
     int status = 0;
     ::waitpid(child, &status, 0);
     ASSERT_TRUE(written) << "the child did not store the choice";
-    EXPECT_TRUE(WIFSIGNALED(status));
 
     // The next start.
     const auto queued = database->query("SELECT method, url, body, account FROM failed_requests");

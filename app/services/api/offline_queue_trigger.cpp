@@ -18,12 +18,12 @@ OfflineQueueTrigger::OfflineQueueTrigger(platform::ConnectivityMonitor& monitor,
               startReplay();
       }))
 {
-    ServiceReachability::setAnsweredAgain([this] { startReplay(); });
+    ServiceReachability::setAnsweredAgain(this, [this] { startReplay(); });
 }
 
 OfflineQueueTrigger::~OfflineQueueTrigger()
 {
-    ServiceReachability::setAnsweredAgain({});
+    ServiceReachability::clearAnsweredAgain(this);
 }
 
 runtime::Task<void> OfflineQueueTrigger::checkOnce()

@@ -6,17 +6,28 @@ namespace kelvanto {
 
 namespace {
 
-std::function<void()>& answeredAgainAction()
+struct AnsweredAgain {
+    const void* owner = nullptr;
+    std::function<void()> action;
+};
+
+AnsweredAgain& answeredAgain()
 {
-    static std::function<void()> action;
-    return action;
+    static AnsweredAgain installed;
+    return installed;
 }
 
 }  // namespace
 
-void ServiceReachability::setAnsweredAgain(std::function<void()> answeredAgain)
+void ServiceReachability::setAnsweredAgain(const void* owner, std::function<void()> action)
 {
-    answeredAgainAction() = std::move(answeredAgain);
+    answeredAgain() = {owner, std::move(action)};
+}
+
+void ServiceReachability::clearAnsweredAgain(const void* owner)
+{
+    if (answeredAgain().owner == owner)
+        answeredAgain() = {};
 }
 
 runtime::Task<std::optional<HttpResponse>> ServiceReachability::onError(std::exception_ptr failure, const RequestOptions& request)
@@ -42,7 +53,7 @@ void ServiceReachability::answered(const RequestOptions& request)
 {
     if (!std::exchange(unanswered_, false) || request.offlineReplay)
         return;
-    if (const auto& action = answeredAgainAction())
+    if (const auto& action = answeredAgain().action)
         action();
 }
 

@@ -12,9 +12,11 @@ namespace kelvanto {
 
 class ServiceReachability : public Interceptor {
 public:
-    // What runs when the service answers again (the offline queue's trigger installs it); nothing
-    // when empty. Message thread only.
-    static void setAnsweredAgain(std::function<void()> answeredAgain);
+    // What runs when the service answers again, installed by `owner` (the offline queue's
+    // trigger); the latest installed runs. Message thread only.
+    static void setAnsweredAgain(const void* owner, std::function<void()> answeredAgain);
+    // Removes what `owner` installed, unless another owner has installed its own since.
+    static void clearAnsweredAgain(const void* owner);
 
     runtime::Task<std::optional<HttpResponse>> onError(std::exception_ptr failure, const RequestOptions& request) override;
     void onAnswer(const HttpResponse& response) override;
