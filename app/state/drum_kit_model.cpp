@@ -251,7 +251,10 @@ runtime::Task<void> DrumKitModel::applyDrumKitSetting(std::map<DrumKitSettingTyp
         if (kit.id && (allKits || *kit.id == selectedDrumKitId_))
             targetIds.push_back(*kit.id);
 
-    co_await DrumKitDatabaseService::updateDrumKitSetting(settings, targetIds);
+    const auto request = settingsRequest(settings);
+    const auto backendId = co_await DrumKitDatabaseService::getSelectedDrumKitBackendId();
+    co_await DrumKitDatabaseService::updateDrumKitSetting(settings, targetIds,
+                                                          DrumKitApiService::settingsUpload(backendId, allKits, request));
 
     for (auto& kit : drumKits_) {
         if (!kit.id || std::find(targetIds.begin(), targetIds.end(), *kit.id) == targetIds.end())
@@ -263,8 +266,6 @@ runtime::Task<void> DrumKitModel::applyDrumKitSetting(std::map<DrumKitSettingTyp
 
     interop::setupDrumKit(co_await DrumKitDatabaseService::getSelectedDrumKit(false));
 
-    const auto request = settingsRequest(settings);
-    const auto backendId = co_await DrumKitDatabaseService::getSelectedDrumKitBackendId();
     co_await ignoringWebFailure(DrumKitApiService::updateDrumKit(backendId, allKits, request), "uploading the kit settings");
 }
 

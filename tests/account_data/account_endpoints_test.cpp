@@ -176,28 +176,16 @@ TEST_F(AccountEndpointsTest, KitSelectionStoresTheAnswerOnlyWhenItIsExactly200)
     EXPECT_EQ(database->query("SELECT selected_drum_kit_id FROM users").front()["selected_drum_kit_id"], jazzLocalId);
 }
 
-TEST_F(AccountEndpointsTest, OnlyKitChoicesAreQueuedWhenNoAnswerComes)
+// A kit choice or kit settings change is queued by the store together with the local change;
+// a call without an answer queues nothing of its own.
+TEST_F(AccountEndpointsTest, ACallWithoutAnAnswerQueuesNothingOfItsOwn)
 {
     goOffline();
     EXPECT_EQ(errorMessage(UserApiService::updateUser(userHolder, nullptr, nullptr, {.newName = "Offline"})), "network-issue");
     EXPECT_EQ(errorMessage(UserApiService::getUser(userHolder, nullptr, nullptr)), "network-issue");
-    EXPECT_TRUE(queuedRequests().empty());
-
     EXPECT_EQ(errorMessage(UserApiService::updateUserDrumKit(userHolder, nullptr, nullptr, {.id = 12})), "network-issue");
     EXPECT_EQ(errorMessage(DrumKitApiService::updateDrumKit(7, true, {.leftHanded = true})), "network-issue");
-
-    const auto queued = queuedRequests();
-    ASSERT_EQ(queued.size(), 2u);
-    EXPECT_EQ(queued[0],
-              (ColumnMap{{"url", "/users/self/drumkit"},
-                         {"method", "PUT"},
-                         {"body", R"({"id":12})"},
-                         {"type", static_cast<int>(FailedRequestType::updateUserDrumKit)}}));
-    EXPECT_EQ(queued[1]["url"], "/drumkits/7/settings?applyToAll=true");
-    EXPECT_EQ(
-        Json::parse(queued[1]["body"].get<std::string>()),
-        (Json{{"leftHanded", true}, {"useHiHatGesture", nullptr}, {"useSnareGesture", nullptr}, {"useRideGesture", nullptr}}));
-    EXPECT_EQ(queued[1]["type"], static_cast<int>(FailedRequestType::updateDrumKit));
+    EXPECT_TRUE(queuedRequests().empty());
     EXPECT_EQ(count("users"), 0);
 }
 
@@ -422,6 +410,31 @@ TEST_F(AccountFetchTest, FetchesLibrariesKitsUserAndCoursesInTurnAndLoadsTheUser
     EXPECT_NE(calls[0].texts.front().find(R"("library_id":2)"), std::string::npos) << "the Jazz library's samples";
     EXPECT_EQ(calls[1].texts.front(), awaitResult(DrumKitDatabaseService::getSelectedDrumKit()));
     EXPECT_NE(calls[1].texts.front(), "[]");
+}
+
+// Signing in again after changes made offline: they reach the service before the account is
+// downloaded, so the download holds them; another account's changes stay where they are.
+TEST_F(AccountFetchTest, TheAccountsWaitingChangesGoOutBeforeItsDataIsFetched)
+{
+    const auto queue = [this](const std::string& url, const std::string& body, const std::string& account) {
+        database->execute("INSERT INTO failed_requests (url, method, body, type, account) VALUES (?, 'PUT', ?, 0, ?)",
+                          {url, body, account});
+    };
+    const std::string leftHanded = R"({"leftHanded":true,"useHiHatGesture":null,"useSnareGesture":null,"useRideGesture":null})";
+    queue("/users/self/drumkit", R"({"id":12})", ids::drummerEmail);
+    queue("/drumkits/12/settings?applyToAll=false", leftHanded, ids::drummerEmail);
+    queue("/users/self/drumkit", R"({"id":11})", ids::soloEmail);
+
+    awaitResult(signInFetch());
+
+    EXPECT_THAT(requestLines(),
+                ElementsAre("GET /users/self", "PUT /users/self/drumkit", "PUT /drumkits/12/settings?applyToAll=false",
+                            "GET /libraries", "GET /drumkits", "GET /users/self", "GET /courses"))
+        << "the service names the account, its changes go, then the download";
+    const auto jazz = database->query("SELECT id, left_handed FROM drum_kits WHERE backend_id = ?", {ids::jazzKit}).front();
+    EXPECT_EQ(database->query("SELECT selected_drum_kit_id FROM users").front()["selected_drum_kit_id"], jazz["id"]);
+    EXPECT_EQ(jazz["left_handed"], 1);
+    EXPECT_EQ(database->query("SELECT account FROM failed_requests"), (std::vector<ColumnMap>{{{"account", ids::soloEmail}}}));
 }
 
 TEST_F(AccountFetchTest, AOneKitAccountKeepsItsKitAfterSignIn)

@@ -171,6 +171,44 @@ TEST_F(UserStoreTest, KitChoiceIsStoredAndLoadedIntoTheHost)
     EXPECT_EQ(drumKitHolder.selections.back(), jazzKitId);
 }
 
+TEST_F(UserStoreTest, KitChoiceIsStoredTogetherWithItsRequestOrNotAtAll)
+{
+    const auto jazzKitId = importJazzKit();
+    awaitResult(Service::handleUserResponse(userHolder, &drumKitHolder, &notesHolder, userBody(std::nullopt)));
+
+    awaitResult(Service::updateUserDrumKit(userHolder, drumKitHolder, notesHolder, {.id = 22}));
+    EXPECT_EQ(onlyUserRow()["selected_drum_kit_id"], jazzKitId);
+    EXPECT_EQ(
+        database->query("SELECT method, url, body, account FROM failed_requests"),
+        (std::vector<ColumnMap>{
+            {{"method", "PUT"}, {"url", "/users/self/drumkit"}, {"body", R"({"id":22})"}, {"account", "ada@example.com"}}}));
+
+    // A queue that cannot take the request: the choice is not kept either.
+    database->execute("DELETE FROM failed_requests");
+    database->execute("UPDATE users SET selected_drum_kit_id = NULL");
+    database->execute("CREATE TRIGGER full_queue BEFORE INSERT ON failed_requests BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+    EXPECT_THAT(awaitFailure(Service::updateUserDrumKit(userHolder, drumKitHolder, notesHolder, {.id = 22})),
+                HasSubstr("disk full"));
+    EXPECT_EQ(onlyUserRow()["selected_drum_kit_id"], nullptr);
+    EXPECT_EQ(count("failed_requests"), 0);
+}
+
+TEST_F(UserStoreTest, TheAccountsQueuedChangesFollowItsNewAddress)
+{
+    awaitResult(Service::handleUserResponse(userHolder, nullptr, nullptr, userBody(std::nullopt)));
+    database->execute("INSERT INTO failed_requests (url, method, type, account) VALUES ('/users/self/drumkit', 'PUT', 1, ?)",
+                      {"ada@example.com"});
+    database->execute("INSERT INTO failed_requests (url, method, type, account) VALUES ('/users/self/drumkit', 'PUT', 1, ?)",
+                      {"someone@example.com"});
+
+    auto body = userBody(std::nullopt);
+    body["email"] = "ada@lovelace.example.com";
+    awaitResult(Service::handleUserResponse(userHolder, nullptr, nullptr, body));
+
+    EXPECT_EQ(database->query("SELECT account FROM failed_requests ORDER BY id"),
+              (std::vector<ColumnMap>{{{"account", "ada@lovelace.example.com"}}, {{"account", "someone@example.com"}}}));
+}
+
 TEST_F(UserStoreTest, KitChoiceOfAnUnknownWebIdChangesNothing)
 {
     importJazzKit();
@@ -231,7 +269,7 @@ protected:
         EXPECT_EQ(count("libraries"), 1);
         EXPECT_EQ(count("courses") + count("chapters") + count("difficulties"), 0);
         EXPECT_EQ(count("assignments"), 1) << "electronic kit assignments belong to the device, not the account";
-        EXPECT_EQ(count("failed_requests"), 0) << "the account's unsent requests must not reach the next account";
+        EXPECT_EQ(count("failed_requests"), 1) << "the account's unsent changes wait for its next sign-in";
         EXPECT_EQ(ApiClient::instance().tokenHeaders(), std::optional<HeaderMap>(HeaderMap{}));
         EXPECT_FALSE(preferences->containsKey("didConnectToDevices"));
         EXPECT_EQ(preferences->deviceName("AA:BB"), std::nullopt);

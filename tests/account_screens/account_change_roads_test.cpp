@@ -20,6 +20,7 @@
 #include "screens/account/sign_up_modal_screen.h"
 #include "screens/free_play/free_play_screen.h"
 #include "services/database/database_handler.h"
+#include "services/database/local_store.h"
 #include "state/tab_bar_model.h"
 #include "support/database_file_bytes.h"
 #include "widgets/dialogs/activity_indicator.h"
@@ -678,6 +679,13 @@ TEST_F(AccountChangeRoad, DeletionSignsOutOnlyOnceTheCodeIsAccepted)
     EXPECT_TRUE(root().get<UserModel>().isVerified());
     EXPECT_TRUE(serviceHasUser(ids::drummerEmail));
 
+    // A change the account made that never reached the service, and one of another account.
+    auto& database = local_store::database();
+    for (const auto* account : {ids::drummerEmail, ids::soloEmail})
+        database.execute("INSERT INTO failed_requests (url, method, body, type, account) "
+                         "VALUES ('/users/self/drumkit', 'PUT', '{\"id\":11}', 1, ?)",
+                         {account});
+
     tap(form.submitButton());
     ASSERT_TRUE(settledOn<EditAccountVerifyScreen>());
     fake_host::reset();
@@ -695,6 +703,8 @@ TEST_F(AccountChangeRoad, DeletionSignsOutOnlyOnceTheCodeIsAccepted)
     EXPECT_FALSE(root().get<UserModel>().user().has_value());
     EXPECT_FALSE(serviceHasUser(ids::drummerEmail));
     EXPECT_THAT(personalDataOnDisk(), ::testing::IsEmpty()) << "nothing of the account is left in the database file";
+    EXPECT_EQ(database.query("SELECT account FROM failed_requests"), (std::vector<ColumnMap>{{{"account", ids::soloEmail}}}))
+        << "the deleted account's changes went with it";
 }
 
 TEST_F(AccountChangeRoad, TheKitButtonOffersTheSignUpScreenWhichClosesWithItsEventAndThePresetsOnceSignedIn)

@@ -86,15 +86,8 @@ protected:
     virtual void startRun()
     {
         packageInfo().reset();
-        StartupOptions options;
-        options.readVersion = [] { return platform::AppVersion{"2.3.4", "56"}; };
-        auto started = startApp(platform.preferences(), std::move(options));
-        ASSERT_TRUE(drive([&] { return started.isDone(); })) << "the app starts";
-        ASSERT_FALSE(started.hasFailed());
-        holders = started.result().holders;
         scope_ = std::make_unique<runtime::AppScope>();
-        registerRootHolders(root(), holders);
-        runtime::AppScope::setRoot(&root());
+        ASSERT_NO_FATAL_FAILURE(startHolders(root()));
 
         TabBarServices services = TabBarServices::forApp(root(), lifecycle);
         services.startFreePlayTracking = services.endActivityTracking = services.fetchAllData = [] {};
@@ -126,6 +119,20 @@ protected:
             platform.useSecureStore(*keyring);
         useService(address);
         startRun();
+    }
+
+    // Runs the app's start-up as the program does and registers its holders at `scope`, which
+    // becomes the root.
+    void startHolders(runtime::AppScope& scope)
+    {
+        StartupOptions options;
+        options.readVersion = [] { return platform::AppVersion{"2.3.4", "56"}; };
+        auto started = startApp(platform.preferences(), std::move(options));
+        ASSERT_TRUE(drive([&] { return started.isDone(); })) << "the app starts";
+        ASSERT_FALSE(started.hasFailed());
+        holders = started.result().holders;
+        registerRootHolders(scope, holders);
+        runtime::AppScope::setRoot(&scope);
     }
 
     // Moves the app's clock and frames on while the web service answers in real time.

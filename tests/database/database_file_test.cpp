@@ -45,7 +45,7 @@ TEST_F(DatabaseFileTest, NewFileGetsCurrentSchemaSeedAndConnectionSettings)
     auto database = DatabaseHandler::database();
     ASSERT_NE(database, nullptr);
     EXPECT_EQ(database->path(), databaseFile().getFullPathName().toStdString());
-    EXPECT_EQ(database->userVersion(), 6);
+    EXPECT_EQ(database->userVersion(), 7);
     expectCurrentSchema(*database);
     EXPECT_EQ(rowCounts(*database), seedCounts);
     EXPECT_EQ(database->query("PRAGMA foreign_keys").front().front(), 1);
@@ -82,16 +82,16 @@ TEST_F(DatabaseFileTest, FileFromNewerVersionIsSetAsideAndBuiltAnew)
         auto newer = openPlain();
         createSchemaOfVersion(*newer, 5);
         addAccountIndependentRows(*newer);
-        newer->setUserVersion(7);
+        newer->setUserVersion(8);
     }
     // A file set aside by an earlier start keeps its name: the new one goes beside it.
-    const auto earlier = folder.getChildFile("kelvanto_database.db.version-7.bak");
+    const auto earlier = folder.getChildFile("kelvanto_database.db.version-8.bak");
     ASSERT_TRUE(earlier.replaceWithText("set aside before"));
 
     DatabaseHandler::setupDatabaseNow();
 
     auto database = DatabaseHandler::database();
-    EXPECT_EQ(database->userVersion(), 6);
+    EXPECT_EQ(database->userVersion(), 7);
     EXPECT_EQ(rowCounts(*database), seedCounts);
     expectCurrentSchema(*database);
     EXPECT_EQ(preferencesCleared, 1) << "the new file starts signed out";
@@ -100,11 +100,11 @@ TEST_F(DatabaseFileTest, FileFromNewerVersionIsSetAsideAndBuiltAnew)
     const auto setAside = DatabaseHandler::setAsideAtStart();
     ASSERT_TRUE(setAside.has_value());
     EXPECT_EQ(setAside->reason, SetAsideDatabase::Reason::newerVersion);
-    EXPECT_EQ(setAside->version, 7);
-    EXPECT_EQ(setAside->file, folder.getChildFile("kelvanto_database.db.version-7-2.bak"));
+    EXPECT_EQ(setAside->version, 8);
+    EXPECT_EQ(setAside->file, folder.getChildFile("kelvanto_database.db.version-8-2.bak"));
     EXPECT_EQ(earlier.loadFileAsString(), "set aside before");
     auto kept = SqliteDatabase::open(setAside->file.getFullPathName().toStdString());
-    EXPECT_EQ(kept->userVersion(), 7);
+    EXPECT_EQ(kept->userVersion(), 8);
     EXPECT_EQ(rowCount(*kept, "assignments"), 1);
     EXPECT_EQ(rowCount(*kept, "failed_requests"), 1);
 

@@ -235,7 +235,7 @@ TEST_F(DatabaseSeedTest, DeleteTablesEmptiesAccountTablesAndReseedRestoresTheKit
                       "course_id) VALUES (1, 1, 't', 'd', 120, '4/4', 's', 'a', 1)");
     database->execute("INSERT INTO difficulties VALUES (1, 1, 'Basic', 1)");
     database->execute("INSERT INTO assignments VALUES (1, 'TD-17', 3, 38)");
-    database->execute("INSERT INTO failed_requests VALUES (1, '/users/self/drumkit', 'PUT', '{\"id\":1}', 1)");
+    database->execute("INSERT INTO failed_requests VALUES (1, '/users/self/drumkit', 'PUT', '{\"id\":1}', 1, 'ada@example.com')");
 
     DatabaseHandler::deleteTablesNow(*database);
 

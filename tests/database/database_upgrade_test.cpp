@@ -17,7 +17,7 @@ void fillRowsOfVersion(SqliteDatabase& database, int version)
                      "'2021-07-15T08:29:40.096Z', '2021-07-15T08:29:40.096Z', '2021-07-15T08:29:40.096Z', 1)");
     database.execute("INSERT INTO pads VALUES (1, 'Foot', 0.0, 4.0, -25.0, 0.048, 0.278, 0, 1, 1)");
     database.execute("INSERT INTO pad_sounds VALUES (1, 1, 1)");
-    database.execute("INSERT INTO users (id, name, selected_drum_kit_id) VALUES (1, 'Ada', 1)");
+    database.execute("INSERT INTO users (id, name, email, selected_drum_kit_id) VALUES (1, 'Ada', 'ada@example.com', 1)");
     database.execute("INSERT INTO failed_requests VALUES (1, '/users/self/drumkit', 'PUT', NULL, 1)");
     if (version >= 2) {
         database.execute("INSERT INTO courses (id, title, description, summary, level, chapter_count) "
@@ -50,7 +50,7 @@ TEST_P(DatabaseUpgradeTest, KeepsRowsAndGainsLaterTablesAndColumns)
     DatabaseHandler::setupDatabaseNow();
 
     auto database = DatabaseHandler::database();
-    EXPECT_EQ(database->userVersion(), 6);
+    EXPECT_EQ(database->userVersion(), 7);
     expectCurrentSchema(*database);
     for (const auto& table : expectedSchema()) {
         SCOPED_TRACE(table.name);
@@ -71,10 +71,26 @@ TEST_P(DatabaseUpgradeTest, KeepsRowsAndGainsLaterTablesAndColumns)
         EXPECT_EQ(chapter["earned_basic_tension_rods"], 0);
         EXPECT_EQ(chapter["recently_unlocked_challenging"], 0);
     }
+    // The queued change was made by the account signed in then.
+    EXPECT_EQ(database->query("SELECT account FROM failed_requests").front()["account"], "ada@example.com");
     EXPECT_EQ(preferencesCleared, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(FromVersion, DatabaseUpgradeTest, ::testing::Values(1, 2, 3, 4, 5),
+class DatabaseUpgradeQueueTest : public DatabaseFolderTest {};
+
+TEST_F(DatabaseUpgradeQueueTest, QueuedChangesOfNoSignedInAccountGoWithTheUpgrade)
+{
+    {
+        auto old = openPlain();
+        createSchemaOfVersion(*old, 6);
+        fillRowsOfVersion(*old, 6);
+        old->execute("DELETE FROM users");
+    }
+    DatabaseHandler::setupDatabaseNow();
+    EXPECT_EQ(rowCount(*DatabaseHandler::database(), "failed_requests"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(FromVersion, DatabaseUpgradeTest, ::testing::Values(1, 2, 3, 4, 5, 6),
                          [](const auto& generated) { return "Version" + std::to_string(generated.param); });
 
 }  // namespace

@@ -88,7 +88,11 @@ inline const std::vector<ExpectedTable>& expectedSchema()
          {{"selected_drum_kit_id", "drum_kits", "NO ACTION"}}},
         {"failed_requests",
          1,
-         {required("url", "TEXT"), required("method", "TEXT"), nullable("body", "TEXT"), required("type", "INTEGER")},
+         {required("url", "TEXT"),
+          required("method", "TEXT"),
+          nullable("body", "TEXT"),
+          required("type", "INTEGER"),
+          {"account", "TEXT", false, "", 7}},
          {}},
         {"courses",
          2,
@@ -136,7 +140,7 @@ inline void createSchemaOfVersion(SqliteDatabase& database, int version)
         for (const auto& column : table.columns)
             if (column.addedInVersion != 0 && column.addedInVersion <= version && table.createdInVersion <= version)
                 database.execute("ALTER TABLE " + table.name + " ADD COLUMN " + column.name + " " + column.type +
-                                 " NOT NULL DEFAULT " + column.defaultValue);
+                                 (column.notNull ? " NOT NULL DEFAULT " + column.defaultValue : ""));
     database.setUserVersion(version);
 }
 

@@ -2,7 +2,15 @@
 // web service over loopback: the preset road, the load state, the kit settings and pad numbers.
 #include "state/state_test_support.h"
 
+#include "services/api/sync_api_service.h"
+#include "services/api/user_api_service.h"
+#include "services/database/database_handler.h"
+
 #include <gmock/gmock.h>
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace kelvanto::testing {
 namespace {
@@ -19,7 +27,7 @@ protected:
         Json jazz = jazzKitJson();
         jazz["id"] = content_ids::jazzKit;
         jazzKitId = *awaitTask(DrumKitDatabaseService::insertDrumKits({DrumKitResponse::fromJson(jazz)})).front().id;
-        database->execute("INSERT INTO users (name, verified) VALUES ('Drummer', 1)");
+        database->execute("INSERT INTO users (name, email, verified) VALUES ('Drummer', ?, 1)", {content_ids::drummerEmail});
 
         user = awaitTask(UserModel::create());
         model = awaitTask(DrumKitModel::create());
@@ -238,9 +246,54 @@ TEST_F(DrumKitModelTest, SettingsChangedOfflineStayLocalAndAreQueued)
     awaitTask(model->applyDrumKitSetting({{DrumKitSettingType::snareGesture, true}}, false));
 
     EXPECT_EQ(model->drumKits()[0].useSnareGesture, 1);
-    ASSERT_TRUE(settleUntil([&] { return count("failed_requests") == 1; }));
-    EXPECT_EQ(database->query("SELECT type FROM failed_requests").front()["type"],
-              static_cast<int>(FailedRequestType::updateDrumKit));
+    ASSERT_EQ(count("failed_requests"), 1);
+    const auto row = database->query("SELECT type, url, account FROM failed_requests").front();
+    EXPECT_EQ(row["type"], static_cast<int>(FailedRequestType::updateDrumKit));
+    EXPECT_EQ(row["url"], "/drumkits/11/settings?applyToAll=false");
+    EXPECT_EQ(row["account"], content_ids::drummerEmail);
+}
+
+TEST_F(DrumKitModelTest, ChangesTheServiceAcceptedLeaveNothingQueued)
+{
+    model->setPendingPresetIndex(1);
+    awaitTask(model->donePreloading(*user, notes));
+    awaitTask(model->applyDrumKitSetting({{DrumKitSettingType::handedness, true}}, true));
+    EXPECT_THAT(requestLines(), ElementsAre("PUT /users/self/drumkit", "PUT /drumkits/12/settings?applyToAll=true"));
+    EXPECT_EQ(count("failed_requests"), 0);
+}
+
+// The player picks a kit and the app is killed the moment the choice is written: the next start
+// finds the choice and its request together, and the service gets it before anything is fetched.
+TEST_F(DrumKitModelTest, AKitChoiceKilledTheMomentItIsWrittenIsNotLost)
+{
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        // The child's own connection: one inherited across fork must not be used.
+        DatabaseHandler::closeForTesting();
+        DatabaseHandler::setupDatabaseNow();
+        (void)model->setDrumKitPreset(1, *user, notes);
+        for (;;)
+            pause();
+    }
+    const bool written = pumpMessagesUntil([&] { return storedSelection() == jazzKitId; }, 10000);
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(written) << "the child did not store the choice";
+
+    // The next start.
+    const auto queued = database->query("SELECT method, url, body, account FROM failed_requests");
+    ASSERT_EQ(queued.size(), 1u) << "the choice was written without its request";
+    EXPECT_EQ(queued[0]["body"], Json({{"id", content_ids::jazzKit}}).dump());
+    awaitTask(SyncApiService::syncFailedRequests());
+    std::optional<std::int64_t> onService;
+    service.withContent(
+        [&](ServiceContent& content) { onService = content.findUser(content_ids::drummerEmail)->selectedDrumKitId; });
+    EXPECT_EQ(onService, content_ids::jazzKit);
+    EXPECT_EQ(count("failed_requests"), 0);
+    awaitTask(UserApiService::getUser(*user, model.get(), &notes));
+    EXPECT_EQ(storedSelection(), jazzKitId) << "the fetched account holds the choice";
 }
 
 DrumKitItem part(std::int64_t padId, const std::string& padType, std::int64_t midiNote = 0)

@@ -39,6 +39,7 @@ public:
 
     const juce::File& folder() const { return folder_; }
     platform::PreferenceStore& preferences() { return *preferences_; }
+    platform::FakeConnectivityMonitor& connectivity() { return connectivity_; }
 
     ~TemporaryPlatform()
     {

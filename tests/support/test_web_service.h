@@ -109,6 +109,11 @@ public:
     // Stops listening; a delayed answer under way is cut short.
     void stop();
     int port() const { return port_; }
+    // Makes the service unreachable without forgetting anything: it stops listening, so that a
+    // new connection is refused and one under way is cut, as when the service is away. Reachable
+    // again, it listens on the same port with its accounts, tokens, scripts and log as they were.
+    void setReachable(bool reachable);
+    bool reachable() const;
     // "http://127.0.0.1:<port>"
     std::string baseUrl() const;
 

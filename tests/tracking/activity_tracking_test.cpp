@@ -201,7 +201,7 @@ TEST_F(PlaySessionTest, ASessionOfAnAccountThatSignedOutIsDroppedNotUploaded)
 {
     tracking.startFreePlayTracking();
     stroke(38, 90, 1);
-    SyncDatabaseService::clearQueue();  // part of the sign-out reset
+    SyncDatabaseService::startNewGeneration();  // part of the sign-out reset
     signIn(content_ids::soloEmail);
     EXPECT_TRUE(await(tracking.endActivityTracking()).empty());
     EXPECT_TRUE(uploads().empty());

@@ -7,6 +7,7 @@
 #include "services/api/activity_api_service.h"
 #include "services/api/drum_kit_api_service.h"
 #include "services/api/sync_api_service.h"
+#include "services/database/local_store.h"
 #include "services/database/sync_database_service.h"
 #include "state/activity_tracking_handler.h"
 #include "support/web_service_test.h"
@@ -135,10 +136,14 @@ TEST_F(RequestBodyOrderTest, RequestBodiesGoOutInTheKeyOrderOfTheirDocuments)
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(keyOrder(sent[0].body), settingsOrder);
 
-    // Queued while the service does not answer, and replayed later: still in that order.
+    // Queued with the local change, kept while the service does not answer, and replayed later:
+    // still in that order.
+    local_store::database().insert("users", ColumnMap{{"email", content_ids::drummerEmail}});
+    const DrumKitUpdateRequest leftHanded{.leftHanded = true};
+    (void)SyncDatabaseService::queueRequest(DrumKitApiService::settingsUpload(content_ids::jazzKit, false, leftHanded),
+                                            FailedRequestType::updateDrumKit);
     service.scriptDelay("PUT", settingsPath, slowAnswer);
-    EXPECT_EQ(failureMessage(awaitFailure(
-                  DrumKitApiService::updateDrumKit(content_ids::jazzKit, false, DrumKitUpdateRequest{.leftHanded = true}))),
+    EXPECT_EQ(failureMessage(awaitFailure(DrumKitApiService::updateDrumKit(content_ids::jazzKit, false, leftHanded))),
               "network-issue");
     const auto queued = await(SyncDatabaseService::getErrors());
     ASSERT_EQ(queued.size(), 1u);

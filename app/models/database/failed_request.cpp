@@ -11,13 +11,15 @@ FailedRequest FailedRequest::fromJson(const ColumnMap& row)
         .method = columns.text("method"),
         .body = columns.optionalText("body"),
         .type = columns.integer("type"),
+        .account = columns.optionalText("account"),
     };
 }
 
 ColumnMap FailedRequest::toJson() const
 {
     return {
-        {"id", columnValue(id)}, {"url", url}, {"method", method}, {"body", columnValue(body)}, {"type", type},
+        {"id", columnValue(id)},     {"url", url},   {"method", method},
+        {"body", columnValue(body)}, {"type", type}, {"account", columnValue(account)},
     };
 }
 

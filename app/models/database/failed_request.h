@@ -1,5 +1,6 @@
 #pragma once
-// A web request that got no response, queued in the failed_requests table to be sent again.
+// A change the player made that the web service has not yet accepted, kept in the failed_requests
+// table until it has.
 
 #include "models/database/column_map.h"
 
@@ -15,6 +16,8 @@ struct FailedRequest {
     std::string method{};
     std::optional<std::string> body{};  // the JSON body
     std::int64_t type = 0;  // the index of the request's kind
+    // The e-mail address of the account that made the change; only that account replays it.
+    std::optional<std::string> account{};
 
     static FailedRequest fromJson(const ColumnMap& row);
     ColumnMap toJson() const;

@@ -6,6 +6,7 @@
 #include "services/api/header_interceptor.h"
 #include "services/api/refresh_token_interceptor.h"
 #include "services/api/request_logger.h"
+#include "services/api/service_reachability.h"
 #include "services/api/tokens.h"
 #include "services/platform/app_version.h"
 #include "services/platform/platform_services.h"
@@ -70,6 +71,7 @@ ApiClient::ApiClient(ApiClientConfig config)
     authClient_->addInterceptor(std::make_shared<HeaderInterceptor>(authClient_->baseUrl()));
     authClient_->addInterceptor(std::make_shared<RefreshTokenInterceptor>(*this));
     authClient_->addInterceptor(std::make_shared<EndedSignInInterceptor>(*this));
+    authClient_->addInterceptor(std::make_shared<ServiceReachability>());
 }
 
 ApiClient::~ApiClient()

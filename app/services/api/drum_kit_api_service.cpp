@@ -3,6 +3,7 @@
 #include "models/responses/drum_kit_response.h"
 #include "services/api/api_client.h"
 #include "services/api/handle_api_error.h"
+#include "services/api/sync_api_service.h"
 #include "services/database/drum_kit_database_service.h"
 
 #include <string>
@@ -27,10 +28,18 @@ runtime::Task<void> DrumKitApiService::handleDrumKitResponse(Json body, DrumKitH
     (void)drumKitHolder.updateDrumKits(std::move(stored));
 }
 
+RequestOptions DrumKitApiService::settingsUpload(std::int64_t backendId, bool applyToAll, const DrumKitUpdateRequest& request)
+{
+    RequestOptions upload;
+    upload.method = "PUT";
+    upload.path = "/drumkits/" + std::to_string(backendId) + "/settings?applyToAll=" + (applyToAll ? "true" : "false");
+    upload.body = request.toJson();
+    return upload;
+}
+
 runtime::Task<void> DrumKitApiService::updateDrumKit(std::int64_t backendId, bool applyToAll, DrumKitUpdateRequest request)
 {
-    const auto path = "/drumkits/" + std::to_string(backendId) + "/settings?applyToAll=" + (applyToAll ? "true" : "false");
-    co_await withApiErrors(ApiClient::instance().authClient().put(path, request.toJson()), FailedRequestType::updateDrumKit);
+    co_await SyncApiService::sendChange(settingsUpload(backendId, applyToAll, request));
 }
 
 }  // namespace kelvanto

@@ -5,6 +5,7 @@
 #include "models/responses/json_fields.h"
 #include "runtime/Task.h"
 #include "services/account_holders.h"
+#include "services/api/http_request.h"
 
 #include <cstdint>
 
@@ -21,8 +22,11 @@ public:
     static runtime::Task<void> handleDrumKitResponse(Json body, DrumKitHolder& drumKitHolder);
 
     // PUT "/drumkits/<backend id>/settings?applyToAll=true|false" with the settings; the answer
-    // is ignored. Without a response the request is queued to be sent again later.
+    // is ignored. The change's request was queued with the local change (settingsUpload): it is
+    // sent now, or after the older changes of the kit's settings still waiting in the queue.
     static runtime::Task<void> updateDrumKit(std::int64_t backendId, bool applyToAll, DrumKitUpdateRequest request);
+    // The request updateDrumKit sends, as the offline queue stores it.
+    static RequestOptions settingsUpload(std::int64_t backendId, bool applyToAll, const DrumKitUpdateRequest& request);
 };
 
 }  // namespace kelvanto

@@ -5,16 +5,13 @@
 
 namespace kelvanto {
 
-std::exception_ptr handleApiError(std::exception_ptr failure, std::optional<FailedRequestType> queueAs)
+std::exception_ptr handleApiError(std::exception_ptr failure)
 {
     try {
         std::rethrow_exception(failure);
     } catch (const runtime::HttpClientError& error) {
-        if (!error.hasResponse()) {
-            if (const auto* request = dynamic_cast<const HttpRequestError*>(&error); request != nullptr && queueAs)
-                SyncDatabaseService::insertError(request->request(), *queueAs);
+        if (!error.hasResponse())
             return std::make_exception_ptr(ErrorResponse::networkIssue());
-        }
         try {
             return std::make_exception_ptr(errorResponseFromJson(runtime::parseBoundedJson<Json>(error.body())));
         } catch (...) {

@@ -1,24 +1,21 @@
 #pragma once
 // How every endpoint service turns a failed call into the ErrorResponse its caller receives: no
-// answer becomes "network-issue" (and, for the kinds that are kept for later, the request is
-// queued); an error answer becomes its body's ErrorResponse; any other failure passes unchanged.
+// answer becomes "network-issue"; an error answer becomes its body's ErrorResponse; any other
+// failure passes unchanged.
 
 #include "runtime/Task.h"
 #include "services/api/error_response.h"
-#include "services/database/sync_database_service.h"
 
 #include <exception>
-#include <optional>
 
 namespace kelvanto {
 
 // The failure the operation completes with instead of `failure`. An error body that does not
 // convert gives that conversion's ResponseFormatError.
-std::exception_ptr handleApiError(std::exception_ptr failure, std::optional<FailedRequestType> queueAs = std::nullopt);
+std::exception_ptr handleApiError(std::exception_ptr failure);
 
 // Awaits the call and converts its failure with handleApiError.
-template <typename T>
-runtime::Task<T> withApiErrors(runtime::Task<T> call, std::optional<FailedRequestType> queueAs = std::nullopt)
+template <typename T> runtime::Task<T> withApiErrors(runtime::Task<T> call)
 {
     std::exception_ptr failure;
     try {
@@ -31,7 +28,7 @@ runtime::Task<T> withApiErrors(runtime::Task<T> call, std::optional<FailedReques
     } catch (...) {
         failure = std::current_exception();
     }
-    std::rethrow_exception(handleApiError(failure, queueAs));
+    std::rethrow_exception(handleApiError(failure));
 }
 
 }  // namespace kelvanto

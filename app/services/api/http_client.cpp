@@ -33,6 +33,10 @@ runtime::Task<std::optional<HttpResponse>> Interceptor::onError(std::exception_p
     return runtime::completedTask(std::optional<HttpResponse>());
 }
 
+void Interceptor::onAnswer(const HttpResponse&)
+{
+}
+
 namespace {
 
 std::string lowerCase(std::string text)
@@ -156,7 +160,10 @@ runtime::Task<HttpResponse> HttpClient::send(RequestOptions request)
 
     std::exception_ptr failure;
     try {
-        co_return co_await perform(request);
+        auto response = co_await perform(request);
+        for (const auto& interceptor : interceptors_)
+            interceptor->onAnswer(response);
+        co_return response;
     } catch (const HttpRequestError&) {
         failure = std::current_exception();
     }

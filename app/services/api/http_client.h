@@ -42,6 +42,8 @@ public:
     // `failure` is an HttpRequestError. An answer in place of the failure ends the chain; nothing
     // passes the failure on to the next interceptor; a thrown failure replaces it.
     virtual runtime::Task<std::optional<HttpResponse>> onError(std::exception_ptr failure, const RequestOptions& request);
+    // The request got a successful answer (before the caller sees it).
+    virtual void onAnswer(const HttpResponse& response);
 };
 
 class HttpClient : public runtime::TaskOwner {

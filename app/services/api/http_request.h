@@ -71,9 +71,8 @@ struct RequestOptions {
     // The sign-out request: a "not-logged-in" answer to it is its caller's to handle (the player
     // is signing out anyway), not a sign-in that ended by surprise.
     bool callerEndsSignIn = false;
-    // The offline queue's account generation when the request was given an access token; 0 when
-    // it went out signed out. Only a request of the current generation may be queued.
-    std::uint64_t queueGeneration = 0;
+    // Sent again by the offline queue's replay.
+    bool offlineReplay = false;
 };
 
 struct HttpResponse {

@@ -1,5 +1,6 @@
 #include "services/api/offline_queue_trigger.h"
 
+#include "services/api/service_reachability.h"
 #include "services/api/sync_api_service.h"
 
 namespace kelvanto {
@@ -17,6 +18,12 @@ OfflineQueueTrigger::OfflineQueueTrigger(platform::ConnectivityMonitor& monitor,
               startReplay();
       }))
 {
+    ServiceReachability::setAnsweredAgain(this, [this] { startReplay(); });
+}
+
+OfflineQueueTrigger::~OfflineQueueTrigger()
+{
+    ServiceReachability::clearAnsweredAgain(this);
 }
 
 runtime::Task<void> OfflineQueueTrigger::checkOnce()

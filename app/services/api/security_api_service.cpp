@@ -7,6 +7,7 @@
 #include "services/api/user_api_service.h"
 #include "services/database/database_handler.h"
 #include "services/database/local_store.h"
+#include "services/database/sync_database_service.h"
 #include "services/database/user_database_service.h"
 
 #include <algorithm>
@@ -72,6 +73,14 @@ runtime::Task<void> completeSignIn(AccountHolders holders, const Json& tokenBody
     std::rethrow_exception(failure);
 }
 
+// The account is gone on the service: its changes that were still waiting go with it.
+runtime::Task<void> endDeletedAccount(const AccountHolders& holders)
+{
+    if (const auto account = SyncDatabaseService::signedInAccount())
+        SyncDatabaseService::forgetAccount(*account);
+    co_await UserDatabaseService::clearUserState(holders.user, holders.drumKit);
+}
+
 }  // namespace
 
 runtime::Task<void> SecurityApiService::loginUser(AccountHolders holders, LoginRequest request)
@@ -120,7 +129,7 @@ runtime::Task<void> SecurityApiService::verifyCode(AccountHolders holders, Verif
     if (flow == VerifyAccountType::verifyEmail)
         co_await completeSignIn(holders, answer);
     else if (flow == VerifyAccountType::deleteAccount)
-        co_await UserDatabaseService::clearUserState(holders.user, holders.drumKit);
+        co_await endDeletedAccount(holders);
     startFreePlay(holders);
 }
 

@@ -1,11 +1,16 @@
 #include "services/api/user_api_service.h"
 
+#include "models/responses/user_response.h"
 #include "services/api/api_client.h"
 #include "services/api/courses_api_service.h"
 #include "services/api/drum_kit_api_service.h"
 #include "services/api/handle_api_error.h"
 #include "services/api/library_api_service.h"
+#include "services/api/sync_api_service.h"
+#include "services/database/sync_database_service.h"
 #include "services/database/user_database_service.h"
+
+#include <juce_core/juce_core.h>
 
 namespace kelvanto {
 
@@ -27,6 +32,26 @@ runtime::Task<User> storeUserFrom(runtime::Task<HttpResponse> call, UserHolder& 
     co_return co_await UserDatabaseService::handleUserResponse(userHolder, drumKitHolder, notesHolder, std::move(response.data));
 }
 
+// The changes the player made that the service does not have yet go first, so that the
+// account's data fetched next already holds them and the screen shows what the player chose.
+// While signing in nobody is stored yet: the service names the account.
+runtime::Task<void> sendQueuedChangesFirst()
+{
+    auto account = SyncDatabaseService::signedInAccount();
+    if (!account) {
+        if ((co_await SyncDatabaseService::getErrors()).empty())
+            co_return;
+        try {
+            const auto response = co_await withApiErrors(authClient().get(userPath));
+            account = UserResponse::fromJson(response.data).email;
+        } catch (const std::exception& failure) {
+            juce::Logger::writeToLog(juce::String("offline request queue: the account could not be named: ") + failure.what());
+            co_return;
+        }
+    }
+    co_await SyncApiService::syncFailedRequests(account);
+}
+
 }  // namespace
 
 runtime::Task<User> UserApiService::getUser(UserHolder& userHolder, DrumKitHolder* drumKitHolder, PresetNameHolder* notesHolder)
@@ -40,13 +65,21 @@ runtime::Task<User> UserApiService::updateUser(UserHolder& userHolder, DrumKitHo
     return storeUserFrom(authClient().put(userPath, request.toJson()), userHolder, drumKitHolder, notesHolder);
 }
 
+RequestOptions UserApiService::kitChoiceUpload(const DrumKitUserUpdateRequest& request)
+{
+    RequestOptions upload;
+    upload.method = "PUT";
+    upload.path = "/users/self/drumkit";
+    upload.body = request.toJson();
+    return upload;
+}
+
 runtime::Task<void> UserApiService::updateUserDrumKit(UserHolder& userHolder, DrumKitHolder* drumKitHolder,
                                                       PresetNameHolder* notesHolder, DrumKitUserUpdateRequest request)
 {
-    auto response =
-        co_await withApiErrors(authClient().put("/users/self/drumkit", request.toJson()), FailedRequestType::updateUserDrumKit);
-    if (response.status == 200)
-        co_await UserDatabaseService::handleUserResponse(userHolder, drumKitHolder, notesHolder, std::move(response.data));
+    auto response = co_await SyncApiService::sendChange(kitChoiceUpload(request));
+    if (response && response->status == 200)
+        co_await UserDatabaseService::handleUserResponse(userHolder, drumKitHolder, notesHolder, std::move(response->data));
 }
 
 runtime::Task<void> UserApiService::uploadPhoto(UserHolder& userHolder, DrumKitHolder* drumKitHolder,
@@ -66,6 +99,7 @@ runtime::Task<void> UserApiService::removePhoto(UserHolder& userHolder, DrumKitH
 runtime::Task<void> UserApiService::fetchAllData(UserHolder& userHolder, DrumKitHolder& drumKitHolder,
                                                  PresetNameHolder* notesHolder, CourseHolder& courseHolder)
 {
+    co_await sendQueuedChangesFirst();
     co_await LibraryApiService::getLibraries();
     co_await DrumKitApiService::getDrumKits(drumKitHolder);
     co_await getUser(userHolder, &drumKitHolder, notesHolder);

@@ -9,6 +9,7 @@
 #include "models/requests/update_user_request.h"
 #include "runtime/Task.h"
 #include "services/account_holders.h"
+#include "services/api/http_request.h"
 
 #include <string>
 
@@ -28,10 +29,13 @@ public:
                                           UpdateUserRequest request);
 
     // PUT "/users/self/drumkit" with the selected kit's web id; the answer's user is stored only
-    // when the status is exactly 200. Without a response the request is queued to be sent again
-    // later and the call fails with "network-issue".
+    // when the status is exactly 200. The change's request was queued with the local choice
+    // (kitChoiceUpload): it is sent now, or after the older choices still waiting in the queue.
+    // Without a response it stays queued and the call fails with "network-issue".
     static runtime::Task<void> updateUserDrumKit(UserHolder& userHolder, DrumKitHolder* drumKitHolder,
                                                  PresetNameHolder* notesHolder, DrumKitUserUpdateRequest request);
+    // The request updateUserDrumKit sends, as the offline queue stores it.
+    static RequestOptions kitChoiceUpload(const DrumKitUserUpdateRequest& request);
 
     // POST "/users/self/profile" with the picture's bytes as the multipart part "picture".
     static runtime::Task<void> uploadPhoto(UserHolder& userHolder, DrumKitHolder* drumKitHolder, PresetNameHolder* notesHolder,
@@ -40,7 +44,8 @@ public:
     // DELETE "/users/self/profile".
     static runtime::Task<void> removePhoto(UserHolder& userHolder, DrumKitHolder* drumKitHolder, PresetNameHolder* notesHolder);
 
-    // Refills the local database from the web service, each step after the one before: the sound
+    // Refills the local database from the web service, each step after the one before: first the
+    // account's changes still waiting in the offline queue are sent, then come the sound
     // libraries, the kits, the user (whose selected kit is then found among the stored kits) and
     // the course catalogue. The first failing step ends it with its failure; what the earlier
     // steps stored stays.

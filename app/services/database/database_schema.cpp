@@ -137,6 +137,15 @@ constexpr std::string_view assignmentsTable = R"(CREATE TABLE assignments (
         assignment_part_id INTEGER NOT NULL,
         midi_note INTEGER NOT NULL))";
 
+// The offline queue's rows name the account that made them. Rows of an older file were made by
+// the account signed in now (the sign-out reset emptied the queue then); with nobody signed in,
+// they belong to nobody and go.
+constexpr std::array<std::string_view, 3> failedRequestAccounts = {
+    "ALTER TABLE failed_requests ADD COLUMN account TEXT",
+    "UPDATE failed_requests SET account = (SELECT email FROM users ORDER BY id LIMIT 1)",
+    "DELETE FROM failed_requests WHERE account IS NULL",
+};
+
 template <std::size_t count> void executeEach(SqliteDatabase& database, const std::array<std::string_view, count>& statements)
 {
     for (auto statement : statements)
@@ -159,6 +168,8 @@ void upgrade(SqliteDatabase& database, std::int64_t oldVersion)
         database.execute(difficultiesTable);
     if (oldVersion < 5)
         database.execute(assignmentsTable);
+    if (oldVersion < 7)
+        executeEach(database, failedRequestAccounts);
 }
 
 std::vector<std::string> missingTables(SqliteDatabase& database)

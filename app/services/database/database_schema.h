@@ -12,7 +12,7 @@
 namespace kelvanto::database_schema {
 
 // The version stored in the file's user version once every step has run.
-inline constexpr std::int64_t currentVersion = 6;
+inline constexpr std::int64_t currentVersion = 7;
 
 // Runs, in order, every step whose bound lies above `oldVersion`, on a connection whose
 // version-change transaction is already open. Step 1 also writes the seed. Throws DatabaseError

@@ -3,6 +3,7 @@
 #include "models/database/pad.h"
 #include "models/database/pad_sound.h"
 #include "services/database/local_store.h"
+#include "services/database/sync_database_service.h"
 
 #include <algorithm>
 #include <exception>
@@ -245,7 +246,8 @@ runtime::Task<double> DrumKitDatabaseService::getReverbWetDryValue()
 }
 
 runtime::Task<void> DrumKitDatabaseService::updateDrumKitSetting(std::map<DrumKitSettingType, bool> settings,
-                                                                 std::vector<std::int64_t> drumKitIds)
+                                                                 std::vector<std::int64_t> drumKitIds,
+                                                                 std::optional<RequestOptions> upload)
 {
     if (settings.empty() || drumKitIds.empty())
         co_return;
@@ -253,7 +255,12 @@ runtime::Task<void> DrumKitDatabaseService::updateDrumKitSetting(std::map<DrumKi
     for (const auto& [setting, on] : settings)
         columns[columnOf(setting)] = on ? 1 : 0;
     const SqlArguments ids(drumKitIds.begin(), drumKitIds.end());
-    local_store::database().update("drum_kits", columns, "id IN (" + local_store::placeholders(ids.size()) + ")", ids);
+    auto& database = local_store::database();
+    runInTransaction(database, TransactionKind::immediate, [&] {
+        database.update("drum_kits", columns, "id IN (" + local_store::placeholders(ids.size()) + ")", ids);
+        if (upload)
+            SyncDatabaseService::queueRequest(*upload, FailedRequestType::updateDrumKit);
+    });
     co_return;
 }
 

@@ -6,9 +6,11 @@
 #include "models/database/drum_kit.h"
 #include "models/responses/drum_kit_response.h"
 #include "runtime/Task.h"
+#include "services/api/http_request.h"
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,9 +54,12 @@ public:
 
     static runtime::Task<double> getReverbWetDryValue();
 
-    // Sets each given setting to 1 or 0 on the kits whose local ids are listed.
+    // Sets each given setting to 1 or 0 on the kits whose local ids are listed, and queues the
+    // change's upload to the web service in the same transaction, so that neither is kept
+    // without the other.
     static runtime::Task<void> updateDrumKitSetting(std::map<DrumKitSettingType, bool> settings,
-                                                    std::vector<std::int64_t> drumKitIds);
+                                                    std::vector<std::int64_t> drumKitIds,
+                                                    std::optional<RequestOptions> upload = std::nullopt);
 
     // Stores the web service's kits with their pads and pad sounds. A kit whose preset_id is
     // already stored updates that row in place and keeps its id; another is added. Completes with

@@ -5,6 +5,7 @@
 #include "models/responses/user_response.h"
 #include "services/api/api_client.h"
 #include "services/api/kelvanto_transformer.h"
+#include "services/api/user_api_service.h"
 #include "services/database/database_handler.h"
 #include "services/database/drum_kit_database_service.h"
 #include "services/database/library_database_service.h"
@@ -101,10 +102,14 @@ runtime::Task<User> UserDatabaseService::handleUserResponse(UserHolder& userHold
     columns["selected_drum_kit_id"] = localKit ? ColumnMap(*localKit->id) : ColumnMap(nullptr);
 
     auto& database = local_store::database();
+    const auto storedAccount = SyncDatabaseService::signedInAccount();
     if (allUserRows().empty())
         database.insert("users", columns);
     else
         database.update("users", columns);
+    // The account's queued changes follow its new e-mail address.
+    if (storedAccount && *storedAccount != user.email.value_or(*storedAccount))
+        SyncDatabaseService::renameAccount(*storedAccount, *user.email);
 
     startUpdateUserModel(userHolder, drumKitHolder, notesHolder);
     co_return user;
@@ -135,7 +140,12 @@ runtime::Task<bool> UserDatabaseService::updateUserDrumKit(UserHolder& userHolde
     const auto kit = drumKitWithBackendId(request.id);
     if (!kit)
         co_return false;
-    local_store::database().update("users", ColumnMap{{"selected_drum_kit_id", *kit->id}});
+    // The choice and its upload to the web service are kept together or not at all.
+    auto& database = local_store::database();
+    runInTransaction(database, TransactionKind::immediate, [&] {
+        database.update("users", ColumnMap{{"selected_drum_kit_id", *kit->id}});
+        SyncDatabaseService::queueRequest(UserApiService::kitChoiceUpload(request), FailedRequestType::updateUserDrumKit);
+    });
     startUpdateUserModel(userHolder, &drumKitHolder, &notesHolder);
     co_await loadSelectedDrumKitIntoHost(adjustedJazzKit);
     co_return true;
@@ -166,8 +176,9 @@ runtime::Task<void> UserDatabaseService::clearUserState(UserHolder& userHolder, 
             DatabaseHandler::deleteTablesNow(database);
             DatabaseHandler::seedDatabaseNow(database);
         });
-        // The queued requests belong to the account that made them; the next one must not send them.
-        SyncDatabaseService::clearQueue();
+        // The queued changes stay with the account that made them, for its next sign-in; work of
+        // this sign-in that is still under way must not land in the next one.
+        SyncDatabaseService::startNewGeneration();
     } catch (...) {
         keepFirst();
     }

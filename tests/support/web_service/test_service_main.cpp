@@ -1,11 +1,14 @@
 // kelvanto_test_service: the test web service on its own, so that the program can be tried
-// against it. Usage: kelvanto_test_service [--port N]; stops on Ctrl+C.
+// against it. Usage: kelvanto_test_service [--port N]; stops on Ctrl+C. SIGUSR1 makes it
+// unreachable (it stops listening but forgets nothing), SIGUSR2 reachable again.
 #include "support/test_web_service.h"
 
 #include <csignal>
 #include <cstdlib>
 #include <iostream>
 #include <string>
+
+#include <unistd.h>
 
 int main(int argc, char** argv)
 {
@@ -20,12 +23,14 @@ int main(int argc, char** argv)
         }
     }
 
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGINT);
-    sigaddset(&stopSignals, SIGTERM);
+    sigset_t handledSignals;
+    sigemptyset(&handledSignals);
+    sigaddset(&handledSignals, SIGINT);
+    sigaddset(&handledSignals, SIGTERM);
+    sigaddset(&handledSignals, SIGUSR1);
+    sigaddset(&handledSignals, SIGUSR2);
     // Blocked before the server's threads start, so that only sigwait below receives them.
-    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    pthread_sigmask(SIG_BLOCK, &handledSignals, nullptr);
 
     using namespace kelvanto::testing;
     ServiceContent content = ServiceContent::standard();
@@ -46,10 +51,21 @@ int main(int argc, char** argv)
               << content_ids::unverifiedEmail << " / " << content_ids::unverifiedPassword << " (not verified)\n"
               << "drum keys: f kick, d snare (the first course's first Basic level is kick and snare at 72 bpm)\n"
               << "verification codes are printed here as they are made\n"
+              << "kill -USR1 " << getpid() << " makes the service unreachable, kill -USR2 " << getpid() << " reachable again\n"
               << std::flush;
 
-    int received = 0;
-    sigwait(&stopSignals, &received);
+    for (;;) {
+        int received = 0;
+        sigwait(&handledSignals, &received);
+        if (received != SIGUSR1 && received != SIGUSR2)
+            break;
+        try {
+            service.setReachable(received == SIGUSR2);
+            std::cout << (received == SIGUSR2 ? "reachable again" : "unreachable") << std::endl;
+        } catch (const std::exception& failure) {
+            std::cerr << failure.what() << std::endl;
+        }
+    }
     service.stop();
     return 0;
 }

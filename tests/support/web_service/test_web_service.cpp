@@ -362,6 +362,21 @@ void TestWebService::stop()
     impl_->listener.stop();
 }
 
+void TestWebService::setReachable(bool reachable)
+{
+    if (reachable == this->reachable())
+        return;
+    if (reachable)
+        start(port_);
+    else
+        stop();
+}
+
+bool TestWebService::reachable() const
+{
+    return impl_->listener.running();
+}
+
 std::string TestWebService::baseUrl() const
 {
     return "http://127.0.0.1:" + std::to_string(port_);
