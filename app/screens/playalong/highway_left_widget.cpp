@@ -183,9 +183,17 @@ juce::String HighwayLeftWidget::bannerText() const
     return holders_.highway.mode() == NoteHighwayMode::practice ? "PRACTICE MODE" : "PERFORMANCE MODE";
 }
 
+double HighwayLeftWidget::shownTempo() const
+{
+    // The song file's own tempo once it has arrived: a chapter record may give another one, and
+    // the tempo sheet and the highway go by the file's.
+    const auto& highway = holders_.highway;
+    return highway.allMidiSent() ? highway.songBpm() : highway.chapter().bpm;
+}
+
 juce::String HighwayLeftWidget::tempoText() const
 {
-    return "Tempo: " + juce::String(static_cast<int64_t>(std::trunc(holders_.highway.chapter().bpm))) + " BPM";
+    return "Tempo: " + juce::String(static_cast<int64_t>(std::trunc(shownTempo()))) + " BPM";
 }
 
 juce::String HighwayLeftWidget::timeSignaturesText() const
