@@ -1,6 +1,7 @@
 #include "widgets/navigation/route.h"
 
 #include "widgets/navigation/navigator.h"
+#include "widgets/scroll_keys.h"
 
 namespace kelvanto {
 
@@ -51,6 +52,12 @@ void RouteLayer::mouseUp(const juce::MouseEvent& event)
         return;
     if (auto* navigator = route_.navigator(); navigator != nullptr && navigator->topRoute() == &route_)
         navigator->maybePop();
+}
+
+bool RouteLayer::keyPressed(const juce::KeyPress& key)
+{
+    auto* list = findPageScrollView(route_.page());
+    return list != nullptr && scrollViewByKey(*list, key);
 }
 
 }  // namespace kelvanto

@@ -86,6 +86,8 @@ public:
 
     void paint(juce::Graphics& g) override;
     void mouseUp(const juce::MouseEvent& event) override;
+    // A scrolling key that nothing on the page took scrolls the page's list.
+    bool keyPressed(const juce::KeyPress& key) override;
 
 private:
     Route& route_;
