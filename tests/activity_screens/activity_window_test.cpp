@@ -123,14 +123,14 @@ TEST_F(ActivityWindow, EveryPeriodsLastCardIsReachedWithTheWheelADragAndTheKeys)
         pause(700);  // the list fades in
         auto* last = lastCard();
         ASSERT_NE(last, nullptr);
-        ASSERT_EQ(scrolled(), 0);
+        ASSERT_EQ(scrolled(), 0) << "a new period opens at the top";
         ASSERT_FALSE(wholeInView(*last)) << "the period's cards are taller than the smallest window";
 
         input->turnWheel(view(), 40);
         waitUntilStill();
         EXPECT_TRUE(atLastCard(*last)) << "the wheel reaches the last card; the list stands at " << scrolled() << " of "
-                                        << list().getHeight() << " in " << view().getViewHeight() << ", the card at "
-                                        << last->getBounds().toString() << " " << typeid(*last).name();
+                                       << list().getHeight() << " in " << view().getViewHeight() << ", the card at "
+                                       << last->getBounds().toString() << " " << typeid(*last).name();
 
         press("Home");
         EXPECT_EQ(scrolled(), 0) << "Home goes back to the top";
@@ -151,7 +151,7 @@ TEST_F(ActivityWindow, EveryPeriodsLastCardIsReachedWithTheWheelADragAndTheKeys)
         input->drag(view(), {0, -300});
         waitUntilStill();
         EXPECT_GT(scrolled(), 0) << "a mouse drag scrolls the list";
-        press("Home");
+        press("End");
     }
 }
 

@@ -188,7 +188,10 @@ double HighwayLeftWidget::shownTempo() const
     // The song file's own tempo once it has arrived: a chapter record may give another one, and
     // the tempo sheet and the highway go by the file's.
     const auto& highway = holders_.highway;
-    return highway.allMidiSent() ? highway.songBpm() : highway.chapter().bpm;
+    if (!highway.allMidiSent())
+        return highway.chapter().bpm;
+    // A file keeps its tempo in whole microseconds per beat: 90 bpm reads back as 89.99995.
+    return std::round(highway.songBpm() * 100.0) / 100.0;
 }
 
 juce::String HighwayLeftWidget::tempoText() const

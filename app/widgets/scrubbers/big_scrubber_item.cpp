@@ -296,9 +296,9 @@ juce::Rectangle<int> BigScrubberItem::textBounds() const
     const auto shown = visibleSpan_->getIntersectionWith({0, card.getWidth()});
     const int needed = std::min(card.getWidth(), static_cast<int>(std::ceil(text_->contentWidth())));
     // Where the text stands on the whole card: it moves only when the strip's edge would cut it.
-    const int start = look_.align.testFlags(juce::Justification::left)    ? 0
-        : look_.align.testFlags(juce::Justification::right)               ? card.getWidth() - needed
-                                                                          : (card.getWidth() - needed) / 2;
+    const int start = look_.align.testFlags(juce::Justification::left) ? 0
+        : look_.align.testFlags(juce::Justification::right)            ? card.getWidth() - needed
+                                                                       : (card.getWidth() - needed) / 2;
     if (shown.contains(juce::Range<int>::withStartAndLength(start, needed)) || shown.getLength() < needed)
         return card;
     return card.withX(shown.getStart()).withWidth(shown.getLength());
