@@ -2,11 +2,7 @@
 // and mouse as a player walks them, against the test web service: every code page takes typed
 // digits without a click, a complete code is checked once, the login form's "here" link ends
 // signed in with no form left, and the profile photo's chooser opens once and cancels silently.
-#include "account_road.h"
-
-#include "shell/window_manager_atoms.h"
-#include "support/sanitizer_slowdown.h"
-#include "support/x_input.h"
+#include "account_road_window.h"
 
 #include "screens/account/change_email_screen.h"
 #include "screens/account/change_password_screen.h"
@@ -23,48 +19,19 @@
 namespace kelvanto::testing {
 namespace {
 
-// The private display has no window manager; the toolkit looks its atoms up once, when it starts,
-// so they are made before the test program's main runs.
-const bool haveWindowManagerAtoms = createWindowManagerAtoms();
-
-class AccountWindow : public AccountRoad {
+class AccountWindow : public AccountRoadInWindow {
 protected:
     void SetUp() override
     {
-        if (!haveWindowManagerAtoms)
-            GTEST_SKIP() << "no X display";
-        AccountRoad::SetUp();
-        recordMailedCodes();
-        app->setTopLeftPosition(0, 0);
-        app->addToDesktop(juce::ComponentPeer::windowAppearsOnTaskbar);
-        app->setVisible(true);
-        app->toFront(true);
-        input = std::make_unique<XInput>();
-        ASSERT_TRUE(drive([&] { return app->isShowing() && app->getPeer() != nullptr; }));
-        settle();
+        AccountRoadInWindow::SetUp();
+        if (!IsSkipped())
+            recordMailedCodes();
     }
 
-    void TearDown() override
-    {
-        if (app != nullptr)
-            app->removeFromDesktop();
-        if (haveWindowManagerAtoms)
-            AccountRoad::TearDown();
-    }
-
-    // Lets the keys and clicks travel through the X server and the app handle them; a sanitizer
-    // build handles them several times slower.
-    void pause(int ms = 250) { pumpMessagesAndFramesFor(clock, generousMs(ms)); }
     void type(const std::string& text)
     {
         input->focusWindowOf(*app);
         input->type(text);
-        pause();
-    }
-    void press(const std::string& key)
-    {
-        input->focusWindowOf(*app);
-        input->press(key);
         pause();
     }
     // Types as a player does, a key at a time with the answer to each in before the next.
@@ -118,8 +85,6 @@ protected:
     {
         return right == std::string(6, digit) ? "135790" : std::string(6, digit);
     }
-
-    std::unique_ptr<XInput> input;
 };
 
 TEST_F(AccountWindow, TheLoginLinkEndsSignedInWithNoFormLeft)

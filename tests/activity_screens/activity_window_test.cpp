@@ -1,12 +1,8 @@
 // The Activity tab in a real window at the smallest size, on a private X display, signed in as the
 // test web service's player with five weeks of play: in each period view the X server's mouse
-// wheel, a mouse drag and the keys (Page Down, Down, Up, Home, End) scroll the list, and the
-// period's last card comes whole into view.
-#include "account_screens/account_road.h"
-
-#include "shell/window_manager_atoms.h"
-#include "support/sanitizer_slowdown.h"
-#include "support/x_input.h"
+// wheel, a mouse drag and the keys (Page Down, Down, Up, Home, End) scroll the list to its end,
+// where the period's last card shows down to its foot, and a new period opens at the top.
+#include "account_screens/account_road_window.h"
 
 #include "screens/activity/activity_header_widget.h"
 #include "screens/activity/activity_list_widget.h"
@@ -17,41 +13,8 @@
 namespace kelvanto::testing {
 namespace {
 
-// The private display has no window manager; the toolkit looks its atoms up once, when it starts,
-// so they are made before the test program's main runs.
-const bool haveWindowManagerAtoms = createWindowManagerAtoms();
-
-class ActivityWindow : public AccountRoad {
+class ActivityWindow : public AccountRoadInWindow {
 protected:
-    void SetUp() override
-    {
-        if (!haveWindowManagerAtoms)
-            GTEST_SKIP() << "no X display";
-        AccountRoad::SetUp();
-        app->setTopLeftPosition(0, 0);
-        app->addToDesktop(juce::ComponentPeer::windowAppearsOnTaskbar);
-        app->setVisible(true);
-        app->toFront(true);
-        input = std::make_unique<XInput>();
-        ASSERT_TRUE(drive([&] { return app->isShowing() && app->getPeer() != nullptr; }));
-        settle();
-    }
-
-    void TearDown() override
-    {
-        if (app != nullptr)
-            app->removeFromDesktop();
-        if (haveWindowManagerAtoms)
-            AccountRoad::TearDown();
-    }
-
-    void pause(int ms = 250) { pumpMessagesAndFramesFor(clock, generousMs(ms)); }
-    void press(const std::string& key)
-    {
-        input->focusWindowOf(*app);
-        input->press(key);
-        pause(120);
-    }
     void click(juce::Component& component, juce::Point<int> local)
     {
         input->focusWindowOf(*app);
@@ -103,8 +66,6 @@ protected:
             },
             8000);
     }
-
-    std::unique_ptr<XInput> input;
 };
 
 TEST_F(ActivityWindow, EveryPeriodsLastCardIsReachedWithTheWheelADragAndTheKeys)
