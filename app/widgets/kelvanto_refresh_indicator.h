@@ -1,10 +1,11 @@
 #pragma once
 // Pull-to-refresh around a vertical list: mouse drags that pull the list down past its top, and
 // wheel or touch-pad scrolling up at its top, feed the state machine of RefreshIndicatorController;
-// the spinner slides in from the top edge over the list. The list scrolls as it always does.
+// the spinner slides in from the top edge over the list. The list scrolls by wheel and by mouse drag.
 
 #include "runtime/Scheduler.h"
 #include "utils/painters/shadow_painter.h"
+#include "widgets/draggable_scroll_behavior.h"
 #include "widgets/refresh_indicator_controller.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -65,6 +66,8 @@ private:
 
     runtime::Scheduler& scheduler_;
     juce::Viewport viewport_;
+    // A mouse drag scrolls the list as a finger does; pulled down at its top it pulls to refresh.
+    DraggableScrollBehavior dragScrolling_{viewport_};
     RefreshIndicatorController controller_;
     RefreshSpinner spinner_;
     bool pointerDown_ = false;

@@ -53,6 +53,23 @@ void MainUiWindow::bringToFront()
         raiseNativeWindow(peer->getNativeHandle());
 }
 
+void MainUiWindow::resized()
+{
+    juce::DocumentWindow::resized();
+    // A window manager holds the window to the minimum size it is told; a bare X server (no
+    // window manager) takes any size asked of it, and the screens would be laid out smaller than
+    // they are made for. Such a size is put back once the resize has been taken in.
+    const auto* limits = getConstrainer();
+    if (limits == nullptr || (getWidth() >= limits->getMinimumWidth() && getHeight() >= limits->getMinimumHeight()))
+        return;
+    juce::MessageManager::callAsync([safe = juce::Component::SafePointer<MainUiWindow>(this)] {
+        if (safe == nullptr)
+            return;
+        if (auto* sizeLimits = safe->getConstrainer())
+            sizeLimits->checkComponentBounds(safe.getComponent());
+    });
+}
+
 void MainUiWindow::closeButtonPressed()
 {
     requestQuit();

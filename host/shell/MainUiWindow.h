@@ -42,6 +42,8 @@ public:
 
     void closeButtonPressed() override;
     bool keyPressed(const juce::KeyPress& key) override;
+    // Keeps the window at its minimum size or above, also where no window manager does.
+    void resized() override;
 
 private:
     class RootView final : public juce::Component {

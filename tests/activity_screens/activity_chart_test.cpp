@@ -149,6 +149,29 @@ TEST_F(ActivityChartGeometry, MonthsOf28To31DaysLabelTheFirstAndEverySeventhDay)
     }
 }
 
+TEST_F(ActivityChartGeometry, SlotLabelsNeverRunIntoTheirNeighbours)
+{
+    // The year's twelve months on the card of the narrowest window, and a week on the same card.
+    std::vector<platform::Instant> months;
+    for (int month = 1; month <= 12; ++month)
+        months.push_back(localInstant(2026, month, 1));
+    for (const auto& [type, dates] : {std::pair{ActivityType::year, months}, std::pair{ActivityType::week, days(2026, 3, 7)}}) {
+        ActivityChartLayout layout;
+        layout.build(311.0f, {"a", "b", "c"}, type, dates);
+        ASSERT_EQ(layout.slotCount(), static_cast<int>(dates.size()));
+        for (int i = 0; i < layout.slotCount(); ++i) {
+            const auto label = layout.slotLabelBounds(i);
+            EXPECT_GT(label.getWidth(), 0.0f) << layout.slotLabel(i);
+            EXPECT_NEAR(label.getCentreX(), layout.slotBar(i).getCentreX(), 1.5f) << "centred on its slot";
+            if (i > 0) {
+                EXPECT_LE(layout.slotLabelBounds(i - 1).getRight() + 2.0f, label.getX())
+                    << layout.slotLabel(i - 1) << " runs into " << layout.slotLabel(i);
+            }
+        }
+        EXPECT_EQ(layout.slotLabel(3), type == ActivityType::year ? "Apr" : "Wed");
+    }
+}
+
 TEST_F(ActivityChartGeometry, SundaysOfAMonthAreDarker)
 {
     ActivityChartLayout layout;

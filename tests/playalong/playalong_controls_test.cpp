@@ -455,6 +455,34 @@ TEST_F(ControlsTest, TheStripOpensAtItsPositionKeepsThePlayersOffsetAndSelectsBy
     EXPECT_EQ(strip.items()[2]->text().time(), "00:40");
 }
 
+TEST_F(ControlsTest, ACardRunningPastTheStripsEdgeKeepsItsTextInThePartThatShows)
+{
+    BigScrubberFields fields;
+    fields.sections = highway->getMidiSections();
+    BigScrubberWidget strip(fields, clock);
+    // The second card (244 to 544) runs past the right edge.
+    strip.setBounds(0, 0, 400, BigScrubberWidget::preferredHeight);
+    const auto& first = *strip.items()[0];
+    const auto& second = *strip.items()[1];
+    const auto& third = *strip.items()[2];
+    const auto textOnStrip = [&strip](const BigScrubberItem& card) {
+        return strip.getLocalArea(&card.text(), card.text().getLocalBounds());
+    };
+    EXPECT_EQ(textOnStrip(second), juce::Rectangle<int>(244, 0, 156, BigScrubberWidget::preferredHeight))
+        << "the text is centred in the part that shows";
+    EXPECT_EQ(third.text().getBounds(), third.getLocalBounds()) << "a card out of view keeps its text over the whole card";
+
+    // The first card runs past the left edge.
+    strip.scrollTo(60);
+    EXPECT_EQ(textOnStrip(first).getX(), 0);
+    EXPECT_EQ(textOnStrip(first).getRight(), 244 - 60);
+
+    // The second card shows whole; too little of the first shows for its text, which keeps the card.
+    strip.scrollTo(200);
+    EXPECT_EQ(second.text().getBounds(), second.getLocalBounds());
+    EXPECT_EQ(first.text().getBounds(), first.getLocalBounds());
+}
+
 // ---- changes of selection on the strip --------------------------------------------------------
 
 // A results strip of Intro (passed), Verse (failed) and Chorus, with a failed transition over them.

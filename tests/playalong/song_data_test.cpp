@@ -142,8 +142,8 @@ TEST(NoteTables, LanesColoursAndNames)
 
 TEST(NoteTables, TimeStampsShowWholeMinutesAndSeconds)
 {
-    const std::vector<std::pair<double, std::string>> cases = {
-        {65.9, "01:05"}, {3600.0, "60:00"}, {0.0, "00:00"}, {59.999, "00:59"}};
+    const std::vector<std::pair<double, std::string>> cases = {{65.9, "01:05"},   {3600.0, "60:00"},     {0.0, "00:00"},
+                                                               {59.999, "00:59"}, {19.9999999, "00:20"}, {-3.0, "00:00"}};
     for (const auto& [start, text] : cases)
         EXPECT_EQ((Midi{0, start, 0.0, 36, 96}.timeStampFormatted()), text) << start;
 }

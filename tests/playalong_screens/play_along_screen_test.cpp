@@ -294,6 +294,23 @@ TEST_F(PlayAlongScreenTest, PerformanceShowsTheGradeBarInTheWideColumnAndNoPaneI
     EXPECT_EQ(screen->leftWidget().bottom().controls().rowHeight(), 1.0f) << "no transport in performance";
 }
 
+TEST_F(PracticeScreenTest, TheTempoShownIsTheSongsOwnCutToAWholeNumber)
+{
+    // The chapter's record says 96.5 bpm; the left pane goes by the tempo the song's file gives.
+    ASSERT_EQ(world.highway->chapter().bpm, 96.5);
+    EXPECT_EQ(screen->leftWidget().tempoText(), "Tempo: 120 BPM");
+    // 60000000 / 666667 microseconds per beat: a file's 90 bpm.
+    const std::pair<double, const char*> cases[] = {
+        {72.0, "Tempo: 72 BPM"}, {96.5, "Tempo: 96 BPM"}, {84.99, "Tempo: 84 BPM"}, {60000000.0 / 666667.0, "Tempo: 90 BPM"}};
+    for (const auto& [songBpm, shown] : cases) {
+        world.highway->sendBpmTempo(songBpm);
+        EXPECT_EQ(screen->leftWidget().tempoText(), shown) << songBpm << " bpm in the file";
+    }
+    // The player's practice tempo is the sheet's; the song's own stays in the pane.
+    world.highway->changeBpmTempo(60.0);
+    EXPECT_EQ(screen->leftWidget().tempoText(), "Tempo: 90 BPM");
+}
+
 TEST_F(PracticeScreenTest, PracticeHasTheNarrowColumnWithoutGradeBarAndTheTransportUnfoldsWhilePaused)
 {
     root.setBounds(0, 0, 1400, 900);
@@ -301,7 +318,6 @@ TEST_F(PracticeScreenTest, PracticeHasTheNarrowColumnWithoutGradeBarAndTheTransp
     EXPECT_EQ(screen->gradeBar(), nullptr);
     EXPECT_EQ(screen->scoreColumn().getWidth(), 521);
     EXPECT_EQ(screen->leftWidget().bannerText(), "PRACTICE MODE");
-    EXPECT_EQ(screen->leftWidget().tempoText(), "Tempo: 96 BPM") << "96.5 bpm is cut, not rounded";
     EXPECT_EQ(screen->leftWidget().scaffold().options().trailingTitle, juce::String("Reset Score"));
 
     auto& controls = bottom().controls();

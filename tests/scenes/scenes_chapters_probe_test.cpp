@@ -159,12 +159,12 @@ TEST(ChapterScenes, PopoverWithTwoBasicRodsShowsTheBasicPage)
 {
     const auto picture = renderNamedScene("popover-basic2");
     ASSERT_TRUE(picture.isValid());
-    EXPECT_GT(countPixels(picture, {130, 250, 110, 20}, isInk), 60);  // the song title
-    EXPECT_GT(countPixels(picture, {60, 290, 50, 22}, isRed), 20);  // "Basic" chosen
-    EXPECT_GT(countPixels(picture, {85, 360, 90, 90}, isRed), 600);  // two rods
-    EXPECT_GT(countPixels(picture, {195, 360, 90, 90}, [](juce::Colour c) { return near(c, juce::Colour(0xFFC9C9C9), 4); }), 600);
-    EXPECT_GT(countPixels(picture, {125, 512, 125, 36}, isRed), 3000);  // Perform
-    EXPECT_GT(countPixels(picture, {150, 565, 80, 25}, isInk), 40);  // Practice
+    EXPECT_GT(countPixels(picture, {130, 290, 110, 20}, isInk), 60);  // the song title
+    EXPECT_GT(countPixels(picture, {60, 330, 50, 22}, isRed), 20);  // "Basic" chosen
+    EXPECT_GT(countPixels(picture, {85, 400, 90, 90}, isRed), 600);  // two rods
+    EXPECT_GT(countPixels(picture, {195, 400, 90, 90}, [](juce::Colour c) { return near(c, juce::Colour(0xFFC9C9C9), 4); }), 600);
+    EXPECT_GT(countPixels(picture, {125, 552, 125, 36}, isRed), 3000);  // Perform
+    EXPECT_GT(countPixels(picture, {150, 605, 80, 25}, isInk), 40);  // Practice
 }
 
 TEST(ChapterScenes, LevelPageShowsItsRodsStatisticsAndButtons)

@@ -79,21 +79,24 @@ TEST(CoursesScenes, MapWithTheSecondChapterLockedShowsGreyDrumAndGreyPath)
     const auto picture = renderNamedScene("course-map");
     ASSERT_TRUE(picture.isValid());
     EXPECT_GT(countPixels(picture, {16, 60, 120, 40}, isInk), 100);  // "3 Chapters"
-    EXPECT_GT(countPixels(picture, {20, 185, 130, 130}, isDrumRed), 2000);  // the open first chapter
-    EXPECT_EQ(countPixels(picture, {225, 385, 130, 130}, isDrumRed), 0);  // the locked second
-    EXPECT_GT(countPixels(picture, {225, 385, 130, 130}, isNeutralGrey), 4000);
-    EXPECT_EQ(countPixels(picture, {80, 310, 220, 30}, isPathGold), 0);  // the first path: the next is locked
-    EXPECT_GT(countPixels(picture, {80, 310, 220, 30}, isPathGrey), 100);
+    EXPECT_GT(countPixels(picture, {20, 225, 130, 130}, isDrumRed), 2000);  // the open first chapter
+    // Its top rod stays clear of the course's description above it.
+    EXPECT_EQ(countPixels(picture, {16, 125, 343, 58}, isDrumRed), 0);
+    EXPECT_GT(countPixels(picture, {100, 185, 60, 30}, isDrumRed), 20);
+    EXPECT_EQ(countPixels(picture, {225, 425, 130, 130}, isDrumRed), 0);  // the locked second
+    EXPECT_GT(countPixels(picture, {225, 425, 130, 130}, isNeutralGrey), 4000);
+    EXPECT_EQ(countPixels(picture, {80, 350, 220, 30}, isPathGold), 0);  // the first path: the next is locked
+    EXPECT_GT(countPixels(picture, {80, 350, 220, 30}, isPathGrey), 100);
 }
 
 TEST(CoursesScenes, MapWithEveryChapterOpenShowsGoldPathsAndTheEarnedCover)
 {
     const auto picture = renderNamedScene("course-map-all-open");
     ASSERT_TRUE(picture.isValid());
-    EXPECT_GT(countPixels(picture, {80, 310, 220, 30}, isPathGold), 100);
-    EXPECT_GT(countPixels(picture, {225, 385, 130, 130}, isDrumRed), 2000);
+    EXPECT_GT(countPixels(picture, {80, 350, 220, 30}, isPathGold), 100);
+    EXPECT_GT(countPixels(picture, {225, 425, 130, 130}, isDrumRed), 2000);
     // The first chapter's skin shows its cover (not the flat open grey).
-    const auto skin = picture.getPixelAt(84, 250);
+    const auto skin = picture.getPixelAt(84, 290);
     EXPECT_GT(skin.getSaturation(), 0.3f);
 }
 

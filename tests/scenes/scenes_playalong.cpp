@@ -1,5 +1,5 @@
 // The play-along screen at the smallest window (831 x 751): practice paused mid-song with the
-// transport showing (and with the tempo sheet open in the left pane), a performance mid-song with its grade bar, a performance's count-in; the left
+// transport showing (and with the tempo sheet open in the left pane, or the section strip), a performance mid-song with its grade bar, a performance's count-in; the left
 // pane alone, the bottom panel while paused, and the counters after a streak.
 #include "scene_registry.h"
 
@@ -31,13 +31,13 @@ void playSome(PlayAlongWorld& world, double from, double until, int offEvery, do
     }
 }
 
-enum class ScreenState { practicePaused, practiceSheet, performancePlaying, countIn };
+enum class ScreenState { practicePaused, practiceSheet, practiceLoop, performancePlaying, countIn };
 
 class PlayAlongScene : public juce::Component {
 public:
     explicit PlayAlongScene(ScreenState state, int width = 831, int height = 751)
-        : world_(state == ScreenState::practicePaused || state == ScreenState::practiceSheet ? NoteHighwayMode::practice
-                                                                                             : NoteHighwayMode::performance)
+        : world_(state == ScreenState::performancePlaying || state == ScreenState::countIn ? NoteHighwayMode::performance
+                                                                                           : NoteHighwayMode::practice)
     {
         auto& screen = world_.makeScreen();
         screen.highwayArea().setDisplayScale(1.0);
@@ -55,6 +55,10 @@ public:
         world_.run(120);
         if (state != ScreenState::performancePlaying) {
             world_.playback->pausePressed();
+            world_.run(400);
+        }
+        if (state == ScreenState::practiceLoop) {
+            world_.playback->loopPressed();
             world_.run(400);
         }
         if (state == ScreenState::practiceSheet) {
@@ -76,6 +80,10 @@ const SceneRegistrar practiceLarge({"playalong-practice-1400x1000", 1400, 1000,
                                     [] { return std::make_unique<PlayAlongScene>(ScreenState::practicePaused, 1400, 1000); }});
 const SceneRegistrar practiceSheet({"playalong-practice-sheet", 831, 751,
                                     [] { return std::make_unique<PlayAlongScene>(ScreenState::practiceSheet); }});
+// The section strip open at the smallest window: the cards that run past the pane's edge keep
+// their times and names in view.
+const SceneRegistrar practiceLoop({"playalong-practice-loop", 831, 751,
+                                   [] { return std::make_unique<PlayAlongScene>(ScreenState::practiceLoop); }});
 const SceneRegistrar performance({"playalong-performance", 831, 751,
                                   [] { return std::make_unique<PlayAlongScene>(ScreenState::performancePlaying); }});
 const SceneRegistrar countIn({"playalong-countin", 831, 751,

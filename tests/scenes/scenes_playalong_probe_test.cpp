@@ -67,6 +67,18 @@ TEST(PlayAlongScenes, ASheetRisesInTheLeftPaneOverItsDimmedPage)
     EXPECT_GT(countPixels(picture, {560, 15, 90, 45}, isPerfectGreen), 40) << "the highway side is not dimmed";
 }
 
+TEST(PlayAlongScenes, TheSectionStripKeepsItsCardsTextsInsideThePane)
+{
+    const auto picture = renderNamedScene("playalong-practice-loop");
+    ASSERT_TRUE(picture.isValid());
+    // The strip opens scrolled into the first section: its card runs past the pane's left edge,
+    // and its time and name show in the part that is in view; the second card shows whole.
+    EXPECT_GT(countPixels(picture, {4, 558, 110, 18}, isInk), 100) << "00:00 A - Intro";
+    EXPECT_GT(countPixels(picture, {240, 558, 110, 18}, isInk), 100) << "00:08 B - Verse";
+    EXPECT_EQ(countPixels(picture, {377, 540, 20, 56}, isInk), 0) << "nothing past the pane";
+    EXPECT_GT(countPixels(picture, {168, 248, 140, 20}, isInk), 100) << "Tempo: 120 BPM, the song's own";
+}
+
 TEST(PlayAlongScenes, PerformanceShowsTheGradeBarAndNoTransport)
 {
     const auto picture = renderNamedScene("playalong-performance");

@@ -8,6 +8,8 @@
 
 #include "window_manager_atoms.h"
 
+#include "support/x_window_input.h"
+
 namespace {
 
 // Before main(), because the toolkit reads the atoms once when it starts.
@@ -92,6 +94,35 @@ TEST_F(MainWindow, OpensAtItsMinimumSizeWithTheMenuBar)
     EXPECT_TRUE(window.getMenuBarComponent()->isVisible());
     EXPECT_EQ(window.getRootView().getBounds().getY(), window.getMenuBarComponent()->getBottom());
     EXPECT_EQ(window.getRootView().getWidth(), 831);
+}
+
+TEST_F(MainWindow, ASizeBelowTheMinimumFromTheXServerIsPutBack)
+{
+    // The private display has no window manager to hold the window to its size hints: the X
+    // server resizes it as asked, and the window sees that size before it puts its own back.
+    struct Sizes : juce::ComponentListener {
+        std::vector<juce::Rectangle<int>> seen;
+        void componentMovedOrResized(juce::Component& c, bool, bool) override { seen.push_back(c.getLocalBounds()); }
+    } sizes;
+    ASSERT_TRUE(pumpMessagesUntil([&] { return window.isShowing() && window.getPeer() != nullptr; }));
+    window.addComponentListener(&sizes);
+    kelvanto::testing::XWindowInput x;
+    ASSERT_TRUE(x.isOpen());
+    x.resize(window.getPeer()->getNativeHandle(), 700, 600);
+
+    EXPECT_TRUE(pumpMessagesUntil(
+        [&] {
+            return std::find(sizes.seen.begin(), sizes.seen.end(), juce::Rectangle<int>(700, 600)) != sizes.seen.end() &&
+                window.getWidth() == 831 && window.getHeight() == 751;
+        },
+        3000))
+        << "the window stands at " << window.getWidth() << " x " << window.getHeight() << " after " << sizes.seen.size()
+        << " changes";
+    pumpMessagesFor(300);
+    EXPECT_EQ(window.getBounds().getWidth(), 831);
+    EXPECT_EQ(window.getBounds().getHeight(), 751);
+    EXPECT_EQ(window.getRootView().getWidth(), 831);
+    window.removeComponentListener(&sizes);
 }
 
 // The drum keys play in free play as during a song; Escape stops only a song.

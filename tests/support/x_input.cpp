@@ -6,6 +6,7 @@
 #include <X11/keysym.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <stdexcept>
 
 namespace kelvanto::testing {
@@ -96,6 +97,32 @@ void XInput::click(juce::Component& component, juce::Point<int> local, int click
         XTestFakeButtonEvent(x(display_), 1, True, 20);
         XTestFakeButtonEvent(x(display_), 1, False, 40);
     }
+    XSync(x(display_), False);
+}
+
+void XInput::turnWheel(juce::Component& component, int notches)
+{
+    const auto onScreen = component.localPointToGlobal(component.getLocalBounds().getCentre());
+    XTestFakeMotionEvent(x(display_), -1, onScreen.x, onScreen.y, CurrentTime);
+    const unsigned int button = notches > 0 ? 5 : 4;
+    for (int i = 0; i < std::abs(notches); ++i) {
+        XTestFakeButtonEvent(x(display_), button, True, 10);
+        XTestFakeButtonEvent(x(display_), button, False, 10);
+    }
+    XSync(x(display_), False);
+}
+
+void XInput::drag(juce::Component& component, juce::Point<int> by)
+{
+    const auto from = component.localPointToGlobal(component.getLocalBounds().getCentre());
+    XTestFakeMotionEvent(x(display_), -1, from.x, from.y, CurrentTime);
+    XTestFakeButtonEvent(x(display_), 1, True, 20);
+    constexpr int steps = 12;
+    for (int step = 1; step <= steps; ++step) {
+        const auto at = from + by * step / steps;
+        XTestFakeMotionEvent(x(display_), -1, at.x, at.y, 15);
+    }
+    XTestFakeButtonEvent(x(display_), 1, False, 40);
     XSync(x(display_), False);
 }
 

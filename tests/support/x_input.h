@@ -30,6 +30,12 @@ public:
     // `clicks` times in quick succession.
     void click(juce::Component& component, int clicks = 1);
     void click(juce::Component& component, juce::Point<int> local, int clicks = 1);
+    // Moves the pointer over the centre of `component` and turns the mouse wheel by `notches`
+    // (down when positive), as the X server reports a wheel: presses of buttons 4 (up) and 5 (down).
+    void turnWheel(juce::Component& component, int notches);
+    // Presses the left button over the centre of `component`, moves the pointer by `by` in steps
+    // and lets go there.
+    void drag(juce::Component& component, juce::Point<int> by);
 
 private:
     void key(unsigned long keysym, bool withShift = false);

@@ -101,7 +101,7 @@ TEST_F(TestWebServiceContentTest, CoursesChaptersAndLevelsAnswerInTheirShapes)
     }
     const Json course = get("/courses/2");
     ASSERT_EQ(course["chapters"].size(), 2u);
-    EXPECT_TRUE(course["summary"].is_null());
+    EXPECT_EQ(course["summary"], "Lock in the backbeat, then fill the gaps.") << "every course card has its line";
     EXPECT_FALSE(course["chapters"][0].contains("parts"));
 
     const Json chapter = get("/courses/2/chapters/21");
@@ -151,8 +151,8 @@ Chart readChart(const AnswerBytes& bytes)
 }
 
 // Every chapter's song: at each level a chart of 60 to 120 s, divided without gaps into sections
-// that fall at the same seconds at every level (so they line up with the one backing track), its
-// tempo rising from Basic to Challenging, its last note before its end; the tracks as long as the
+// that fall at the same seconds at every level (so they line up with the one backing track), at
+// the chapter record's tempo at every level, its last note before its end; the tracks as long as the
 // charts. The first course's first Basic level: quarter notes on kick and snare at about 70 bpm.
 TEST_F(TestWebServiceContentTest, EachChaptersSongIsAGrooveWithSectionsAsLongAsItsTracks)
 {
@@ -164,6 +164,7 @@ TEST_F(TestWebServiceContentTest, EachChaptersSongIsAGrooveWithSectionsAsLongAsI
          {std::tuple{1, 11, true}, {1, 12, false}, {2, 21, false}, {2, 22, true}, {6, 61, false}, {6, 62, false}}) {
         SCOPED_TRACE("chapter " + std::to_string(chapter));
         const std::string path = "/courses/" + std::to_string(course) + "/chapters/" + std::to_string(chapter);
+        const double chapterBpm = get(path)["bpm"].get<double>();
         std::vector<Chart> charts;
         for (const char* level : {"basic", "moderate", "challenging"})
             charts.push_back(
@@ -184,8 +185,8 @@ TEST_F(TestWebServiceContentTest, EachChaptersSongIsAGrooveWithSectionsAsLongAsI
                 }
             }
             EXPECT_LT(chart.drums.back().first, chart.end - 1.0) << "the last note has time to be struck or missed";
+            EXPECT_NEAR(chart.bpm, chapterBpm, 1e-3) << "every level plays at the tempo the chapter's record gives";
             if (level > 0) {
-                EXPECT_GT(chart.bpm, charts[level - 1].bpm);
                 EXPECT_GT(chart.drums.size(), charts[level - 1].drums.size()) << "more notes at each level";
             }
         }

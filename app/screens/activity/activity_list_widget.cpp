@@ -66,11 +66,12 @@ void ActivityListWidget::update()
 {
     const auto& report = context_.model.report();
     if (!report) {
-        // A new period: nothing until its report arrives.
+        // A new period: nothing until its report arrives, and its cards then open at the top.
         clear();
         shown_.reset();
         shownReport_.reset();
         fade_.setValue(0.0);
+        layoutForWidth(getWidth());
         return;
     }
     const PeriodKey key{context_.model.selectedType(), context_.model.selectedDate(),

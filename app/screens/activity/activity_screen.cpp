@@ -29,7 +29,8 @@ public:
         addAndMakeVisible(header_);
         addAndMakeVisible(refresh_);
         addChildComponent(loading_);
-        refresh_.viewport().setScrollBarsShown(false, false);
+        // No bar beside the cards; the wheel, a drag and the keys scroll the list.
+        refresh_.viewport().setScrollBarsShown(false, false, true, false);
         follow();
         modelListening_ = model_.addListener([this] { follow(); });
         coursesListening_ = dependencies.courses.addListener([this] { list_.coursesChanged(); });

@@ -60,6 +60,8 @@ public:
     // How far the drum head's view reaches past its 168 x 107 box: the drum is taller than the box,
     // and grows by half while it unlocks.
     static inline const juce::Point<int> drumHeadOverhang{48, 64};
+    // How far above the item the drum head's top rod reaches (its picture is taller than its box).
+    static constexpr int drumHeadReach = 40;
     static constexpr runtime::Milliseconds pathDuration{1000};
     static constexpr runtime::Milliseconds lockedDuration{300};
     static constexpr runtime::Milliseconds lockedDelay{1000};

@@ -216,6 +216,7 @@ void CourseDetailScreen::rebuild()
 
 int CourseDetailScreen::scrollTargetFor(std::size_t index) const
 {
+    // The item then sits just below the top of the map, its drum head's top rod in view.
     return static_cast<int>(index) * ChapterItemWidget::height + 2 * descriptionGap +
         juce::roundToInt(content_->descriptionHeight());
 }
@@ -233,7 +234,9 @@ bool CourseDetailScreen::isMapScrollable() const
 void CourseDetailScreen::layoutMap()
 {
     const int width = std::max(1, viewport_->getMaximumVisibleWidth());
-    const int top = 2 * descriptionGap + juce::roundToInt(content_->layoutDescription(static_cast<float>(width)));
+    // The first drum head's top rod stays clear of the description.
+    const int top = 2 * descriptionGap + juce::roundToInt(content_->layoutDescription(static_cast<float>(width))) +
+        ChapterItemWidget::drumHeadReach;
     for (std::size_t i = 0; i < items_.size(); ++i)
         items_[i]->setBounds(0, top + static_cast<int>(i) * ChapterItemWidget::height, width, ChapterItemWidget::height);
     const int end = hasExtraBottomSpace_ ? extraBottomSpace : bottomSpace;

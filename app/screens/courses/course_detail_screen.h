@@ -17,6 +17,7 @@
 #include "runtime/Observable.h"
 #include "runtime/Scheduler.h"
 #include "runtime/Task.h"
+#include "screens/courses/chapter_item_widget.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -49,7 +50,9 @@ public:
     static constexpr int bottomSpace = 32;
     static constexpr int extraBottomSpace = 500;
     static constexpr int popoverInset = 16;
-    static constexpr int popoverTop = 172;
+    // Below the header and the item of the chapter scrolled up for its popover (with the room its
+    // drum head's top rod takes above it).
+    static constexpr int popoverTop = 172 + ChapterItemWidget::drumHeadReach;
     static constexpr runtime::Milliseconds scrollDuration{200};
     static constexpr runtime::Milliseconds popoverFadeDuration{300};
     static constexpr runtime::Milliseconds rewardDelay{300};

@@ -183,9 +183,20 @@ juce::String HighwayLeftWidget::bannerText() const
     return holders_.highway.mode() == NoteHighwayMode::practice ? "PRACTICE MODE" : "PERFORMANCE MODE";
 }
 
+double HighwayLeftWidget::shownTempo() const
+{
+    // The song file's own tempo once it has arrived: a chapter record may give another one, and
+    // the tempo sheet and the highway go by the file's.
+    const auto& highway = holders_.highway;
+    if (!highway.allMidiSent())
+        return highway.chapter().bpm;
+    // A file keeps its tempo in whole microseconds per beat: 90 bpm reads back as 89.99995.
+    return std::round(highway.songBpm() * 100.0) / 100.0;
+}
+
 juce::String HighwayLeftWidget::tempoText() const
 {
-    return "Tempo: " + juce::String(static_cast<int64_t>(std::trunc(holders_.highway.chapter().bpm))) + " BPM";
+    return "Tempo: " + juce::String(static_cast<int64_t>(std::trunc(shownTempo()))) + " BPM";
 }
 
 juce::String HighwayLeftWidget::timeSignaturesText() const

@@ -36,6 +36,8 @@ public:
     juce::String title() const;
     // "PRACTICE MODE" or "PERFORMANCE MODE".
     juce::String bannerText() const;
+    // The song's tempo: the file's once the song has arrived, else the chapter's.
+    double shownTempo() const;
     // "Tempo: 96 BPM" (the fraction is cut).
     juce::String tempoText() const;
     juce::String timeSignaturesText() const;

@@ -14,6 +14,25 @@ TextStyle labelStyle(TimingAccuracy accuracy)
     return caption.withSize(caption.size + 2.0f).withWeightStep(1).withColour(juce::Colour(timingAccuracyColor(accuracy)));
 }
 
+// The label's style in a cell `width` wide: every counter's label at one size, the size at which
+// the longest name fits.
+TextStyle fittedLabelStyle(TimingAccuracy accuracy, float width)
+{
+    constexpr float smallestSize = 8.0f;
+    const auto style = labelStyle(accuracy);
+    juce::String longest;
+    float longestWidth = 0.0f;
+    for (const auto kind : {TimingAccuracy::perfect, TimingAccuracy::early, TimingAccuracy::late, TimingAccuracy::missed,
+                            TimingAccuracy::misplayed}) {
+        const auto name = juce::String(timingAccuracyName(kind)).toUpperCase();
+        if (const float nameWidth = style.font().getStringWidthFloat(name); nameWidth > longestWidth) {
+            longest = name;
+            longestWidth = nameWidth;
+        }
+    }
+    return style.fittedTo(longest, width, smallestSize);
+}
+
 TextStyle countStyle(TimingAccuracy accuracy)
 {
     return text_themes::textTheme.headline5.withWeightStep(1).withColour(juce::Colour(timingAccuracyColor(accuracy)));
@@ -65,8 +84,8 @@ float ScoreItemWidget::preferredHeight()
 void ScoreItemWidget::paint(juce::Graphics& g)
 {
     const auto bounds = getLocalBounds().toFloat();
-    const auto label = labelStyle(accuracy_);
-    const float labelHeight = label.lineHeightInPoints();
+    const auto label = fittedLabelStyle(accuracy_, bounds.getWidth());
+    const float labelHeight = labelStyle(accuracy_).lineHeightInPoints();
     drawStyledLine(g, juce::String(timingAccuracyName(accuracy_)).toUpperCase(), label, bounds.withHeight(labelHeight),
                    juce::Justification::centredTop);
     const auto count = countStyle(accuracy_);

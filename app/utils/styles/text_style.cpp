@@ -27,6 +27,16 @@ TextStyle TextStyle::withSize(float newSize) const
     return copy;
 }
 
+TextStyle TextStyle::fittedTo(const juce::String& text, float width, float smallestSize) const
+{
+    const float natural = font().getStringWidthFloat(text);
+    if (natural <= width || natural <= 0.0f)
+        return *this;
+    // The width of a line grows with the size in proportion; half-point steps, rounded down.
+    const float fitting = std::floor(size * std::max(0.0f, width) / natural * 2.0f) / 2.0f;
+    return withSize(std::max(std::min(smallestSize, size), fitting));
+}
+
 TextStyle TextStyle::withColour(juce::Colour newColour) const
 {
     auto copy = *this;

@@ -21,6 +21,9 @@ struct TextStyle {
     TextStyle withWeight(int newWeight) const;
     TextStyle withSize(float newSize) const;
     TextStyle withColour(juce::Colour newColour) const;
+    // This style, smaller when `text` would not fit `width` on one line: as large as fits, but
+    // never below `smallestSize`.
+    TextStyle fittedTo(const juce::String& text, float width, float smallestSize) const;
 
     // Montserrat of this weight and size, with the letter spacing as extra kerning.
     juce::Font font() const;

@@ -3,6 +3,7 @@
 #include "services/platform/date_text.h"
 #include "utils/styles/text_theme.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kelvanto {
@@ -38,6 +39,20 @@ juce::Font ActivityChartLayout::axisFont()
 juce::Font ActivityChartLayout::slotLabelFont()
 {
     return slotLabelStyle().font();
+}
+
+juce::Font ActivityChartLayout::slotLabelFontFor(const std::vector<juce::String>& labels, float pitch)
+{
+    // Neighbouring labels keep a little space between them: with twelve months on a narrow card
+    // the labels get smaller rather than run together.
+    constexpr float labelSpace = 3.0f;
+    constexpr float smallestSize = 8.0f;
+    const auto widest = std::max_element(labels.begin(), labels.end(), [](const juce::String& a, const juce::String& b) {
+        return slotLabelFont().getStringWidthFloat(a) < slotLabelFont().getStringWidthFloat(b);
+    });
+    if (widest == labels.end())
+        return slotLabelFont();
+    return slotLabelStyle().fittedTo(*widest, pitch - labelSpace, smallestSize).font();
 }
 
 juce::String activitySlotLabel(ActivityType type, platform::Instant slotDate)
@@ -87,12 +102,15 @@ void ActivityChartLayout::build(float width, const std::array<juce::String, 3>& 
     slots_.clear();
     const int count = static_cast<int>(slotDates.size());
     const float gap = type == ActivityType::week ? 8.0f : 2.0f;
-    const juce::Font labelFont = slotLabelFont();
+    const float pitch = count > 0 ? (width - 2.0f * slotsInset) / static_cast<float>(count) : 0.0f;
+    std::vector<juce::String> labels;
+    for (const auto date : slotDates)
+        labels.push_back(activitySlotLabel(type, date));
+    const juce::Font labelFont = slotLabelFontFor(labels, pitch);
     for (int i = 0; i < count; ++i) {
-        const float pitch = (width - 2.0f * slotsInset) / static_cast<float>(count);
         Slot slot;
         slot.bar = {slotsInset + static_cast<float>(i) * pitch, plotTop(), std::max(0.0f, pitch - gap), plotBottom() - plotTop()};
-        slot.label = activitySlotLabel(type, slotDates[static_cast<size_t>(i)]);
+        slot.label = labels[static_cast<size_t>(i)];
         slot.darker = type == ActivityType::month && platform::localDateTime(slotDates[static_cast<size_t>(i)]).weekday() == 0;
         const float labelWidth = labelFont.getStringWidthFloat(slot.label);
         slot.glyphs = lineAt(slot.label, labelFont, {slot.bar.getCentreX() - labelWidth / 2.0f, plotBandHeight});

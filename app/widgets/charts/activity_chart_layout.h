@@ -42,6 +42,11 @@ public:
     juce::Rectangle<float> slotBar(int index) const { return slots_[static_cast<size_t>(index)].bar; }
     float barRadius() const { return type_ == ActivityType::week ? 5.0f : 2.5f; }
     const juce::String& slotLabel(int index) const { return slots_[static_cast<size_t>(index)].label; }
+    // Where the label of slot i is drawn (its glyphs' box).
+    juce::Rectangle<float> slotLabelBounds(int index) const
+    {
+        return slots_[static_cast<size_t>(index)].glyphs.getBoundingBox(0, -1, true);
+    }
     juce::Rectangle<float> axisLabelBounds(int index) const { return axisLabels_[static_cast<size_t>(index)].bounds; }
     const juce::String& axisLabelText(int index) const { return axisLabels_[static_cast<size_t>(index)].text; }
     // The y of a value (0 to 1) on the consistency line.
@@ -62,6 +67,9 @@ public:
     // The axis labels' and slot labels' styles.
     static juce::Font axisFont();
     static juce::Font slotLabelFont();
+    // The slot labels' font for slots `pitch` apart: smaller than the style's when the widest of
+    // `labels` would run into its neighbour.
+    static juce::Font slotLabelFontFor(const std::vector<juce::String>& labels, float pitch);
 
 private:
     struct Label {

@@ -1,6 +1,7 @@
 #include "widgets/navigation/route.h"
 
 #include "widgets/navigation/navigator.h"
+#include "widgets/scroll_keys.h"
 
 namespace kelvanto {
 
@@ -55,13 +56,17 @@ void RouteLayer::mouseUp(const juce::MouseEvent& event)
 
 bool RouteLayer::keyPressed(const juce::KeyPress& key)
 {
-    if (key.getKeyCode() != juce::KeyPress::tabKey || !hasKeyboardFocus(false))
-        return false;
-    const auto stops = createKeyboardFocusTraverser()->getAllComponents(this);
-    if (stops.empty())
-        return false;
-    (key.getModifiers().isShiftDown() ? stops.back() : stops.front())->grabKeyboardFocus();
-    return true;
+    if (key.getKeyCode() == juce::KeyPress::tabKey) {
+        if (!hasKeyboardFocus(false))
+            return false;
+        const auto stops = createKeyboardFocusTraverser()->getAllComponents(this);
+        if (stops.empty())
+            return false;
+        (key.getModifiers().isShiftDown() ? stops.back() : stops.front())->grabKeyboardFocus();
+        return true;
+    }
+    auto* list = findPageScrollView(route_.page());
+    return list != nullptr && scrollViewByKey(*list, key);
 }
 
 }  // namespace kelvanto

@@ -91,6 +91,7 @@ public:
     void mouseUp(const juce::MouseEvent& event) override;
     // With the focus on the page itself (on none of its controls), Tab goes to the page's first
     // control and Shift+Tab to its last, never out of the page.
+    // A scrolling key that nothing on the page took scrolls the page's list.
     bool keyPressed(const juce::KeyPress& key) override;
 
 private:

@@ -277,7 +277,31 @@ void BigScrubberItem::resized()
     // The card's own shadow comes from above on the play-along, from all round on the results.
     setLook(shape, look_.colours.background, isSummary() ? juce::Point<float>() : juce::Point<float>(0.0f, -6.0f));
     renderShadows(area);
-    text_->setBounds(getLocalBounds());
+    text_->setBounds(textBounds());
+}
+
+void BigScrubberItem::setVisibleSpan(juce::Range<int> span)
+{
+    if (visibleSpan_ == span)
+        return;
+    visibleSpan_ = span;
+    text_->setBounds(textBounds());
+}
+
+juce::Rectangle<int> BigScrubberItem::textBounds() const
+{
+    const auto card = getLocalBounds();
+    if (!visibleSpan_)
+        return card;
+    const auto shown = visibleSpan_->getIntersectionWith({0, card.getWidth()});
+    const int needed = std::min(card.getWidth(), static_cast<int>(std::ceil(text_->contentWidth())));
+    // Where the text stands on the whole card: it moves only when the strip's edge would cut it.
+    const int start = look_.align.testFlags(juce::Justification::left) ? 0
+        : look_.align.testFlags(juce::Justification::right)            ? card.getWidth() - needed
+                                                                       : (card.getWidth() - needed) / 2;
+    if (shown.contains(juce::Range<int>::withStartAndLength(start, needed)) || shown.getLength() < needed)
+        return card;
+    return card.withX(shown.getStart()).withWidth(shown.getLength());
 }
 
 void BigScrubberItem::paint(juce::Graphics& g)

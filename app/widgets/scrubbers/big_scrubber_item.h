@@ -147,6 +147,9 @@ public:
 
     const BigScrubberCardLook& look() const { return look_; }
     const BigScrubberText& text() const { return *text_; }
+    // The part of the card (its own x range) that the strip shows now: a text that the strip's
+    // edge would cut moves into the part that shows, where that part has room for it.
+    void setVisibleSpan(juce::Range<int> span);
 
     void paint(juce::Graphics& g) override;
     void resized() override;
@@ -154,10 +157,12 @@ public:
 private:
     void selectionChanged() override;
     void selectionMoved() override;
+    juce::Rectangle<int> textBounds() const;
 
     size_t k_, n_;
     BigScrubberCardLook look_;
     std::unique_ptr<BigScrubberText> text_;
+    std::optional<juce::Range<int>> visibleSpan_;
 };
 
 // A transition's marker: a box 36 high inside 6 of margin, as wide as its text, whose border (the

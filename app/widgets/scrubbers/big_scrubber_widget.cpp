@@ -24,6 +24,7 @@ BigScrubberWidget::BigScrubberWidget(BigScrubberFields fields, runtime::Schedule
 {
     viewport_.setViewedComponent(&content_, false);
     viewport_.setScrollBarsShown(false, false, false, true);
+    viewport_.onScrolled = [this] { showVisibleSpans(); };
     addAndMakeVisible(viewport_);
     rebuild();
 }
@@ -113,11 +114,20 @@ void BigScrubberWidget::layoutContent()
         x = std::max(x, marker.getRight());
     }
     content_.setSize(x, preferredHeight);
+    showVisibleSpans();
+}
+
+void BigScrubberWidget::showVisibleSpans()
+{
+    const auto shown = juce::Range<int>::withStartAndLength(viewport_.getViewPositionX(), viewport_.getViewWidth());
+    for (auto& item : items_)
+        item->setVisibleSpan(shown - item->getX());
 }
 
 void BigScrubberWidget::resized()
 {
     viewport_.setBounds(getLocalBounds());
+    showVisibleSpans();
     // The strip opens at its position once it has a size; later layouts keep the player's offset.
     if (!openedAtPosition_ && getWidth() > 0) {
         openedAtPosition_ = true;

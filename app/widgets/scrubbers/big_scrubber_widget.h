@@ -60,9 +60,23 @@ private:
     std::optional<bool> resultOf(const Midi& marker) const;
     void select(const Midi& marker) const;
 
+    // The strip's view, which tells of every scroll.
+    class StripViewport : public juce::Viewport {
+    public:
+        std::function<void()> onScrolled;
+        void visibleAreaChanged(const juce::Rectangle<int>&) override
+        {
+            if (onScrolled)
+                onScrolled();
+        }
+    };
+
+    // Tells each card which part of it shows.
+    void showVisibleSpans();
+
     BigScrubberFields fields_;
     runtime::Scheduler& scheduler_;
-    juce::Viewport viewport_;
+    StripViewport viewport_;
     juce::Component content_;
     DraggableScrollBehavior dragging_{viewport_};
     std::vector<std::unique_ptr<BigScrubberItem>> items_;

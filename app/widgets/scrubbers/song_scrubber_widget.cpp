@@ -169,10 +169,10 @@ void SongScrubberWidget::playbackChanged()
 BigScrubberFields SongScrubberWidget::stripFields() const
 {
     auto& highway = holders_.highway;
-    const auto* window = getTopLevelComponent();
-    const double windowWidth = static_cast<double>(window != nullptr ? window->getWidth() : getWidth());
+    // The strip is as wide as the row (the left pane on the desktop, where the window is wider):
+    // the playing section's card is centred in the strip itself.
     BigScrubberFields fields;
-    fields.position = highway.getBigScrubberPosition(holders_.duration.currentTime(), windowWidth - 48.0);
+    fields.position = highway.getBigScrubberPosition(holders_.duration.currentTime(), static_cast<double>(getWidth()) - 48.0);
     fields.onSelect = [&highway](const Midi& marker) { highway.changeMidiSection(marker); };
     fields.adjustedJazzKit = holders_.adjustedJazzKit();
     fields.sections = highway.getMidiSections();

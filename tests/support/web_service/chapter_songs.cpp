@@ -21,22 +21,23 @@ double ChapterSong::lengthSeconds() const
                            [](double sum, const SongSection& section) { return sum + section.seconds; });
 }
 
-int ChapterSong::barsOf(double seconds, int level) const
+int ChapterSong::barsOf(double seconds) const
 {
-    return static_cast<int>(std::lround(seconds * levelBpm[level] / 60.0 / beatsPerBar));
+    return static_cast<int>(std::lround(seconds * bpm / 60.0 / beatsPerBar));
 }
 
 const std::vector<ChapterSong>& chapterSongs()
 {
     // 20-second sections are whole bars of 4/4 at multiples of 12 bpm, 24-second ones at multiples
-    // of 10 bpm; 24-second sections of 3/4 at multiples of 7.5 bpm.
+    // of 10 bpm; 24-second sections of 3/4 at multiples of 7.5 bpm. The first chapter is slow
+    // enough to be passed by hand with the drum keys.
     static const std::vector<ChapterSong> songs = {
-        {11, 4, {72, 84, 96}, {{intro, 20}, {verse, 20}, {chorus, 20}}},
-        {12, 4, {80, 90, 100}, {{intro, 24}, {verse, 24}, {chorus, 24}, {outro, 24}}},
-        {21, 4, {90, 100, 110}, {{verse, 24}, {chorus, 24}, {bridge, 24}}},
-        {22, 4, {100, 110, 120}, {{intro, 24}, {verse, 24}, {chorus, 24}, {verse, 24}, {chorus, 24}}},
-        {61, 4, {110, 120, 130}, {{intro, 24}, {verse, 24}, {bridge, 24}, {outro, 24}}},
-        {62, 3, {120, 135, 150}, {{verse, 24}, {chorus, 24}, {verse, 24}}},
+        {11, 4, 72, {{intro, 20}, {verse, 20}, {chorus, 20}}},
+        {12, 4, 80, {{intro, 24}, {verse, 24}, {chorus, 24}, {outro, 24}}},
+        {21, 4, 90, {{verse, 24}, {chorus, 24}, {bridge, 24}}},
+        {22, 4, 100, {{intro, 24}, {verse, 24}, {chorus, 24}, {verse, 24}, {chorus, 24}}},
+        {61, 4, 110, {{intro, 24}, {verse, 24}, {bridge, 24}, {outro, 24}}},
+        {62, 3, 120, {{verse, 24}, {chorus, 24}, {verse, 24}}},
     };
     return songs;
 }

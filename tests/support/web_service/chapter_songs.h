@@ -1,9 +1,8 @@
 #pragma once
-// The songs of the test web service's chapters: for each chapter its beats per bar, the tempo of
-// each level (Basic slower than Moderate, Moderate slower than Challenging) and its sections. A
-// section lasts the same number of seconds at every level, so the chapter's one backing track
-// lines up with the section markers of every level's chart: at each level's tempo a section is a
-// whole number of bars.
+// The songs of the test web service's chapters: for each chapter its beats per bar, its tempo (one
+// for the chapter's three levels, the tempo its record carries; the levels differ in their notes)
+// and its sections. Every section is a whole number of bars at that tempo, so the chapter's one
+// backing track lines up with the section markers of every level's chart.
 
 #include <cstdint>
 #include <vector>
@@ -18,12 +17,12 @@ struct SongSection {
 struct ChapterSong {
     std::int64_t chapterId;
     int beatsPerBar;
-    double levelBpm[3];  // Basic, Moderate, Challenging
+    double bpm;
     std::vector<SongSection> sections;
 
     double lengthSeconds() const;
-    // The whole bars a section of `seconds` spans at the level's tempo.
-    int barsOf(double seconds, int level) const;
+    // The whole bars a section of `seconds` spans.
+    int barsOf(double seconds) const;
 };
 
 // Every chapter's song, in the order of the courses.

@@ -37,7 +37,7 @@ constexpr CourseText courses[] = {
      2,
      "Rock Steady",
      "Backbeats and fills.",
-     nullptr,
+     "Lock in the backbeat, then fill the gaps.",
      {{21, "Backbeat", "Stone Steps", "Granite", false}, {22, "First Fills", "Rolling On", "Granite", true}}},
     {6,
      3,
@@ -51,7 +51,7 @@ constexpr const char* levels[] = {"Basic", "Moderate", "Challenging"};
 
 Json chapterJson(const ChapterText& chapter, std::int64_t level)
 {
-    // The chapter's tempo is its song's own, the Challenging level's; easier levels play slower.
+    // The chapter's tempo is the one its levels' songs play at.
     const ChapterSong* song = findChapterSong(chapter.id);
     if (song == nullptr)
         throw std::logic_error("chapter " + std::to_string(chapter.id) + " has no song");
@@ -63,7 +63,7 @@ Json chapterJson(const ChapterText& chapter, std::int64_t level)
                 {"level", level},
                 {"title", chapter.title},
                 {"description", std::string("Play along with \"") + chapter.songTitle + "\"."},
-                {"bpm", song->levelBpm[2]},
+                {"bpm", song->bpm},
                 {"songTitle", chapter.songTitle},
                 {"timeSignatures", Json::array({std::to_string(song->beatsPerBar) + "/4"})},
                 {"artist", chapter.artist},

@@ -81,7 +81,7 @@ Json courseRun(const ServiceContent& content, const CourseRun& run, std::int64_t
 {
     const ChapterSong& song = *findChapterSong(run.chapterId);
     const int notes = drumNoteCount(song, run.level);
-    const double beat = 60.0 / song.levelBpm[run.level];
+    const double beat = 60.0 / song.bpm;
     Json data = Json::array();
     int streak = 0;
     int others = 0;

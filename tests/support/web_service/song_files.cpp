@@ -140,9 +140,9 @@ std::string cachedMp3(const juce::AudioBuffer<float>& sound)
 
 std::string songMidiFile(const ChapterSong& song, int level)
 {
-    const int bpm = static_cast<int>(song.levelBpm[level]);
+    const int bpm = static_cast<int>(song.bpm);
     juce::MidiMessageSequence track;
-    track.addEvent(juce::MidiMessage::tempoMetaEvent(static_cast<int>(std::lround(60000000.0 / song.levelBpm[level]))), 0);
+    track.addEvent(juce::MidiMessage::tempoMetaEvent(static_cast<int>(std::lround(60000000.0 / song.bpm))), 0);
     track.addEvent(juce::MidiMessage::timeSignatureMetaEvent(song.beatsPerBar, 4), 0);
     // The chapter and tempo as a text event, so that files of different chapters differ.
     track.addEvent(
@@ -150,7 +150,7 @@ std::string songMidiFile(const ChapterSong& song, int level)
     const int ticksPerBar = song.beatsPerBar * ticksPerQuarter;
     int bar = 0;
     for (std::size_t index = 0; index < song.sections.size(); ++index) {
-        const int bars = song.barsOf(song.sections[index].seconds, level);
+        const int bars = song.barsOf(song.sections[index].seconds);
         const int markerNote = song.sections[index].markerNote;
         track.addEvent(juce::MidiMessage::noteOn(drumChannel, markerNote, static_cast<juce::uint8>(accent)), bar * ticksPerBar);
         track.addEvent(juce::MidiMessage::noteOff(drumChannel, markerNote), (bar + bars) * ticksPerBar);
