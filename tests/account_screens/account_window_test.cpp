@@ -586,6 +586,68 @@ TEST_F(AccountKeys, BackSpaceAndDeleteEraseADigitAndMoveBack)
     EXPECT_EQ(requestsTo("/security/verify-email-step2"), 0) << "no code was complete";
 }
 
+// A player who copied a code (or an address) in another program comes back with a click into a
+// field and types at once: the keys go to the clicked field, not to what had the focus when the
+// window lost the keyboard.
+class ClickFromAnotherProgram : public AccountKeys {
+protected:
+    // Another program's window takes the keyboard; then `field` is clicked and `text` typed at
+    // once, the keys following each other without waiting for the app. (The private display has no
+    // window manager: the window takes the keyboard itself, when it handles the click.)
+    void clickBackAndType(juce::Component& field, const std::string& text)
+    {
+        input->focusAnotherWindow();
+        pause();
+        ASSERT_FALSE(app->getPeer()->isFocused()) << "the app's window lost the keyboard";
+        input->click(field);
+        pause();
+        input->type(text);
+        pause();
+    }
+};
+
+TEST_F(ClickFromAnotherProgram, TheClickedCodeBoxTakesTheDigitsAndTheCodeIsChecked)
+{
+    auto* codeForm = openRegistrationCode();
+    ASSERT_NE(codeForm, nullptr);
+    auto& boxes = codeForm->codeBoxes();
+    const auto code = service.verificationCode(codeForm->vid()).value_or("");
+    const auto checks = [&] { return requestsTo("/security/verify-email-step2"); };
+    const auto first = wrongCode(code, '1'), second = wrongCode(code, '2');
+    type(first);
+    ASSERT_TRUE(drive([&] { return !codeForm->isVerifying() && codeForm->errorBanner().state().has_value(); }));
+    ASSERT_EQ(checks(), 1);
+    ASSERT_EQ(focusedBox(boxes), 0) << "the finished code left the focus with the page";
+
+    clickBackAndType(boxes.box(1), second);
+    ASSERT_TRUE(drive([&] { return checks() == 2 && !codeForm->isVerifying(); })) << "the boxes show " << shownBoxes(boxes);
+    EXPECT_EQ(shownBoxes(boxes), second);
+
+    // The same with a box in the middle clicked: the digits go on from there.
+    clickBackAndType(boxes.box(4), "987");
+    EXPECT_EQ(shownBoxes(boxes), second.substr(0, 3) + "987");
+    ASSERT_TRUE(drive([&] { return checks() == 3 && !codeForm->isVerifying(); }));
+
+    // And the right code, after a click into box 1, signs in.
+    clickBackAndType(boxes.box(1), code);
+    ASSERT_TRUE(drive([&] { return left().routeCount() == 1 && !left().isAnimating(); }));
+    EXPECT_TRUE(root.get<UserModel>().isVerified());
+    EXPECT_EQ(checks(), 4);
+}
+
+TEST_F(ClickFromAnotherProgram, TheClickedTextFieldTakesTheKeys)
+{
+    auto* login = clickLogIn();
+    ASSERT_NE(login, nullptr);
+    auto& form = login->form();
+    type("drummer@example.com");
+    ASSERT_EQ(focused(), &form.emailField().editor());
+    clickBackAndType(form.passwordField(), "correct-horse-1");
+    EXPECT_EQ(form.passwordField().text(), "correct-horse-1");
+    EXPECT_EQ(form.emailField().text(), "drummer@example.com");
+    EXPECT_EQ(focused(), &form.passwordField().editor());
+}
+
 TEST_F(AccountKeys, TabGoesThroughTheRegistrationFormInReadingOrderAndSpaceActs)
 {
     click(signedOutScreen()->createAccountButton());

@@ -32,6 +32,8 @@ XInput::XInput()
 
 XInput::~XInput()
 {
+    if (otherWindow_ != 0)
+        XDestroyWindow(x(display_), otherWindow_);
     XCloseDisplay(x(display_));
 }
 
@@ -62,6 +64,23 @@ void XInput::focusWindowOf(juce::Component& component)
                        CurrentTime);
         XSync(x(display_), False);
     }
+}
+
+void XInput::focusAnotherWindow()
+{
+    Display* display = x(display_);
+    if (otherWindow_ == 0) {
+        // A corner of the screen, away from the app's window at the top left.
+        const int screen = DefaultScreen(display);
+        const int size = 8;
+        otherWindow_ = XCreateSimpleWindow(display, RootWindow(display, screen), DisplayWidth(display, screen) - size,
+                                           DisplayHeight(display, screen) - size, size, size, 0, 0, 0);
+        XMapWindow(display, otherWindow_);
+        // With no window manager, the window is viewable (and can take the focus) once mapped.
+        XSync(display, False);
+    }
+    XSetInputFocus(display, otherWindow_, RevertToParent, CurrentTime);
+    XSync(display, False);
 }
 
 void XInput::type(const std::string& text)

@@ -21,6 +21,9 @@ public:
     // Gives the window that shows `component` the X server's keyboard focus (a desktop's window
     // manager would, on a click; the private display has none).
     void focusWindowOf(juce::Component& component);
+    // Gives the keyboard focus to a small window of the test's own, as a player does who switches
+    // to another program (to copy a code from a mail); the app's window loses it.
+    void focusAnotherWindow();
     // Types `text` (printable ASCII), one key press and release per character.
     void type(const std::string& text);
     // Presses and releases one key: "Escape", "Return", "Tab", "BackSpace" (X key names), with
@@ -40,6 +43,7 @@ public:
 private:
     void key(unsigned long keysym, bool withShift = false);
     void* display_ = nullptr;  // the X connection (Display*)
+    unsigned long otherWindow_ = 0;  // the other program's window (an X Window), made when first needed
 };
 
 }  // namespace kelvanto::testing

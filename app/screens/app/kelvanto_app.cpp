@@ -147,6 +147,11 @@ void KelvantoApp::paintOverChildren(juce::Graphics&)
     }
 }
 
+void KelvantoApp::focusOfChildComponentChanged(FocusChangeType cause)
+{
+    clickFocus_.rootFocusChanged(cause);
+}
+
 void KelvantoApp::resized()
 {
     navigator_->setBounds(getLocalBounds());

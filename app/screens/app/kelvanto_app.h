@@ -3,11 +3,13 @@
 // the desktop home: the left pane, exactly 375 points wide, with its own navigator showing the tab
 // frame; a 1-point divider; and the free play pane filling the rest. The row is built once and
 // lives as long as the app: a resize only lays it out again, so the left pane's pages and the free
-// play pane keep their state.
+// play pane keep their state. A click that brings the keyboard back to the window leaves the focus
+// on the control it chose (ClickFocusKeeper).
 
 #include "runtime/AppScope.h"
 #include "runtime/Observable.h"
 #include "screens/tabs/tab_bar_widget.h"
+#include "widgets/click_focus_keeper.h"
 #include "widgets/navigation/navigator.h"
 #include "utils/styles/theme.h"
 
@@ -64,6 +66,7 @@ public:
     void resized() override;
     // Logs the first painted frame once (start-up time is measured up to it).
     void paintOverChildren(juce::Graphics& g) override;
+    void focusOfChildComponentChanged(FocusChangeType cause) override;
 
     // The message shown when the web service no longer accepts the sign-in and the app signed out.
     static constexpr const char* signInEndedMessage = "You have been logged out. Please log in again to use your account.";
@@ -79,6 +82,7 @@ private:
     std::unique_ptr<Navigator> navigator_;
     DesktopHome* home_ = nullptr;
     bool painted_ = false;
+    ClickFocusKeeper clickFocus_{*this};
 };
 
 }  // namespace kelvanto
