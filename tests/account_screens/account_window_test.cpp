@@ -631,7 +631,7 @@ TEST_F(ClickFromAnotherProgram, TheClickedCodeBoxTakesTheDigitsAndTheCodeIsCheck
     // And the right code, after a click into box 1, signs in.
     clickBackAndType(boxes.box(1), code);
     ASSERT_TRUE(drive([&] { return left().routeCount() == 1 && !left().isAnimating(); }));
-    EXPECT_TRUE(root.get<UserModel>().isVerified());
+    EXPECT_TRUE(root().get<UserModel>().isVerified());
     EXPECT_EQ(checks(), 4);
 }
 
