@@ -786,6 +786,13 @@ TEST_F(AccountKeys, OneBannerAtATimeThatLeavesWhenItsFieldChanges)
 
     // A double click on "Resend code" whose second click comes just after the answer: the green
     // banner slides "Verify" under the resting pointer, and the second click must not press it.
+    // The player's double-click time is a desktop setting; a slow one here keeps a loaded machine,
+    // which handles the second click late, from outrunning it.
+    struct SlowDoubleClick {
+        int before = juce::MouseEvent::getDoubleClickTimeout();
+        SlowDoubleClick() { juce::MouseEvent::setDoubleClickTimeout(generousMs(2000)); }
+        ~SlowDoubleClick() { juce::MouseEvent::setDoubleClickTimeout(before); }
+    } slowDoubleClick;
     change.oldPassword().field.editor().setText("correct-horse-1");
     press("Return");
     press("Return");
