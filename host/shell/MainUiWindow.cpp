@@ -80,7 +80,7 @@ void MainUiWindow::requestQuit()
     if (!quit)
         return;
     // The app's answer, the time limit or a second request, whichever comes first, ends the
-    // program, once; none of them needs this window, which may be gone by then.
+    // program, once; the answer does not need this window, which may be gone by then.
     auto end = [ended = quitEnded, quitProgram = quit] {
         if (!std::exchange(*ended, true))
             quitProgram();
@@ -91,7 +91,8 @@ void MainUiWindow::requestQuit()
     }
     quitRequested = true;
     channel->sendProgramWillQuit(end);
-    juce::Timer::callAfterDelay(quitAnswerWaitMs, end);
+    quitTimeLimit = std::make_unique<QuitTimeLimit>(end);
+    quitTimeLimit->startTimer(quitAnswerWaitMs);
 }
 
 bool MainUiWindow::keyPressed(const juce::KeyPress& key)

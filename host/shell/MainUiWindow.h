@@ -61,8 +61,29 @@ private:
     void menuItemSelected(int menuItemId, int menuIndex) override;
     void perform(MenuAction action);
 
+    // Ends the program when the app library has not answered in time. Owned by the window, so that
+    // a program that ends first leaves no pending timer behind.
+    class QuitTimeLimit final : public juce::Timer {
+    public:
+        explicit QuitTimeLimit(std::function<void()> onEnd)
+            : onEnd_(std::move(onEnd))
+        {
+        }
+        void timerCallback() override
+        {
+            stopTimer();
+            // The end may delete this timer with its window: call a copy.
+            const auto end = onEnd_;
+            end();
+        }
+
+    private:
+        std::function<void()> onEnd_;
+    };
+
     std::function<void()> quit;
     bool quitRequested = false;
+    std::unique_ptr<QuitTimeLimit> quitTimeLimit;
     std::shared_ptr<bool> quitEnded = std::make_shared<bool>(false);
     SongMenu songMenu;
     BinaryDownloader downloader;
